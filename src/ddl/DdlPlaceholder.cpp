@@ -1,0 +1,1 @@
+namespace qor { int ddlLayerVersion() { return 1; } }

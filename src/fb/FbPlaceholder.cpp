@@ -1,0 +1,2 @@
+// Placeholder unit until the layer has its first real unit.
+namespace qor { int fbLayerVersion() { return 1; } }

@@ -1,0 +1,1 @@
+namespace qor { int syDdlLayerVersion() { return 1; } }

@@ -1,0 +1,2 @@
+#include <gtest/gtest.h>
+TEST(Placeholderddl, Builds) { SUCCEED(); }
