@@ -11,4 +11,6 @@ void throwInvalidCast() { throw EInvalidCast("Invalid class typecast"); }
 
 void throwAbstractError() { throw EAbstractError("Abstract Error"); }
 
+void throwRangeError() { throw ERangeError("Range check error"); }
+
 }  // namespace qor

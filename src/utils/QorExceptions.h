@@ -32,10 +32,13 @@ QOR_DECLARE_EXCEPTION(EIntOverflow, Exception);
 QOR_DECLARE_EXCEPTION(EInOutError, Exception);
 QOR_DECLARE_EXCEPTION(EFileError, Exception);
 QOR_DECLARE_EXCEPTION(EAbort, Exception);
+QOR_DECLARE_EXCEPTION(ERangeError, Exception);
 
 // The usual message of a list index out of range.
 [[noreturn]] void throwListIndexError(long long index);
 [[noreturn]] void throwInvalidCast();
 [[noreturn]] void throwAbstractError();
+// "Range check error", as an out-of-range argument reports it.
+[[noreturn]] void throwRangeError();
 
 }  // namespace qor
