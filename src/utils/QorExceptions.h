@@ -31,7 +31,10 @@ QOR_DECLARE_EXCEPTION(EAbstractError, Exception);
 QOR_DECLARE_EXCEPTION(EIntOverflow, Exception);
 QOR_DECLARE_EXCEPTION(EInOutError, Exception);
 QOR_DECLARE_EXCEPTION(EFileError, Exception);
+QOR_DECLARE_EXCEPTION(EStreamError, Exception);
 QOR_DECLARE_EXCEPTION(EAbort, Exception);
+// A failed internal consistency check (the platform's assertion failure).
+QOR_DECLARE_EXCEPTION(EAssertionFailed, Exception);
 QOR_DECLARE_EXCEPTION(ERangeError, Exception);
 
 // The usual message of a list index out of range.
