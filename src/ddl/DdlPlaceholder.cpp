@@ -1,1 +1,0 @@
-namespace qor { int ddlLayerVersion() { return 1; } }

@@ -1,1 +1,0 @@
-namespace qor { int syDdlLayerVersion() { return 1; } }

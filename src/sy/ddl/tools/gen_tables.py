@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+"""Generator of the suite database's table layer.
+
+Reads src/sy/ddl/tables/*.tables (format: src/sy/ddl/tables/README.md) and writes
+  --schema FILE   the schema script (committed source),
+  --cpp DIR       the generated C++ of the table families and of the storage glue (build output).
+"""
+
+import argparse
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import tables_model  # noqa: E402
+import gen_schema    # noqa: E402
+
+
+def write_if_changed(path, text):
+    try:
+        with open(path, encoding="latin-1", newline="") as f:
+            if f.read() == text:
+                return
+    except OSError:
+        pass
+    tmp = path + ".tmp"
+    with open(tmp, "w", encoding="latin-1", newline="") as f:
+        f.write(text)
+    os.replace(tmp, path)
+
+
+def main(argv):
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--schema")
+    ap.add_argument("--cpp")
+    ap.add_argument("inputs", nargs="+")
+    args = ap.parse_args(argv)
+    try:
+        tables = tables_model.load(sorted(args.inputs))
+    except tables_model.DescriptionError as e:
+        print("error: %s" % e, file=sys.stderr)
+        return 1
+    if args.schema:
+        write_if_changed(args.schema, gen_schema.schema_text(tables))
+    if args.cpp:
+        import gen_cpp
+        os.makedirs(args.cpp, exist_ok=True)
+        for name, text in gen_cpp.generate(tables).items():
+            write_if_changed(os.path.join(args.cpp, name), text)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
