@@ -1,0 +1,87 @@
+#pragma once
+// Null sentinels and the declared text types of the column domains.
+//
+// Model fields hold plain values and cannot be null themselves; these values
+// stand for SQL NULL in them. The column readers store them for NULL columns,
+// and code that writes a nullable column tests for them and writes the
+// keyword null itself: the SQL literal writers do not know them.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "QorDateTime.h"
+
+// A text of length 1 holding only the NUL character.
+inline const std::string NullString(1, '\0');
+// One above the smallest 32-bit value; a nullable 64-bit key holds the same number.
+inline constexpr int32_t NullInteger = -2147483647;
+// 1 January 100, 00:00: the earliest date of the day count.
+inline constexpr double NullDate = -657434.0;
+
+// The tests that the writers of nullable columns make.
+inline bool IsNullString(std::string_view value)
+{
+    return value.size() == 1 && value[0] == '\0';
+}
+inline constexpr bool IsNullInteger(int64_t value)
+{
+    return value == NullInteger;
+}
+inline constexpr bool IsNullDate(double value)
+{
+    return value == NullDate;
+}
+inline constexpr bool IsNullDate(qor::DateTime value)
+{
+    return value.days() == NullDate;
+}
+
+// Domains with a text type of their own.
+using TBbBankAccountCodeDomain = std::string;
+using TBbBankAccountCodeNullDomain = std::string;
+using TBbBankAccountEntryPayToDomain = std::string;
+using TBbBankAccountEntryStatusDomain = std::string;
+using TBbBankAccountEntryTypeDomain = std::string;
+using TBbBankRoutingNbrDomain = std::string;
+using TCrCheckNumberDomain = std::string;
+using TCrDefaultDateOptionDomain = std::string;
+using TCrDepositStatusDomain = std::string;
+using TCrDeptPrefixDomain = std::string;
+using TCrHasComeFromDomain = std::string;
+using TCrPostOptionDomain = std::string;
+using TCrReasonCodeStatusDomain = std::string;
+using TCrReceiptsDocumentnbrDomain = std::string;
+using TGlAcyCycleCodeDomain = std::string;
+using TGlAcyCycleCodeNullDomain = std::string;
+using TGlChtAccountCodeDomain = std::string;
+using TGlChtAccountCodeNullDomain = std::string;
+using TGlChtActivityCodeDomain = std::string;
+using TGlChtActivityCodeNullDomain = std::string;
+using TGlChtDescriptionDomain = std::string;
+using TGlChtFacilityDomain = std::string;
+using TGlChtFundCodeDomain = std::string;
+using TGlChtFundCodeNullDomain = std::string;
+using TGlChtOtherDomain = std::string;
+using TGlChtProgramDomain = std::string;
+using TGlChtStateCodeDomain = std::string;
+using TGlChtSubaccountCodeDomain = std::string;
+using TGlChtSubaccountCodeNullDomain = std::string;
+using TGlChtSuffixCodeDomain = std::string;
+using TGlTrxReferenceDomain = std::string;
+using TGlTrxSourceCodeDomain = std::string;
+using TKyAllCodeDomain = std::string;
+using TKyAllDescriptionDomain = std::string;
+using TPrTotalTypeDomain = std::string;
+using TPrVarchar1Domain = std::string;
+using TSyAllAddressLineDomain = std::string;
+using TSyAllCityDomain = std::string;
+using TSyAllCodeDomain = std::string;
+using TSyAllDescriptionDomain = std::string;
+using TSyAllEmailDomain = std::string;
+using TSyAllNameDomain = std::string;
+using TSyAllPhoneNbrDomain = std::string;
+using TSyAllStateDomain = std::string;
+using TSyAllUsernameDomain = std::string;
+using TSyAllYnDomain = std::string;
+using TSyAllZipCodeDomain = std::string;
+using TSyAthUserNameDomain = std::string;
