@@ -46,10 +46,9 @@ const std::vector<NamedDomain>& namesByText()
 {
     static const std::vector<NamedDomain> names = [] {
         std::vector<NamedDomain> v;
-#define QOR_DOMAIN(name, ...)           \
-    v.push_back({#name, Domain::name}); \
-    if (std::string_view(#name).ends_with("Domain")) v.push_back({"T" #name, Domain::name});
+#define QOR_DOMAIN(name, ...) v.push_back({#name, Domain::name});
 #define QOR_DOMAIN_ALIAS(alias, name, kind, literal) v.push_back({#alias, Domain::alias});
+#define QOR_DOMAIN_TYPE(type, name) v.push_back({#type, Domain::type});
 #include "KYDao_DomainCatalogue.inc"
         std::sort(v.begin(), v.end(), [](const NamedDomain& a, const NamedDomain& b) { return a.name < b.name; });
         return v;
@@ -278,16 +277,17 @@ std::string floatLiteral(double value)
     // Round to 15 significant digits first; the exponent after rounding
     // decides between the positional and the scientific form.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", value);
-    std::string_view text(buf);
-    const bool negative = text.front() == '-';
-    if (negative) text.remove_prefix(1);
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    // Read the digits and the exponent without assuming the C library's
+    // decimal point, which follows the process locale.
+    const std::string_view text(buf);
     const size_t ePos = text.find('e');
     std::string digits;
     for (char c : text.substr(0, ePos))
-        if (c != '.') digits += c;
-    const int exponent = std::atoi(std::string(text.substr(ePos + 1)).c_str());
+        if (c >= '0' && c <= '9') digits += c;
+    const int exponent = std::atoi(buf + ePos + 1);
     digits.erase(digits.find_last_not_of('0') + 1);  // the first digit is never 0
+    const bool negative = value < 0;
 
     std::string out = negative ? "-" : "";
     if (exponent >= -4 && exponent < 15) {

@@ -28,6 +28,7 @@ enum class Domain : uint16_t {
 #include "KYDao_DomainCatalogue.inc"
     Count_,
 #define QOR_DOMAIN_ALIAS(alias, name, kind, literal) alias = name,
+#define QOR_DOMAIN_TYPE(type, name) type = name,
 #include "KYDao_DomainCatalogue.inc"
 };
 

@@ -36,52 +36,6 @@ inline constexpr bool IsNullDate(qor::DateTime value)
     return value.days() == NullDate;
 }
 
-// Domains with a text type of their own.
-using TBbBankAccountCodeDomain = std::string;
-using TBbBankAccountCodeNullDomain = std::string;
-using TBbBankAccountEntryPayToDomain = std::string;
-using TBbBankAccountEntryStatusDomain = std::string;
-using TBbBankAccountEntryTypeDomain = std::string;
-using TBbBankRoutingNbrDomain = std::string;
-using TCrCheckNumberDomain = std::string;
-using TCrDefaultDateOptionDomain = std::string;
-using TCrDepositStatusDomain = std::string;
-using TCrDeptPrefixDomain = std::string;
-using TCrHasComeFromDomain = std::string;
-using TCrPostOptionDomain = std::string;
-using TCrReasonCodeStatusDomain = std::string;
-using TCrReceiptsDocumentnbrDomain = std::string;
-using TGlAcyCycleCodeDomain = std::string;
-using TGlAcyCycleCodeNullDomain = std::string;
-using TGlChtAccountCodeDomain = std::string;
-using TGlChtAccountCodeNullDomain = std::string;
-using TGlChtActivityCodeDomain = std::string;
-using TGlChtActivityCodeNullDomain = std::string;
-using TGlChtDescriptionDomain = std::string;
-using TGlChtFacilityDomain = std::string;
-using TGlChtFundCodeDomain = std::string;
-using TGlChtFundCodeNullDomain = std::string;
-using TGlChtOtherDomain = std::string;
-using TGlChtProgramDomain = std::string;
-using TGlChtStateCodeDomain = std::string;
-using TGlChtSubaccountCodeDomain = std::string;
-using TGlChtSubaccountCodeNullDomain = std::string;
-using TGlChtSuffixCodeDomain = std::string;
-using TGlTrxReferenceDomain = std::string;
-using TGlTrxSourceCodeDomain = std::string;
-using TKyAllCodeDomain = std::string;
-using TKyAllDescriptionDomain = std::string;
-using TPrTotalTypeDomain = std::string;
-using TPrVarchar1Domain = std::string;
-using TSyAllAddressLineDomain = std::string;
-using TSyAllCityDomain = std::string;
-using TSyAllCodeDomain = std::string;
-using TSyAllDescriptionDomain = std::string;
-using TSyAllEmailDomain = std::string;
-using TSyAllNameDomain = std::string;
-using TSyAllPhoneNbrDomain = std::string;
-using TSyAllStateDomain = std::string;
-using TSyAllUsernameDomain = std::string;
-using TSyAllYnDomain = std::string;
-using TSyAllZipCodeDomain = std::string;
-using TSyAthUserNameDomain = std::string;
+// Domains with a text type of their own (TSyAllYnDomain, ...).
+#define QOR_DOMAIN_TYPE(type, name) using type = std::string;
+#include "KYDao_DomainCatalogue.inc"
