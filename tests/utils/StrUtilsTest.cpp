@@ -448,6 +448,8 @@ TEST(StrUtilsSql, AmountsAndDatesDoNotFollowTheLocale)
         EXPECT_EQ(CurrToSql(qor::Money::fromRaw(INT64_MIN)), "-922337203685477.5808");
         EXPECT_EQ(DateToSql(qor::DateTime::fromDate(2026, 2, 1)), "'2026-02-01'");
         EXPECT_EQ(TimeStampToSql(qor::DateTime::fromDateTime(2026, 12, 31, 23, 5, 9)), "'2026-12-31 23:05:09'");
+        // The end of a day stays on that day: milliseconds are cut, not rounded.
+        EXPECT_EQ(TimeStampToSql(qor::DateTime::fromDateTime(2026, 12, 31, 23, 59, 59, 999)), "'2026-12-31 23:59:59'");
     }
 }
 
