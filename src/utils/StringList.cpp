@@ -48,6 +48,7 @@ const std::string& StringList::operator[](int index) const
 
 void StringList::set(int index, std::string line)
 {
+    if (sorted_) throw EListError("Operation not allowed on sorted list");
     checkIndex(index);
     items_[static_cast<size_t>(index)].line = std::move(line);
 }
@@ -66,12 +67,22 @@ void StringList::setObject(int index, void* object)
 
 int StringList::add(std::string line, void* object)
 {
+    if (sorted_) {
+        int index = 0;
+        if (find(line, index)) {
+            if (duplicates_ == Duplicates::Ignore) return index;
+            if (duplicates_ == Duplicates::Error) throw EListError("String list does not allow duplicates");
+        }
+        items_.insert(items_.begin() + index, Item{std::move(line), object});
+        return index;
+    }
     items_.push_back({std::move(line), object});
     return count() - 1;
 }
 
 void StringList::insert(int index, std::string line, void* object)
 {
+    if (sorted_) throw EListError("Operation not allowed on sorted list");
     if (index < 0 || index > count()) throwListIndexError(index);
     items_.insert(items_.begin() + index, Item{std::move(line), object});
 }
@@ -84,6 +95,10 @@ void StringList::remove(int index)
 
 void StringList::addStrings(const StringList& other)
 {
+    if (sorted_) {
+        for (const auto& it : other.items_) add(it.line, it.object);
+        return;
+    }
     items_.insert(items_.end(), other.items_.begin(), other.items_.end());
 }
 
@@ -237,6 +252,38 @@ void StringList::sort()
 {
     std::stable_sort(items_.begin(), items_.end(),
                      [](const Item& a, const Item& b) { return compareText(a.line, b.line) < 0; });
+}
+
+void StringList::setSorted(bool sorted)
+{
+    if (sorted && !sorted_) sort();
+    sorted_ = sorted;
+}
+
+bool StringList::find(std::string_view line, int& index) const
+{
+    // Lower bound, so that with duplicates the first equal line is found.
+    int lo = 0;
+    int hi = count() - 1;
+    bool found = false;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        const int c = compareText(items_[static_cast<size_t>(mid)].line, line);
+        if (c < 0) {
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+            if (c == 0) found = true;
+        }
+    }
+    index = lo;
+    return found;
+}
+
+void StringList::setCapacity(int capacity)
+{
+    if (capacity < count()) throw EListError("List capacity out of bounds (" + std::to_string(capacity) + ")");
+    items_.reserve(static_cast<size_t>(capacity));
 }
 
 std::vector<std::string> StringList::lines() const

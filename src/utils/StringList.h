@@ -11,6 +11,9 @@ namespace qor {
 
 class StringList {
 public:
+    // What a sorted list does when a line equal to one it holds is added.
+    enum class Duplicates { Ignore, Accept, Error };
+
     StringList() = default;
     StringList(std::initializer_list<std::string> lines);
 
@@ -56,6 +59,20 @@ public:
 
     void sort();  // case-insensitive, stable
 
+    // A sorted list keeps its lines in sort() order: add() puts a line at
+    // its place (subject to duplicates()), insert() and set() are refused.
+    // Switching sorting on sorts the lines already held.
+    bool sorted() const { return sorted_; }
+    void setSorted(bool sorted);
+    Duplicates duplicates() const { return duplicates_; }
+    void setDuplicates(Duplicates mode) { duplicates_ = mode; }
+    // Binary search of a sorted list: true when found; index is the line's
+    // place or the place where it would go.
+    bool find(std::string_view line, int& index) const;
+
+    int capacity() const { return static_cast<int>(items_.capacity()); }
+    void setCapacity(int capacity);
+
     std::vector<std::string> lines() const;
 
     auto begin() const { return items_.begin(); }
@@ -72,6 +89,8 @@ public:
 private:
     void checkIndex(int index) const;
     std::vector<Item> items_;
+    bool sorted_ = false;
+    Duplicates duplicates_ = Duplicates::Ignore;
 };
 
 // ASCII case-insensitive comparison helpers shared by the utilities.
