@@ -471,3 +471,20 @@ TEST(DomainWriters, ValueOfTheWrongTypeIsAProgrammingError)
     EXPECT_THROW(kydao::toSql(Domain::CrMoneyValue, 1.5), qor::EInvalidCast);
     EXPECT_THROW(kydao::toSql(Domain::SyDateValue, qor::Money()), qor::EInvalidCast);
 }
+
+TEST(DomainWriters, NullableColumnsWriteNullOnlyForTheirSentinel)
+{
+    using kydao::toSqlOrNull;
+    EXPECT_EQ(toSqlOrNull(Domain::GlChtFundCodeNullDomain, NullString), "null");
+    EXPECT_EQ(toSqlOrNull(Domain::GlChtFundCodeNullDomain, ""), "''");
+    EXPECT_EQ(toSqlOrNull(Domain::GlChtFundCodeNullDomain, std::string(2, '\0')), "'" + std::string(2, '\0') + "'");
+    EXPECT_EQ(toSqlOrNull(Domain::SyKeyOrNullValue, NullInteger), "null");
+    EXPECT_EQ(toSqlOrNull(Domain::SyKeyOrNullValue, NullInteger - 1), "-2147483648");
+    EXPECT_EQ(toSqlOrNull(Domain::BbBankKeyOrNullValue, int64_t{NullInteger}), "null");
+    EXPECT_EQ(toSqlOrNull(Domain::BbBankKeyOrNullValue, int64_t{0}), "0");
+    EXPECT_EQ(toSqlOrNull(Domain::GlCycleMdateOrNullValue, qor::DateTime(NullDate)), "null");
+    EXPECT_EQ(toSqlOrNull(Domain::GlCycleMdateOrNullValue, NullDate), "null");
+    EXPECT_EQ(toSqlOrNull(Domain::SyOptionalDateValue, 0.0), "'1899-12-30'");  // day 0 is a value
+    EXPECT_EQ(toSqlOrNull(Domain::PrMultiplierValue, NullDate), "-657434");    // no sentinel for numbers
+    EXPECT_EQ(toSqlOrNull(Domain::CrMoneyValue, qor::Money()), "0");
+}

@@ -247,6 +247,33 @@ std::string toSql(Domain domain, qor::DateTime value)
     return info.literal == LiteralForm::Date ? dateLiteral(value) : dateTimeLiteral(value);
 }
 
+std::string toSqlOrNull(Domain domain, std::string_view value)
+{
+    return IsNullString(value) ? "null" : toSql(domain, value);
+}
+
+std::string toSqlOrNull(Domain domain, int64_t value)
+{
+    return IsNullInteger(value) ? "null" : toSql(domain, value);
+}
+
+std::string toSqlOrNull(Domain domain, double value)
+{
+    // A floating-point column has no sentinel; only dates are tested.
+    if (isDate(domainInfo(domain).kind) && IsNullDate(value)) return "null";
+    return toSql(domain, value);
+}
+
+std::string toSqlOrNull(Domain domain, qor::DateTime value)
+{
+    return IsNullDate(value) ? "null" : toSql(domain, value);
+}
+
+std::string toSqlOrNull(Domain domain, qor::Money value)
+{
+    return toSql(domain, value);
+}
+
 std::string integerLiteral(int64_t value)
 {
     return std::to_string(value);

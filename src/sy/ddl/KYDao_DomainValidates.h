@@ -110,6 +110,19 @@ requires(!std::same_as<T, bool> && !std::same_as<T, char>) std::string toSql(Dom
     return toSql(domain, static_cast<int64_t>(value));
 }
 
+// What the writers of nullable columns send: the keyword null when the value
+// is its null sentinel (NullString, NullInteger, NullDate), else toSql.
+std::string toSqlOrNull(Domain domain, std::string_view value);
+std::string toSqlOrNull(Domain domain, int64_t value);
+std::string toSqlOrNull(Domain domain, double value);  // a day count for dates
+std::string toSqlOrNull(Domain domain, qor::DateTime value);
+std::string toSqlOrNull(Domain domain, qor::Money value);  // money has no sentinel
+template <std::integral T>
+requires(!std::same_as<T, bool> && !std::same_as<T, char>) std::string toSqlOrNull(Domain domain, T value)
+{
+    return toSqlOrNull(domain, static_cast<int64_t>(value));
+}
+
 // The literal forms themselves.
 std::string integerLiteral(int64_t value);
 std::string moneyLiteral(qor::Money value);
