@@ -1,0 +1,33 @@
+#pragma once
+// An embedded Firebird database in a temporary folder for tests of the
+// database layers: created (ISO8859_1, dialect 3) with an open attachment,
+// dropped with the object.
+#include <string>
+
+#include "FbAttachment.h"
+#include "TestSupport.h"
+
+namespace qortest {
+
+class TempDatabase {
+public:
+    explicit TempDatabase(const std::string& fileName = "test.fdb");
+    ~TempDatabase();
+    TempDatabase(const TempDatabase&) = delete;
+    TempDatabase& operator=(const TempDatabase&) = delete;
+
+    const std::string& path() const { return path_; }
+    // Parameters for further attachments to the same file (embedded, SYSDBA).
+    fb::ConnectParams params() const;
+    fb::Attachment& attachment() { return attachment_; }
+    const TempDir& dir() const { return dir_; }
+    // Runs one statement in a transaction of its own and commits it.
+    void execute(const std::string& sql) { attachment_.executeImmediate(sql); }
+
+private:
+    TempDir dir_;
+    std::string path_;
+    fb::Attachment attachment_;
+};
+
+}  // namespace qortest
