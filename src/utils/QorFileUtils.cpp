@@ -19,6 +19,7 @@
 #include "QorBuildInfo.h"
 #include "QorExceptions.h"
 #include "QorLzFileStream.h"
+#include "QorStrUtils.h"
 #include "StringList.h"
 
 namespace fs = std::filesystem;
@@ -56,48 +57,12 @@ bool fileExists(const std::string& name)
     return !name.empty() && ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-bool isSpaceOrControl(char c)
+// The parts of a version text between ".", by the list splitting rule.
+std::vector<std::string> versionParts(const std::string& text)
 {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 1 && u <= 32;
-}
-
-// Splits at any of the separator characters: leading blanks and control
-// characters and those after a separator are skipped, a quoted item is taken
-// whole, a final separator adds no empty item.
-std::vector<std::string> splitList(const std::string& text, std::string_view separators)
-{
-    std::vector<std::string> items;
-    size_t i = 0;
-    const size_t n = text.size();
-    while (i < n && isSpaceOrControl(text[i])) ++i;
-    while (i < n) {
-        std::string item;
-        if (text[i] == '"') {
-            ++i;
-            while (i < n) {
-                if (text[i] == '"') {
-                    if (i + 1 < n && text[i + 1] == '"') {
-                        item += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                item += text[i++];
-            }
-        } else {
-            while (i < n && separators.find(text[i]) == std::string_view::npos) item += text[i++];
-        }
-        items.push_back(std::move(item));
-        while (i < n && isSpaceOrControl(text[i])) ++i;
-        if (i < n && separators.find(text[i]) != std::string_view::npos) {
-            ++i;
-            while (i < n && isSpaceOrControl(text[i])) ++i;
-        }
-    }
-    return items;
+    qor::StringList parts;
+    SplitList(text, ".", parts);
+    return parts.lines();
 }
 
 // A decimal 32-bit integer with an optional sign, or -1 when the part is
@@ -145,7 +110,7 @@ FileVersion buildVersion()
 {
     FileVersion v;
     v.present = true;
-    const auto parts = splitList(QOR_VERSION_STRING, ".");
+    const auto parts = versionParts(QOR_VERSION_STRING);
     for (size_t i = 0; i < parts.size() && i < 4; ++i) {
         const long long n = versionPartValue(parts[i]);
         v.numbers[i] = n < 0 ? 0u : static_cast<unsigned>(n & 0xFFFF);
@@ -380,15 +345,15 @@ std::string VersionFileDescription(const std::string& fileName)
 bool IsValidVersionText(const std::string& text)
 {
     if (text.empty()) return false;
-    for (const auto& part : splitList(text, "."))
+    for (const auto& part : versionParts(text))
         if (versionPartValue(part) == -1) return false;
     return true;
 }
 
 int CompareVersionTexts(const std::string& first, const std::string& second)
 {
-    const auto a = splitList(first, ".");
-    const auto b = splitList(second, ".");
+    const auto a = versionParts(first);
+    const auto b = versionParts(second);
     const size_t common = std::min(a.size(), b.size());
     for (size_t i = 0; i < common; ++i) {
         const long long x = versionPartValue(a[i]);
