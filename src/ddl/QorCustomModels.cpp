@@ -37,6 +37,13 @@ bool TCustomModelState::CheckValues(qor::StringList* messages)
 // ---------------------------------------------------------------------------
 // TCustomModel
 
+std::unique_ptr<TCustomModel> ModelClass::Create() const
+{
+    std::unique_ptr<TCustomModel> model = creator_();
+    model->SetDefaults();
+    return model;
+}
+
 const ModelClass TCustomModel::Class{"TCustomModel", &MakeModel<TCustomModel>};
 
 TCustomModel::TCustomModel() : syncKeyID_(SyncKeyIDGenerator().NextSyncKey()) {}
@@ -74,6 +81,8 @@ void TCustomModel::CopyValues(TCustomModel&)
 }
 
 void TCustomModel::DataLoaded() {}
+
+void TCustomModel::SetDefaults() {}
 
 int TCustomModel::AskQuestion(const std::string& question)
 {
@@ -193,9 +202,18 @@ std::unique_ptr<TCustomModel> TCustomModels::Detach(int index)
     return model;
 }
 
+TCustomModel* TCustomModels::MakeModelAt(int index)
+{
+    // Defaults are set once the model is in the list, so that each one that
+    // changes a value is announced like any other change.
+    TCustomModel* model = Adopt(itemClass_->creator_(), index);
+    model->SetDefaults();
+    return model;
+}
+
 TCustomModel* TCustomModels::AddModel()
 {
-    TCustomModel* model = Adopt(itemClass_->Create());
+    TCustomModel* model = MakeModelAt(Count());
     FireNewItem(model);
     return model;
 }
@@ -204,7 +222,7 @@ TCustomModel* TCustomModels::InsertModel(int index)
 {
     // Checked before the model is made, so a bad index leaves no stray model.
     if (index < 0 || index > Count()) qor::throwListIndexError(index);
-    TCustomModel* model = Adopt(itemClass_->Create(), index);
+    TCustomModel* model = MakeModelAt(index);
     FireNewItem(model);
     return model;
 }
@@ -241,7 +259,7 @@ void TCustomModels::Assign(TCustomModels& source)
     if (&source == this) return;
     Clear();
     for (int i = 0; i < source.Count(); ++i) {
-        TCustomModel* model = Adopt(itemClass_->Create());
+        TCustomModel* model = MakeModelAt(Count());
         model->Assign(*source.ModelAt(i));
     }
     FireChangeItem(nullptr);

@@ -6,6 +6,9 @@
 // Writing a model family on these bases:
 //
 //   class TCustomFoo : public TCustomModel {            // columns, State, setters
+//       TCustomFoo();                                    // field holder, initial values
+//   protected:
+//       void SetDefaults() override;                     // column defaults through the setters
 //       ... setters call NotifyChanged() when a value changes ...
 //   };
 //   class TDefaultFoo : public TCustomFoo {
@@ -23,7 +26,9 @@
 //
 // A collection makes its models through its item class, so a storage can put
 // a descendant class into a table's slot and every list made afterwards
-// produces that class.
+// produces that class. Adding a model runs: the constructor (which takes the
+// sync key), joining the collection (item ID, Notify added), SetDefaults
+// (each default that changes a value fires OnChangeItem), OnNewItem.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,8 +44,8 @@ class TCustomModel;
 class TCustomModels;
 
 // A model class as a value: its name and a function that makes a fresh model
-// of it, with no collection. Constant-initialised, so it can be a static
-// member of the class it makes.
+// of it. Constant-initialised, so it can be a static member of the class it
+// makes. Create() answers a model with no collection and its defaults set.
 class ModelClass {
 public:
     using Creator = std::unique_ptr<TCustomModel> (*)();
@@ -48,11 +53,12 @@ public:
     constexpr ModelClass(std::string_view name, Creator creator) : name_(name), creator_(creator) {}
 
     std::string_view Name() const { return name_; }
-    std::unique_ptr<TCustomModel> Create() const { return creator_(); }
+    std::unique_ptr<TCustomModel> Create() const;
 
     bool operator==(const ModelClass& other) const { return creator_ == other.creator_; }
 
 private:
+    friend class TCustomModels;
     std::string_view name_;
     Creator creator_;
 };
@@ -116,8 +122,8 @@ class TCustomModel {
 public:
     using AskQuestionEvent = std::function<void(TCustomModel& sender, const std::string& question, int& answer)>;
 
-    // Takes the next sync key; the model joins a collection afterwards
-    // (TCustomModels::AddModel / InsertModel / Adopt).
+    // Takes the next sync key. A collection makes its models through its
+    // item class (AddModel, InsertModel); ModelClass::Create makes a loose one.
     TCustomModel();
     virtual ~TCustomModel();
     TCustomModel(const TCustomModel&) = delete;
@@ -162,8 +168,14 @@ public:
 
     AskQuestionEvent OnAskQuestion;
 
+protected:
+    // Sets the column defaults once the model has joined its collection (or,
+    // for a loose model, right after construction). Nothing here.
+    virtual void SetDefaults();
+
 private:
     friend class TCustomModels;
+    friend class ModelClass;
 
     TCustomModels* collection_ = nullptr;
     int itemID_ = -1;
@@ -223,8 +235,9 @@ public:
     void DeleteBySyncKey(int32_t syncKey);
     void DeletePairedModel(const TCustomModel& model) { DeleteBySyncKey(model.SyncKeyID()); }
 
-    // Takes a model made elsewhere (of any class) into the collection at the
-    // end or at Index, with a new item ID, without the new-item notification.
+    // Takes a loose model (of any class) into the collection at the end or at
+    // Index, with a new item ID and the Notify hook, without the new-item
+    // notification.
     TCustomModel* Adopt(std::unique_ptr<TCustomModel> model, int index = -1);
 
     ModelsEvent OnChangeItem;
@@ -243,6 +256,7 @@ private:
     friend class TCustomModel;
 
     int IndexOfModel(const TCustomModel* model) const;
+    TCustomModel* MakeModelAt(int index);
     std::unique_ptr<TCustomModel> Detach(int index);
     void SyncKeyChanged(TCustomModel* model, int32_t oldKey);
     void IndexSyncKey(TCustomModel* model) const;

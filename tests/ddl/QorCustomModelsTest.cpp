@@ -47,6 +47,16 @@ public:
 };
 const ModelClass TTestModel::Class{"TTestModel", &MakeModel<TTestModel>};
 
+// A model whose defaults change a value, as most generated models do.
+class TDefaultedModel : public TTestModel {
+public:
+    static const ModelClass Class;
+
+protected:
+    void SetDefaults() override { SetValue(42); }
+};
+const ModelClass TDefaultedModel::Class{"TDefaultedModel", &MakeModel<TDefaultedModel>};
+
 class TOtherModel : public TCustomModel {
 public:
     static const ModelClass Class;
@@ -56,10 +66,9 @@ const ModelClass TOtherModel::Class{"TOtherModel", &MakeModel<TOtherModel>};
 // Records the collection's notifications in order.
 class TRecordingModels : public TCustomModels {
 public:
-    using TCustomModels::TCustomModels;
     std::vector<std::string> log;
 
-    TRecordingModels() : TCustomModels(TTestModel::Class)
+    explicit TRecordingModels(const ModelClass& itemClass = TTestModel::Class) : TCustomModels(itemClass)
     {
         OnNewItem = [this](TCustomModels&, TCustomModel* m) { log.push_back("new " + name(m)); };
         OnDeleteItem = [this](TCustomModels&, TCustomModel* m) { log.push_back("delete " + name(m)); };
@@ -253,6 +262,20 @@ TEST(CustomModels, AddInsertDeleteNotifyInOrder)
     TRecordingModels fresh;
     fresh.AddModel();
     EXPECT_EQ(fresh.log, (std::vector<std::string>{"added 0 in=1", "new 0"}));
+}
+
+TEST(CustomModels, DefaultsAreSetInTheListAndAnnouncedBeforeTheNewItem)
+{
+    TRecordingModels list(TDefaultedModel::Class);
+    list.AddModel();
+    list.InsertModel(0);
+    EXPECT_EQ(list.log,
+              (std::vector<std::string>{"added 0 in=1", "change 42", "new 42", "added 0 in=1", "change 42", "new 42"}));
+
+    // A loose model gets its defaults too, with nobody to tell.
+    std::unique_ptr<TCustomModel> loose = TDefaultedModel::Class.Create();
+    EXPECT_EQ(static_cast<TTestModel*>(loose.get())->value, 42);
+    EXPECT_EQ(loose->Collection(), nullptr);
 }
 
 TEST(CustomModels, ClearModelsDeletesOneByOneOnlyWithSyncCache)
