@@ -159,6 +159,13 @@ qor::IniDocument TVelnorIniFile::load() const
     return qor::IniDocument(bytes);
 }
 
+const qor::IniDocument& TVelnorIniFile::current(qor::IniDocument& scratch) const
+{
+    if (staged_) return *staged_;
+    scratch = load();
+    return scratch;
+}
+
 // Writes the whole text to a new file beside the old one and puts it in its
 // place, so that a failed write never leaves half a file. A file the user
 // may not write stays as it is, as the profile functions would leave it.
@@ -235,7 +242,8 @@ void TVelnorIniFile::change(Change&& apply)
 std::string TVelnorIniFile::ReadString(std::string_view section, std::string_view ident,
                                        std::string_view defaultValue) const
 {
-    const auto value = load().value(section, ident);
+    qor::IniDocument scratch;
+    const auto value = current(scratch).value(section, ident);
     return value ? capped(*value) : std::string(defaultValue);
 }
 
@@ -250,19 +258,22 @@ void TVelnorIniFile::WriteString(std::string_view section, std::string_view iden
 void TVelnorIniFile::ReadSection(std::string_view section, qor::StringList& idents) const
 {
     idents.clear();
-    for (const std::string& key : load().keys(section)) idents.add(key);
+    qor::IniDocument scratch;
+    for (const std::string& key : current(scratch).keys(section)) idents.add(key);
 }
 
 void TVelnorIniFile::ReadSections(qor::StringList& sections) const
 {
     sections.clear();
-    for (const std::string& s : load().sections()) sections.add(s);
+    qor::IniDocument scratch;
+    for (const std::string& s : current(scratch).sections()) sections.add(s);
 }
 
 void TVelnorIniFile::ReadSectionValues(std::string_view section, qor::StringList& values) const
 {
     values.clear();
-    const qor::IniDocument doc = load();
+    qor::IniDocument scratch;
+    const qor::IniDocument& doc = current(scratch);
     for (const std::string& key : doc.keys(section))
         values.add(key + "=" + capped(doc.value(section, key).value_or(std::string())));
 }

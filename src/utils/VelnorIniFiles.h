@@ -55,6 +55,8 @@ public:
 
 private:
     qor::IniDocument load() const;
+    // The staged copy, or the file read into `scratch`.
+    const qor::IniDocument& current(qor::IniDocument& scratch) const;
     void save(const qor::IniDocument& doc) const;
     template <class Change>
     void change(Change&& apply);
