@@ -33,6 +33,8 @@ def main(argv):
     ap = argparse.ArgumentParser()
     ap.add_argument("--schema")
     ap.add_argument("--cpp")
+    ap.add_argument("--domains", help="the domain catalogue, to check the domain names and kinds")
+    ap.add_argument("--stamp", help="touched after a successful run")
     ap.add_argument("inputs", nargs="+")
     args = ap.parse_args(argv)
     try:
@@ -45,8 +47,16 @@ def main(argv):
     if args.cpp:
         import gen_cpp
         os.makedirs(args.cpp, exist_ok=True)
-        for name, text in gen_cpp.generate(tables).items():
+        try:
+            files = gen_cpp.generate(tables, args.domains)
+        except SystemExit as e:
+            print(e, file=sys.stderr)
+            return 1
+        for name, text in files.items():
             write_if_changed(os.path.join(args.cpp, name), text)
+    if args.stamp:
+        with open(args.stamp, "w") as f:
+            f.write("ok\n")
     return 0
 
 

@@ -1,0 +1,397 @@
+#include "KYDao_TableBase.h"
+
+#include <cmath>
+#include <typeinfo>
+
+#include "KYDao.h"
+#include "QorExceptions.h"
+
+namespace kydao {
+
+int TableInfo::columnIndex(std::string_view columnName) const
+{
+    for (int i = 0; i < columnCount(); ++i)
+        if (columnName == column(i).name) return i;
+    return -1;
+}
+
+// ---------------------------------------------------------------------------
+// Field holder
+
+TTableState::TTableState(const TableInfo& info)
+    : info_(&info), numbers_(static_cast<size_t>(info.numberSlots)), texts_(static_cast<size_t>(info.textSlots))
+{
+    for (auto& n : numbers_) n.i = 0;
+    for (const ColumnInfo& c : info.columns)
+        if (c.kind == ColKind::Date || c.kind == ColKind::Float) numbers_[static_cast<size_t>(c.slot)].d = 0.0;
+}
+
+void TTableState::SetColNumber(int column, double value)
+{
+    const ColumnInfo& c = info_->column(column);
+    if (c.kind == ColKind::Date && !info_->keepDates) value = std::trunc(value);
+    numbers_[static_cast<size_t>(c.slot)].d = value;
+}
+
+void TTableState::SetColText(int column, std::string_view value)
+{
+    const ColumnInfo& c = info_->column(column);
+    if (c.kind == ColKind::Text && value.size() > static_cast<size_t>(c.width))
+        value = value.substr(0, static_cast<size_t>(c.width));
+    texts_[static_cast<size_t>(c.slot)].assign(value);
+}
+
+// ---------------------------------------------------------------------------
+// Model
+
+TTableModel::TTableModel(const TableInfo& info) : info_(&info), state_(std::make_shared<TTableState>(info)) {}
+
+void TTableModel::SetColInt(int column, int64_t value)
+{
+    if (state_->Int(column) == value) return;
+    state_->SetColInt(column, value);
+    NotifyChanged();
+}
+
+void TTableModel::SetColMoney(int column, qor::Money value)
+{
+    if (state_->Int(column) == value.raw()) return;
+    state_->SetColInt(column, value.raw());
+    NotifyChanged();
+}
+
+void TTableModel::SetColNumber(int column, double value)
+{
+    // The value given is compared, not the whole day the holder keeps of it.
+    if (state_->Number(column) == value) return;
+    state_->SetColNumber(column, value);
+    NotifyChanged();
+}
+
+void TTableModel::SetColText(int column, std::string_view value)
+{
+    const ColumnInfo& c = info_->column(column);
+    if (c.kind == ColKind::Text && value.size() > static_cast<size_t>(c.width)) {
+        const bool cutFirst =
+            info_->textCut == TextCut::Before || (info_->textCut == TextCut::Narrow && c.width <= 3);
+        if (cutFirst) value = value.substr(0, static_cast<size_t>(c.width));
+    }
+    if (state_->Text(column) == value) return;
+    state_->SetColText(column, value);
+    NotifyChanged();
+}
+
+bool TTableModel::SameValue(const TTableModel& a, const TTableModel& b, int column)
+{
+    const ColumnInfo& c = a.info_->column(column);
+    switch (c.kind) {
+    case ColKind::Int32:
+    case ColKind::Int64:
+    case ColKind::Int16:
+    case ColKind::Money:
+        return a.state_->Int(column) == b.state_->Int(column);
+    case ColKind::Date:
+    case ColKind::Float:
+        return a.state_->Number(column) == b.state_->Number(column);
+    case ColKind::Text:
+    case ColKind::Memo:
+        return a.state_->Text(column) == b.state_->Text(column);
+    }
+    return false;
+}
+
+bool TTableModel::SameKeyAs(const TTableModel& other) const
+{
+    if (info_->keyless()) return true;
+    for (int k : info_->keyColumns)
+        if (!SameValue(*this, other, k)) return false;
+    return true;
+}
+
+bool TTableModel::KeyEquals(std::span<const KeyValue> keys) const
+{
+    size_t n = 0;
+    for (int k : info_->keyColumns) {
+        if (n >= keys.size()) return false;
+        const KeyValue& v = keys[n++];
+        const ColumnInfo& c = info_->column(k);
+        switch (c.kind) {
+        case ColKind::Int32:
+        case ColKind::Int64:
+        case ColKind::Int16:
+        case ColKind::Money:
+            if (state_->Int(k) != v.i) return false;
+            break;
+        case ColKind::Date:
+        case ColKind::Float:
+            if (state_->Number(k) != v.d) return false;
+            break;
+        case ColKind::Text:
+        case ColKind::Memo: {
+            std::string_view s = v.s;
+            if (c.kind == ColKind::Text && s.size() > static_cast<size_t>(c.width))
+                s = s.substr(0, static_cast<size_t>(c.width));
+            if (state_->Text(k) != s) return false;
+            break;
+        }
+        }
+    }
+    return true;
+}
+
+void TTableModel::Assign(TCustomModel& source)
+{
+    auto* other = dynamic_cast<TTableModel*>(&source);
+    if (!other || other->info_ != info_) {
+        TCustomModel::Assign(source);
+        return;
+    }
+    SetModelState(other->GetModelState());
+    if (!info_->view) SetSyncKeyID(other->SyncKeyID());
+}
+
+void TTableModel::CopyValues(TCustomModel& source)
+{
+    auto* other = dynamic_cast<TTableModel*>(&source);
+    if (!other || other->info_ != info_) return;
+    for (int i = 0; i < info_->columnCount(); ++i) {
+        const ColumnInfo& c = info_->column(i);
+        switch (c.kind) {
+        case ColKind::Int32:
+        case ColKind::Int64:
+        case ColKind::Int16:
+            SetColInt(i, other->ColInt64(i));
+            break;
+        case ColKind::Money:
+            SetColMoney(i, other->ColMoney(i));
+            break;
+        case ColKind::Date:
+        case ColKind::Float:
+            SetColNumber(i, other->ColDate(i));
+            break;
+        case ColKind::Text:
+        case ColKind::Memo:
+            SetColText(i, other->ColText(i));
+            break;
+        }
+    }
+}
+
+bool TTableModel::IsSameAs(const TCustomModel& other) const
+{
+    if (typeid(*this) != typeid(other)) return false;
+    const auto& o = static_cast<const TTableModel&>(other);
+    for (int i = 0; i < info_->columnCount(); ++i)
+        if (!SameValue(*this, o, i)) return false;
+    return true;
+}
+
+bool TTableModel::CheckFields(qor::StringList* messages)
+{
+    if (!messages) return TCustomModel::CheckFields(messages);
+    messages->clear();
+    qor::StringList scratch;
+    for (int i = 0; i < info_->columnCount(); ++i) {
+        const ColumnInfo& c = info_->column(i);
+        if (!c.hasDomain) continue;
+        switch (c.kind) {
+        case ColKind::Int32:
+        case ColKind::Int64:
+        case ColKind::Int16:
+            validate(c.domain, ColInt64(i), c.property, &scratch, this);
+            break;
+        case ColKind::Money:
+            validate(c.domain, ColMoney(i), c.property, &scratch, this);
+            break;
+        case ColKind::Date:
+            validate(c.domain, qor::DateTime(ColDate(i)), c.property, &scratch, this);
+            break;
+        case ColKind::Float:
+            validate(c.domain, ColFloat(i), c.property, &scratch, this);
+            break;
+        case ColKind::Text:
+        case ColKind::Memo:
+            validate(c.domain, std::string_view(ColText(i)), c.property, &scratch, this);
+            break;
+        }
+        for (int n = 0; n < scratch.count(); ++n) messages->add(scratch[n], scratch.objectAt(n));
+    }
+    return messages->empty();
+}
+
+TableStatePtr TTableModel::GetModelState()
+{
+    if (!state_) state_ = std::make_shared<TTableState>(*info_);
+    return state_;
+}
+
+void TTableModel::SetModelState(TableStatePtr state)
+{
+    if (!state || &state->Info() != info_) qor::throwInvalidCast();
+    state_ = std::move(state);
+    DataLoaded();
+}
+
+void TTableModel::SetDefaults()
+{
+    for (int i = 0; i < info_->columnCount(); ++i) {
+        const ColumnInfo& c = info_->column(i);
+        switch (c.defaultKind) {
+        case DefaultKind::None:
+            break;
+        case DefaultKind::Day0:
+            SetColNumber(i, 0.0);
+            break;
+        case DefaultKind::Today:
+            SetColNumber(i, qor::DateTime::today().days());
+            break;
+        case DefaultKind::Now:
+            SetColNumber(i, qor::DateTime::now().days());
+            break;
+        case DefaultKind::User:
+            SetColText(i, KYDao::SuiteStorage().ConnectedUser());
+            break;
+        case DefaultKind::Null:
+            if (c.isText())
+                SetColText(i, NullString);
+            else if (c.kind == ColKind::Date)
+                SetColNumber(i, NullDate);
+            else
+                SetColInt(i, NullInteger);
+            break;
+        case DefaultKind::Empty:
+            SetColText(i, "");
+            break;
+        case DefaultKind::Int:
+            if (c.kind == ColKind::Money)
+                SetColMoney(i, qor::Money::fromUnits(c.defaultInt));
+            else if (c.kind == ColKind::Date || c.kind == ColKind::Float)
+                SetColNumber(i, static_cast<double>(c.defaultInt));
+            else
+                SetColInt(i, c.defaultInt);
+            break;
+        case DefaultKind::Number:
+            if (c.kind == ColKind::Money)
+                SetColMoney(i, qor::Money::parse(c.defaultText));
+            else
+                SetColNumber(i, c.defaultNumber);
+            break;
+        case DefaultKind::Text:
+            SetColText(i, c.defaultText);
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Typed-list base
+
+TTableModels::TTableModels(const TableInfo& info, const ModelClass& itemClass, void* owner)
+    : TCustomModels(itemClass, owner), info_(&info)
+{
+}
+
+TTableModel* TTableModels::Finish(TCustomModel* model)
+{
+    auto* typed = dynamic_cast<TTableModel*>(model);
+    if (!typed || &typed->Info() != info_) qor::throwInvalidCast();
+    typed->SetDefaults();
+    FireNewItem(typed);
+    if (info_->provisional) {
+        const int32_t key = KYDao::SuiteStorage().NextProvisionalKey(info_->id);
+        typed->SetKeyInt(key);
+    }
+    return typed;
+}
+
+TTableModel* TTableModels::AddModel()
+{
+    return Finish(Adopt(ItemClass().Create()));
+}
+
+TTableModel* TTableModels::InsertModel(int index)
+{
+    if (index < 0 || index > Count()) qor::throwListIndexError(index);
+    return Finish(Adopt(ItemClass().Create(), index));
+}
+
+TTableModel* TTableModels::FindByKeyValues(std::span<const KeyValue> keys) const
+{
+    if (info_->keyless()) return Count() > 0 ? ModelAt(0) : nullptr;
+    for (int i = 0, n = Count(); i < n; ++i) {
+        TTableModel* m = ModelAt(i);
+        if (m->KeyEquals(keys)) return m;
+    }
+    return nullptr;
+}
+
+TTableModel* TTableModels::FindByIntKey(int64_t key) const
+{
+    const KeyValue k = KeyValue::ofInt(key);
+    return FindByKeyValues(std::span<const KeyValue>(&k, 1));
+}
+
+TTableModel* TTableModels::FindByModelKey(const TTableModel& model) const
+{
+    if (info_->keyless()) return Count() > 0 ? ModelAt(0) : nullptr;
+    for (int i = 0, n = Count(); i < n; ++i) {
+        TTableModel* m = ModelAt(i);
+        if (m->SameKeyAs(model)) return m;
+    }
+    return nullptr;
+}
+
+void TTableModels::DeleteByKeyValues(std::span<const KeyValue> keys)
+{
+    if (TTableModel* m = FindByKeyValues(keys)) DeleteModel(m->Index());
+}
+
+void TTableModels::DeleteByModelKey(const TTableModel& model)
+{
+    if (TTableModel* m = FindByModelKey(model)) DeleteModel(m->Index());
+}
+
+bool TTableModels::IsStorageCollection() const
+{
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    if (!storage.CollectionsOpen()) return false;
+    return &storage.Working(info_->id) == this || &storage.Original(info_->id) == this;
+}
+
+void TTableModels::Notify(TCustomModel* item, ModelNotification action)
+{
+    TCustomModels::Notify(item, action);
+    if (!SyncCache() || !info_->mirror || !item) return;
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    // The mirror needs the storage's collections; a closed storage has none.
+    if (!storage.CollectionsOpen() || IsStorageCollection()) return;
+    TTableModels& working = storage.Working(info_->id);
+    auto* model = dynamic_cast<TTableModel*>(item);
+    if (!model) return;
+    switch (action) {
+    case ModelNotification::Added: {
+        if (working.FindPairedModel(*model)) return;
+        TTableModel* mirror = working.AddModel();
+        const int key = info_->firstKey();
+        if (key >= 0) {
+            const ColumnInfo& c = info_->column(key);
+            if (c.isText())
+                model->SetColText(key, mirror->ColText(key));
+            else if (c.kind == ColKind::Date || c.kind == ColKind::Float)
+                model->SetColNumber(key, mirror->ColDate(key));
+            else
+                model->SetColInt(key, mirror->ColInt64(key));
+        }
+        model->SetSyncKeyID(mirror->SyncKeyID());
+        mirror->Assign(*model);
+        break;
+    }
+    case ModelNotification::Deleting:
+        working.DeletePairedModel(*model);
+        break;
+    case ModelNotification::Extracting:
+        break;
+    }
+}
+
+}  // namespace kydao
