@@ -37,13 +37,6 @@ bool TCustomModelState::CheckValues(qor::StringList* messages)
 // ---------------------------------------------------------------------------
 // TCustomModel
 
-std::unique_ptr<TCustomModel> ModelClass::Create() const
-{
-    std::unique_ptr<TCustomModel> model = creator_();
-    model->SetDefaults();
-    return model;
-}
-
 const ModelClass TCustomModel::Class{"TCustomModel", &MakeModel<TCustomModel>};
 
 TCustomModel::TCustomModel() : syncKeyID_(SyncKeyIDGenerator().NextSyncKey()) {}

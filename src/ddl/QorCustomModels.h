@@ -6,8 +6,8 @@
 // Writing a model family on these bases:
 //
 //   class TCustomFoo : public TCustomModel {            // columns, State, setters
+//   public:
 //       TCustomFoo();                                    // field holder, initial values
-//   protected:
 //       void SetDefaults() override;                     // column defaults through the setters
 //       ... setters call NotifyChanged() when a value changes ...
 //   };
@@ -45,7 +45,8 @@ class TCustomModels;
 
 // A model class as a value: its name and a function that makes a fresh model
 // of it. Constant-initialised, so it can be a static member of the class it
-// makes. Create() answers a model with no collection and its defaults set.
+// makes. Create() answers a model with no collection and no defaults yet: a
+// collection sets them once the model has joined it (see SetDefaults).
 class ModelClass {
 public:
     using Creator = std::unique_ptr<TCustomModel> (*)();
@@ -53,7 +54,7 @@ public:
     constexpr ModelClass(std::string_view name, Creator creator) : name_(name), creator_(creator) {}
 
     std::string_view Name() const { return name_; }
-    std::unique_ptr<TCustomModel> Create() const;
+    std::unique_ptr<TCustomModel> Create() const { return creator_(); }
 
     bool operator==(const ModelClass& other) const { return creator_ == other.creator_; }
 
@@ -166,16 +167,15 @@ public:
     bool PropertyLockReason(std::string_view name, std::string& reason);
     void SetPropertyEditable(std::string_view name, bool editable);
 
-    AskQuestionEvent OnAskQuestion;
-
-protected:
-    // Sets the column defaults once the model has joined its collection (or,
-    // for a loose model, right after construction). Nothing here.
+    // Sets the column defaults through the setters. AddModel and InsertModel
+    // call it once the model has joined the collection; whoever makes a
+    // model with no collection calls it. Nothing here.
     virtual void SetDefaults();
+
+    AskQuestionEvent OnAskQuestion;
 
 private:
     friend class TCustomModels;
-    friend class ModelClass;
 
     TCustomModels* collection_ = nullptr;
     int itemID_ = -1;

@@ -52,7 +52,6 @@ class TDefaultedModel : public TTestModel {
 public:
     static const ModelClass Class;
 
-protected:
     void SetDefaults() override { SetValue(42); }
 };
 const ModelClass TDefaultedModel::Class{"TDefaultedModel", &MakeModel<TDefaultedModel>};
@@ -272,8 +271,10 @@ TEST(CustomModels, DefaultsAreSetInTheListAndAnnouncedBeforeTheNewItem)
     EXPECT_EQ(list.log,
               (std::vector<std::string>{"added 0 in=1", "change 42", "new 42", "added 0 in=1", "change 42", "new 42"}));
 
-    // A loose model gets its defaults too, with nobody to tell.
+    // A loose model gets its defaults from whoever made it, with nobody to tell.
     std::unique_ptr<TCustomModel> loose = TDefaultedModel::Class.Create();
+    EXPECT_EQ(static_cast<TTestModel*>(loose.get())->value, 0);
+    loose->SetDefaults();
     EXPECT_EQ(static_cast<TTestModel*>(loose.get())->value, 42);
     EXPECT_EQ(loose->Collection(), nullptr);
 }
