@@ -1,0 +1,66 @@
+#include "QorScriptedDialogPresenter.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "QorDebug.h"
+#include "QorExceptions.h"
+
+void TQorScriptedDialogPresenter::QueueAnswer(int modalResult, bool doNotShowAgain)
+{
+    answers_.push_back({modalResult, doNotShowAgain});
+}
+
+void TQorScriptedDialogPresenter::QueueDialog(DialogScript script)
+{
+    scripts_.push_back(std::move(script));
+}
+
+TMsgDlgAnswer TQorScriptedDialogPresenter::ShowMessage(const TMsgDlgRequest& request)
+{
+    Messages.push_back(request);
+    if (answers_.empty()) {
+        ++Unanswered;
+        return {mrCancel, false};
+    }
+    const TMsgDlgAnswer answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+}
+
+int TQorScriptedDialogPresenter::ExecModal(QDialog& dialog)
+{
+    Dialogs.push_back(dialog.objectName().toStdString());
+    dialog.setResult(mrNone);
+    if (scripts_.empty()) {
+        ++Unanswered;
+        return mrNone;
+    }
+    const DialogScript script = std::move(scripts_.front());
+    scripts_.pop_front();
+    script(dialog);
+    return dialog.result();
+}
+
+void TQorScriptedDialogPresenter::TypeText(QDialog& dialog, const std::string& text)
+{
+    auto* edit = dialog.findChild<QLineEdit*>();
+    if (!edit) throw qor::Exception("The dialog has no edit box");
+    edit->setText(qor::ansiToQString(text));
+}
+
+void TQorScriptedDialogPresenter::ClickButton(QDialog& dialog, const std::string& buttonName)
+{
+    auto* button = dialog.findChild<QAbstractButton*>(QString::fromStdString(buttonName));
+    if (!button) throw qor::Exception("The dialog has no button " + buttonName);
+    button->click();
+}
+
+void TQorScriptedDialogPresenter::PressEscape(QDialog& dialog)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dialog, &press);
+}
