@@ -1,0 +1,5 @@
+create table t (id integer not null primary key)#
+
+-- a comment
+insert into t values (1)#
+#
