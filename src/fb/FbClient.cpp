@@ -87,9 +87,9 @@ Status::~Status()
 
 Xpb::Xpb(unsigned kind, unsigned char firstTag)
 {
-    const unsigned char buf[1] = {firstTag};
-    builder_ = util()->getXpbBuilder(status_.get(), kind, firstTag ? buf : nullptr, firstTag ? 1 : 0);
+    builder_ = util()->getXpbBuilder(status_.get(), kind, nullptr, 0);
     status_.check();
+    if (firstTag) tag(firstTag);
 }
 
 Xpb::~Xpb()

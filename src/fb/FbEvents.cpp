@@ -73,13 +73,14 @@ public:
     }
     void eventCallbackFunction(unsigned length, const ISC_UCHAR* events) override
     {
+        // Without counts it only says the registration ended (cancelled or
+        // released), which is no report.
+        if (!events || length == 0) return;
         std::lock_guard lock(shared_->mutex);
         if (shared_->stopping || block_ >= shared_->blocks.size()) return;
         auto& b = shared_->blocks[block_];
-        if (events && length > 0) {
-            const size_t n = std::min<size_t>(length, b.result.size());
-            std::copy(events, events + n, b.result.begin());
-        }
+        const size_t n = std::min<size_t>(length, b.result.size());
+        std::copy(events, events + n, b.result.begin());
         b.fired = true;
         shared_->wake.notify_all();
     }
@@ -114,6 +115,7 @@ void EventListener::Shared::run()
     for (;;) {
         std::vector<size_t> fired;
         std::vector<EventCount> found;
+        std::vector<IEvents*> spent;
         {
             std::unique_lock lock(mutex);
             wake.wait(lock, [&] {
@@ -134,17 +136,18 @@ void EventListener::Shared::run()
                 }
                 b.first = false;
                 b.queued = b.result;
-                // The finished registration is spent; a new one follows.
-                if (b.handle) b.handle->release();
+                spent.push_back(b.handle);
                 b.handle = nullptr;
                 fired.push_back(i);
             }
             for (auto& e : found) pending.push_back(e);
         }
-        if (!found.empty()) {
-            pendingCv.notify_all();
-            if (onPending) onPending();
-        }
+        pendingCv.notify_all();  // also wakes a registration waiting for its starting counts
+        // The finished registrations are spent; released outside the lock,
+        // since the client may call back while releasing.
+        for (IEvents* h : spent)
+            if (h) h->release();
+        if (!found.empty() && onPending) onPending();
         for (size_t i : fired) {
             try {
                 queue(i);
@@ -213,6 +216,17 @@ void EventListener::registerEvents()
         throw;
     }
     shared_->worker = std::thread([s = shared_.get()] { s->run(); });
+    // The first report only gives the starting counts. Waiting for it means
+    // that a post committed after this call is counted, not taken for a
+    // starting count.
+    {
+        std::unique_lock lock(shared_->mutex);
+        shared_->pendingCv.wait_for(lock, std::chrono::seconds(5), [&] {
+            for (const auto& b : shared_->blocks)
+                if (b.first) return false;
+            return true;
+        });
+    }
     core_->traceEvent(TraceKind::Misc, "Register events", false);
 }
 

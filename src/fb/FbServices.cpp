@@ -24,6 +24,7 @@ public:
         Xpb spb(IXpbBuilder::SPB_ATTACH);
         if (!params.user.empty()) spb.string(isc_spb_user_name, params.user);
         if (!params.password.empty()) spb.string(isc_spb_password, params.password);
+        if (!params.role.empty()) spb.string(isc_spb_sql_role_name, params.role);
         const std::string name = params.host.empty() ? "service_mgr" : params.host + ":service_mgr";
         Status st;
         svc_ = detail::provider()->attachServiceManager(st.get(), name.c_str(), spb.length(), spb.buffer());
@@ -68,7 +69,7 @@ public:
     std::string queryBlock(unsigned char item)
     {
         const unsigned char items[] = {item};
-        std::vector<unsigned char> buffer(65536);
+        std::vector<unsigned char> buffer(32768);  // the length travels as 16 bits
         Status st;
         svc_->query(st.get(), 0, nullptr, sizeof items, items, static_cast<unsigned>(buffer.size()), buffer.data());
         fail(st);

@@ -15,6 +15,8 @@ struct ServiceParams {
     std::string host;
     std::string user;
     std::string password;
+    // e.g. "RDB$ADMIN" for a user who manages accounts without being SYSDBA.
+    std::string role;
 };
 
 struct RestoreOptions {
@@ -53,7 +55,8 @@ public:
     void modifyUser(const UserInfo& user);
     void deleteUser(const std::string& name);
 
-    // Forced full shutdown after waiting up to `timeoutSeconds` for others to leave.
+    // Forced shutdown: after `timeoutSeconds` the other attachments are cut
+    // off; until bringOnline only administrators and the owner can attach.
     void shutdownDatabase(const std::string& database, int timeoutSeconds);
     void bringOnline(const std::string& database);
 
