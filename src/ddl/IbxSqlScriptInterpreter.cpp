@@ -68,6 +68,14 @@ fb::Statement& TIbxSqlScriptInterpreter::query()
     return *query_;
 }
 
+void TIbxSqlScriptInterpreter::clearQuery()
+{
+    // A statement left prepared would keep its tables in use (no DROP or
+    // ALTER of them, by this connection or another, until it is released).
+    currentSql_.clear();
+    if (query_) query_->unprepare();
+}
+
 void TIbxSqlScriptInterpreter::CloseQuery()
 {
     if (query_ && query_->isOpen()) query_->close();
@@ -117,10 +125,10 @@ void TIbxSqlScriptInterpreter::Run()
         try {
             if (!countingOnly_) NotifyAfterExecution();
         } catch (...) {
-            currentSql_.clear();
+            clearQuery();
             throw;
         }
-        currentSql_.clear();
+        clearQuery();
     };
     try {
         TSqlScriptParser parser(in, terminator_, checkCharacter_);
@@ -129,11 +137,10 @@ void TIbxSqlScriptInterpreter::Run()
             statementNumber_ = statement.Number;
             statementLine_ = statement.FirstLine();
             if (!countingOnly_ && statement.Number >= startStatement_) runStatement(statement);
-            currentSql_.clear();
+            clearQuery();
             loopProgressText_.clear();
             statementNumber_ = statement.Number + 1;
         }
-        if (in.bad()) throw qor::EInOutError("Read error on \"" + fileName_ + "\"");
     } catch (...) {
         finish();
         throw;

@@ -132,6 +132,7 @@ private:
                       int64_t& loopValue, int64_t& loopTotal);
     void runBody(const TSqlScriptStatement& statement, const std::string& text, int64_t loopValue);
     TIbxSQLScriptRecoveryAction recover(const fb::Error& error, int line);
+    void clearQuery();
     void setLoopProgress(int64_t loopValue, int64_t loopTotal);
     fb::Statement& query();
 

@@ -97,6 +97,16 @@ TEST_F(ScriptRun, RunsEachStatementOnceWithItsEventsInOrder)
     EXPECT_EQ(log, (Log{"BeforeExecution", "BeforeStatement 1", "AfterExecution 1"}));
 }
 
+TEST_F(ScriptRun, LastStatementDoesNotHoldItsTablesAfterTheRun)
+{
+    db.execute("create table t (id integer)");
+    db.execute("create table u (id integer)");
+    script("?select count(*) from u#\r\ninsert into u values (1)#\r\ninsert into t values (1)#\r\n");
+    interpreter.Run();
+    db.execute("drop table t");
+    db.execute("drop table u");
+}
+
 TEST_F(ScriptRun, StartStatementReadsEarlierStatementsWithoutSendingThem)
 {
     db.execute("create table t (id integer)");
