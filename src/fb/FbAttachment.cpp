@@ -99,13 +99,15 @@ void Attachment::connect(const ConnectParams& params)
     core_->traceEvent(TraceKind::Connect, "Attach " + params.database, false);
 }
 
-void Attachment::createDatabase(const ConnectParams& params, int pageSize, const std::string& defaultCharset)
+void Attachment::createDatabase(const ConnectParams& params, int pageSize, const std::string& defaultCharset,
+                                bool forcedWrites)
 {
     disconnect();
     detail::Xpb dpb(IXpbBuilder::DPB);
     fillDpb(dpb, params);
     if (pageSize > 0) dpb.integer(isc_dpb_page_size, pageSize);
     if (!defaultCharset.empty()) dpb.string(isc_dpb_set_db_charset, defaultCharset);
+    if (!forcedWrites) dpb.integer(isc_dpb_force_write, 0);
     Status st;
     IAttachment* att =
         detail::provider()->createDatabase(st.get(), params.database.c_str(), dpb.length(), dpb.buffer());

@@ -74,9 +74,11 @@ public:
     // Connects (disconnecting first when connected).
     void connect(const ConnectParams& params);
     // Creates the database file and stays connected to it. The default
-    // character set applies to the columns of the new database.
+    // character set applies to the columns of the new database. Forced
+    // (synchronous) writes off trade safety against a crash for speed: for
+    // throw-away databases such as those of tests.
     void createDatabase(const ConnectParams& params, int pageSize = 4096,
-                        const std::string& defaultCharset = "ISO8859_1");
+                        const std::string& defaultCharset = "ISO8859_1", bool forcedWrites = true);
     // Rolls back what is still active, releases statements and events, and
     // detaches. Nothing when not connected.
     void disconnect();

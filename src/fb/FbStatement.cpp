@@ -126,9 +126,7 @@ int64_t parseInteger(std::string_view text)
     const char* begin = t.data();
     if (!t.empty() && t.front() == '+') ++begin;
     auto res = std::from_chars(begin, t.data() + t.size(), v);
-    if (t.empty() || res.ec == std::errc::result_out_of_range) {
-        if (res.ec == std::errc::result_out_of_range) throw qor::EIntOverflow("Integer overflow");
-    }
+    if (res.ec == std::errc::result_out_of_range) throw qor::EIntOverflow("Integer overflow");
     if (t.empty() || res.ec != std::errc() || res.ptr != t.data() + t.size())
         throw qor::EConvertError("'" + std::string(text) + "' is not a valid integer value");
     return v;
@@ -385,6 +383,7 @@ void Statement::describe()
     for (unsigned i = 0; i < outCount; ++i) {
         Column c;
         c.name = outMeta_->getAlias(st.get(), i);
+        c.key = upper(c.name);
         c.relation = outMeta_->getRelation(st.get(), i);
         c.sqlType = outMeta_->getType(st.get(), i);
         c.scale = outMeta_->getScale(st.get(), i);
@@ -747,7 +746,7 @@ std::optional<unsigned> Statement::fieldIndex(std::string_view name)
     ensurePrepared();
     const std::string key = upper(trimmed(name));
     for (unsigned i = 0; i < columns_.size(); ++i) {
-        if (upper(columns_[i].name) == key) return i;
+        if (columns_[i].key == key) return i;
     }
     return std::nullopt;
 }

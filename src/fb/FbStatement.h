@@ -145,7 +145,7 @@ public:
     explicit Statement(Transaction& transaction);
     // On the attachment; give a transaction before executing.
     explicit Statement(Attachment& attachment, Transaction* transaction = nullptr);
-    ~Statement();
+    virtual ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -228,6 +228,7 @@ private:
 
     struct Column {
         std::string name;
+        std::string key;  // the name upper-cased, for lookups by name
         std::string relation;
         unsigned sqlType = 0;
         int scale = 0;

@@ -4,7 +4,7 @@ namespace qortest {
 
 TempDatabase::TempDatabase(const std::string& fileName) : path_(dir_.file(fileName))
 {
-    attachment_.createDatabase(params());
+    attachment_.createDatabase(params(), 4096, "ISO8859_1", false);  // no fsync: much faster DDL
 }
 
 TempDatabase::~TempDatabase()

@@ -1,7 +1,8 @@
 #pragma once
 // An embedded Firebird database in a temporary folder for tests of the
 // database layers: created (ISO8859_1, dialect 3) with an open attachment,
-// dropped with the object.
+// dropped with the object. Forced writes are off (a test database need not
+// survive a crash), which makes DDL and commits many times faster.
 #include <string>
 
 #include "FbAttachment.h"
