@@ -13,6 +13,7 @@
 
 #include "QorDebug.h"
 #include "QorDialogs.h"
+#include "QorForms.h"
 #include "QorScriptedDialogPresenter.h"
 #include "TestSupport.h"
 #include "VelnorIniFiles.h"
@@ -351,6 +352,24 @@ TEST(WidgetDialogPresenter, ShowsTheMessageBoxAndMapsItsAnswer)
     request.DoNotShowAgainBox = false;
     EXPECT_EQ(mrNo, widgets.ShowMessage(request).ModalResult);  // closing presses the escape button, No
     EXPECT_EQ("Smith <u>S</u>ons", shownText.toStdString());
+}
+
+TEST(WidgetDialogPresenter, RunsATextDialogModallyWithTheDefaultCursor)
+{
+    ASSERT_EQ(&DialogPresenter(), &DialogPresenter());  // the default presenter is in force here
+    SaveAndSetCursor(crHourGlass);
+    TCursor during = crHourGlass;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, dialog);
+        during = ScreenCursor();
+        TQorScriptedDialogPresenter::TypeText(*dialog, "typed");
+        TQorScriptedDialogPresenter::ClickButton(*dialog, "OK");
+    });
+    EXPECT_EQ("typed", AskTextDialog("c", "p", {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}, "Y"));
+    EXPECT_EQ(crDefault, during);
+    EXPECT_EQ(crHourGlass, ScreenCursor());
+    RestoreCursor();
 }
 
 TEST(QStringToAnsi, RoundTripsWindows1252)
