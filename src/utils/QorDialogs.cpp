@@ -150,7 +150,7 @@ QMessageBox::StandardButton standardButton(TMsgDlgBtn button)
         case TMsgDlgBtn::mbIgnore:
             return QMessageBox::Ignore;
         case TMsgDlgBtn::mbAll:
-            return QMessageBox::YesAll;
+            return QMessageBox::NoButton;  // added as a button of its own
         case TMsgDlgBtn::mbNoToAll:
             return QMessageBox::NoToAll;
         case TMsgDlgBtn::mbYesToAll:
@@ -328,7 +328,10 @@ TMsgDlgAnswer TQorWidgetDialogPresenter::ShowMessage(const TMsgDlgRequest& reque
     std::vector<std::pair<QAbstractButton*, int>> results;
     for (TMsgDlgBtn b : kAllButtons) {
         if (!request.Buttons.contains(b)) continue;
-        QAbstractButton* button = box.addButton(standardButton(b));
+        // Qt has no plain "All" button of its own.
+        QAbstractButton* button = b == TMsgDlgBtn::mbAll
+                                      ? box.addButton(QStringLiteral("&All"), QMessageBox::AcceptRole)
+                                      : box.addButton(standardButton(b));
         button->setObjectName(QString::fromLatin1(MsgDlgButtonName(b)));
         results.emplace_back(button, MsgDlgButtonResult(b));
     }

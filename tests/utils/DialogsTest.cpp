@@ -354,6 +354,28 @@ TEST(WidgetDialogPresenter, ShowsTheMessageBoxAndMapsItsAnswer)
     EXPECT_EQ("Smith <u>S</u>ons", shownText.toStdString());
 }
 
+TEST(WidgetDialogPresenter, EveryButtonAnswersItsModalResult)
+{
+    TQorWidgetDialogPresenter widgets;
+    const TMsgDlgBtn all[] = {TMsgDlgBtn::mbYes,     TMsgDlgBtn::mbNo,      TMsgDlgBtn::mbOK,     TMsgDlgBtn::mbCancel,
+                              TMsgDlgBtn::mbAbort,   TMsgDlgBtn::mbRetry,   TMsgDlgBtn::mbIgnore, TMsgDlgBtn::mbAll,
+                              TMsgDlgBtn::mbNoToAll, TMsgDlgBtn::mbYesToAll};
+    TMsgDlgRequest request;
+    request.Text = "Which?";
+    for (TMsgDlgBtn b : all) request.Buttons << b;
+    for (TMsgDlgBtn b : all) {
+        int buttons = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(nullptr, box);
+            buttons = static_cast<int>(box->buttons().size());
+            box->findChild<QAbstractButton*>(MsgDlgButtonName(b))->click();
+        });
+        EXPECT_EQ(MsgDlgButtonResult(b), widgets.ShowMessage(request).ModalResult) << MsgDlgButtonName(b);
+        EXPECT_EQ(10, buttons);
+    }
+}
+
 TEST(WidgetDialogPresenter, RunsATextDialogModallyWithTheDefaultCursor)
 {
     ASSERT_EQ(&DialogPresenter(), &DialogPresenter());  // the default presenter is in force here
