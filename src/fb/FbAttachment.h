@@ -104,8 +104,12 @@ public:
     std::string serverVersion();
     int pageSize();
 
-    // Optional SQL trace of everything this connection does.
+    // Optional SQL trace of everything this connection does. setTraceHook
+    // sets (or with an empty function clears) the primary observer;
+    // addTraceHook adds further ones, each removed by the id it answers.
     void setTraceHook(TraceHook hook);
+    int addTraceHook(TraceHook hook);
+    void removeTraceHook(int id);
     void trace(TraceKind kind, const std::string& text, bool sensitive = false) const;
 
     const std::shared_ptr<detail::AttachmentCore>& core() const { return core_; }

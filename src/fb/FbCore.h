@@ -3,6 +3,7 @@
 // and event listeners made on it, so that each can outlive the others safely.
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "FbAttachment.h"
@@ -24,6 +25,8 @@ struct AttachmentCore {
     uint64_t generation = 0;
     ConnectParams params;
     TraceHook trace;
+    std::vector<std::pair<int, TraceHook>> moreTraces;
+    int lastTraceId = 0;
     std::vector<Transaction*> transactions;
     std::vector<Statement*> statements;
     std::vector<EventListener*> listeners;
@@ -35,7 +38,10 @@ struct AttachmentCore {
     }
     void traceEvent(TraceKind kind, const std::string& text, bool sensitive) const
     {
-        if (trace) trace(TraceEvent{kind, text, sensitive});
+        if (!trace && moreTraces.empty()) return;
+        const TraceEvent event{kind, text, sensitive};
+        if (trace) trace(event);
+        for (const auto& [id, hook] : moreTraces) hook(event);
     }
     Firebird::IAttachment* require() const;
 };

@@ -242,8 +242,14 @@ TEST_F(FbDatabaseTest, TraceHookSeesStatementsAndFlagsPasswords)
     fb::Statement secret(tx);
     secret.setSensitive(true);
     secret.prepare("select 1 from rdb$database");
+    int extra = 0;
+    const int id = att.addTraceHook([&](const fb::TraceEvent&) { ++extra; });
     tx.commit();
     att.setTraceHook({});
+    EXPECT_EQ(extra, 1);  // the commit, seen beside the primary hook
+    att.removeTraceHook(id);
+    db.execute("delete from T");
+    EXPECT_EQ(extra, 1);
 
     auto find = [&](fb::TraceKind kind, const std::string& text) -> const fb::TraceEvent* {
         for (const auto& e : events)
