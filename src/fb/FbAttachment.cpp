@@ -282,6 +282,19 @@ void Attachment::setTraceHook(TraceHook hook)
     core_->trace = std::move(hook);
 }
 
+int Attachment::addTraceHook(TraceHook hook)
+{
+    const int id = ++core_->lastTraceId;
+    core_->moreTraces.emplace_back(id, std::move(hook));
+    return id;
+}
+
+void Attachment::removeTraceHook(int id)
+{
+    auto& list = core_->moreTraces;
+    list.erase(std::remove_if(list.begin(), list.end(), [id](const auto& e) { return e.first == id; }), list.end());
+}
+
 void Attachment::trace(TraceKind kind, const std::string& text, bool sensitive) const
 {
     core_->traceEvent(kind, text, sensitive);
