@@ -73,6 +73,23 @@ TEST(FbAttachment, ConnectToMissingFileRaisesError)
     EXPECT_FALSE(att.isConnected());
 }
 
+TEST(FbAttachment, UnreachableServerGivesNetworkError)
+{
+    fb::Attachment att;
+    fb::ConnectParams p;
+    p.database = "127.0.0.1/1:/nowhere/x.fdb";  // nothing listens on port 1
+    p.user = "SYSDBA";
+    p.password = "masterkey";
+    try {
+        att.connect(p);
+        FAIL() << "connected";
+    } catch (const fb::Error& e) {
+        EXPECT_EQ(e.sqlCode(), -902) << e.message();
+        EXPECT_TRUE(e.isConnectionLost()) << e.message();
+        EXPECT_FALSE(e.isLoginError());
+    }
+}
+
 TEST(FbAttachment, SplitsDatabaseStrings)
 {
     struct Case {
