@@ -1,0 +1,94 @@
+#include "KYDao_CrTestDb.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "FbStatement.h"
+#include "FbTransaction.h"
+#include "TestSupport.h"
+
+namespace qortest {
+
+std::vector<std::string> HandWrittenSchemaScripts()
+{
+    std::vector<std::string> scripts;
+    const std::filesystem::path folder = std::filesystem::path(QOR_SOURCE_DIR) / "src/sy/ddl/schema";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::filesystem::path& p = entry.path();
+        if (p.extension() == ".sql" && p.filename() != "kys_tables.sql") scripts.push_back(p.string());
+    }
+    std::sort(scripts.begin(), scripts.end());
+    return scripts;
+}
+
+void CrDbTest::SetUpTestSuite()
+{
+    db_ = new SuiteDb();
+    for (const std::string& script : HandWrittenSchemaScripts())
+        for (const std::string& sql : ScriptStatements(readFile(script))) db_->db().execute(sql);
+}
+
+void CrDbTest::TearDownTestSuite()
+{
+    delete db_;
+    db_ = nullptr;
+}
+
+void CrDbTest::TearDown()
+{
+    if (s.Active()) s.CancelUpdates();
+    if (s.Active()) s.Database().setTraceHook(nullptr);
+    s.OnApplyError = nullptr;
+}
+
+void CrDbTest::Exec(const std::string& sql)
+{
+    db_->db().execute(sql);
+}
+
+int64_t CrDbTest::Generator(const std::string& name)
+{
+    return Count("select gen_id(" + name + ", 0) from rdb$database");
+}
+
+std::vector<std::string> CrDbTest::Rows(const std::string& sql)
+{
+    std::vector<std::string> rows;
+    fb::Attachment other;
+    other.connect(db_->params());
+    fb::Transaction tr(other);
+    tr.start();
+    fb::Statement q(tr);
+    q.prepare(sql);
+    q.open();
+    const unsigned fields = q.fieldCount();
+    while (!q.eof()) {
+        std::string row;
+        for (unsigned i = 0; i < fields; ++i) {
+            if (i) row += '|';
+            row += q.field(i).isNull() ? std::string("<null>") : q.field(i).asString();
+        }
+        rows.push_back(row);
+        q.next();
+    }
+    q.close();
+    tr.commit();
+    return rows;
+}
+
+void CrDbTest::RecordStatements()
+{
+    s.Database().setTraceHook([this](const fb::TraceEvent& e) {
+        if (e.kind == fb::TraceKind::Statement) statements.push_back(e.text);
+    });
+}
+
+std::vector<std::string> CrDbTest::StatementsStartingWith(const std::string& start) const
+{
+    std::vector<std::string> found;
+    for (const std::string& st : statements)
+        if (st.rfind(start, 0) == 0) found.push_back(st);
+    return found;
+}
+
+}  // namespace qortest
