@@ -116,6 +116,7 @@ void EventListener::Shared::run()
         std::vector<size_t> fired;
         std::vector<EventCount> found;
         std::vector<IEvents*> spent;
+        std::function<void()> notify;
         {
             std::unique_lock lock(mutex);
             wake.wait(lock, [&] {
@@ -141,13 +142,14 @@ void EventListener::Shared::run()
                 fired.push_back(i);
             }
             for (auto& e : found) pending.push_back(e);
+            if (!found.empty()) notify = onPending;
         }
         pendingCv.notify_all();  // also wakes a registration waiting for its starting counts
         // The finished registrations are spent; released outside the lock,
         // since the client may call back while releasing.
         for (IEvents* h : spent)
             if (h) h->release();
-        if (!found.empty() && onPending) onPending();
+        if (notify) notify();
         for (size_t i : fired) {
             try {
                 queue(i);

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <map>
+#include <thread>
 
 #include "FbEvents.h"
 #include "FbTestSupport.h"
@@ -49,6 +50,7 @@ TEST_F(FbEventsTest, EventPostedByOneAttachmentReachesAnother)
     EXPECT_EQ(seen["cr_receipts"], 2);
     EXPECT_EQ(seen["cr_deposits"], 1);
     EXPECT_EQ(seen.count("unused"), 0u);
+    for (int i = 0; i < 100 && prompts.load() == 0; ++i) std::this_thread::sleep_for(10ms);  // runs on the worker
     EXPECT_GE(prompts.load(), 1);
 
     // Registered again after each report: the next commit arrives too.
