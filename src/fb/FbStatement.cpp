@@ -482,6 +482,12 @@ Param Statement::param(unsigned index)
     return Param(this, {index});
 }
 
+unsigned Statement::checkedIndex(int index)
+{
+    if (index < 0) throw Error("Index " + std::to_string(index) + " out of range");
+    return static_cast<unsigned>(index);
+}
+
 Param Statement::param(std::string_view name)
 {
     ensurePrepared();

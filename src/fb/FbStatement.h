@@ -169,6 +169,7 @@ public:
 
     unsigned paramCount();
     Param param(unsigned index);
+    Param param(int index) { return param(checkedIndex(index)); }
     // Named style: every position of ":name" (case-insensitive); else fb::Error.
     Param param(std::string_view name);
     const std::vector<std::string>& paramNames() const { return paramNames_; }
@@ -190,8 +191,12 @@ public:
 
     unsigned fieldCount();
     Field field(unsigned index);
+    Field field(int index) { return field(checkedIndex(index)); }
     Field field(std::string_view name);
+    Field field(const char* name) { return field(std::string_view(name)); }
     Field operator[](unsigned index) { return field(index); }
+    Field operator[](int index) { return field(index); }
+    Field operator[](const char* name) { return field(std::string_view(name)); }
     Field operator[](std::string_view name) { return field(name); }
     std::optional<unsigned> fieldIndex(std::string_view name);
 
@@ -204,6 +209,7 @@ private:
     friend class Field;
     friend class Param;
     struct Column;
+    static unsigned checkedIndex(int index);
     void ensurePrepared();
     void describe();
     void buildInput(std::vector<unsigned char>& buffer, Firebird::IMessageMetadata*& meta);

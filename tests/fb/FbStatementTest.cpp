@@ -153,6 +153,9 @@ TEST_F(FbStatementTest, FieldTypesAndAccessByNameIgnoreCase)
     EXPECT_FALSE(s.fieldIndex("NOPE"));
     EXPECT_THROW(s.field("NOPE"), fb::Error);
     EXPECT_THROW(s.field(14u), fb::Error);
+    EXPECT_THROW(s.field(-1), fb::Error);
+    EXPECT_EQ(s.field(0).name(), "ID");  // a plain int literal picks the index
+    EXPECT_EQ(s[1].name(), "M");
 }
 
 // What each field shows as text, integer, money and date for one stored row.
