@@ -1,0 +1,129 @@
+#include "SchemaTestDb.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "FbStatement.h"
+#include "FbTransaction.h"
+#include "QorIbxDM.h"
+#include "StringList.h"
+#include "VelnorIniFiles.h"
+
+namespace qortest {
+
+namespace {
+
+fb::ConnectParams paramsFor(const std::string& path)
+{
+    fb::ConnectParams p;
+    p.database = path;
+    p.user = "SYSDBA";
+    p.password = "masterkey";
+    return p;
+}
+
+// The database the schema manager built once for this process.
+struct Template {
+    TempDir dir;
+    std::string path = dir.file("template.fdb");
+};
+
+Template& templateDatabase()
+{
+    static std::unique_ptr<Template> made;
+    if (!made) {
+        auto fresh = std::make_unique<Template>();
+        SchemaDatabase::Build(fresh->path);
+        made = std::move(fresh);
+    }
+    return *made;
+}
+
+}  // namespace
+
+std::string ProgramFolder()
+{
+    return std::string(QOR_PROGRAM_DIR) + "/";
+}
+
+ScopedProgramOptions::ScopedProgramOptions(const std::string& programFolder)
+    : appFile_(dir_.file("cr.INI")), savedProgram_(qor::programFilePath())
+{
+    if (TVelnorIniFile* app = AppOptions()) savedAppFile_ = app->FileName();
+    qor::setProgramFilePath(programFolder + "cr");
+    OpenAppOptions(appFile_);
+}
+
+ScopedProgramOptions::~ScopedProgramOptions()
+{
+    qor::setProgramFilePath(savedProgram_);
+    try {
+        if (savedAppFile_.empty())
+            CloseAppOptions();
+        else
+            OpenAppOptions(savedAppFile_);
+    } catch (...) {
+        CloseAppOptions();
+    }
+}
+
+int32_t SchemaDatabase::Build(const std::string& path)
+{
+    {
+        fb::Attachment creator;
+        creator.createDatabase(paramsFor(path), 4096, "ISO8859_1", false);
+    }
+    ScopedProgramOptions program;
+    TQorIbxDataModule module;
+    module.SchemaId = SchemaId;
+    qor::StringList login;
+    login.add("USERNAME=SYSDBA");
+    login.add("PASSWORD=masterkey");
+    login.add("DATABASENAME=" + path);
+    module.OpenDatabase(login);
+    const int32_t revision = module.DataRevision;
+    module.CloseDatabase();
+    return revision;
+}
+
+SchemaDatabase::SchemaDatabase(bool buildAfresh, const std::string& fileName) : path_(dir_.file(fileName))
+{
+    if (buildAfresh)
+        Build(path_);
+    else
+        std::filesystem::copy_file(templateDatabase().path, path_);
+    attachment_.connect(params());
+}
+
+SchemaDatabase::~SchemaDatabase()
+{
+    try {
+        if (!attachment_.isConnected()) attachment_.connect(params());
+        attachment_.dropDatabase();
+    } catch (const fb::Error&) {
+        try {
+            attachment_.disconnect();
+        } catch (const fb::Error&) {
+        }
+    }
+}
+
+fb::ConnectParams SchemaDatabase::params() const
+{
+    return paramsFor(path_);
+}
+
+int32_t SchemaDatabase::revision()
+{
+    fb::Transaction tr(attachment_);
+    fb::Statement q(tr);
+    q.prepare("select revision_value from sy_sch_revisions where revision_name = ?");
+    q.param(0u).set(std::string(SchemaId));
+    q.execute();
+    const int32_t value = q.eof() ? -1 : q.field(0u).asInt32();
+    q.close();
+    tr.commit();
+    return value;
+}
+
+}  // namespace qortest
