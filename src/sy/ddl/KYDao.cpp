@@ -15,7 +15,6 @@ using kydao::TTableModel;
 using kydao::TTableModels;
 
 TStorage::TStorage()
-    : database_(std::make_unique<fb::Attachment>()), transaction_(std::make_unique<fb::Transaction>(*database_))
 {
     for (const TableInfo* t : Tables()) tableClasses_.push_back(t->defaultClass);
     for (const TableInfo* t : ListFamilies()) listClasses_.push_back(t->defaultClass);
@@ -31,42 +30,10 @@ TStorage::~TStorage()
     }
 }
 
-// ---------------------------------------------------------------------------
-// Connection
-
-bool TStorage::Active() const
-{
-    return database_->isConnected();
-}
-
-void TStorage::SetActive(bool value)
-{
-    if (value)
-        Open();
-    else
-        Close();
-}
-
-const std::string& TStorage::ConnectedUser()
-{
-    if (!userKnown_ && database_->isConnected()) {
-        fb::Transaction own(*database_);
-        own.start();
-        fb::Statement query(own);
-        query.prepare("select user from RDB$DATABASE");
-        query.open();
-        connectedUser_ = query.eof() ? std::string() : query.field(0u).asTrimmedString();
-        query.close();
-        own.commit();
-        userKnown_ = true;
-    }
-    return connectedUser_;
-}
-
 void TStorage::Open()
 {
-    if (Active()) Close();
-    database_->connect(params_);
+    // The base closes an open storage first (through Close below) and connects.
+    TQorIbxModelsStorage::Open();
     modelHeap_.clear();
     const auto tables = Tables();
     tables_.resize(tables.size());
@@ -88,25 +55,9 @@ void TStorage::Close()
         e.original.reset();
     }
     tables_.clear();
-    Disconnect();
-}
-
-void TStorage::Disconnect()
-{
     generatorQueries_.clear();
-    if (transaction_->inTransaction()) {
-        try {
-            transaction_->rollback();
-        } catch (const fb::Error&) {
-            transaction_->abandon();
-        }
-    }
-    database_->disconnect();
-    connectedUser_.clear();
-    userKnown_ = false;
     updatesBegun_ = false;
-    autoStopRollback_ = true;
-    autoStarted_ = false;
+    TQorIbxModelsStorage::Close();
 }
 
 // ---------------------------------------------------------------------------
@@ -114,10 +65,9 @@ void TStorage::Disconnect()
 
 void TStorage::StartBracket()
 {
-    if (transaction_->inTransaction()) transaction_->rollback();
-    autoStopRollback_ = false;
-    autoStarted_ = false;
-    transaction_->start();
+    if (Transaction().inTransaction()) Transaction().rollback();
+    SetAutoStopAction(TAutoStopAction::saNone);
+    Transaction().start();
 }
 
 void TStorage::BeginProcedures()
@@ -135,24 +85,24 @@ void TStorage::BeginUpdates()
 void TStorage::CommitProcedures(bool reset)
 {
     try {
-        transaction_->commit();
+        Transaction().commit();
         if (reset) ResetModels();
     } catch (const std::exception& e) {
         TraceError(e);
-        if (transaction_->inTransaction()) transaction_->rollback();
+        if (Transaction().inTransaction()) Transaction().rollback();
         updatesBegun_ = false;
-        autoStopRollback_ = true;
+        SetAutoStopAction(TAutoStopAction::saRollback);
         throw;
     }
     updatesBegun_ = false;
-    autoStopRollback_ = true;
+    SetAutoStopAction(TAutoStopAction::saRollback);
 }
 
 void TStorage::AbandonProcedures(bool reset)
 {
     if (reset) ResetModels();
     // An open transaction is left to the next bracket (or the idle rollback).
-    if (transaction_->inTransaction()) autoStopRollback_ = true;
+    if (Transaction().inTransaction()) SetAutoStopAction(TAutoStopAction::saRollback);
     updatesBegun_ = false;
 }
 
@@ -163,7 +113,7 @@ void TStorage::ApplyUpdates()
         ~Finally()
         {
             s.updatesBegun_ = false;
-            s.autoStopRollback_ = true;
+            s.SetAutoStopAction(TAutoStopAction::saRollback);
         }
     } finally{*this};
 
@@ -174,11 +124,11 @@ void TStorage::ApplyUpdates()
         for (int table : order) Mutator(table).PrepareUpdates();
         for (int table : order) Mutator(table).WriteUpdates();
         NotifyAfterApply();
-        transaction_->commit();
+        Transaction().commit();
         ResetModels();
     } catch (const std::exception& e) {
         TraceError(e);
-        if (transaction_->inTransaction()) transaction_->rollback();
+        if (Transaction().inTransaction()) Transaction().rollback();
         throw;
     }
 }
@@ -218,7 +168,7 @@ int32_t TStorage::NextGeneratorValue(const std::string& name, int32_t increment)
     std::string sql = "select gen_id(" + name + ", " + std::to_string(increment) + ") \n  from rdb$database ";
     auto it = generatorQueries_.find(sql);
     if (it == generatorQueries_.end()) {
-        auto query = std::make_unique<fb::Statement>(*database_, transaction_.get());
+        auto query = std::make_unique<fb::Statement>(Database(), &Transaction());
         query->prepare(sql);
         it = generatorQueries_.emplace(std::move(sql), std::move(query)).first;
     }
@@ -298,26 +248,6 @@ void TStorage::PopModelHeap()
     if (heapStack_.empty()) throw qor::EAssertionFailed("Attempt to pop empty model heaps stack");
     modelHeap_ = std::move(heapStack_.back());
     heapStack_.pop_back();
-}
-
-void TStorage::ReaderOpened()
-{
-    ++openReaders_;
-    if (!transaction_->inTransaction()) {
-        transaction_->start();
-        autoStarted_ = true;
-    }
-}
-
-void TStorage::ReaderClosed()
-{
-    if (openReaders_ > 0) --openReaders_;
-    // A read outside a bracket runs in a transaction of its own that ends
-    // when no reader of it is open any more.
-    if (openReaders_ == 0 && autoStarted_ && autoStopRollback_ && transaction_->inTransaction()) {
-        transaction_->rollback();
-        autoStarted_ = false;
-    }
 }
 
 TStorage& SuiteStorage()
@@ -513,19 +443,15 @@ std::string TTableEnumerator::SqlText() const
 
 void TTableEnumerator::Close()
 {
+    // Closing the last query of an automatically started read transaction
+    // ends it (outside the storage's brackets).
     if (query_) query_->close();
-    if (counted_) {
-        counted_ = false;
-        storage_->ReaderClosed();
-    }
 }
 
 void TTableEnumerator::Open()
 {
-    storage_->ReaderOpened();
-    counted_ = true;
     if (!query_) {
-        query_ = std::make_unique<fb::Statement>(storage_->Database(), &storage_->Transaction());
+        query_ = storage_->CreateQuery();
         query_->prepare(SqlText());
     }
     query_->open();

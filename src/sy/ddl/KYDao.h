@@ -20,6 +20,7 @@
 #include "KYDao_Families.h"
 #include "KYDao_TableBase.h"
 #include "QorCustomModels.h"
+#include "QorIbxModels.h"
 
 namespace kydao {
 class TTableMutator;
@@ -28,23 +29,14 @@ class CascadeIndex;
 
 namespace KYDao {
 
-class TStorage : public TCustomModelStorage {
+class TStorage : public TQorIbxModelsStorage {
 public:
     TStorage();
     ~TStorage() override;
     TStorage(const TStorage&) = delete;
     TStorage& operator=(const TStorage&) = delete;
 
-    // Connection ------------------------------------------------------------
-    void SetConnectParams(const fb::ConnectParams& params) { params_ = params; }
-    const fb::ConnectParams& ConnectParams() const { return params_; }
-    fb::Attachment& Database() { return *database_; }
-    fb::Transaction& Transaction() { return *transaction_; }
-    // The connected user as the server names it; read once per connection.
-    const std::string& ConnectedUser();
-
-    bool Active() const override;
-    void SetActive(bool value) override;
+    // Connection (the base's connection and default transaction) ------------
     // Connects and makes every table's two collections and its mutator with
     // the classes the slots hold now. An open storage is closed first.
     void Open() override;
@@ -104,10 +96,6 @@ public:
     int HeapCount() const { return static_cast<int>(modelHeap_.size()); }
     int HeapStackDepth() const { return static_cast<int>(heapStack_.size()); }
 
-    // Readers keep the auto-started read transaction alive while one is open.
-    void ReaderOpened();
-    void ReaderClosed();
-
     // Apply errors go here (the trace window) before they are raised again.
     std::function<void(const std::exception&)> OnApplyError;
 
@@ -127,16 +115,9 @@ private:
     };
     using Heap = std::vector<std::shared_ptr<void>>;
 
-    void Disconnect();
     void StartBracket();
     void TraceError(const std::exception& e);
     void Rewrite(kydao::TTableModels& list, int column, int64_t oldKey, int64_t newKey);
-
-    fb::ConnectParams params_;
-    std::unique_ptr<fb::Attachment> database_;
-    std::unique_ptr<fb::Transaction> transaction_;
-    std::string connectedUser_;
-    bool userKnown_ = false;
 
     std::vector<TableEntry> tables_;
     std::vector<const ModelClass*> tableClasses_;
@@ -147,9 +128,6 @@ private:
     Heap modelHeap_;
     std::vector<Heap> heapStack_;
     bool updatesBegun_ = false;
-    bool autoStopRollback_ = true;
-    bool autoStarted_ = false;
-    int openReaders_ = 0;
 };
 
 // The one storage of the process.
@@ -207,9 +185,8 @@ private:
     KYDao::TStorage* storage_;
     const TableInfo* info_;
     std::vector<std::string> lines_;
-    std::unique_ptr<fb::Statement> query_;
+    std::unique_ptr<TQorIbxQuery> query_;
     std::vector<unsigned> fieldOf_;
-    bool counted_ = false;
     TTableModel* current_ = nullptr;
 };
 

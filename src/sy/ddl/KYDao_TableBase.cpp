@@ -248,9 +248,13 @@ void TTableModel::SetDefaults()
         case DefaultKind::Now:
             SetColNumber(i, qor::DateTime::now().days());
             break;
-        case DefaultKind::User:
-            SetColText(i, KYDao::SuiteStorage().ConnectedUser());
+        case DefaultKind::User: {
+            // Rows made while the storage is closed (lists of a window being
+            // set up, tests) have nobody to name.
+            KYDao::TStorage& storage = KYDao::SuiteStorage();
+            SetColText(i, storage.Active() ? storage.ConnectedUser() : std::string());
             break;
+        }
         case DefaultKind::Null:
             if (c.isText())
                 SetColText(i, NullString);
@@ -295,8 +299,6 @@ TTableModel* TTableModels::Finish(TCustomModel* model)
 {
     auto* typed = dynamic_cast<TTableModel*>(model);
     if (!typed || &typed->Info() != info_) qor::throwInvalidCast();
-    typed->SetDefaults();
-    FireNewItem(typed);
     if (info_->provisional) {
         const int32_t key = KYDao::SuiteStorage().NextProvisionalKey(info_->id);
         typed->SetKeyInt(key);
@@ -306,13 +308,12 @@ TTableModel* TTableModels::Finish(TCustomModel* model)
 
 TTableModel* TTableModels::AddModel()
 {
-    return Finish(Adopt(ItemClass().Create()));
+    return Finish(TCustomModels::AddModel());
 }
 
 TTableModel* TTableModels::InsertModel(int index)
 {
-    if (index < 0 || index > Count()) qor::throwListIndexError(index);
-    return Finish(Adopt(ItemClass().Create(), index));
+    return Finish(TCustomModels::InsertModel(index));
 }
 
 TTableModel* TTableModels::FindByKeyValues(std::span<const KeyValue> keys) const

@@ -189,7 +189,7 @@ public:
 
     // The constructor defaults, set through the setters once the model has
     // joined its list.
-    virtual void SetDefaults();
+    void SetDefaults() override;
 
     // Column value compare as the mutator and IsSameAs do it.
     static bool SameValue(const TTableModel& a, const TTableModel& b, int column);
@@ -208,6 +208,7 @@ public:
 
     // A new model of the item class: it joins (mirror), takes the defaults, the
     // new-item notification fires, then a generator table's provisional key.
+    // A model of another family fails with the invalid-cast error.
     TTableModel* AddModel() override;
     TTableModel* InsertModel(int index) override;
 
