@@ -43,12 +43,14 @@ TEST(CrBankRecModels, NewReconciliationHoldsItsDefaultsAndInsertsNullCodes)
     TCustomCrBankReconciliation* o = original.AddModel();
     o->CopyValues(*r);
     r->SetAdjustingFundCode("100");
-    EXPECT_EQ(m.BuildUpdateSql(*o, *r),
-              "update CR_BANK_RECONCILIATIONS    set ADJUSTING_FUND_CODE = '100'  where  CR_BANK_RECONCILIATION_ID = 12");
+    EXPECT_EQ(
+        m.BuildUpdateSql(*o, *r),
+        "update CR_BANK_RECONCILIATIONS    set ADJUSTING_FUND_CODE = '100'  where  CR_BANK_RECONCILIATION_ID = 12");
     o->SetAdjustingFundCode("100");
     r->SetAdjustingFundCode(NullString);
-    EXPECT_EQ(m.BuildUpdateSql(*o, *r),
-              "update CR_BANK_RECONCILIATIONS    set ADJUSTING_FUND_CODE = null  where  CR_BANK_RECONCILIATION_ID = 12");
+    EXPECT_EQ(
+        m.BuildUpdateSql(*o, *r),
+        "update CR_BANK_RECONCILIATIONS    set ADJUSTING_FUND_CODE = null  where  CR_BANK_RECONCILIATION_ID = 12");
     EXPECT_EQ(m.BuildDeleteSql(*o), "delete   from CR_BANK_RECONCILIATIONS  where  CR_BANK_RECONCILIATION_ID = 12");
 }
 
@@ -82,8 +84,9 @@ TEST(CrBankRecModels, NewWithdrawalHoldsWidenedNullsAndInsertsThemAsNull)
     o->CopyValues(*w);
     w->SetCheckNum(kNull64);
     w->SetBankAccountEntryId(kNull64);
-    EXPECT_EQ(m.BuildUpdateSql(*o, *w), "update CR_BANK_REC_WITHDRAWALS    set BANK_ACCOUNT_ENTRY_ID = null,"
-                                        "CHECK_NUM = null  where  CR_BANK_REC_WITHDRAWAL_ID = 5");
+    EXPECT_EQ(m.BuildUpdateSql(*o, *w),
+              "update CR_BANK_REC_WITHDRAWALS    set BANK_ACCOUNT_ENTRY_ID = null,"
+              "CHECK_NUM = null  where  CR_BANK_REC_WITHDRAWAL_ID = 5");
 }
 
 TEST(CrBankRecModels, StatusIsCutToOneCharacterAndChecksCaseSensitively)
@@ -187,10 +190,11 @@ TEST_F(CrBankRecDb, ReconciliationWithItsLinesRoundTrips)
     transfer->SetCrDepositId(deposit);
     s.ApplyUpdates();
 
-    EXPECT_EQ(Rows("select CR_BANK_RECONCILIATION_ID, ADJUSTING_FUND_CODE, ADJUSTING_SUBACCOUNT_CODE, "
-                   "IGNORE_SUB_ACCOUNTS_YN, STATEMENT_DATE from CR_BANK_RECONCILIATIONS where CR_BANK_RECONCILIATION_ID = " +
-                   std::to_string(key)),
-              std::vector<std::string>{std::to_string(key) + "|<null>|<null>|n|2023-03-15"});
+    EXPECT_EQ(
+        Rows("select CR_BANK_RECONCILIATION_ID, ADJUSTING_FUND_CODE, ADJUSTING_SUBACCOUNT_CODE, "
+             "IGNORE_SUB_ACCOUNTS_YN, STATEMENT_DATE from CR_BANK_RECONCILIATIONS where CR_BANK_RECONCILIATION_ID = " +
+             std::to_string(key)),
+        std::vector<std::string>{std::to_string(key) + "|<null>|<null>|n|2023-03-15"});
     EXPECT_EQ(Rows("select BANK_ACCOUNT_ENTRY_ID, CR_DEPOSIT_ID, CHECK_NUM, PAY_TO from CR_BANK_REC_WITHDRAWALS "
                    "where CR_BANK_RECONCILIATION_ID = " +
                    std::to_string(key) + " order by CR_BANK_REC_WITHDRAWAL_ID"),
@@ -221,8 +225,8 @@ TEST_F(CrBankRecDb, ReconciliationWithItsLinesRoundTrips)
     s.CrBankReconciliationsWorking().DeleteByKey(key);
     s.ApplyUpdates();
     for (const char* table : {"CR_BANK_REC_DEPOSITS", "CR_BANK_REC_WITHDRAWALS", "CR_BANK_REC_GLSUMMARYS"})
-        EXPECT_EQ(Count(std::string("select count(*) from ") + table + " where CR_BANK_RECONCILIATION_ID = " +
-                        std::to_string(key)),
+        EXPECT_EQ(Count(std::string("select count(*) from ") + table +
+                        " where CR_BANK_RECONCILIATION_ID = " + std::to_string(key)),
                   0)
             << table;
 }
@@ -238,16 +242,17 @@ TEST_F(CrBankRecDb, SummaryLinesWrittenWithKeyZeroEachGetAKeyOfTheirOwn)
     const auto inserts = StatementsStartingWith("insert into CR_BANK_REC_GLSUMMARYS ");
     ASSERT_EQ(inserts.size(), 2u);
     for (const std::string& sql : inserts) EXPECT_NE(sql.find("values (0,"), std::string::npos) << sql;
-    const auto rows = Rows("select CR_BANK_REC_GLSUMMARY_ID, FUND_CODE, AMOUNT from CR_BANK_REC_GLSUMMARYS where "
-                           "CR_BANK_RECONCILIATION_ID = " +
-                           std::to_string(key) + " order by FUND_CODE");
+    const auto rows = Rows(
+        "select CR_BANK_REC_GLSUMMARY_ID, FUND_CODE, AMOUNT from CR_BANK_REC_GLSUMMARYS where "
+        "CR_BANK_RECONCILIATION_ID = " +
+        std::to_string(key) + " order by FUND_CODE");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_NE(rows[0].substr(0, rows[0].find('|')), "0");
     EXPECT_NE(rows[0].substr(0, rows[0].find('|')), rows[1].substr(0, rows[1].find('|')));
 
     // The summary is replaced as a whole: the read lines are deleted by their keys, new ones inserted.
-    auto read = TCrBankRecGlsummarysEnumerator::OpenFirstPage(
-        s, 2147483647, "CR_BANK_RECONCILIATION_ID = " + std::to_string(key), "");
+    auto read = TCrBankRecGlsummarysEnumerator::OpenFirstPage(s, 2147483647,
+                                                              "CR_BANK_RECONCILIATION_ID = " + std::to_string(key), "");
     std::vector<TCustomCrBankRecGlsummary*> old;
     while (read->NextRow()) old.push_back(read->Current());
     read.reset();
@@ -270,7 +275,12 @@ TEST_F(CrBankRecDb, LineHoldingAProvisionalReconciliationKeyIsRefused)
     ASSERT_LT(r->CrBankReconciliationId(), 0);
     AddLine(r->CrBankReconciliationId(), "100", 1);
     const int64_t before = Count("select count(*) from CR_BANK_RECONCILIATIONS");
-    EXPECT_THROW(s.ApplyUpdates(), fb::Error);
+    try {
+        s.ApplyUpdates();
+        ADD_FAILURE() << "the apply went through";
+    } catch (const fb::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("FK_CR_BRGLS_BANKREC"), std::string::npos) << e.what();
+    }
     EXPECT_EQ(Count("select count(*) from CR_BANK_RECONCILIATIONS"), before);
     EXPECT_EQ(Count("select count(*) from CR_BANK_REC_GLSUMMARYS where CR_BANK_RECONCILIATION_ID < 0"), 0);
     // The reconciliation kept the key the failed apply gave it.

@@ -180,8 +180,9 @@ TEST_F(CrCodesDb, LeafCodesTakeGeneratorValuesAndCallerKeysStayAsSet)
 
 TEST_F(CrCodesDb, PaymentCodesAreNeverWritten)
 {
-    Exec("insert into CR_PAYMENT_CODES (CR_PAYMENT_CODE_ID, DEFAULT_STATUS_CODE_ID, PAYMENT_CODE, DESCR) values "
-         "(1, 3, 'CASH', 'Cash drawer')");
+    Exec(
+        "insert into CR_PAYMENT_CODES (CR_PAYMENT_CODE_ID, DEFAULT_STATUS_CODE_ID, PAYMENT_CODE, DESCR) values "
+        "(1, 3, 'CASH', 'Cash drawer')");
     auto read = TCrPaymentCodesEnumerator::OpenByKey(s, 1);
     ASSERT_TRUE(read->NextRow());
     TCustomCrPaymentCode* code = read->Current();
@@ -195,7 +196,8 @@ TEST_F(CrCodesDb, PaymentCodesAreNeverWritten)
     s.ApplyUpdates();
     EXPECT_TRUE(StatementsStartingWith("update CR_PAYMENT_CODES").empty());
     EXPECT_TRUE(StatementsStartingWith("insert into CR_PAYMENT_CODES").empty());
-    EXPECT_EQ(Rows("select CR_PAYMENT_CODE_ID, DESCR from CR_PAYMENT_CODES"), std::vector<std::string>{"1|Cash drawer"});
+    EXPECT_EQ(Rows("select CR_PAYMENT_CODE_ID, DESCR from CR_PAYMENT_CODES"),
+              std::vector<std::string>{"1|Cash drawer"});
     EXPECT_EQ(s.CrPaymentCodesWorking().Count(), 0);  // dropped with the others at the commit
 }
 
@@ -218,12 +220,15 @@ TEST_F(CrCodesDb, ReasonCodeLedgerCodesAreNullUntilSetAndReadBackAsNull)
     TCustomCrReasonCode* o = original.AddModel();
     o->CopyValues(*w);
     w->SetAccountCode(NullString);
-    EXPECT_EQ(m.BuildUpdateSql(*o, *w), "update CR_REASON_CODES    set ACCOUNT_CODE = null  where  CR_REASON_CODE_ID = 31");
+    EXPECT_EQ(m.BuildUpdateSql(*o, *w),
+              "update CR_REASON_CODES    set ACCOUNT_CODE = null  where  CR_REASON_CODE_ID = 31");
     w->SetAccountCode("");
-    EXPECT_EQ(m.BuildUpdateSql(*o, *w), "update CR_REASON_CODES    set ACCOUNT_CODE = ''  where  CR_REASON_CODE_ID = 31");
+    EXPECT_EQ(m.BuildUpdateSql(*o, *w),
+              "update CR_REASON_CODES    set ACCOUNT_CODE = ''  where  CR_REASON_CODE_ID = 31");
 
-    Exec("insert into CR_REASON_CODES (CR_REASON_CODE_ID, REASON_CODE_NAME, ACCOUNT_CODE) values (31, 'Bank fee', "
-         "'10100')");
+    Exec(
+        "insert into CR_REASON_CODES (CR_REASON_CODE_ID, REASON_CODE_NAME, ACCOUNT_CODE) values (31, 'Bank fee', "
+        "'10100')");
     auto read = TCrReasonCodesEnumerator::OpenByKey(s, 31);
     ASSERT_TRUE(read->NextRow());
     EXPECT_EQ(read->Current()->AccountCode(), "10100");
