@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 #include "FbStatement.h"
 #include "FbTransaction.h"
@@ -11,13 +12,17 @@ namespace qortest {
 
 std::vector<std::string> HandWrittenSchemaScripts()
 {
+    // App.ism lists the installed scripts ("kys-tables.sql" is src/sy/ddl/schema/kys_tables.sql).
+    const std::string prefix = "assign KYS_Schema_Manager.";
+    const std::string folder = std::string(QOR_SOURCE_DIR) + "/src/sy/ddl/schema/";
     std::vector<std::string> scripts;
-    const std::filesystem::path folder = std::filesystem::path(QOR_SOURCE_DIR) / "src/sy/ddl/schema";
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::filesystem::path& p = entry.path();
-        if (p.extension() == ".sql" && p.filename() != "kys_tables.sql") scripts.push_back(p.string());
+    std::istringstream ism(readFile(std::string(QOR_SOURCE_DIR) + "/src/app/App.ism"));
+    for (std::string line; std::getline(ism, line);) {
+        if (line.rfind(prefix, 0) != 0) continue;
+        std::string name = line.substr(prefix.size(), line.find(' ', prefix.size()) - prefix.size());
+        std::replace(name.begin(), name.end(), '-', '_');
+        if (name != "kys_tables.sql" && std::filesystem::exists(folder + name)) scripts.push_back(folder + name);
     }
-    std::sort(scripts.begin(), scripts.end());
     return scripts;
 }
 

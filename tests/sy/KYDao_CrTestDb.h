@@ -14,8 +14,8 @@
 
 namespace qortest {
 
-// The hand-written schema scripts: src/sy/ddl/schema/*.sql other than the
-// generated kys_tables.sql, in name order.
+// The hand-written schema scripts the program runs after the generated
+// kys_tables.sql, in the order App.ism lists them.
 std::vector<std::string> HandWrittenSchemaScripts();
 
 class CrDbTest : public ::testing::Test {
