@@ -339,6 +339,9 @@ void TQorIbxDataModule::OpenDatabase(const qor::StringList& connectionList)
         ScriptRevision = 0;
         try {
             if (SchemaUpdatesEnabled) UpdateSchema(SchemaId, connectionList);
+            // The revision reads must not hold a transaction open for the
+            // whole session (it would stop the server's garbage collection).
+            if (IBTransaction.inTransaction()) IBTransaction.commit();
             return;
         } catch (const std::exception& e) {
             if (StatementMark == lastFailingMark) {

@@ -165,6 +165,7 @@ TEST_F(SchemaManagerTest, SecondOpenAppliesNothingAndAppendedStatementsApplyAlon
     open();
     EXPECT_TRUE(marks.empty());
     EXPECT_EQ(consents, 1);
+    EXPECT_FALSE(module->IBTransaction.inTransaction());
 
     script("b.sql", tableStatements("TB", 1, 8));
     module = makeModule();

@@ -28,15 +28,29 @@ struct Template {
     std::string path = dir.file("template.fdb");
 };
 
-Template& templateDatabase()
+std::unique_ptr<Template>& madeTemplate()
 {
     static std::unique_ptr<Template> made;
-    if (!made) {
+    return made;
+}
+
+// Keeps a copy of a database just built, when the process has none yet.
+void offerTemplate(const std::string& built)
+{
+    if (madeTemplate()) return;
+    auto fresh = std::make_unique<Template>();
+    std::filesystem::copy_file(built, fresh->path);
+    madeTemplate() = std::move(fresh);
+}
+
+const std::string& templatePath()
+{
+    if (!madeTemplate()) {
         auto fresh = std::make_unique<Template>();
         SchemaDatabase::Build(fresh->path);
-        made = std::move(fresh);
+        madeTemplate() = std::move(fresh);
     }
-    return *made;
+    return madeTemplate()->path;
 }
 
 }  // namespace
@@ -88,10 +102,12 @@ int32_t SchemaDatabase::Build(const std::string& path)
 
 SchemaDatabase::SchemaDatabase(bool buildAfresh, const std::string& fileName) : path_(dir_.file(fileName))
 {
-    if (buildAfresh)
+    if (buildAfresh) {
         Build(path_);
-    else
-        std::filesystem::copy_file(templateDatabase().path, path_);
+        offerTemplate(path_);
+    } else {
+        std::filesystem::copy_file(templatePath(), path_);
+    }
     attachment_.connect(params());
 }
 

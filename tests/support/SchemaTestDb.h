@@ -37,7 +37,8 @@ private:
 // writes off), at the schema revision of the installed scripts, with an
 // open attachment; dropped with the object. The first database of a
 // process is built by the schema manager; the next ones are copies of it,
-// unless `buildAfresh`.
+// unless `buildAfresh` (the first one built afresh then serves as the
+// copy source).
 class SchemaDatabase {
 public:
     static constexpr const char* SchemaId = "KYS";
