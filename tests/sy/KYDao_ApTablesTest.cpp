@@ -391,6 +391,32 @@ TEST_F(ApFamilies, KeysProvisionalSixtyFourBitThirtyTwoBitImagesAndCallerKeyed)
     EXPECT_EQ(FamilyInfo("AP_VENDOR_1099_PAYER_INFOS").keyless(), true);
 }
 
+TEST_F(ApFamilies, ListRowsSitInTheFirstListSlotsAndShareHoldersWithoutSyncKeys)
+{
+    const auto lists = KYDao::TStorage::ListFamilies();
+    ASSERT_GE(lists.size(), 2u);
+    EXPECT_EQ(lists[0]->defaultClass->Name(), "TDefaultApListVendorVoucher");
+    EXPECT_EQ(lists[1]->defaultClass->Name(), "TDefaultApListVoucherImage");
+    EXPECT_EQ(&s.ApListVendorVouchersClass(), &TDefaultApListVendorVoucher::Class);
+    EXPECT_EQ(&s.ApListVoucherImagesClass(), &TDefaultApListVoucherImage::Class);
+
+    TApListVendorVouchers rows;
+    TCustomApListVendorVoucher* a = rows.AddModel();
+    TCustomApListVendorVoucher* b = rows.AddModel();
+    a->SetInvoiceNbr("INV-7");
+    b->Assign(*a);
+    EXPECT_EQ(b->InvoiceNbr(), "INV-7");
+    EXPECT_NE(b->SyncKeyID(), a->SyncKeyID());
+    b->SetBalanceDue(qor::Money::fromUnits(4));
+    EXPECT_EQ(a->BalanceDue(), qor::Money::fromUnits(4));
+    // A table row takes the sync key with the holder.
+    TApVouchers vouchers;
+    TCustomApVoucher* x = vouchers.AddModel();
+    TCustomApVoucher* y = vouchers.AddModel();
+    y->Assign(*x);
+    EXPECT_EQ(y->SyncKeyID(), x->SyncKeyID());
+}
+
 // ---------------------------------------------------------------------------
 // Statement texts
 
@@ -937,6 +963,38 @@ TEST_F(ApDb, StoredCheckPointedAtANewBankEntryIsUpdatedByItsOldKeyPair)
                                              " and ENTRY_ID = " + Key(Generator("gl_trx_entry_ids"))),
         1);
     EXPECT_LT(FirstStatement("insert into BB_BANK_ACCOUNT_ENTRIES "), FirstStatement("update AP_VOUCHER_CHECKS "));
+}
+
+TEST_F(ApDb, RenamedCategoryAndReviewCodeLeaveTheirVendorsAndVouchersAlone)
+{
+    s.ApVendorCategoriesWorking().AddModel()->SetVendorCategoryCode("SUPPLIES");
+    s.ApVoucherReviewCodesWorking().AddModel()->SetReviewCode("HOLD");
+    TCustomApVendor* vendor = AddVendor("CATEGORY");
+    vendor->SetVendorCategoryCode("SUPPLIES");
+    AddVoucher(vendor->VendorId(), "INV-CAT")->SetReviewCode("HOLD");
+    s.ApplyUpdates();
+
+    // As read: working rows with their original twins.
+    TCustomApVendorCategory* w = s.ApVendorCategoriesWorking().AddModel();
+    w->SetVendorCategoryCode("SUPPLIES");
+    TCustomApVendorCategory* o = s.ApVendorCategoriesOriginal().AddModel();
+    o->CopyValues(*w);
+    w->SetTwinItemID(o->ItemID());
+    o->SetTwinItemID(w->ItemID());
+    w->SetVendorCategoryCode("OFFICE");
+    TCustomApVoucherReviewCode* rw = s.ApVoucherReviewCodesWorking().AddModel();
+    rw->SetReviewCode("HOLD");
+    TCustomApVoucherReviewCode* ro = s.ApVoucherReviewCodesOriginal().AddModel();
+    ro->CopyValues(*rw);
+    rw->SetTwinItemID(ro->ItemID());
+    ro->SetTwinItemID(rw->ItemID());
+    rw->SetReviewCode("REVIEW");
+    s.ApplyUpdates();
+    EXPECT_EQ(Rows("AP_VENDOR_CATEGORIES", "VENDOR_CATEGORY_CODE = 'OFFICE'"), 1);
+    EXPECT_EQ(Rows("AP_VENDOR_CATEGORIES", "VENDOR_CATEGORY_CODE = 'SUPPLIES'"), 0);
+    EXPECT_EQ(Rows("AP_VENDORS", "ORDER_NAME = 'CATEGORY' and VENDOR_CATEGORY_CODE = 'SUPPLIES'"), 1);
+    EXPECT_EQ(Rows("AP_VOUCHER_REVIEW_CODES", "REVIEW_CODE = 'REVIEW'"), 1);
+    EXPECT_EQ(Rows("AP_VOUCHERS", "INVOICE_NBR = 'INV-CAT' and REVIEW_CODE = 'HOLD'"), 1);
 }
 
 TEST_F(ApDb, CheckEntryNamingANewVoucherIsRefused)
