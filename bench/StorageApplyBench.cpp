@@ -1,0 +1,352 @@
+// Cost of one unit of work through the suite storage: N new receipts, each
+// with 2 details, 2 distributions per detail and a bank row, applied in one
+// commit; against the same rows inserted with prepared, parameterised
+// INSERTs through the client API in one transaction.
+//
+//   storage_apply_bench [--n=2000,10000,20000] [--forced-writes] [google benchmark flags]
+//
+// Prints a table of the figures after the benchmark's own report.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FbAttachment.h"
+#include "FbStatement.h"
+#include "FbTransaction.h"
+#include "KYDao_Models.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::string> ScriptStatements(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::string current;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        while (!line.empty() && static_cast<unsigned char>(line.back()) <= ' ') line.pop_back();
+        if (line.empty()) continue;
+        const bool last = line.back() == '#';
+        if (last) line.back() = ' ';
+        if (!current.empty()) current += "\r\n";
+        current += line;
+        if (last) {
+            out.push_back(current);
+            current.clear();
+        }
+    }
+    return out;
+}
+
+// A fresh suite database in its own folder, removed at the end.
+class BenchDb {
+public:
+    BenchDb()
+    {
+        static int serial = 0;
+        dir_ = fs::temp_directory_path() / ("qor_bench_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
+        fs::create_directories(dir_);
+        params_.database = (dir_ / "bench.fdb").string();
+        params_.user = "SYSDBA";
+        fb::Attachment a;
+        a.createDatabase(params_);
+        std::ifstream f(std::string(QOR_SOURCE_DIR) + "/src/sy/ddl/schema/kys_tables.sql", std::ios::binary);
+        std::stringstream text;
+        text << f.rdbuf();
+        for (const std::string& sql : ScriptStatements(text.str())) a.executeImmediate(sql);
+        a.disconnect();
+        // Without forced writes both runs measure the engine, not the disk's
+        // flushes of each new page (--forced-writes keeps them).
+        if (!forcedWrites) {
+            const std::string cmd = "gfix -write async -user SYSDBA " + params_.database + " >/dev/null 2>&1";
+            if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "gfix -write async failed\n");
+        }
+    }
+    static inline bool forcedWrites = false;
+    ~BenchDb()
+    {
+        try {
+            fb::Attachment a;
+            a.connect(params_);
+            a.dropDatabase();
+        } catch (...) {
+        }
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    const fb::ConnectParams& params() const { return params_; }
+
+private:
+    fs::path dir_;
+    fb::ConnectParams params_;
+};
+
+struct Figures {
+    double build = 0;  // filling the working collections
+    double apply = 0;  // ApplyUpdates: keys, cascades, statements, commit
+    double baseline = 0;
+};
+std::map<int, Figures> figures;
+
+double Seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// The same values in both runs.
+constexpr int kDetails = 2;
+constexpr int kDists = 2;
+
+double RunApply(int n, double& buildSeconds)
+{
+    BenchDb db;
+    KYDao::TStorage& s = KYDao::SuiteStorage();
+    s.SetConnectParams(db.params());
+    s.Open();
+    const auto t0 = Clock::now();
+    for (int i = 0; i < n; ++i) {
+        TCustomCrReceipt* r = s.CrReceiptsWorking().AddModel();
+        r->SetReceiptNum(i + 1);
+        r->SetCrDeptId(1);
+        r->SetCustomerName("CUSTOMER " + std::to_string(i));
+        r->SetTotalAmountPaid(qor::Money::fromUnits(40));
+        for (int d = 0; d < kDetails; ++d) {
+            TCustomCrReceiptDetail* det = s.CrReceiptDetailsWorking().AddModel();
+            det->SetCrReceiptId(r->CrReceiptId());
+            det->SetDescription("DETAIL");
+            det->SetAmount(qor::Money::fromUnits(20));
+            for (int k = 0; k < kDists; ++k) {
+                TCustomCrReceiptDetailDist* dist = s.CrReceiptDetailDistsWorking().AddModel();
+                dist->SetCrReceiptDetailId(det->CrReceiptDetailId());
+                dist->SetDebitFund("100");
+                dist->SetCreditFund("200");
+                dist->SetAmount(qor::Money::fromUnits(10));
+            }
+        }
+        TCustomCrReceiptBank* b = s.CrReceiptBanksWorking().AddModel();
+        b->SetCrReceiptId(r->CrReceiptId());
+        b->SetBankId(1);
+        b->SetBankAccountCode("100");
+        b->SetDepositAmt(qor::Money::fromUnits(40));
+    }
+    const auto t1 = Clock::now();
+    s.ApplyUpdates();
+    const auto t2 = Clock::now();
+    s.Close();
+    buildSeconds = Seconds(t1 - t0);
+    return Seconds(t2 - t1);
+}
+
+// Every column of a table as a parameter, in column order.
+std::string PreparedInsert(const kydao::TableInfo& info)
+{
+    std::string cols, marks;
+    for (int i = 0; i < info.columnCount(); ++i) {
+        if (i) {
+            cols += ",";
+            marks += ",";
+        }
+        cols += info.column(i).name;
+        marks += "?";
+    }
+    return std::string("insert into ") + info.name + " (" + cols + ") values (" + marks + ")";
+}
+
+// Binds the column values of a model, as the apply would write them.
+void Bind(fb::Statement& q, const kydao::TTableModel& row)
+{
+    const kydao::TableInfo& info = row.Info();
+    for (int i = 0; i < info.columnCount(); ++i) {
+        const kydao::ColumnInfo& c = info.column(i);
+        fb::Param p = q.param(static_cast<unsigned>(i));
+        if (c.has(kydao::StampInsert)) {
+            p.set(qor::DateTime::now());
+            continue;
+        }
+        switch (c.kind) {
+        case kydao::ColKind::Int32:
+        case kydao::ColKind::Int16:
+        case kydao::ColKind::Int64: {
+            const int64_t v = row.ColInt64(i);
+            if (c.has(kydao::NullWrite) && v == NullInteger)
+                p.setNull();
+            else
+                p.set(v);
+            break;
+        }
+        case kydao::ColKind::Money:
+            p.set(row.ColMoney(i));
+            break;
+        case kydao::ColKind::Date:
+        case kydao::ColKind::Float:
+            p.set(qor::DateTime(row.ColDate(i)));
+            break;
+        case kydao::ColKind::Text:
+        case kydao::ColKind::Memo:
+            if (c.has(kydao::NullWrite) && IsNullString(row.ColText(i)))
+                p.setNull();
+            else
+                p.set(row.ColText(i));
+            break;
+        }
+    }
+}
+
+double RunBaseline(int n)
+{
+    BenchDb db;
+    // The rows are the same models the apply writes; only the statements differ.
+    TCrReceipts receipts;
+    TCrReceiptDetails details;
+    TCrReceiptDetailDists dists;
+    TCrReceiptBanks banks;
+    TCustomCrReceipt* r = receipts.AddModel();
+    TCustomCrReceiptDetail* det = details.AddModel();
+    TCustomCrReceiptDetailDist* dist = dists.AddModel();
+    TCustomCrReceiptBank* b = banks.AddModel();
+    r->SetCrDeptId(1);
+    r->SetTotalAmountPaid(qor::Money::fromUnits(40));
+    det->SetDescription("DETAIL");
+    det->SetAmount(qor::Money::fromUnits(20));
+    dist->SetDebitFund("100");
+    dist->SetCreditFund("200");
+    dist->SetAmount(qor::Money::fromUnits(10));
+    b->SetBankId(1);
+    b->SetBankAccountCode("100");
+    b->SetDepositAmt(qor::Money::fromUnits(40));
+
+    fb::Attachment a;
+    a.connect(db.params());
+    fb::Transaction tr(a);
+    const auto t0 = Clock::now();
+    tr.start();
+    fb::Statement qr(tr), qd(tr), qx(tr), qb(tr);
+    qr.prepare(PreparedInsert(r->Info()));
+    qd.prepare(PreparedInsert(det->Info()));
+    qx.prepare(PreparedInsert(dist->Info()));
+    qb.prepare(PreparedInsert(b->Info()));
+    int32_t detailKey = 0, distKey = 0;
+    for (int i = 0; i < n; ++i) {
+        r->SetCrReceiptId(i + 1);
+        r->SetReceiptNum(i + 1);
+        r->SetCustomerName("CUSTOMER " + std::to_string(i));
+        Bind(qr, *r);
+        qr.execute();
+        for (int d = 0; d < kDetails; ++d) {
+            det->SetCrReceiptDetailId(++detailKey);
+            det->SetCrReceiptId(i + 1);
+            Bind(qd, *det);
+            qd.execute();
+            for (int k = 0; k < kDists; ++k) {
+                dist->SetCrReceiptDetailDistId(++distKey);
+                dist->SetCrReceiptDetailId(detailKey);
+                Bind(qx, *dist);
+                qx.execute();
+            }
+        }
+        b->SetCrReceiptsBanksId(i + 1);
+        b->SetCrReceiptId(i + 1);
+        Bind(qb, *b);
+        qb.execute();
+    }
+    tr.commit();
+    const auto t1 = Clock::now();
+    a.disconnect();
+    return Seconds(t1 - t0);
+}
+
+void BM_StorageApply(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        double build = 0;
+        const double seconds = RunApply(n, build);
+        figures[n].apply = seconds;
+        figures[n].build = build;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["rows"] = n * (1 + kDetails + kDetails * kDists + 1);
+}
+
+void BM_PreparedInsertBaseline(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const double seconds = RunBaseline(n);
+        figures[n].baseline = seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["rows"] = n * (1 + kDetails + kDetails * kDists + 1);
+}
+
+std::vector<int> Sizes(int& argc, char** argv)
+{
+    std::vector<int> sizes{2000, 10000, 20000};
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--forced-writes") {
+            BenchDb::forcedWrites = true;
+            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+            --argc;
+            --i;
+            continue;
+        }
+        if (a.rfind("--n=", 0) != 0) continue;
+        sizes.clear();
+        std::stringstream list(a.substr(4));
+        std::string item;
+        while (std::getline(list, item, ',')) sizes.push_back(std::stoi(item));
+        for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+        --argc;
+        break;
+    }
+    return sizes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const std::vector<int> sizes = Sizes(argc, argv);
+    for (int n : sizes) {
+        benchmark::RegisterBenchmark("StorageApply", BM_StorageApply)
+            ->Arg(n)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("PreparedInsertBaseline", BM_PreparedInsertBaseline)
+            ->Arg(n)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::printf("\n%8s %8s %12s %12s %12s %8s\n", "N", "rows", "build s", "apply s", "baseline s", "ratio");
+    for (const auto& [n, f] : figures)
+        std::printf("%8d %8d %12.3f %12.3f %12.3f %8.2f\n", n, n * (1 + kDetails + kDetails * kDists + 1), f.build,
+                    f.apply, f.baseline, f.baseline > 0 ? f.apply / f.baseline : 0.0);
+    if (figures.count(2000) && figures.count(20000) && figures[2000].apply > 0)
+        std::printf("apply(20000) / apply(2000) = %.2f (target <= 12)\n", figures[20000].apply / figures[2000].apply);
+    if (figures.count(10000) && figures[10000].baseline > 0)
+        std::printf("apply / baseline at N = 10000 = %.2f (target <= 6)\n",
+                    figures[10000].apply / figures[10000].baseline);
+    return 0;
+}
