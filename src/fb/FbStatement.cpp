@@ -482,9 +482,10 @@ Param Statement::param(unsigned index)
     return Param(this, {index});
 }
 
-unsigned Statement::checkedIndex(int index)
+unsigned Statement::checkedIndex(long long index)
 {
-    if (index < 0) throw Error("Index " + std::to_string(index) + " out of range");
+    if (index < 0 || index > std::numeric_limits<unsigned>::max())
+        throw Error("Index " + std::to_string(index) + " out of range");
     return static_cast<unsigned>(index);
 }
 

@@ -24,6 +24,7 @@
 //   BLOB            read whole on first access (text blobs as bytes)
 //   text -> number  parsed (blanks trimmed); qor::EConvertError when not a number
 //   out of range    qor::EIntOverflow
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -169,7 +170,11 @@ public:
 
     unsigned paramCount();
     Param param(unsigned index);
-    Param param(int index) { return param(checkedIndex(index)); }
+    template <std::integral I>
+    requires(!std::same_as<I, unsigned>) Param param(I index)
+    {
+        return param(checkedIndex(static_cast<long long>(index)));
+    }
     // Named style: every position of ":name" (case-insensitive); else fb::Error.
     Param param(std::string_view name);
     const std::vector<std::string>& paramNames() const { return paramNames_; }
@@ -191,11 +196,20 @@ public:
 
     unsigned fieldCount();
     Field field(unsigned index);
-    Field field(int index) { return field(checkedIndex(index)); }
+    // Any integer type picks a field by index (a plain 0 included).
+    template <std::integral I>
+    requires(!std::same_as<I, unsigned>) Field field(I index)
+    {
+        return field(checkedIndex(static_cast<long long>(index)));
+    }
     Field field(std::string_view name);
     Field field(const char* name) { return field(std::string_view(name)); }
     Field operator[](unsigned index) { return field(index); }
-    Field operator[](int index) { return field(index); }
+    template <std::integral I>
+    Field operator[](I index)
+    {
+        return field(index);
+    }
     Field operator[](const char* name) { return field(std::string_view(name)); }
     Field operator[](std::string_view name) { return field(name); }
     std::optional<unsigned> fieldIndex(std::string_view name);
@@ -209,7 +223,7 @@ private:
     friend class Field;
     friend class Param;
     struct Column;
-    static unsigned checkedIndex(int index);
+    static unsigned checkedIndex(long long index);
     void ensurePrepared();
     void describe();
     void buildInput(std::vector<unsigned char>& buffer, Firebird::IMessageMetadata*& meta);

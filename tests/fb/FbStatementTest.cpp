@@ -156,6 +156,7 @@ TEST_F(FbStatementTest, FieldTypesAndAccessByNameIgnoreCase)
     EXPECT_THROW(s.field(-1), fb::Error);
     EXPECT_EQ(s.field(0).name(), "ID");  // a plain int literal picks the index
     EXPECT_EQ(s[1].name(), "M");
+    EXPECT_EQ(s.field(size_t{2}).name(), "M2");
 }
 
 // What each field shows as text, integer, money and date for one stored row.
