@@ -1,9 +1,9 @@
-// Tests that need a running Firebird server: FB_TEST_SERVER names its host
-// (e.g. "127.0.0.1"); FB_TEST_USER and FB_TEST_PASSWORD an administrator
-// (default SYSDBA/masterkey), FB_TEST_ROLE its role when it needs one
-// ("RDB$ADMIN" for an administrator other than SYSDBA). Skipped with the
-// reason when FB_TEST_SERVER is not set.
+// Tests that need a running Firebird server (see ServerTestSupport.h for how
+// the login is handed over); skipped with the reason when there is none,
+// failed under CI.
 #include <gtest/gtest.h>
+
+#include "ServerTestSupport.h"
 
 #include <cstdlib>
 #include <optional>
@@ -15,26 +15,10 @@
 
 namespace {
 
-struct ServerLogin {
-    std::string host, user, password, role;
-};
-
-std::optional<ServerLogin> serverLogin()
-{
-    const char* host = std::getenv("FB_TEST_SERVER");
-    if (!host || !*host) return std::nullopt;
-    auto env = [](const char* name, const char* fallback) {
-        const char* v = std::getenv(name);
-        return std::string(v ? v : fallback);
-    };
-    return ServerLogin{host, env("FB_TEST_USER", "SYSDBA"), env("FB_TEST_PASSWORD", "masterkey"),
-                       env("FB_TEST_ROLE", "")};
-}
-
 TEST(FbServicesServer, UserAccounts)
 {
-    const auto login = serverLogin();
-    if (!login) GTEST_SKIP() << "FB_TEST_SERVER is not set: no server to manage users on";
+    QOR_REQUIRE_SERVER(srv);
+    const auto* login = &srv;
     fb::ServiceManager svc(fb::ServiceParams{login->host, login->user, login->password, login->role});
     const std::string name = "QORTEST_USER";
     try {
@@ -71,8 +55,8 @@ TEST(FbServicesServer, UserAccounts)
 // Through the server: create, events over the network, shutdown and online.
 TEST(FbServicesServer, RemoteDatabaseEventsAndShutdown)
 {
-    const auto login = serverLogin();
-    if (!login) GTEST_SKIP() << "FB_TEST_SERVER is not set: no server to connect to";
+    QOR_REQUIRE_SERVER(srv);
+    const auto* login = &srv;
     qortest::TempDir dir;
     const std::string path = dir.file("remote.fdb");
     fb::ConnectParams p{login->host + ":" + path, login->user, login->password, login->role, "ISO8859_1", 3};

@@ -1,0 +1,38 @@
+#include "ServerTestSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace qortest {
+
+namespace {
+std::string env(const char* name, const char* fallback = "")
+{
+    const char* v = std::getenv(name);
+    return std::string(v && *v ? v : fallback);
+}
+}  // namespace
+
+bool runningUnderCi()
+{
+    const std::string ci = env("CI");
+    return ci == "true" || ci == "1";
+}
+
+std::optional<ServerLogin> serverLogin()
+{
+    const std::string host = env("FB_TEST_SERVER");
+    if (host.empty()) return std::nullopt;
+    std::string password = env("FB_TEST_PASSWORD");
+    if (password.empty()) {
+        const std::string file = env("FB_TEST_PASSWORD_FILE");
+        if (!file.empty()) {
+            std::ifstream in(file);
+            std::getline(in, password);
+        }
+    }
+    return ServerLogin{host, env("FB_TEST_USER", "SYSDBA"), password, env("FB_TEST_ROLE")};
+}
+
+}  // namespace qortest
