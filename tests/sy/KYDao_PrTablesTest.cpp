@@ -160,8 +160,9 @@ TEST(PrFamilies, NewRowsFailValidationOnTheBlankColumnsInColumnOrder)
         {"PR_LABOR_TEMPLATES", ""},
         {"PR_LEAVE_ALLOTMENT_DETAILS", "AllotmentUnit"},
         {"PR_NOGL_ENTRIES", "FundCode ActivityCode AccountCode Description"},
-        {"PR_PAYROLL_TRANSACTIONS", "Descript DebitFund DebitDepartment DebitAccount CreditFund CreditDepartment "
-                                    "CreditAccount"},
+        {"PR_PAYROLL_TRANSACTIONS",
+         "Descript DebitFund DebitDepartment DebitAccount CreditFund CreditDepartment "
+         "CreditAccount"},
         {"PR_STATE_CODES", "StateCode StateNumericCode"},
         {"PR_TAX_TABLES", "TaxTableCode TaxTableDescription TaxTableCodeUpper"},
         {"PR_TAX_TABLE_DETAILS", ""},
@@ -201,8 +202,8 @@ TEST(PrFamilies, CheckMessagesNameTheIrregularProperties)
     EXPECT_TRUE(found);
 
     NewRow check = MakeRow("PR_CHECKS");
-    for (const auto& [status, ok] : std::vector<std::pair<std::string, bool>>{
-             {"c", true}, {"C", false}, {"i", true}, {"d", true}, {"x", false}}) {
+    for (const auto& [status, ok] :
+         std::vector<std::pair<std::string, bool>>{{"c", true}, {"C", false}, {"i", true}, {"d", true}, {"x", false}}) {
         SetColumn(*check.row, "STATUS", status);
         EXPECT_EQ(FailingProperties(*check.row).empty(), ok) << status;
     }
@@ -222,8 +223,13 @@ TEST(PrFamilies, CheckMessagesNameTheIrregularProperties)
 // provisional key; every other table draws one of its own counter.
 TEST(PrFamilies, ProvisionalKeysOnlyForGeneratorKeyedTables)
 {
-    const char* noKey[] = {"PR_CHECK_ADJUSTS", "PR_EINS", "PR_EMPLOYEE_ACCUM_ADJUSTS", "PR_LEAVE_CODE_SAMPLES",
-                           "PR_PAY_TYPE_SAMPLES", "PR_TAX_TABLE_SAMPLES", "PR_W2_MAXIMUMS"};
+    const char* noKey[] = {"PR_CHECK_ADJUSTS",
+                           "PR_EINS",
+                           "PR_EMPLOYEE_ACCUM_ADJUSTS",
+                           "PR_LEAVE_CODE_SAMPLES",
+                           "PR_PAY_TYPE_SAMPLES",
+                           "PR_TAX_TABLE_SAMPLES",
+                           "PR_W2_MAXIMUMS"};
     int drawing = 0;
     for (const kydao::TableInfo* info : KYDao::TStorage::Tables()) {
         if (std::string_view(info->name).substr(0, 3) != "PR_") continue;
@@ -285,6 +291,13 @@ TEST(PrFamilies, NarrowTextsCutFirstWiderTextsCompareAsGiven)
     st->SetStateCode("MICHIGA");  // text 6: differs as given, stored cut to the same six
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(st->StateCode(), "MICHIG");
+
+    TPrLaborCategories cats;
+    TCustomPrLaborCategory* cat = cats.AddModel();  // SubAccountCode holds "000"
+    cats.OnChangeItem = [&](TCustomModels&, TCustomModel*) { ++changes; };
+    changes = 0;
+    cat->SetSubAccountCode("0001");  // text 3: cut first, nothing changes
+    EXPECT_EQ(changes, 0);
 
     TPrEmployeePayrates rates;
     TCustomPrEmployeePayrate* rate = rates.AddModel();
@@ -368,7 +381,8 @@ TEST_F(PrMutatorTest, InsertUpdateAndDeleteOfANullableKeyTable)
     TCustomPrAtmBenefit* o = original.AddModel();
     o->CopyValues(*w);
     o->SetLeaveCodeId(3);
-    EXPECT_EQ(m.BuildUpdateSql(*o, *w), "update PR_ATM_BENEFITS    set LEAVE_CODE_ID = null  where  PR_ATM_BENEFITS_ID = 17");
+    EXPECT_EQ(m.BuildUpdateSql(*o, *w),
+              "update PR_ATM_BENEFITS    set LEAVE_CODE_ID = null  where  PR_ATM_BENEFITS_ID = 17");
     EXPECT_EQ(m.BuildDeleteSql(*o), "delete   from PR_ATM_BENEFITS  where  PR_ATM_BENEFITS_ID = 17");
     w->SetLeaveCodeId(3);
     w->SetAtmBenefitName("don't use");  // case counts
@@ -474,8 +488,9 @@ TEST_F(PrMutatorTest, NonLedgerEntryStampIsRefreshedNotCopied)
     w->SetStamp(w->Stamp() + 2);
     EXPECT_EQ(m.BuildUpdateSql(*o, *w), "");  // the stamp alone is never compared
     w->SetFundCode("101");
-    EXPECT_EQ(m.BuildUpdateSql(*o, *w), "update PR_NOGL_ENTRIES    set FUND_CODE = '101',STAMP = current_timestamp  "
-                                        "where  ENTRY_ID = 21474836480");
+    EXPECT_EQ(m.BuildUpdateSql(*o, *w),
+              "update PR_NOGL_ENTRIES    set FUND_CODE = '101',STAMP = current_timestamp  "
+              "where  ENTRY_ID = 21474836480");
 }
 
 // ---------------------------------------------------------------------------
@@ -484,33 +499,79 @@ TEST_F(PrMutatorTest, NonLedgerEntryStampIsRefreshedNotCopied)
 TEST(PrRegister, PayrollTablesStandAtTheirPlacesOfTheCommitOrder)
 {
     const std::pair<const char*, int> places[] = {
-        {"PR_ATM_BENEFITS", 24}, {"PR_ATM_PAY_DESIGNATIONS", 25}, {"PR_DEPARTMENTS", 26},
-        {"PR_DIRECT_DEPOSIT_BANKS", 27}, {"PR_DIRECT_DEPOSIT_EFILES", 28}, {"PR_EINS", 29},
-        {"PR_EMPLOYEE_AUDITS", 30}, {"PR_EMPLOYEE_BENEFIT_CLASSES", 31}, {"PR_EMPLOYEE_CHECK_TYPES", 32},
-        {"PR_EMPLOYEE_PAY_FREQUENCIES", 33}, {"PR_FILING_STATUS_CODES", 34}, {"PR_HOURLY_STATUS_CODES", 35},
-        {"PR_LEAVE_CODES", 36}, {"PR_NOGL_ENTRIES", 37}, {"PR_OPTIONS", 38}, {"PR_PAY_TYPE_CALC_AMT_CODES", 39},
-        {"PR_PAY_TYPE_CATEGORY_CODES", 40}, {"PR_RECUR_TYPE_CODES", 41}, {"PR_STATE_CODES", 42},
-        {"PR_TAX_TABLES", 43}, {"PR_TAX_TYPE_ALLOWANCES", 44}, {"PR_TAX_TYPE_DEDUCT_METHODS", 45},
-        {"PR_TAX_TYPE_METHODS", 46}, {"PR_UNIONS", 47}, {"PR_W2_BOX_12_CODES", 48}, {"PR_W2_MAXIMUMS", 49},
-        {"PR_WORKMAN_COMP_CODES", 50}, {"PR_EMPLOYEE_PAY_GROUPS", 68}, {"PR_LABOR_CATEGORIES", 69},
-        {"PR_LEAVE_ALLOTMENTS", 70}, {"PR_RECUR_CODES", 71}, {"PR_TAX_TABLE_DETAILS", 72}, {"PR_EMPLOYEES", 93},
-        {"PR_LEAVE_ALLOTMENT_DETAILS", 94}, {"PR_PAY_TYPES", 95}, {"PR_ATM_PAY_DESIG_TO_PAY_TYPES", 103},
-        {"PR_CHECK_ADJUSTS", 104}, {"PR_EMPLOYEE_ACCUMS", 105}, {"PR_EMPLOYEE_ACCUM_ADJUSTS", 106},
-        {"PR_EMPLOYEE_ATM_DESIG_PAYTYPES", 107}, {"PR_EMPLOYEE_EMER_CONTACTS", 108}, {"PR_EMPLOYEE_IMAGES", 109},
-        {"PR_EMPLOYEE_PAYRATES", 110}, {"PR_EMPLOYEE_PAYRATE_HISTORIES", 111}, {"PR_EMPLOYEE_TAXES", 112},
-        {"PR_EMPLOYEE_W4_ADJUSTMENTS", 113}, {"PR_LABOR_TEMPLATES", 114}, {"PR_PAY_TYPE_RATES", 115},
-        {"PR_PAY_VOUCHERS", 116}, {"PR_RECURS", 117}, {"PR_W2S", 118}, {"PR_PAY_VOUCHER_NOGL_ENTRIES", 121},
-        {"PR_PAY_VOUCHER_TRANSACTIONS", 122}, {"PR_PAY_VOUCHER_TRX_ENTRIES", 123}, {"PR_PAY_VOUCHER_WARNINGS", 124},
-        {"PR_W2_CODES", 125}, {"PR_W2_LOCALITIES", 126}, {"PR_W2_OTHERS", 127}, {"PR_W2_STATES", 128},
-        {"PR_W2_WARNINGS", 129}, {"PR_CHECKS", 152}, {"PR_CHECK_DD_STUBS", 154}, {"PR_CHECK_HISTORIES", 155},
-        {"PR_CHECK_STUBS", 156}, {"PR_DIRECT_DEPOSIT_EFILE_CHECKS", 157}, {"PR_EMPLOYEE_LEAVE_HIST_TRXS", 158},
-        {"PR_PAYROLL_TRANSACTIONS", 159}, {"PR_PAY_VOUCHER_CHECKS", 160},
+        {"PR_ATM_BENEFITS", 24},
+        {"PR_ATM_PAY_DESIGNATIONS", 25},
+        {"PR_DEPARTMENTS", 26},
+        {"PR_DIRECT_DEPOSIT_BANKS", 27},
+        {"PR_DIRECT_DEPOSIT_EFILES", 28},
+        {"PR_EINS", 29},
+        {"PR_EMPLOYEE_AUDITS", 30},
+        {"PR_EMPLOYEE_BENEFIT_CLASSES", 31},
+        {"PR_EMPLOYEE_CHECK_TYPES", 32},
+        {"PR_EMPLOYEE_PAY_FREQUENCIES", 33},
+        {"PR_FILING_STATUS_CODES", 34},
+        {"PR_HOURLY_STATUS_CODES", 35},
+        {"PR_LEAVE_CODES", 36},
+        {"PR_NOGL_ENTRIES", 37},
+        {"PR_OPTIONS", 38},
+        {"PR_PAY_TYPE_CALC_AMT_CODES", 39},
+        {"PR_PAY_TYPE_CATEGORY_CODES", 40},
+        {"PR_RECUR_TYPE_CODES", 41},
+        {"PR_STATE_CODES", 42},
+        {"PR_TAX_TABLES", 43},
+        {"PR_TAX_TYPE_ALLOWANCES", 44},
+        {"PR_TAX_TYPE_DEDUCT_METHODS", 45},
+        {"PR_TAX_TYPE_METHODS", 46},
+        {"PR_UNIONS", 47},
+        {"PR_W2_BOX_12_CODES", 48},
+        {"PR_W2_MAXIMUMS", 49},
+        {"PR_WORKMAN_COMP_CODES", 50},
+        {"PR_EMPLOYEE_PAY_GROUPS", 68},
+        {"PR_LABOR_CATEGORIES", 69},
+        {"PR_LEAVE_ALLOTMENTS", 70},
+        {"PR_RECUR_CODES", 71},
+        {"PR_TAX_TABLE_DETAILS", 72},
+        {"PR_EMPLOYEES", 93},
+        {"PR_LEAVE_ALLOTMENT_DETAILS", 94},
+        {"PR_PAY_TYPES", 95},
+        {"PR_ATM_PAY_DESIG_TO_PAY_TYPES", 103},
+        {"PR_CHECK_ADJUSTS", 104},
+        {"PR_EMPLOYEE_ACCUMS", 105},
+        {"PR_EMPLOYEE_ACCUM_ADJUSTS", 106},
+        {"PR_EMPLOYEE_ATM_DESIG_PAYTYPES", 107},
+        {"PR_EMPLOYEE_EMER_CONTACTS", 108},
+        {"PR_EMPLOYEE_IMAGES", 109},
+        {"PR_EMPLOYEE_PAYRATES", 110},
+        {"PR_EMPLOYEE_PAYRATE_HISTORIES", 111},
+        {"PR_EMPLOYEE_TAXES", 112},
+        {"PR_EMPLOYEE_W4_ADJUSTMENTS", 113},
+        {"PR_LABOR_TEMPLATES", 114},
+        {"PR_PAY_TYPE_RATES", 115},
+        {"PR_PAY_VOUCHERS", 116},
+        {"PR_RECURS", 117},
+        {"PR_W2S", 118},
+        {"PR_PAY_VOUCHER_NOGL_ENTRIES", 121},
+        {"PR_PAY_VOUCHER_TRANSACTIONS", 122},
+        {"PR_PAY_VOUCHER_TRX_ENTRIES", 123},
+        {"PR_PAY_VOUCHER_WARNINGS", 124},
+        {"PR_W2_CODES", 125},
+        {"PR_W2_LOCALITIES", 126},
+        {"PR_W2_OTHERS", 127},
+        {"PR_W2_STATES", 128},
+        {"PR_W2_WARNINGS", 129},
+        {"PR_CHECKS", 152},
+        {"PR_CHECK_DD_STUBS", 154},
+        {"PR_CHECK_HISTORIES", 155},
+        {"PR_CHECK_STUBS", 156},
+        {"PR_DIRECT_DEPOSIT_EFILE_CHECKS", 157},
+        {"PR_EMPLOYEE_LEAVE_HIST_TRXS", 158},
+        {"PR_PAYROLL_TRANSACTIONS", 159},
+        {"PR_PAY_VOUCHER_CHECKS", 160},
     };
     const auto order = KYDao::TStorage::ApplyOrder();
     int payroll = 0;
     for (int id : order)
-        if (std::string_view(KYDao::TStorage::Tables()[static_cast<size_t>(id)]->name).substr(0, 3) == "PR_")
-            ++payroll;
+        if (std::string_view(KYDao::TStorage::Tables()[static_cast<size_t>(id)]->name).substr(0, 3) == "PR_") ++payroll;
     EXPECT_EQ(payroll, 68);
     // The places count every written table of the suite; while some module is
     // not described yet only the order among the payroll tables can be checked.
@@ -535,20 +596,43 @@ TEST(PrRegister, PayrollTablesStandAtTheirPlacesOfTheCommitOrder)
 }
 
 const char* const kListRegister[] = {
-    "TDefaultPrEmpAllRecurTemplate", "TDefaultPrEmpCalcMethodTotal", "TDefaultPrEmpLaborTemplate",
-    "TDefaultPrEmpPayTypeTotal", "TDefaultPrEmpRecurTemplate", "TDefaultPrEmpTaxesDetail",
-    "TDefaultPrListAllempForPayVoucher", "TDefaultPrListAtmPayDesgPayType", "TDefaultPrListCheck",
-    "TDefaultPrListCheckDdStub", "TDefaultPrListCheckStub", "TDefaultPrListDepartment",
-    "TDefaultPrListDirectDepositBank", "TDefaultPrListEin", "TDefaultPrListEmployee",
-    "TDefaultPrListEmployeeRecur", "TDefaultPrListEmpBenefitClasse", "TDefaultPrListEmpForPayVoucher",
-    "TDefaultPrListEmpPayGroup", "TDefaultPrListHourlyStatusCode", "TDefaultPrListLaborCategory",
-    "TDefaultPrListLaborTemplate", "TDefaultPrListLeaveAllotment", "TDefaultPrListPayType",
-    "TDefaultPrListPayVchrChksVoid", "TDefaultPrListPayVoucher", "TDefaultPrListPayVoucherCheck",
-    "TDefaultPrListRecurCode", "TDefaultPrListTaxTable", "TDefaultPrListUnion", "TDefaultPrListW2",
-    "TDefaultPrListWorkmanCompCode", "TDefaultPrPayVchrNoglEntrsDetail", "TDefaultPrPayVchrNoglGroupId",
+    "TDefaultPrEmpAllRecurTemplate",
+    "TDefaultPrEmpCalcMethodTotal",
+    "TDefaultPrEmpLaborTemplate",
+    "TDefaultPrEmpPayTypeTotal",
+    "TDefaultPrEmpRecurTemplate",
+    "TDefaultPrEmpTaxesDetail",
+    "TDefaultPrListAllempForPayVoucher",
+    "TDefaultPrListAtmPayDesgPayType",
+    "TDefaultPrListCheck",
+    "TDefaultPrListCheckDdStub",
+    "TDefaultPrListCheckStub",
+    "TDefaultPrListDepartment",
+    "TDefaultPrListDirectDepositBank",
+    "TDefaultPrListEin",
+    "TDefaultPrListEmployee",
+    "TDefaultPrListEmployeeRecur",
+    "TDefaultPrListEmpBenefitClasse",
+    "TDefaultPrListEmpForPayVoucher",
+    "TDefaultPrListEmpPayGroup",
+    "TDefaultPrListHourlyStatusCode",
+    "TDefaultPrListLaborCategory",
+    "TDefaultPrListLaborTemplate",
+    "TDefaultPrListLeaveAllotment",
+    "TDefaultPrListPayType",
+    "TDefaultPrListPayVchrChksVoid",
+    "TDefaultPrListPayVoucher",
+    "TDefaultPrListPayVoucherCheck",
+    "TDefaultPrListRecurCode",
+    "TDefaultPrListTaxTable",
+    "TDefaultPrListUnion",
+    "TDefaultPrListW2",
+    "TDefaultPrListWorkmanCompCode",
+    "TDefaultPrPayVchrNoglEntrsDetail",
+    "TDefaultPrPayVchrNoglGroupId",
 };
-const int kListColumns[] = {26, 6, 21, 7, 25, 30, 11, 8, 18, 16, 10, 4, 4, 4, 15, 11, 4,
-                            10, 6, 5, 9, 12, 5, 16, 7, 14, 7, 4, 4, 4, 21, 4, 39, 3};
+const int kListColumns[] = {26, 6, 21, 7, 25, 30, 11, 8, 18, 16, 10, 4, 4, 4,  15, 11, 4,
+                            10, 6, 5,  9, 12, 5,  16, 7, 14, 7,  4,  4, 4, 21, 4,  39, 3};
 
 // The slot of the first payroll list family; the one before it is the last ledger list.
 int FirstPayrollListSlot()
@@ -611,8 +695,9 @@ TEST_F(PrStorageTest, EveryCascadeIntoPayrollColumnsCarriesTheNewKey)
     for (const kydao::TableInfo* parent : KYDao::TStorage::Tables()) {
         bool payroll = false;
         for (const kydao::ChildColumn& c : parent->children)
-            payroll = payroll || std::string_view(KYDao::TStorage::Tables()[static_cast<size_t>(c.table)]->name)
-                                         .substr(0, 3) == "PR_";
+            payroll =
+                payroll ||
+                std::string_view(KYDao::TStorage::Tables()[static_cast<size_t>(c.table)]->name).substr(0, 3) == "PR_";
         if (!payroll) continue;
         ++parents;
         TTableModel* row = s.Working(parent->id).AddModel();
@@ -715,7 +800,8 @@ TEST_F(PrStorageTest, NewEmployeeWithPayRatesAndTaxesAppliesWithKeysAndCascades)
     EXPECT_GT(std::stoll(emp), employeesBefore);
     EXPECT_EQ(Count("select count(*) from PR_EMPLOYEE_PAYRATES where EMPLOYEE_ID = " + emp), 2);
     EXPECT_EQ(Count("select count(*) from PR_EMPLOYEE_TAXES t join PR_PAY_TYPES p on p.PAY_TYPE_ID = t.PAY_TYPE_ID "
-                    "where t.EMPLOYEE_ID = " + emp),
+                    "where t.EMPLOYEE_ID = " +
+                    emp),
               1);
     EXPECT_EQ(Count("select count(*) from PR_EMPLOYEES e join PR_DEPARTMENTS d on d.DEPARTMENT_ID = e.DEPARTMENT_ID "
                     "join KY_ETHNIC_BACKGROUNDS k on k.ETHNIC_BACKGROUND_ID = e.ETHNIC_BACKGROUND_ID "
@@ -730,7 +816,8 @@ TEST_F(PrStorageTest, NewEmployeeWithPayRatesAndTaxesAppliesWithKeysAndCascades)
     // Deleting the employee takes the rows it owns.
     {
         kydao::TTableEnumerator reader(
-            s, Table("PR_EMPLOYEES"), kydao::TTableEnumerator::ByFilterLines(Table("PR_EMPLOYEES"), "EMPLOYEE_ID = " + emp));
+            s, Table("PR_EMPLOYEES"),
+            kydao::TTableEnumerator::ByFilterLines(Table("PR_EMPLOYEES"), "EMPLOYEE_ID = " + emp));
         ASSERT_TRUE(reader.NextRow());
     }
     s.PrEmployeesWorking().DeleteModel(0);
@@ -792,7 +879,8 @@ TEST_F(PrStorageTest, OptionsRowIsReadWholeAndUpdatedWithoutAKey)
     o->SetPrCheckingBankAccountCode("PAYROLL");
     o->SetPrFundCode("101");
     s.ApplyUpdates();
-    db().db().execute("update PR_OPTIONS set DUE_TO_ACTIVITY_CODE = null");
+    // The 64-bit bank keys are read whole, not through a 32-bit field.
+    db().db().execute("update PR_OPTIONS set DUE_TO_ACTIVITY_CODE = null, PR_CHECKING_BANK_ID = 8589934593");
 
     {
         auto reader = TPrOptionsEnumerator::OpenAll(s);
@@ -806,6 +894,7 @@ TEST_F(PrStorageTest, OptionsRowIsReadWholeAndUpdatedWithoutAKey)
     EXPECT_EQ(row->EmployeeContributionTaxCode(), NullString);
     EXPECT_EQ(row->DdHeaderOriginNbr(), NullString);
     EXPECT_EQ(row->DueToActivityCode(), "");
+    EXPECT_EQ(row->PrCheckingBankId(), 8589934593);
     ASSERT_NE(s.PrOptionsOriginal().FindByKey(), nullptr);
 
     RecordStatements();
@@ -815,6 +904,31 @@ TEST_F(PrStorageTest, OptionsRowIsReadWholeAndUpdatedWithoutAKey)
               statements.end());
     EXPECT_EQ(Count("select count(*) from PR_OPTIONS where DD_PORT_NUMBER = 25 and DUE_TO_ACTIVITY_CODE is null"), 1);
     db().db().execute("delete from PR_OPTIONS");
+}
+
+// A result list with the cache mirror adds its rows to the working collection;
+// a caller-keyed table keeps the key 0, a generator-keyed one ends with the
+// second key drawn.
+TEST_F(PrStorageTest, CacheMirrorOfCallerAndGeneratorKeyedTables)
+{
+    TPrEins eins;
+    eins.SetSyncCache(true);
+    TCustomPrEin* ein = eins.AddModel();
+    ASSERT_EQ(s.PrEinsWorking().Count(), 1);
+    EXPECT_EQ(ein->FederalEinId(), 0);
+    EXPECT_EQ(s.PrEinsWorking().ModelAt(0)->FederalEinId(), 0);
+    ein->SetFederalEin("38-1234567");
+    EXPECT_EQ(s.PrEinsWorking().ModelAt(0)->FederalEin(), "38-1234567");
+
+    TPrDepartments depts;
+    depts.SetSyncCache(true);
+    const int32_t next = s.NextProvisionalPrDepartmentsKey();
+    TCustomPrDepartment* dept = depts.AddModel();
+    ASSERT_EQ(s.PrDepartmentsWorking().Count(), 1);
+    EXPECT_EQ(dept->DepartmentId(), next - 2);
+    EXPECT_EQ(s.PrDepartmentsWorking().ModelAt(0)->DepartmentId(), next - 2);
+    depts.DeleteModel(0);
+    EXPECT_EQ(s.PrDepartmentsWorking().Count(), 0);
 }
 
 TEST_F(PrStorageTest, SampleAndCalculationMethodTablesAreNeverWritten)
