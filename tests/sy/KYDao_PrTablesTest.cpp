@@ -493,6 +493,25 @@ TEST_F(PrMutatorTest, NonLedgerEntryStampIsRefreshedNotCopied)
               "where  ENTRY_ID = 21474836480");
 }
 
+// Only a change before the stamp refreshes it: a row whose description alone
+// changed is updated without a new time stamp. Enabled once the description
+// can say so.
+TEST_F(PrMutatorTest, DISABLED_NonLedgerStampOnlyForColumnsBeforeIt)
+{
+    TPrNoglEntries working, original;
+    TPrNoglEntriesMutator m(storage, working, original);
+    TCustomPrNoglEntry* w = working.AddModel();
+    w->SetEntryId(7);
+    TCustomPrNoglEntry* o = original.AddModel();
+    o->CopyValues(*w);
+    w->SetDescription("Refund");
+    EXPECT_EQ(m.BuildUpdateSql(*o, *w), "update PR_NOGL_ENTRIES    set DESCRIPTION = 'Refund'  where  ENTRY_ID = 7");
+    w->SetAmount(qor::Money::fromUnits(5));
+    EXPECT_EQ(m.BuildUpdateSql(*o, *w),
+              "update PR_NOGL_ENTRIES    set AMOUNT = 5,STAMP = current_timestamp,"
+              "DESCRIPTION = 'Refund'  where  ENTRY_ID = 7");
+}
+
 // ---------------------------------------------------------------------------
 // Descriptions against the register of the payroll mutators and list rows
 
