@@ -194,6 +194,58 @@ TEST_F(StorageTest, ReadChangeAndDeleteThroughTheReaders)
     EXPECT_EQ(db.Count("select count(*) from CR_RECEIPT_DETAIL_DISTS"), 2);  // the deleted line's went with it
 }
 
+TEST_F(StorageTest, WarningsChecksAndBankRowsReadBackChangedAndDeleted)
+{
+    AddReceipt(1, 1, 1);
+    s.ApplyUpdates();
+    const int32_t id = static_cast<int32_t>(Generator("cr_receipts_ids"));
+    const std::string key = std::to_string(id);
+
+    auto warnings = TCrReceiptsWarningsEnumerator::OpenByCrReceiptId(s, id);
+    EXPECT_EQ(warnings->SqlText(), "       select *\n         from CR_RECEIPTS_WARNINGS\n where CR_RECEIPT_ID = " + key);
+    ASSERT_TRUE(warnings->NextRow());
+    EXPECT_EQ(warnings->Current()->Descr(), "Over limit");
+    warnings->Current()->SetDescr("Over the limit");
+    EXPECT_FALSE(warnings->NextRow());
+    warnings.reset();
+
+    auto checks = TCrReceiptCheckDetailsEnumerator::OpenFirstPage(s, 5, "CR_RECEIPT_ID = " + key, "CHECK_NUMBER");
+    ASSERT_TRUE(checks->NextRow());
+    EXPECT_EQ(checks->Current()->CheckNumber(), "1001");
+    checks.reset();
+    s.CrReceiptCheckDetailsWorking().DeleteModel(0);
+
+    const int32_t bankKey = static_cast<int32_t>(Generator("cr_receipt_banks_ids"));
+    auto bank = TCrReceiptBanksEnumerator::OpenByKey(s, bankKey);
+    ASSERT_TRUE(bank->NextRow());
+    EXPECT_EQ(bank->Current()->BankId(), 3);
+    bank->Current()->SetBankAccountCode("200");
+    bank.reset();
+
+    s.ApplyUpdates();
+    EXPECT_EQ(db.Count("select count(*) from CR_RECEIPTS_WARNINGS where DESCR = 'Over the limit'"), 1);
+    EXPECT_EQ(db.Count("select count(*) from CR_RECEIPT_CHECK_DETAILS"), 0);
+    EXPECT_EQ(db.Count("select count(*) from CR_RECEIPT_BANKS where BANK_ACCOUNT_CODE = '200'"), 1);
+
+    // A stored row removed from the working collection comes back from a
+    // read as a new row: the apply deletes it and inserts it again.
+    auto first = TCrReceiptsWarningsEnumerator::OpenByCrReceiptId(s, id);
+    ASSERT_TRUE(first->NextRow());
+    first.reset();
+    s.CrReceiptsWarningsWorking().DeleteModel(0);
+    auto second = TCrReceiptsWarningsEnumerator::OpenByCrReceiptId(s, id);
+    ASSERT_TRUE(second->NextRow());
+    EXPECT_EQ(second->Current()->TwinItemID(), -1);
+    second.reset();
+    EXPECT_EQ(s.CrReceiptsWarningsOriginal().Count(), 1);
+    RecordStatements();
+    s.ApplyUpdates();
+    ASSERT_EQ(statements.size(), 2u);
+    EXPECT_EQ(statements[0].rfind("delete   from CR_RECEIPTS_WARNINGS ", 0), 0u);
+    EXPECT_EQ(statements[1].rfind("insert into CR_RECEIPTS_WARNINGS ", 0), 0u);
+    EXPECT_EQ(db.Count("select count(*) from CR_RECEIPTS_WARNINGS"), 1);
+}
+
 TEST_F(StorageTest, RefusedStatementRollsBackTheWholeApplyAndKeepsKeysForARetry)
 {
     std::vector<std::string> traced;

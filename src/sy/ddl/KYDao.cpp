@@ -4,6 +4,7 @@
 
 #include "KYDao_Mutators.h"
 #include "KYDao_Utilities.h"
+#include "QorDebug.h"
 #include "QorExceptions.h"
 
 namespace KYDao {
@@ -150,6 +151,8 @@ void TStorage::ResetModels()
 
 void TStorage::TraceError(const std::exception& e)
 {
+    // To the trace window, not the log file.
+    TraceExceptionText(e, 0);
     if (OnApplyError) OnApplyError(e);
 }
 

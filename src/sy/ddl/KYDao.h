@@ -96,7 +96,8 @@ public:
     int HeapCount() const { return static_cast<int>(modelHeap_.size()); }
     int HeapStackDepth() const { return static_cast<int>(heapStack_.size()); }
 
-    // Apply errors go here (the trace window) before they are raised again.
+    // Apply and commit errors are traced (trace window) and then handed here,
+    // before they are raised again.
     std::function<void(const std::exception&)> OnApplyError;
 
     // The named members of every table (Working/Original collections, class
