@@ -22,7 +22,9 @@ TEST(KyFamilies, NewCodesHaveAProvisionalKeyAndFailOnTheirThreeTexts)
     for (const FailingCase& c : cases) {
         NewRow r = MakeRow(c.family);
         EXPECT_EQ(FailingProperties(*r.row), c.failing) << c.family;
-        if (!r.row->Info().view) EXPECT_LT(r.row->KeyInt(), 0) << c.family;
+        if (!r.row->Info().view) {
+            EXPECT_LT(r.row->KeyInt(), 0) << c.family;
+        }
     }
 }
 
