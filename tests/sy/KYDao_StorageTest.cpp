@@ -141,6 +141,40 @@ TEST_F(StorageTest, CascadeRewritesOnlyItsOwnProvisionalKey)
     s.CancelUpdates();
 }
 
+TEST_F(StorageTest, SixtyFourBitKeysTakeSignExtendedValues)
+{
+    kydao::TTableModels& banks = s.Working(kydao::tid::BB_BANKS);
+    kydao::TTableModels& accounts = s.Working(kydao::tid::BB_BANK_ACCOUNTS);
+    const int bankOfAccount = accounts.Info().columnIndex("BANK_ID");
+    kydao::TTableModel* bank = banks.AddModel();
+    EXPECT_LT(bank->KeyInt(), 0);
+    kydao::TTableModel* account = accounts.AddModel();
+    account->SetColInt(bankOfAccount, bank->KeyInt());
+    s.Mutator(kydao::tid::BB_BANKS).PrepareUpdates();
+    EXPECT_GT(bank->KeyInt(), 0);
+    EXPECT_EQ(account->ColInt64(bankOfAccount), bank->KeyInt());
+
+    // A 64-bit key below the 32-bit range is refused before anything is drawn.
+    kydao::TTableModel* wide = banks.AddModel();
+    wide->SetKeyInt(int64_t{-2147483648LL} - 1);
+    const int64_t drawn = Generator("bb_bank_ids");
+    EXPECT_THROW(s.Mutator(kydao::tid::BB_BANKS).PrepareUpdates(), qor::ERangeError);
+    EXPECT_EQ(Generator("bb_bank_ids"), drawn);
+    s.CancelUpdates();
+}
+
+TEST_F(StorageTest, BracketsLeaveAbandonedWorkToTheNextBracket)
+{
+    s.BeginUpdates();
+    s.Database().executeImmediate(s.Transaction(), "insert into CR_DEPARTMENT_TRNSMTTL_TYPES values (3, 'A', 'B')");
+    s.CancelUpdates();  // nothing is rolled back now ...
+    EXPECT_TRUE(s.Transaction().inTransaction());
+    EXPECT_FALSE(s.UpdatesBegun());
+    s.BeginProcedures();  // ... but the next bracket rolls it back
+    s.CommitProcedures(true);
+    EXPECT_EQ(db.Count("select count(*) from CR_DEPARTMENT_TRNSMTTL_TYPES"), 0);
+}
+
 TEST_F(StorageTest, ReadChangeAndDeleteThroughTheReaders)
 {
     AddReceipt(1);
