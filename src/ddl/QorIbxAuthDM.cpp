@@ -12,6 +12,7 @@
 #include "QorIbxDM.h"
 #include "QorServerUtils.h"
 #include "QorStrUtils.h"
+#include "VelnorIniFiles.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ const char* const TQorIbxAuthDataModule::AccountTagKey = "QOR_DATABASE";
 TQorIbxAuthDataModule::TQorIbxAuthDataModule(QObject* owner)
     : QObject(owner),
       database_(QorIbxDataModule() ? &QorIbxDataModule()->IBDatabase : nullptr),
-      appCode_(lowered(FileBaseName(ProgramFileName())))
+      appCode_(lowered(FileBaseName(qor::programFilePath())))
 {
     if (!database_) throw qor::Exception("There is no open database for the security module");
     Init(owner);

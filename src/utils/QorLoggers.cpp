@@ -5,11 +5,12 @@
 #include "QorExceptions.h"
 #include "QorFileUtils.h"
 #include "QorStrUtils.h"
+#include "VelnorIniFiles.h"
 
 TQorCustomLogger::TQorCustomLogger()
 {
     TQorCustomLogger::BeginProcess();
-    source_ = FileBaseName(ProgramFileName());
+    source_ = FileBaseName(qor::programFilePath());
     category_ = source_;
     subCategory_ = category_;
     TQorCustomLogger::SaveCategories();
