@@ -395,4 +395,19 @@ TEST_F(BbDb, AccountsAreReadByBankRenamedByTheirOldCodeAndGoWithTheirBank)
     EXPECT_EQ(Count("select count(*) from BB_BANK_ACCOUNTS where BANK_ID = " + std::to_string(bankId)), 0);
 }
 
+TEST_F(BbDb, KeyCascadesReachTheirChildColumnsAndNoOthers)
+{
+    ExpectCascadeReaches("BB_BANKS", "AP_VOUCHER_TEMPLATES", "BANK_ID");
+    ExpectCascadeReaches("BB_BANKS", "BB_BANK_ACCOUNTS", "BANK_ID");
+    ExpectCascadeReaches("BB_BANKS", "BB_BANK_ACCOUNT_FUNDS", "BANK_ID", false);
+    ExpectCascadeReaches("BB_BANKS", "BB_BANK_ACCOUNT_ENTRIES", "BANK_ID", false);
+    ExpectCascadeReaches("BB_BANK_ACCOUNT_ENTRIES", "AP_VOUCHER_CHECKS", "BANK_ACCOUNT_ENTRY_ID");
+    ExpectCascadeReaches("BB_BANK_ACCOUNT_ENTRIES", "AP_VOUCHER_CHECK_ENTRIES", "BANK_ACCOUNT_ENTRY_ID");
+    ExpectCascadeReaches("BB_BANK_ACCOUNT_ENTRIES", "PR_CHECKS", "BANK_ACCOUNT_ENTRY_ID");
+    ExpectCascadeReaches("BB_BANK_ACCOUNT_ENTRIES", "BB_BANK_ACCT_ENTS_AUDIT", "BANK_ACCOUNT_ENTRY_ID", false);
+    ExpectCascadeReaches("BB_BANK_ACCOUNT_ENTRIES_SPANS", "BB_BANK_ACCOUNT_ENTRIES", "SPAN_ID");
+    for (const char* child : {"PR_RECURS", "PR_PAY_VOUCHER_NOGL_ENTRIES", "PR_PAY_VOUCHER_TRX_ENTRIES", "PR_CHECK_DD_STUBS"})
+        ExpectCascadeReaches("BB_DIRECT_DEP_TRX_CODES", child, "DIRECT_DEP_TRX_CODE_ID");
+}
+
 }  // namespace

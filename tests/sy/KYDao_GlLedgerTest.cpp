@@ -374,4 +374,11 @@ TEST_F(GlLedgerDb, BudgetAndEncumbranceEntriesTakeTheirGeneratorsAndAmountsAreRe
     EXPECT_FALSE(reader->NextRow());
 }
 
+TEST_F(GlLedgerDb, EntryKeyCascadesReachThePayablesRows)
+{
+    ExpectCascadeReaches("GL_ENC_ENTRIES", "AP_VOUCHER_CASH_ENCUMBRANCES", "ENTRY_ID");
+    ExpectCascadeReaches("GL_TRX_ENTRIES", "AP_VOUCHER_TRANSACTION_ENTRIES", "ENTRY_ID");
+    ExpectCascadeReaches("GL_TRX_ENTRIES", "AP_VOUCHER_CHECK_ENTRIES", "ENTRY_ID");
+}
+
 }  // namespace

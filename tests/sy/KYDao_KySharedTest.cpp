@@ -98,4 +98,12 @@ TEST_F(KyDb, CodesAreInsertedWithTheirGeneratorsAndFundsListTheirCycles)
               1);
 }
 
+TEST_F(KyDb, CodeKeyCascadesReachTheirPayrollRows)
+{
+    ExpectCascadeReaches("KY_ETHNIC_BACKGROUNDS", "PR_EMPLOYEES", "ETHNIC_BACKGROUND_ID");
+    ExpectCascadeReaches("KY_MARITAL_STATUS_CODES", "PR_EMPLOYEES", "MARITAL_STATUS_ID");
+    ExpectCascadeReaches("KY_RELATION_TYPES", "PR_EMPLOYEE_EMER_CONTACTS", "RELATION_ID");
+    ExpectCascadeReaches("KY_RELATION_TYPES", "PR_EMPLOYEES", "MARITAL_STATUS_ID", false);
+}
+
 }  // namespace

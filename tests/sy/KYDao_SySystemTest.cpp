@@ -439,4 +439,17 @@ TEST_F(SyDb, ReadersOfMessagesFiltersAndReportTexts)
     EXPECT_EQ(reports->Current()->ReportFilename(), "n/a");
 }
 
+TEST_F(SyDb, KeyCascadesReachTheirChildColumnsAndNoOthers)
+{
+    ExpectCascadeReaches("SY_RPT_COLUMN_COLLECTIONS", "SY_RPT_COLUMNS", "REPORT_ID");
+    ExpectCascadeReaches("SY_RPT_COLUMN_COLLECTIONS", "SY_RPT_FORMULA_RPTS", "REPORT_ID");
+    ExpectCascadeReaches("SY_RPT_FORMULA_NAMES", "SY_RPT_COLUMNS", "FORMULA_ID");
+    ExpectCascadeReaches("SY_RPT_FORMULA_NAMES", "SY_RPT_FORMULA_DETAILS", "FORMULA_TOTAL_ID");
+    ExpectCascadeReaches("SY_RPT_FORMULA_NAMES", "SY_RPT_FORMULA_DETAILS", "FORMULA_ID", false);
+    ExpectCascadeReaches("SY_TOTAL_NAMES", "SY_RPT_FORMULA_DETAILS", "TOTALS_NAME_ID");
+    ExpectCascadeReaches("SY_UDF_TABLES", "SY_UDF_FIELDS", "SY_UDF_TABLE_ID");
+    ExpectCascadeReaches("SY_UDF_TABLES", "SY_UDF_VALS", "SY_UDF_TABLE_ID", false);
+    ExpectCascadeReaches("SY_UDF_FIELDS", "SY_UDF_VALS", "SY_UDF_FIELD_ID");
+}
+
 }  // namespace

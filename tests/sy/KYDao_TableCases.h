@@ -89,6 +89,30 @@ protected:
         return -1;
     }
     int64_t Count(const std::string& sql) { return db().Count(sql); }
+    // A new parent row and a new child row holding its provisional key in the
+    // column: the parent's key cascade gives both the parent's generator value
+    // (or, for a column outside the cascade, leaves the child as it is), and
+    // leaves a child holding another provisional key alone.
+    void ExpectCascadeReaches(const char* parent, const char* child, const char* column, bool reaches = true)
+    {
+        SCOPED_TRACE(std::string(parent) + " -> " + child + "." + column);
+        const kydao::TableInfo& p = FamilyInfo(parent);
+        const kydao::TableInfo& c = FamilyInfo(child);
+        const int col = c.columnIndex(column);
+        ASSERT_GE(col, 0);
+        kydao::TTableModel* row = s.Working(p.id).AddModel();
+        kydao::TTableModel* mine = s.Working(c.id).AddModel();
+        kydao::TTableModel* other = s.Working(c.id).AddModel();
+        const int64_t provisional = row->KeyInt();
+        ASSERT_LT(provisional, 0);
+        mine->SetColInt(col, provisional);
+        other->SetColInt(col, provisional - 1000);
+        s.Cascade(p.id, nullptr, row);
+        EXPECT_EQ(row->KeyInt(), Generator(p.generator));
+        EXPECT_EQ(mine->ColInt64(col), reaches ? row->KeyInt() : provisional);
+        EXPECT_EQ(other->ColInt64(col), provisional - 1000);
+        s.CancelUpdates();
+    }
     int64_t Generator(const std::string& name) { return Count("select gen_id(" + name + ", 0) from rdb$database"); }
 
     KYDao::TStorage& s = KYDao::SuiteStorage();
