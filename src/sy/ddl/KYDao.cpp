@@ -169,6 +169,19 @@ int32_t TStorage::NextProvisionalKey(int table)
 int32_t TStorage::NextGeneratorValue(const std::string& name, int32_t increment)
 {
     std::string sql = "select gen_id(" + name + ", " + std::to_string(increment) + ") \n  from rdb$database ";
+    if (AutoStopAction() == TAutoStopAction::saRollback) {
+        // Outside a bracket: a query of its own, whose close lets the
+        // automatically started transaction end as every other read does.
+        std::unique_ptr<TQorIbxQuery> query = CreateQuery();
+        query->prepare(sql);
+        query->open();
+        const bool none = query->eof();
+        const int32_t value = none ? 0 : query->field(0u).asInt32();
+        query->close();
+        if (none) throw fb::Error("The generator query returned no row");
+        return value;
+    }
+    // Inside a bracket (an apply draws one value per new row): prepared once.
     auto it = generatorQueries_.find(sql);
     if (it == generatorQueries_.end()) {
         auto query = std::make_unique<fb::Statement>(Database(), &Transaction());
