@@ -186,9 +186,11 @@ TEST(BbStatements, SpanInsertAccountRenameAndDelete)
     o->CopyValues(*w);
     EXPECT_EQ(accounts.BuildUpdateSql(*o, *w), "");
     w->SetBankAccountCode("200");
-    EXPECT_EQ(accounts.BuildUpdateSql(*o, *w),
-              "update BB_BANK_ACCOUNTS    set BANK_ACCOUNT_CODE = '200'  where  BANK_ID = 5 and BANK_ACCOUNT_CODE = '100'");
-    EXPECT_EQ(accounts.BuildDeleteSql(*o), "delete   from BB_BANK_ACCOUNTS  where  BANK_ID = 5 and BANK_ACCOUNT_CODE = '100'");
+    EXPECT_EQ(
+        accounts.BuildUpdateSql(*o, *w),
+        "update BB_BANK_ACCOUNTS    set BANK_ACCOUNT_CODE = '200'  where  BANK_ID = 5 and BANK_ACCOUNT_CODE = '100'");
+    EXPECT_EQ(accounts.BuildDeleteSql(*o),
+              "delete   from BB_BANK_ACCOUNTS  where  BANK_ID = 5 and BANK_ACCOUNT_CODE = '100'");
 
     // Money compares all four decimals.
     w->SetBankAccountCode("100");
@@ -236,9 +238,10 @@ TEST(BbStatements, EntryNullCyclesStampPlaceAndAuditStampAlone)
     aw->SetAuditTimeStamp(aw->AuditTimeStamp() + 2);
     EXPECT_EQ(audit.BuildUpdateSql(*ao, *aw), "");  // the stamp alone sends nothing
     aw->SetAuditAction("delete");
-    EXPECT_EQ(audit.BuildUpdateSql(*ao, *aw),
-              "update BB_BANK_ACCT_ENTS_AUDIT    set AUDIT_ACTION = 'delete',AUDIT_TIME_STAMP = current_timestamp  where  "
-              "BANK_ACCOUNT_ENTRY_AUDIT_ID = 3");
+    EXPECT_EQ(
+        audit.BuildUpdateSql(*ao, *aw),
+        "update BB_BANK_ACCT_ENTS_AUDIT    set AUDIT_ACTION = 'delete',AUDIT_TIME_STAMP = current_timestamp  where  "
+        "BANK_ACCOUNT_ENTRY_AUDIT_ID = 3");
 }
 
 // ---------------------------------------------------------------------------
@@ -331,11 +334,13 @@ TEST_F(BbDb, SpanAndItsEntryTakeOneKeyAndNullCyclesRoundTrip)
               1);
     EXPECT_LT(FirstStatement("insert into BB_BANK_ACCOUNT_ENTRIES_SPANS "),
               FirstStatement("insert into BB_BANK_ACCOUNT_ENTRIES "));
-    EXPECT_LT(FirstStatement("insert into BB_BANK_ACCOUNT_ENTRIES "), FirstStatement("insert into BB_BANK_ACCT_ENTS_AUDIT "));
+    EXPECT_LT(FirstStatement("insert into BB_BANK_ACCOUNT_ENTRIES "),
+              FirstStatement("insert into BB_BANK_ACCT_ENTS_AUDIT "));
 
     auto reader = TBbBankAccountEntriesEnumerator::OpenByKey(s, entryId);
-    EXPECT_EQ(reader->SqlText(), "       select *\n         from BB_BANK_ACCOUNT_ENTRIES\n where BANK_ACCOUNT_ENTRY_ID = " +
-                                     std::to_string(entryId));
+    EXPECT_EQ(reader->SqlText(),
+              "       select *\n         from BB_BANK_ACCOUNT_ENTRIES\n where BANK_ACCOUNT_ENTRY_ID = " +
+                  std::to_string(entryId));
     ASSERT_TRUE(reader->NextRow());
     TCustomBbBankAccountEntry* read = reader->Current();
     EXPECT_EQ(read->TransactionCycleCode(), NullString);
@@ -385,7 +390,8 @@ TEST_F(BbDb, AccountsAreReadByBankRenamedByTheirOldCodeAndGoWithTheirBank)
                                         std::to_string(bankId) + "\n   and BANK_ACCOUNT_CODE = '300'");
         ASSERT_TRUE(byKey->NextRow());
         auto filtered = TBbBankAccountsEnumerator::OpenByFilter(s, "ACTIVE_YN = 'y'");
-        EXPECT_EQ(filtered->SqlText(), "       select *\n         from BB_BANK_ACCOUNTS\n        where ACTIVE_YN = 'y'");
+        EXPECT_EQ(filtered->SqlText(),
+                  "       select *\n         from BB_BANK_ACCOUNTS\n        where ACTIVE_YN = 'y'");
         auto banks = TBbBanksEnumerator::OpenByKey(s, bankId);
         ASSERT_TRUE(banks->NextRow());
     }
@@ -406,7 +412,8 @@ TEST_F(BbDb, KeyCascadesReachTheirChildColumnsAndNoOthers)
     ExpectCascadeReaches("BB_BANK_ACCOUNT_ENTRIES", "PR_CHECKS", "BANK_ACCOUNT_ENTRY_ID");
     ExpectCascadeReaches("BB_BANK_ACCOUNT_ENTRIES", "BB_BANK_ACCT_ENTS_AUDIT", "BANK_ACCOUNT_ENTRY_ID", false);
     ExpectCascadeReaches("BB_BANK_ACCOUNT_ENTRIES_SPANS", "BB_BANK_ACCOUNT_ENTRIES", "SPAN_ID");
-    for (const char* child : {"PR_RECURS", "PR_PAY_VOUCHER_NOGL_ENTRIES", "PR_PAY_VOUCHER_TRX_ENTRIES", "PR_CHECK_DD_STUBS"})
+    for (const char* child :
+         {"PR_RECURS", "PR_PAY_VOUCHER_NOGL_ENTRIES", "PR_PAY_VOUCHER_TRX_ENTRIES", "PR_CHECK_DD_STUBS"})
         ExpectCascadeReaches("BB_DIRECT_DEP_TRX_CODES", child, "DIRECT_DEP_TRX_CODE_ID");
 }
 

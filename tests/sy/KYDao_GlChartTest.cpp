@@ -75,7 +75,8 @@ TEST(GlChartFamilies, NewRowsFailValidationOnTheBlankColumnsInColumnOrder)
         {"GL_CHT_ACCOUNT_SUBTYPES", ""},
         {"GL_CHT_ACCOUNT_SUBSUBTYPES", "Description"},
         {"GL_CHT_SUBACCOUNTS", "FundCode ActivityCode AccountCode Description"},
-        {"GL_CHT_OPTIONS", "Organization LedgerFlavor CompanyAddress CompanyCity CompanyState CompanyZipcode CountyName"},
+        {"GL_CHT_OPTIONS",
+         "Organization LedgerFlavor CompanyAddress CompanyCity CompanyState CompanyZipcode CountyName"},
         {"GL_LIST_BUDGETS", "CycleCode"},
         {"GL_LIST_CHT_ACCOUNTS", "AccountCode Description"},
         {"GL_LIST_CHT_ACCOUNT_SUBTYPES", ""},
@@ -343,7 +344,8 @@ TEST_F(GlChartDb, ChartIsWrittenParentsFirstAndReadThroughItsReaders)
         EXPECT_EQ(accounts->SqlText(),
                   "       select first 10 *\n         from GL_CHT_ACCOUNTS\n        order by \n        DESCRIPTION\n"
                   "        , GL_CHT_ACCOUNTS.ACCOUNT_CODE  ");
-        auto activities = TGlChtActivitiesEnumerator::OpenBySql(s, "  from GL_CHT_ACTIVITIES where ACTIVITY_CODE = '000'");
+        auto activities =
+            TGlChtActivitiesEnumerator::OpenBySql(s, "  from GL_CHT_ACTIVITIES where ACTIVITY_CODE = '000'");
         EXPECT_EQ(activities->SqlText(),
                   "       select GL_CHT_ACTIVITIES.* \n  from GL_CHT_ACTIVITIES where ACTIVITY_CODE = '000'");
         ASSERT_TRUE(activities->NextRow());

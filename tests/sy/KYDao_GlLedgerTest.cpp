@@ -187,8 +187,9 @@ TEST(GlLedgerStatements, EntryStampsJoinTheirUpdateAtTheirPlace)
     e->SetEntryId(5);
     e->SetEntryDate(45000);
     const std::string insert = enc.BuildInsertSql(*e);
-    EXPECT_EQ(insert, "insert into GL_ENC_ENTRIES     (ENTRY_ID,FUND_CODE,ACTIVITY_CODE,ACCOUNT_CODE,SUBACCOUNT_CODE,"
-                      "ENTRY_DATE,AMOUNT,STAMP,DESCRIPTION)values (5,'','','','000','2023-03-15',0,current_timestamp,'')");
+    EXPECT_EQ(insert,
+              "insert into GL_ENC_ENTRIES     (ENTRY_ID,FUND_CODE,ACTIVITY_CODE,ACCOUNT_CODE,SUBACCOUNT_CODE,"
+              "ENTRY_DATE,AMOUNT,STAMP,DESCRIPTION)values (5,'','','','000','2023-03-15',0,current_timestamp,'')");
 
     TGlBdgBudgetEntries bw, bo;
     TGlBdgBudgetEntriesMutator budgets(storage, bw, bo);
@@ -277,7 +278,8 @@ TEST_F(GlLedgerDb, TransactionWithEntriesIsPostedHeaderFirstWithGeneratedEntryKe
 
     const int64_t last = Generator("gl_trx_entry_ids");
     EXPECT_EQ(Count("select count(*) from GL_TRX_ENTRIES where ENTRY_ID in (" + std::to_string(last - 1) + ", " +
-                    std::to_string(last) + ") and TRANSACTION_CYCLE_MDATE = '2023-03-15' and STAMP is not null and "
+                    std::to_string(last) +
+                    ") and TRANSACTION_CYCLE_MDATE = '2023-03-15' and STAMP is not null and "
                     "MODIFIEDBY = current_user"),
               2);
     EXPECT_EQ(Count("select sum(AMOUNT) from GL_TRX_ENTRIES where TRANSACTION_CYCLE_NBR = 4"), 0);
@@ -353,9 +355,10 @@ TEST_F(GlLedgerDb, BudgetAndEncumbranceEntriesTakeTheirGeneratorsAndAmountsAreRe
     s.ApplyUpdates();
 
     const int64_t budget = Generator("gl_bdg_budget_entry_ids");
-    EXPECT_EQ(Count("select count(*) from GL_BDG_BUDGET_ENTRIES where BUDGET_ENTRY_ID in (" + std::to_string(budget - 1) +
-                    ", " + std::to_string(budget) + ") and STAMP is not null and SUBACCOUNT_CODE = '000'"),
-              2);
+    EXPECT_EQ(
+        Count("select count(*) from GL_BDG_BUDGET_ENTRIES where BUDGET_ENTRY_ID in (" + std::to_string(budget - 1) +
+              ", " + std::to_string(budget) + ") and STAMP is not null and SUBACCOUNT_CODE = '000'"),
+        2);
     EXPECT_EQ(Count("select count(*) from GL_BDG_PREBUDGET_ENTRIES where PREBUDGET_ENTRY_ID = " +
                     std::to_string(Generator("gl_bdg_prebudget_entry_ids"))),
               1);
@@ -364,10 +367,11 @@ TEST_F(GlLedgerDb, BudgetAndEncumbranceEntriesTakeTheirGeneratorsAndAmountsAreRe
               1);
 
     auto reader = TGlAcyAmountsEnumerator::OpenByKey(s, "100", "01", 45000, "000", "101", "000");
-    EXPECT_EQ(reader->SqlText(),
-              "       select *\n         from GL_ACY_AMOUNTS\n where FUND_CODE = '100'\n   and CYCLE_CODE = '01'\n   and "
-              "CYCLE_MDATE = '2023-03-15'\n   and ACTIVITY_CODE = '000'\n   and ACCOUNT_CODE = '101'\n   and "
-              "SUBACCOUNT_CODE = '000'");
+    EXPECT_EQ(
+        reader->SqlText(),
+        "       select *\n         from GL_ACY_AMOUNTS\n where FUND_CODE = '100'\n   and CYCLE_CODE = '01'\n   and "
+        "CYCLE_MDATE = '2023-03-15'\n   and ACTIVITY_CODE = '000'\n   and ACCOUNT_CODE = '101'\n   and "
+        "SUBACCOUNT_CODE = '000'");
     ASSERT_TRUE(reader->NextRow());
     EXPECT_EQ(reader->Current()->StartingEntry(), qor::Money::fromUnits(500));
     EXPECT_EQ(reader->Current()->Activated(), "n");

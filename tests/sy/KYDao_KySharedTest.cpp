@@ -88,10 +88,12 @@ TEST_F(KyDb, CodesAreInsertedWithTheirGeneratorsAndFundsListTheirCycles)
     r->SetRelationName("Parent");
     s.ApplyUpdates();
     EXPECT_EQ(Count("select count(*) from KY_ETHNIC_BACKGROUNDS where char_length(ETHNIC_BG_NAME) = 100 and "
-                    "ETHNIC_BACKGROUND_ID = " + std::to_string(Generator("ky_ethnic_backgrounds_ids"))),
+                    "ETHNIC_BACKGROUND_ID = " +
+                    std::to_string(Generator("ky_ethnic_backgrounds_ids"))),
               1);
     EXPECT_EQ(Count("select count(*) from KY_MARITAL_STATUS_CODES where MARITAL_STATUS_NAME = 'Single' and "
-                    "MARITAL_STATUS_ID = " + std::to_string(Generator("ky_marital_status_codes_ids"))),
+                    "MARITAL_STATUS_ID = " +
+                    std::to_string(Generator("ky_marital_status_codes_ids"))),
               1);
     EXPECT_EQ(Count("select count(*) from KY_RELATION_TYPES where RELATION_NAME = 'Parent' and RELATION_ID = " +
                     std::to_string(Generator("ky_relation_types_ids"))),

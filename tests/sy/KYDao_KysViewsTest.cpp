@@ -16,8 +16,8 @@ protected:
     static void SetUpTestSuite()
     {
         SuiteDbTest::SetUpTestSuite();
-        for (const std::string& sql : ScriptStatements(readFile(std::string(QOR_SOURCE_DIR) +
-                                                                 "/src/sy/ddl/schema/kys_views.sql")))
+        for (const std::string& sql :
+             ScriptStatements(readFile(std::string(QOR_SOURCE_DIR) + "/src/sy/ddl/schema/kys_views.sql")))
             suiteDb_->db().execute(sql);
     }
 
@@ -50,14 +50,18 @@ TEST_F(KysViews, ViewsHaveTheColumnsTheirFamiliesRead)
         const std::vector<std::string> cols = Rows(
             "select trim(rf.rdb$field_name), f.rdb$field_type, coalesce(f.rdb$character_length, 0) "
             "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
-            "where rf.rdb$relation_name = '" + std::string(view) + "' order by rf.rdb$field_position");
+            "where rf.rdb$relation_name = '" +
+            std::string(view) + "' order by rf.rdb$field_position");
         ASSERT_EQ(cols.size(), info.columns.size()) << view;
         for (int i = 0; i < info.columnCount(); ++i) {
             const kydao::ColumnInfo& c = info.column(i);
             std::string expected = std::string(c.name) + "|";
-            if (c.kind == kydao::ColKind::Text) expected += "37|" + std::to_string(c.width);
-            else if (c.kind == kydao::ColKind::Int64) expected += "16|0";
-            else expected += "8|0";
+            if (c.kind == kydao::ColKind::Text)
+                expected += "37|" + std::to_string(c.width);
+            else if (c.kind == kydao::ColKind::Int64)
+                expected += "16|0";
+            else
+                expected += "8|0";
             EXPECT_EQ(cols[static_cast<size_t>(i)], expected) << view;
         }
     }

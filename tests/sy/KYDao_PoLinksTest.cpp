@@ -23,7 +23,8 @@ TEST(PoOrderVoucher, KeysAreTheCallersAndStatementsNameTheOldPair)
     o->CopyValues(*w);
     EXPECT_EQ(links.BuildUpdateSql(*o, *w), "");
     w->SetVoucherId(9);
-    EXPECT_EQ(links.BuildUpdateSql(*o, *w), "update PO_ORDER_VOUCHER    set VOUCHER_ID = 9  where  ORDER_ID = 7 and VOUCHER_ID = 8");
+    EXPECT_EQ(links.BuildUpdateSql(*o, *w),
+              "update PO_ORDER_VOUCHER    set VOUCHER_ID = 9  where  ORDER_ID = 7 and VOUCHER_ID = 8");
     o->SetVoucherId(9);
     EXPECT_EQ(links.BuildDeleteSql(*o), "delete   from PO_ORDER_VOUCHER  where  ORDER_ID = 7 and VOUCHER_ID = 9");
 }

@@ -42,10 +42,10 @@ TEST(SyFamilies, NewRowsHoldTheirDefaults)
         NewRow r = MakeRow(c.family);
         EXPECT_EQ(ColumnText(*r.row, c.column), c.expected) << c.family << "." << c.column;
     }
-    for (const char* family : {"SY_EVT_ENTRIES", "SY_EXC_MESSAGES", "SY_RPT_COLUMN_COLLECTIONS", "SY_RPT_COLUMNS",
-                               "SY_RPT_FILTERS", "SY_RPT_FORMULA_NAMES", "SY_RPT_FORMULA_DETAILS", "SY_RPT_FORMULA_RPTS",
-                               "SY_RPT_MSG_REPORTS", "SY_RPT_MSG_DETAILS", "SY_TOTAL_NAMES", "SY_UDF_TABLES",
-                               "SY_UDF_FIELDS", "SY_UDF_VALS"}) {
+    for (const char* family :
+         {"SY_EVT_ENTRIES", "SY_EXC_MESSAGES", "SY_RPT_COLUMN_COLLECTIONS", "SY_RPT_COLUMNS", "SY_RPT_FILTERS",
+          "SY_RPT_FORMULA_NAMES", "SY_RPT_FORMULA_DETAILS", "SY_RPT_FORMULA_RPTS", "SY_RPT_MSG_REPORTS",
+          "SY_RPT_MSG_DETAILS", "SY_TOTAL_NAMES", "SY_UDF_TABLES", "SY_UDF_FIELDS", "SY_UDF_VALS"}) {
         NewRow r = MakeRow(family);
         EXPECT_LT(r.row->KeyInt(), 0) << family << " draws a provisional key";
     }
@@ -203,7 +203,8 @@ TEST(SyStatements, TheTextsOfTheSystemMutators)
     TCustomSyRptFilter* of = fo.AddModel();
     of->CopyValues(*f);
     f->SetFilterText("open items");
-    EXPECT_EQ(filters.BuildUpdateSql(*of, *f), "update SY_RPT_FILTERS    set FILTER_TEXT = 'open items'  where  FILTER_ID = 3");
+    EXPECT_EQ(filters.BuildUpdateSql(*of, *f),
+              "update SY_RPT_FILTERS    set FILTER_TEXT = 'open items'  where  FILTER_ID = 3");
 
     TSyEvtEntries ew, eo;
     TSyEvtEntriesMutator events(storage, ew, eo);
@@ -281,10 +282,11 @@ TEST_F(SyDb, EventEntryKeepsItsTimeOfDayAndIsWrittenByTheConnectedUser)
     e->SetEntrySubcategory("Process");
     e->SetEntryDescription("It's late");
     s.ApplyUpdates();
-    EXPECT_EQ(Count("select count(*) from SY_EVT_ENTRIES where ENTRY_ID = " + std::to_string(Generator("sy_evt_entries_id")) +
-                    " and ENTRY_STAMP = '2023-03-15 14:34:30' and ENTRY_USER = current_user and ENTRY_DESCRIPTION = "
-                    "'It''s late'"),
-              1);
+    EXPECT_EQ(
+        Count("select count(*) from SY_EVT_ENTRIES where ENTRY_ID = " + std::to_string(Generator("sy_evt_entries_id")) +
+              " and ENTRY_STAMP = '2023-03-15 14:34:30' and ENTRY_USER = current_user and ENTRY_DESCRIPTION = "
+              "'It''s late'"),
+        1);
 }
 
 TEST_F(SyDb, TotalAndFormulaCascadesReachTheirTermsAndColumns)
@@ -337,9 +339,11 @@ TEST_F(SyDb, TotalAndFormulaCascadesReachTheirTermsAndColumns)
     ASSERT_TRUE(names->NextRow());
     auto terms = TSyRptFormulaDetailsEnumerator::OpenFirstPageBySql(
         s, "  from SY_RPT_FORMULA_DETAILS where FORMULA_ID = " + std::to_string(formulaId), 10, "");
-    EXPECT_EQ(terms->SqlText(), "       select first 10 SY_RPT_FORMULA_DETAILS.*\n  from SY_RPT_FORMULA_DETAILS where "
-                                "FORMULA_ID = " + std::to_string(formulaId) +
-                                    "\n        order by \n        SY_RPT_FORMULA_DETAILS.FORMULA_DETAIL_ID  ");
+    EXPECT_EQ(terms->SqlText(),
+              "       select first 10 SY_RPT_FORMULA_DETAILS.*\n  from SY_RPT_FORMULA_DETAILS where "
+              "FORMULA_ID = " +
+                  std::to_string(formulaId) +
+                  "\n        order by \n        SY_RPT_FORMULA_DETAILS.FORMULA_DETAIL_ID  ");
     int rows = 0, nulls = 0;
     while (terms->NextRow()) {
         ++rows;
@@ -389,9 +393,10 @@ TEST_F(SyDb, ChildrenNoCascadeReachesAreRefusedUnderAProvisionalKey)
               1);
 
     auto values = TSyUdfValsEnumerator::OpenFirstPage(s, 5, "FIELD_VALUE = 'North'", "FIELD_VALUE");
-    EXPECT_EQ(values->SqlText(),
-              "       select first 5 *\n         from SY_UDF_VALS\n      where (FIELD_VALUE = 'North')\n        order by "
-              "\n        FIELD_VALUE\n        , SY_UDF_VALS.SY_UDF_VAL_ID  ");
+    EXPECT_EQ(
+        values->SqlText(),
+        "       select first 5 *\n         from SY_UDF_VALS\n      where (FIELD_VALUE = 'North')\n        order by "
+        "\n        FIELD_VALUE\n        , SY_UDF_VALS.SY_UDF_VAL_ID  ");
     ASSERT_TRUE(values->NextRow());
 }
 
@@ -420,9 +425,11 @@ TEST_F(SyDb, ReadersOfMessagesFiltersAndReportTexts)
     detail->SetMessageDesc(std::string(7000, 'm'));
     s.ApplyUpdates();
 
-    auto messages = TSyExcMessagesEnumerator::OpenByFilter(s, "EXCEPTION_MESSAGE = 'SY_UDF_FIELDS_TABLE_FK' and ACTION_CODE = 'D'");
-    EXPECT_EQ(messages->SqlText(), "       select *\n         from SY_EXC_MESSAGES\n        where EXCEPTION_MESSAGE = "
-                                   "'SY_UDF_FIELDS_TABLE_FK' and ACTION_CODE = 'D'");
+    auto messages =
+        TSyExcMessagesEnumerator::OpenByFilter(s, "EXCEPTION_MESSAGE = 'SY_UDF_FIELDS_TABLE_FK' and ACTION_CODE = 'D'");
+    EXPECT_EQ(messages->SqlText(),
+              "       select *\n         from SY_EXC_MESSAGES\n        where EXCEPTION_MESSAGE = "
+              "'SY_UDF_FIELDS_TABLE_FK' and ACTION_CODE = 'D'");
     ASSERT_TRUE(messages->NextRow());
     EXPECT_EQ(messages->Current()->UserMessage(), "The table still has fields.");
     EXPECT_EQ(messages->Current()->SyExcMessageId(), Generator("sy_exc_message_ids"));

@@ -49,30 +49,31 @@ std::string ColumnText(const kydao::TTableModel& row, std::string_view column)
     const int i = ColumnIndex(row, column);
     const kydao::ColumnInfo& c = row.Info().column(i);
     switch (c.kind) {
-    case kydao::ColKind::Text:
-    case kydao::ColKind::Memo:
-        return IsNullString(row.ColText(i)) ? "<null>" : row.ColText(i);
-    case kydao::ColKind::Int32:
-    case kydao::ColKind::Int64:
-    case kydao::ColKind::Int16:
-        return IsNullInteger(row.ColInt64(i)) ? "<null>" : std::to_string(row.ColInt64(i));
-    case kydao::ColKind::Money: {
-        const int64_t raw = row.ColMoney(i).raw();
-        char text[48];
-        std::snprintf(text, sizeof text, "%s%lld.%04lld", raw < 0 ? "-" : "", static_cast<long long>(std::llabs(raw) / 10000),
-                      static_cast<long long>(std::llabs(raw) % 10000));
-        return text;
-    }
-    case kydao::ColKind::Date:
-    case kydao::ColKind::Float: {
-        const double d = row.ColDate(i);
-        if (d == NullDate) return "<null>";
-        if (d == 0) return "day0";
-        if (d == qor::DateTime::today().days()) return "today";
-        char text[48];
-        std::snprintf(text, sizeof text, "%.6f", d);
-        return text;
-    }
+        case kydao::ColKind::Text:
+        case kydao::ColKind::Memo:
+            return IsNullString(row.ColText(i)) ? "<null>" : row.ColText(i);
+        case kydao::ColKind::Int32:
+        case kydao::ColKind::Int64:
+        case kydao::ColKind::Int16:
+            return IsNullInteger(row.ColInt64(i)) ? "<null>" : std::to_string(row.ColInt64(i));
+        case kydao::ColKind::Money: {
+            const int64_t raw = row.ColMoney(i).raw();
+            char text[48];
+            std::snprintf(text, sizeof text, "%s%lld.%04lld", raw < 0 ? "-" : "",
+                          static_cast<long long>(std::llabs(raw) / 10000),
+                          static_cast<long long>(std::llabs(raw) % 10000));
+            return text;
+        }
+        case kydao::ColKind::Date:
+        case kydao::ColKind::Float: {
+            const double d = row.ColDate(i);
+            if (d == NullDate) return "<null>";
+            if (d == 0) return "day0";
+            if (d == qor::DateTime::today().days()) return "today";
+            char text[48];
+            std::snprintf(text, sizeof text, "%.6f", d);
+            return text;
+        }
     }
     return {};
 }
@@ -81,22 +82,22 @@ void SetColumn(kydao::TTableModel& row, std::string_view column, const std::stri
 {
     const int i = ColumnIndex(row, column);
     switch (row.Info().column(i).kind) {
-    case kydao::ColKind::Text:
-    case kydao::ColKind::Memo:
-        row.SetColText(i, value);
-        break;
-    case kydao::ColKind::Int32:
-    case kydao::ColKind::Int64:
-    case kydao::ColKind::Int16:
-        row.SetColInt(i, std::stoll(value));
-        break;
-    case kydao::ColKind::Money:
-        row.SetColMoney(i, qor::Money::fromUnits(std::stoll(value)));
-        break;
-    case kydao::ColKind::Date:
-    case kydao::ColKind::Float:
-        row.SetColNumber(i, std::stod(value));
-        break;
+        case kydao::ColKind::Text:
+        case kydao::ColKind::Memo:
+            row.SetColText(i, value);
+            break;
+        case kydao::ColKind::Int32:
+        case kydao::ColKind::Int64:
+        case kydao::ColKind::Int16:
+            row.SetColInt(i, std::stoll(value));
+            break;
+        case kydao::ColKind::Money:
+            row.SetColMoney(i, qor::Money::fromUnits(std::stoll(value)));
+            break;
+        case kydao::ColKind::Date:
+        case kydao::ColKind::Float:
+            row.SetColNumber(i, std::stod(value));
+            break;
     }
 }
 
