@@ -372,6 +372,25 @@ TEST_F(StorageTest, DepositWithItsChildrenAndTheReceiptItHolds)
     EXPECT_EQ(statements[0], "update CR_DEPOSITS    set MEMO = 'counted twice',STAMP = current_timestamp  where  "
                              "CR_DEPOSIT_ID = " + deposit);
 
+    // Its ledger link and transmittal record read back and change.
+    auto links = TCrDepositGlTrxsEnumerator::OpenFirstPage(s, 10, "CR_DEPOSIT_ID = " + deposit, "");
+    ASSERT_TRUE(links->NextRow());
+    EXPECT_EQ(links->Current()->TransactionCycleNbr(), 4);
+    links->Current()->SetTransactionCycleNbr(5);
+    links.reset();
+    auto received = TCrDepositRecTransmittalsEnumerator::OpenFirstPage(s, 10, "", "RECEIVED_BY");
+    ASSERT_TRUE(received->NextRow());
+    EXPECT_EQ(received->Current()->TotalCash(), qor::Money::fromRaw(123456));
+    received->Current()->SetReceivedBy("CLERK");
+    received.reset();
+    auto details = TCrDepositDetailsEnumerator::OpenFirstPage(s, 10, "CR_DEPOSIT_ID = " + deposit, "");
+    ASSERT_TRUE(details->NextRow());
+    EXPECT_EQ(details->Current()->CrReceiptId(), std::stoi(rcpt));
+    details.reset();
+    s.ApplyUpdates();
+    EXPECT_EQ(db.Count("select count(*) from CR_DEPOSIT_GL_TRXS where TRANSACTION_CYCLE_NBR = 5"), 1);
+    EXPECT_EQ(db.Count("select count(*) from CR_DEPOSIT_REC_TRANSMITTALS where RECEIVED_BY = 'CLERK'"), 1);
+
     // Deleting the deposit takes its children with it.
     auto again = TCrDepositsEnumerator::OpenByKey(s, std::stoi(deposit));
     ASSERT_TRUE(again->NextRow());
