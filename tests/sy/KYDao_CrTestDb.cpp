@@ -42,6 +42,9 @@ void CrDbTest::TearDownTestSuite()
 void CrDbTest::TearDown()
 {
     if (s.Active()) s.CancelUpdates();
+    // A generator value drawn outside a bracket can leave the storage's read
+    // transaction running; the next test must see the rows committed since.
+    if (s.Active() && !s.UpdatesBegun() && s.Transaction().inTransaction()) s.Transaction().rollback();
     if (s.Active()) s.Database().setTraceHook(nullptr);
     s.OnApplyError = nullptr;
 }
