@@ -250,13 +250,20 @@ TEST_F(CrBankRecDb, SummaryLinesWrittenWithKeyZeroEachGetAKeyOfTheirOwn)
     EXPECT_NE(rows[0].substr(0, rows[0].find('|')), "0");
     EXPECT_NE(rows[0].substr(0, rows[0].find('|')), rows[1].substr(0, rows[1].find('|')));
 
+    // A key the caller gives stays.
+    Exec(
+        "insert into CR_BANK_REC_GLSUMMARYS (CR_BANK_REC_GLSUMMARY_ID, CR_BANK_RECONCILIATION_ID, FUND_CODE) values "
+        "(987654, " +
+        std::to_string(key) + ", '900')");
+    EXPECT_EQ(Count("select count(*) from CR_BANK_REC_GLSUMMARYS where CR_BANK_REC_GLSUMMARY_ID = 987654"), 1);
+
     // The summary is replaced as a whole: the read lines are deleted by their keys, new ones inserted.
     auto read = TCrBankRecGlsummarysEnumerator::OpenFirstPage(s, 2147483647,
                                                               "CR_BANK_RECONCILIATION_ID = " + std::to_string(key), "");
     std::vector<TCustomCrBankRecGlsummary*> old;
     while (read->NextRow()) old.push_back(read->Current());
     read.reset();
-    ASSERT_EQ(old.size(), 2u);
+    ASSERT_EQ(old.size(), 3u);
     for (TCustomCrBankRecGlsummary* g : old) s.CrBankRecGlsummarysWorking().DeleteByKey(*g);
     s.CrBankRecGlsummarysWorking().ClearModels();
     AddLine(key, "300", 6);
