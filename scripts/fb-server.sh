@@ -3,11 +3,41 @@
 # need one (passwords, the security database). "start" sets a fresh SYSDBA
 # password for this run and prints the environment the tests read:
 #   eval "$(scripts/fb-server.sh start)"   ...   scripts/fb-server.sh stop
+# It also gives the server its metadata database ("velnor_metadata.fdb",
+# made by src/ddl/metadata/velnor_metadata.sql) and the account
+# velnor_metadata with a per-run password.
 set -euo pipefail
 pidfile=/tmp/qor-fbguard.pid
 secdb=/var/lib/firebird/3.0/system/security3.fdb
+mdfile=/var/lib/firebird/3.0/data/velnor_metadata.fdb
+mdscript="$(cd "$(dirname "$0")/.." && pwd)/src/ddl/metadata/velnor_metadata.sql"
 
 listening() { (echo >/dev/tcp/127.0.0.1/3050) 2>/dev/null; }
+
+# The metadata database and its account, through the running server (the
+# administrator's password goes by the environment, never on a command line).
+metadata_setup() {
+  local sysdba mdpass
+  sysdba=$(cat /tmp/qor-fbserver/sysdba.password)
+  if [ ! -f /tmp/qor-fbserver/metadata.password ]; then
+    head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16 >/tmp/qor-fbserver/metadata.password
+    chmod 600 /tmp/qor-fbserver/metadata.password
+  fi
+  mdpass=$(cat /tmp/qor-fbserver/metadata.password)
+  grep -q '^velnor_metadata.fdb' /etc/firebird/3.0/databases.conf ||
+    echo "velnor_metadata.fdb = $mdfile" >>/etc/firebird/3.0/databases.conf
+  export ISC_USER=SYSDBA ISC_PASSWORD="$sysdba"
+  if [ ! -f "$mdfile" ]; then
+    echo "create database '127.0.0.1:$mdfile' page_size 4096 default character set ISO8859_1;" |
+      isql-fb -q >/dev/null
+    isql-fb -q -i "$mdscript" 127.0.0.1:velnor_metadata.fdb >/dev/null
+  fi
+  # The OS options row keeps the administrator's password in 8 characters.
+  { echo "create or alter user velnor_metadata password '$mdpass';"
+    [ ${#sysdba} -le 8 ] && echo "update OS_OPTIONS set FIREBIRD_SYSDBA_PASSWORD = '$sysdba';"
+    echo "commit;"; } | isql-fb -q 127.0.0.1:velnor_metadata.fdb >/dev/null
+  unset ISC_USER ISC_PASSWORD
+}
 
 case "${1:-}" in
 start)
@@ -18,7 +48,8 @@ start)
   if [ -f "$pidfile" ] && listening; then
     echo "server already running (pid $(cat "$pidfile"))" >&2
   else
-    password=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16)
+    # Eight characters: the metadata database's OS options keep it in as many.
+    password=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 8)
     # The security database is changed through the embedded engine before the
     # server holds it.
     echo "alter user SYSDBA password '$password'; commit;" |
@@ -29,10 +60,13 @@ start)
     /usr/sbin/fbguard -daemon -forever -pidfile "$pidfile"
     for _ in $(seq 1 50); do listening && break; sleep 0.2; done
     listening || { echo "Firebird server did not start" >&2; exit 1; }
+    rm -f "$mdfile"
   fi
+  metadata_setup >&2
   echo "export FB_TEST_SERVER=127.0.0.1"
   echo "export FB_TEST_USER=SYSDBA"
   echo "export FB_TEST_PASSWORD_FILE=/tmp/qor-fbserver/sysdba.password"
+  echo "export FB_TEST_METADATA_PASSWORD_FILE=/tmp/qor-fbserver/metadata.password"
   ;;
 stop)
   if [ -f "$pidfile" ]; then
