@@ -1,8 +1,15 @@
 // The metadata database layer: domains, models, statement texts, and the
 // storage against an embedded database made by the shipped creation script.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "MetadataTestDb.h"
+#include "QorDebug.h"
 #include "QorFormatSettings.h"
 #include "VMDDao.h"
 
@@ -378,6 +385,71 @@ TEST(VMDDaoStorageOpen, AFailedConnectionLeavesTheStorageClosed)
     EXPECT_THROW(storage.Open(), fb::Error);
     EXPECT_FALSE(storage.Active());
     EXPECT_THROW(storage.DbAliases(), qor::Exception);
+}
+
+}  // namespace
+
+namespace {
+
+// A trace viewer: a datagram socket bound at a path.
+class TraceViewer {
+public:
+    explicit TraceViewer(std::string path) : path_(std::move(path))
+    {
+        fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path_.c_str());
+        ::unlink(path_.c_str());
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ADD_FAILURE() << "bind";
+    }
+    ~TraceViewer()
+    {
+        ::close(fd_);
+        ::unlink(path_.c_str());
+    }
+    // Everything received until the socket stays quiet.
+    std::string receiveAll()
+    {
+        std::string all;
+        pollfd p{fd_, POLLIN, 0};
+        while (::poll(&p, 1, 200) > 0) {
+            std::string buffer(70000, '\0');
+            const ssize_t n = ::recv(fd_, buffer.data(), buffer.size(), 0);
+            if (n <= 0) break;
+            all.append(buffer.data(), static_cast<size_t>(n));
+            all += '\n';
+        }
+        return all;
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+TEST_F(VMDDaoStorage, TheAdministratorPasswordNeverReachesTheTrace)
+{
+    qortest::TempDir dir;
+    const std::string saved = qor::traceSocketPath();
+    TraceViewer viewer(dir.file("viewer"));
+    qor::setTraceSocketPath(dir.file("viewer"));
+    TCustomOsOption* os = storage.FindOsOption();
+    ASSERT_NE(os, nullptr);
+    os->SetFirebirdSysdbaPassword("S3cr3tPw");
+    addAlias("Traced", "/traced.fdb");
+    storage.ApplyUpdates();
+    TCustomOsOption* fresh = storage.OsOptions().AddModel();
+    fresh->SetEolUsesCr("n");
+    fresh->SetEolUsesLf("y");
+    fresh->SetFirebirdSysdbaPassword("N3wS3cr3");
+    storage.ApplyUpdates();
+    const std::string trace = viewer.receiveAll();
+    qor::setTraceSocketPath(saved);
+    EXPECT_NE(trace.find("insert into DB_ALIASES"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("S3cr3tPw"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("N3wS3cr3"), std::string::npos) << trace;
+    EXPECT_EQ(db.column("select FIREBIRD_SYSDBA_PASSWORD from OS_OPTIONS order by 1"), "N3wS3cr3|S3cr3tPw");
 }
 
 }  // namespace
