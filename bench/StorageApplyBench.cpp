@@ -12,8 +12,8 @@
 
 #include <QCoreApplication>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -178,30 +178,30 @@ void Bind(fb::Statement& q, const kydao::TTableModel& row)
             continue;
         }
         switch (c.kind) {
-        case kydao::ColKind::Int32:
-        case kydao::ColKind::Int16:
-        case kydao::ColKind::Int64: {
-            const int64_t v = row.ColInt64(i);
-            if (c.has(kydao::NullWrite) && v == NullInteger)
-                p.setNull();
-            else
-                p.set(v);
-            break;
-        }
-        case kydao::ColKind::Money:
-            p.set(row.ColMoney(i));
-            break;
-        case kydao::ColKind::Date:
-        case kydao::ColKind::Float:
-            p.set(qor::DateTime(row.ColDate(i)));
-            break;
-        case kydao::ColKind::Text:
-        case kydao::ColKind::Memo:
-            if (c.has(kydao::NullWrite) && IsNullString(row.ColText(i)))
-                p.setNull();
-            else
-                p.set(row.ColText(i));
-            break;
+            case kydao::ColKind::Int32:
+            case kydao::ColKind::Int16:
+            case kydao::ColKind::Int64: {
+                const int64_t v = row.ColInt64(i);
+                if (c.has(kydao::NullWrite) && v == NullInteger)
+                    p.setNull();
+                else
+                    p.set(v);
+                break;
+            }
+            case kydao::ColKind::Money:
+                p.set(row.ColMoney(i));
+                break;
+            case kydao::ColKind::Date:
+            case kydao::ColKind::Float:
+                p.set(qor::DateTime(row.ColDate(i)));
+                break;
+            case kydao::ColKind::Text:
+            case kydao::ColKind::Memo:
+                if (c.has(kydao::NullWrite) && IsNullString(row.ColText(i)))
+                    p.setNull();
+                else
+                    p.set(row.ColText(i));
+                break;
         }
     }
 }

@@ -53,8 +53,7 @@ TEST(GeneratedModels, NewItemIsAnnouncedBeforeItsProvisionalKey)
         events.push_back("new:" + std::to_string(static_cast<TCustomCrReceiptsWarning*>(m)->CrReceiptWarningId()));
     };
     list.OnChangeItem = [&](TCustomModels&, TCustomModel* m) {
-        events.push_back("change:" +
-                         std::to_string(static_cast<TCustomCrReceiptsWarning*>(m)->CrReceiptWarningId()));
+        events.push_back("change:" + std::to_string(static_cast<TCustomCrReceiptsWarning*>(m)->CrReceiptWarningId()));
     };
     TCustomCrReceiptsWarning* w = list.AddModel();
     ASSERT_EQ(events.size(), 2u);
@@ -278,15 +277,16 @@ TEST_F(MutatorFixture, TransmittalStampStandsBetweenItsNeighbours)
 const kydao::ColumnInfo narrowColumns[] = {
     {"K", "K", kydao::ColKind::Int32, 0, 0, kydao::DefaultKind::None, 0, 0, nullptr, kydao::Domain::SyKeyValue,
      kydao::Domain::SyKeyValue, true, 0},
-    {"FLAG", "Flag", kydao::ColKind::Text, 1, 0, kydao::DefaultKind::None, 0, 0, nullptr,
-     kydao::Domain::SyAllYnDomain, kydao::Domain::SyAllYnDomain, true, 0},
+    {"FLAG", "Flag", kydao::ColKind::Text, 1, 0, kydao::DefaultKind::None, 0, 0, nullptr, kydao::Domain::SyAllYnDomain,
+     kydao::Domain::SyAllYnDomain, true, 0},
     {"NAME", "Name", kydao::ColKind::Text, 30, 0, kydao::DefaultKind::None, 0, 0, nullptr,
      kydao::Domain::SyAllNameDomain, kydao::Domain::SyAllNameDomain, true, 1},
 };
 const int narrowKeys[] = {0};
-const kydao::TableInfo narrowInfo{"NARROW", 0, false, narrowColumns, 1, 2, narrowKeys,
-                                  kydao::KeySource::Caller, nullptr, false, {}, 0, kydao::TextCut::Narrow, false,
-                                  false, "NARROW.K  ", &TCustomModel::Class, nullptr, nullptr};
+const kydao::TableInfo narrowInfo{
+    "NARROW", 0,  false, narrowColumns,          1,     2,     narrowKeys,   kydao::KeySource::Caller, nullptr,
+    false,    {}, 0,     kydao::TextCut::Narrow, false, false, "NARROW.K  ", &TCustomModel::Class,     nullptr,
+    nullptr};
 
 struct NarrowModel : TTableModel {
     NarrowModel() : TTableModel(narrowInfo) {}

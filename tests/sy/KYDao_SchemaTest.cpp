@@ -56,22 +56,22 @@ bool Matches(const kydao::ColumnInfo& c, const Column& db)
 {
     using kydao::ColKind;
     switch (c.kind) {
-    case ColKind::Int32:
-        return db.type == 8 && db.scale == 0;
-    case ColKind::Int64:
-        return db.type == 16 && db.scale == 0;
-    case ColKind::Int16:
-        return db.type == 7 && db.scale == 0;
-    case ColKind::Money:
-        return db.type == 16 && db.scale == -4;
-    case ColKind::Date:
-        return db.type == 12 || db.type == 35;
-    case ColKind::Float:
-        return db.type == 27;
-    case ColKind::Text:
-        return db.type == 37 && db.length == c.width;
-    case ColKind::Memo:
-        return db.type == 261 && db.subType == 1;
+        case ColKind::Int32:
+            return db.type == 8 && db.scale == 0;
+        case ColKind::Int64:
+            return db.type == 16 && db.scale == 0;
+        case ColKind::Int16:
+            return db.type == 7 && db.scale == 0;
+        case ColKind::Money:
+            return db.type == 16 && db.scale == -4;
+        case ColKind::Date:
+            return db.type == 12 || db.type == 35;
+        case ColKind::Float:
+            return db.type == 27;
+        case ColKind::Text:
+            return db.type == 37 && db.length == c.width;
+        case ColKind::Memo:
+            return db.type == 261 && db.subType == 1;
     }
     return false;
 }

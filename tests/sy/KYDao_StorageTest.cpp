@@ -89,8 +89,8 @@ TEST_F(StorageTest, ReceiptTreeIsInsertedWithGeneratorKeysParentsFirst)
                        std::to_string(receipt)),
               4);
     for (const char* table : {"CR_RECEIPT_BANKS", "CR_RECEIPT_CHECK_DETAILS", "CR_RECEIPTS_WARNINGS"})
-        EXPECT_EQ(db.Count(std::string("select count(*) from ") + table + " where CR_RECEIPT_ID = " +
-                           std::to_string(receipt)),
+        EXPECT_EQ(db.Count(std::string("select count(*) from ") + table +
+                           " where CR_RECEIPT_ID = " + std::to_string(receipt)),
                   1)
             << table;
     EXPECT_EQ(db.Count("select count(*) from CR_RECEIPTS where CUSTOMER_NAME = 'ANNE O''NEIL' and CYCLE_CODE_DN is "
@@ -236,7 +236,8 @@ TEST_F(StorageTest, WarningsChecksAndBankRowsReadBackChangedAndDeleted)
     const std::string key = std::to_string(id);
 
     auto warnings = TCrReceiptsWarningsEnumerator::OpenByCrReceiptId(s, id);
-    EXPECT_EQ(warnings->SqlText(), "       select *\n         from CR_RECEIPTS_WARNINGS\n where CR_RECEIPT_ID = " + key);
+    EXPECT_EQ(warnings->SqlText(),
+              "       select *\n         from CR_RECEIPTS_WARNINGS\n where CR_RECEIPT_ID = " + key);
     ASSERT_TRUE(warnings->NextRow());
     EXPECT_EQ(warnings->Current()->Descr(), "Over limit");
     warnings->Current()->SetDescr("Over the limit");
@@ -369,8 +370,10 @@ TEST_F(StorageTest, DepositWithItsChildrenAndTheReceiptItHolds)
     RecordStatements();
     s.ApplyUpdates();
     ASSERT_EQ(statements.size(), 1u);
-    EXPECT_EQ(statements[0], "update CR_DEPOSITS    set MEMO = 'counted twice',STAMP = current_timestamp  where  "
-                             "CR_DEPOSIT_ID = " + deposit);
+    EXPECT_EQ(statements[0],
+              "update CR_DEPOSITS    set MEMO = 'counted twice',STAMP = current_timestamp  where  "
+              "CR_DEPOSIT_ID = " +
+                  deposit);
 
     // Its ledger link and transmittal record read back and change.
     auto links = TCrDepositGlTrxsEnumerator::OpenFirstPage(s, 10, "CR_DEPOSIT_ID = " + deposit, "");

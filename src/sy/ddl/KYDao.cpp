@@ -283,28 +283,28 @@ std::string ColumnLiteral(const TTableModel& row, int column)
 {
     const ColumnInfo& c = row.Info().column(column);
     switch (c.kind) {
-    case ColKind::Int32:
-    case ColKind::Int64:
-    case ColKind::Int16: {
-        const int64_t v = row.ColInt64(column);
-        if (c.has(NullWrite) && v == NullInteger) return "null";
-        return toSql(c.writer, v);
-    }
-    case ColKind::Money:
-        return toSql(c.writer, row.ColMoney(column));
-    case ColKind::Date: {
-        const double v = row.ColDate(column);
-        if (c.has(NullWrite) && v == NullDate) return "null";
-        return toSql(c.writer, qor::DateTime(v));
-    }
-    case ColKind::Float:
-        return toSql(c.writer, row.ColFloat(column));
-    case ColKind::Text:
-    case ColKind::Memo: {
-        const std::string& v = row.ColText(column);
-        if (c.has(NullWrite) && IsNullString(v)) return "null";
-        return toSql(c.writer, std::string_view(v));
-    }
+        case ColKind::Int32:
+        case ColKind::Int64:
+        case ColKind::Int16: {
+            const int64_t v = row.ColInt64(column);
+            if (c.has(NullWrite) && v == NullInteger) return "null";
+            return toSql(c.writer, v);
+        }
+        case ColKind::Money:
+            return toSql(c.writer, row.ColMoney(column));
+        case ColKind::Date: {
+            const double v = row.ColDate(column);
+            if (c.has(NullWrite) && v == NullDate) return "null";
+            return toSql(c.writer, qor::DateTime(v));
+        }
+        case ColKind::Float:
+            return toSql(c.writer, row.ColFloat(column));
+        case ColKind::Text:
+        case ColKind::Memo: {
+            const std::string& v = row.ColText(column);
+            if (c.has(NullWrite) && IsNullString(v)) return "null";
+            return toSql(c.writer, std::string_view(v));
+        }
     }
     return {};
 }
@@ -312,19 +312,19 @@ std::string ColumnLiteral(const TTableModel& row, int column)
 std::string KeyLiteral(const ColumnInfo& c, const KeyValue& value)
 {
     switch (c.kind) {
-    case ColKind::Int32:
-    case ColKind::Int64:
-    case ColKind::Int16:
-        return toSql(c.writer, value.i);
-    case ColKind::Money:
-        return toSql(c.writer, qor::Money::fromRaw(value.i));
-    case ColKind::Date:
-        return toSql(c.writer, qor::DateTime(value.d));
-    case ColKind::Float:
-        return toSql(c.writer, value.d);
-    case ColKind::Text:
-    case ColKind::Memo:
-        return toSql(c.writer, value.s);
+        case ColKind::Int32:
+        case ColKind::Int64:
+        case ColKind::Int16:
+            return toSql(c.writer, value.i);
+        case ColKind::Money:
+            return toSql(c.writer, qor::Money::fromRaw(value.i));
+        case ColKind::Date:
+            return toSql(c.writer, qor::DateTime(value.d));
+        case ColKind::Float:
+            return toSql(c.writer, value.d);
+        case ColKind::Text:
+        case ColKind::Memo:
+            return toSql(c.writer, value.s);
     }
     return {};
 }
@@ -502,26 +502,26 @@ void TTableEnumerator::ReadColumn(TTableModel& model, int column, unsigned field
     const fb::Field f = query_->field(fieldIndex);
     const bool nullAware = c.has(NullRead);
     switch (c.kind) {
-    case ColKind::Int32:
-    case ColKind::Int16:
-        model.SetColInt(column, nullAware && f.isNull() ? NullInteger : f.asInt32());
-        break;
-    case ColKind::Int64:
-        model.SetColInt(column, nullAware && f.isNull() ? int64_t{NullInteger} : f.asInt64());
-        break;
-    case ColKind::Money:
-        model.SetColMoney(column, f.asMoney());
-        break;
-    case ColKind::Date:
-        model.SetColNumber(column, nullAware && f.isNull() ? NullDate : f.asDateTime().days());
-        break;
-    case ColKind::Float:
-        model.SetColNumber(column, f.asDouble());
-        break;
-    case ColKind::Text:
-    case ColKind::Memo:
-        model.SetColText(column, nullAware && f.isNull() ? NullString : f.asString());
-        break;
+        case ColKind::Int32:
+        case ColKind::Int16:
+            model.SetColInt(column, nullAware && f.isNull() ? NullInteger : f.asInt32());
+            break;
+        case ColKind::Int64:
+            model.SetColInt(column, nullAware && f.isNull() ? int64_t{NullInteger} : f.asInt64());
+            break;
+        case ColKind::Money:
+            model.SetColMoney(column, f.asMoney());
+            break;
+        case ColKind::Date:
+            model.SetColNumber(column, nullAware && f.isNull() ? NullDate : f.asDateTime().days());
+            break;
+        case ColKind::Float:
+            model.SetColNumber(column, f.asDouble());
+            break;
+        case ColKind::Text:
+        case ColKind::Memo:
+            model.SetColText(column, nullAware && f.isNull() ? NullString : f.asString());
+            break;
     }
 }
 

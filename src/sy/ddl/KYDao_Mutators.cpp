@@ -14,26 +14,26 @@ void TTableMutator::PrepareUpdates()
     TCustomModelMutator::PrepareUpdates();
     const int count = working_->Count();
     switch (info_->keySource) {
-    case KeySource::Generator:
-        for (int i = 0; i < count; ++i) {
-            TTableModel* row = working_->ModelAt(i);
-            if (row->KeyInt() >= 0) continue;
-            const int64_t key = storage_->NextGeneratorValue(info_->generator, 1);
-            row->SetKeyInt(key);
-            if (TTableModel* twin = original_->ModelByItemID(row->TwinItemID())) twin->SetKeyInt(key);
+        case KeySource::Generator:
+            for (int i = 0; i < count; ++i) {
+                TTableModel* row = working_->ModelAt(i);
+                if (row->KeyInt() >= 0) continue;
+                const int64_t key = storage_->NextGeneratorValue(info_->generator, 1);
+                row->SetKeyInt(key);
+                if (TTableModel* twin = original_->ModelByItemID(row->TwinItemID())) twin->SetKeyInt(key);
+            }
+            break;
+        case KeySource::Cascade: {
+            const CascadeIndex index(*storage_, *info_);
+            for (int i = 0; i < count; ++i) {
+                TTableModel* row = working_->ModelAt(i);
+                storage_->Cascade(info_->id, original_->ModelByItemID(row->TwinItemID()), row, &index);
+            }
+            break;
         }
-        break;
-    case KeySource::Cascade: {
-        const CascadeIndex index(*storage_, *info_);
-        for (int i = 0; i < count; ++i) {
-            TTableModel* row = working_->ModelAt(i);
-            storage_->Cascade(info_->id, original_->ModelByItemID(row->TwinItemID()), row, &index);
-        }
-        break;
-    }
-    case KeySource::Caller:
-    case KeySource::None:
-        break;
+        case KeySource::Caller:
+        case KeySource::None:
+            break;
     }
 }
 

@@ -72,8 +72,7 @@ void TTableModel::SetColText(int column, std::string_view value)
 {
     const ColumnInfo& c = info_->column(column);
     if (c.kind == ColKind::Text && value.size() > static_cast<size_t>(c.width)) {
-        const bool cutFirst =
-            info_->textCut == TextCut::Before || (info_->textCut == TextCut::Narrow && c.width <= 3);
+        const bool cutFirst = info_->textCut == TextCut::Before || (info_->textCut == TextCut::Narrow && c.width <= 3);
         if (cutFirst) value = value.substr(0, static_cast<size_t>(c.width));
     }
     if (state_->Text(column) == value) return;
@@ -85,17 +84,17 @@ bool TTableModel::SameValue(const TTableModel& a, const TTableModel& b, int colu
 {
     const ColumnInfo& c = a.info_->column(column);
     switch (c.kind) {
-    case ColKind::Int32:
-    case ColKind::Int64:
-    case ColKind::Int16:
-    case ColKind::Money:
-        return a.state_->Int(column) == b.state_->Int(column);
-    case ColKind::Date:
-    case ColKind::Float:
-        return a.state_->Number(column) == b.state_->Number(column);
-    case ColKind::Text:
-    case ColKind::Memo:
-        return a.state_->Text(column) == b.state_->Text(column);
+        case ColKind::Int32:
+        case ColKind::Int64:
+        case ColKind::Int16:
+        case ColKind::Money:
+            return a.state_->Int(column) == b.state_->Int(column);
+        case ColKind::Date:
+        case ColKind::Float:
+            return a.state_->Number(column) == b.state_->Number(column);
+        case ColKind::Text:
+        case ColKind::Memo:
+            return a.state_->Text(column) == b.state_->Text(column);
     }
     return false;
 }
@@ -116,24 +115,24 @@ bool TTableModel::KeyEquals(std::span<const KeyValue> keys) const
         const KeyValue& v = keys[n++];
         const ColumnInfo& c = info_->column(k);
         switch (c.kind) {
-        case ColKind::Int32:
-        case ColKind::Int64:
-        case ColKind::Int16:
-        case ColKind::Money:
-            if (state_->Int(k) != v.i) return false;
-            break;
-        case ColKind::Date:
-        case ColKind::Float:
-            if (state_->Number(k) != v.d) return false;
-            break;
-        case ColKind::Text:
-        case ColKind::Memo: {
-            std::string_view s = v.s;
-            if (c.kind == ColKind::Text && s.size() > static_cast<size_t>(c.width))
-                s = s.substr(0, static_cast<size_t>(c.width));
-            if (state_->Text(k) != s) return false;
-            break;
-        }
+            case ColKind::Int32:
+            case ColKind::Int64:
+            case ColKind::Int16:
+            case ColKind::Money:
+                if (state_->Int(k) != v.i) return false;
+                break;
+            case ColKind::Date:
+            case ColKind::Float:
+                if (state_->Number(k) != v.d) return false;
+                break;
+            case ColKind::Text:
+            case ColKind::Memo: {
+                std::string_view s = v.s;
+                if (c.kind == ColKind::Text && s.size() > static_cast<size_t>(c.width))
+                    s = s.substr(0, static_cast<size_t>(c.width));
+                if (state_->Text(k) != s) return false;
+                break;
+            }
         }
     }
     return true;
@@ -157,22 +156,22 @@ void TTableModel::CopyValues(TCustomModel& source)
     for (int i = 0; i < info_->columnCount(); ++i) {
         const ColumnInfo& c = info_->column(i);
         switch (c.kind) {
-        case ColKind::Int32:
-        case ColKind::Int64:
-        case ColKind::Int16:
-            SetColInt(i, other->ColInt64(i));
-            break;
-        case ColKind::Money:
-            SetColMoney(i, other->ColMoney(i));
-            break;
-        case ColKind::Date:
-        case ColKind::Float:
-            SetColNumber(i, other->ColDate(i));
-            break;
-        case ColKind::Text:
-        case ColKind::Memo:
-            SetColText(i, other->ColText(i));
-            break;
+            case ColKind::Int32:
+            case ColKind::Int64:
+            case ColKind::Int16:
+                SetColInt(i, other->ColInt64(i));
+                break;
+            case ColKind::Money:
+                SetColMoney(i, other->ColMoney(i));
+                break;
+            case ColKind::Date:
+            case ColKind::Float:
+                SetColNumber(i, other->ColDate(i));
+                break;
+            case ColKind::Text:
+            case ColKind::Memo:
+                SetColText(i, other->ColText(i));
+                break;
         }
     }
 }
@@ -195,24 +194,24 @@ bool TTableModel::CheckFields(qor::StringList* messages)
         const ColumnInfo& c = info_->column(i);
         if (!c.hasDomain) continue;
         switch (c.kind) {
-        case ColKind::Int32:
-        case ColKind::Int64:
-        case ColKind::Int16:
-            validate(c.domain, ColInt64(i), c.property, &scratch, this);
-            break;
-        case ColKind::Money:
-            validate(c.domain, ColMoney(i), c.property, &scratch, this);
-            break;
-        case ColKind::Date:
-            validate(c.domain, qor::DateTime(ColDate(i)), c.property, &scratch, this);
-            break;
-        case ColKind::Float:
-            validate(c.domain, ColFloat(i), c.property, &scratch, this);
-            break;
-        case ColKind::Text:
-        case ColKind::Memo:
-            validate(c.domain, std::string_view(ColText(i)), c.property, &scratch, this);
-            break;
+            case ColKind::Int32:
+            case ColKind::Int64:
+            case ColKind::Int16:
+                validate(c.domain, ColInt64(i), c.property, &scratch, this);
+                break;
+            case ColKind::Money:
+                validate(c.domain, ColMoney(i), c.property, &scratch, this);
+                break;
+            case ColKind::Date:
+                validate(c.domain, qor::DateTime(ColDate(i)), c.property, &scratch, this);
+                break;
+            case ColKind::Float:
+                validate(c.domain, ColFloat(i), c.property, &scratch, this);
+                break;
+            case ColKind::Text:
+            case ColKind::Memo:
+                validate(c.domain, std::string_view(ColText(i)), c.property, &scratch, this);
+                break;
         }
         for (int n = 0; n < scratch.count(); ++n) messages->add(scratch[n], scratch.objectAt(n));
     }
@@ -237,52 +236,52 @@ void TTableModel::SetDefaults()
     for (int i = 0; i < info_->columnCount(); ++i) {
         const ColumnInfo& c = info_->column(i);
         switch (c.defaultKind) {
-        case DefaultKind::None:
-            break;
-        case DefaultKind::Day0:
-            SetColNumber(i, 0.0);
-            break;
-        case DefaultKind::Today:
-            SetColNumber(i, qor::DateTime::today().days());
-            break;
-        case DefaultKind::Now:
-            SetColNumber(i, qor::DateTime::now().days());
-            break;
-        case DefaultKind::User: {
-            // Rows made while the storage is closed (lists of a window being
-            // set up, tests) have nobody to name.
-            KYDao::TStorage& storage = KYDao::SuiteStorage();
-            SetColText(i, storage.Active() ? storage.ConnectedUser() : std::string());
-            break;
-        }
-        case DefaultKind::Null:
-            if (c.isText())
-                SetColText(i, NullString);
-            else if (c.kind == ColKind::Date)
-                SetColNumber(i, NullDate);
-            else
-                SetColInt(i, NullInteger);
-            break;
-        case DefaultKind::Empty:
-            SetColText(i, "");
-            break;
-        case DefaultKind::Int:
-            if (c.kind == ColKind::Money)
-                SetColMoney(i, qor::Money::fromUnits(c.defaultInt));
-            else if (c.kind == ColKind::Date || c.kind == ColKind::Float)
-                SetColNumber(i, static_cast<double>(c.defaultInt));
-            else
-                SetColInt(i, c.defaultInt);
-            break;
-        case DefaultKind::Number:
-            if (c.kind == ColKind::Money)
-                SetColMoney(i, qor::Money::parse(c.defaultText));
-            else
-                SetColNumber(i, c.defaultNumber);
-            break;
-        case DefaultKind::Text:
-            SetColText(i, c.defaultText);
-            break;
+            case DefaultKind::None:
+                break;
+            case DefaultKind::Day0:
+                SetColNumber(i, 0.0);
+                break;
+            case DefaultKind::Today:
+                SetColNumber(i, qor::DateTime::today().days());
+                break;
+            case DefaultKind::Now:
+                SetColNumber(i, qor::DateTime::now().days());
+                break;
+            case DefaultKind::User: {
+                // Rows made while the storage is closed (lists of a window being
+                // set up, tests) have nobody to name.
+                KYDao::TStorage& storage = KYDao::SuiteStorage();
+                SetColText(i, storage.Active() ? storage.ConnectedUser() : std::string());
+                break;
+            }
+            case DefaultKind::Null:
+                if (c.isText())
+                    SetColText(i, NullString);
+                else if (c.kind == ColKind::Date)
+                    SetColNumber(i, NullDate);
+                else
+                    SetColInt(i, NullInteger);
+                break;
+            case DefaultKind::Empty:
+                SetColText(i, "");
+                break;
+            case DefaultKind::Int:
+                if (c.kind == ColKind::Money)
+                    SetColMoney(i, qor::Money::fromUnits(c.defaultInt));
+                else if (c.kind == ColKind::Date || c.kind == ColKind::Float)
+                    SetColNumber(i, static_cast<double>(c.defaultInt));
+                else
+                    SetColInt(i, c.defaultInt);
+                break;
+            case DefaultKind::Number:
+                if (c.kind == ColKind::Money)
+                    SetColMoney(i, qor::Money::parse(c.defaultText));
+                else
+                    SetColNumber(i, c.defaultNumber);
+                break;
+            case DefaultKind::Text:
+                SetColText(i, c.defaultText);
+                break;
         }
     }
 }
@@ -370,28 +369,28 @@ void TTableModels::Notify(TCustomModel* item, ModelNotification action)
     auto* model = dynamic_cast<TTableModel*>(item);
     if (!model) return;
     switch (action) {
-    case ModelNotification::Added: {
-        if (working.FindPairedModel(*model)) return;
-        TTableModel* mirror = working.AddModel();
-        const int key = info_->firstKey();
-        if (key >= 0) {
-            const ColumnInfo& c = info_->column(key);
-            if (c.isText())
-                model->SetColText(key, mirror->ColText(key));
-            else if (c.kind == ColKind::Date || c.kind == ColKind::Float)
-                model->SetColNumber(key, mirror->ColDate(key));
-            else
-                model->SetColInt(key, mirror->ColInt64(key));
+        case ModelNotification::Added: {
+            if (working.FindPairedModel(*model)) return;
+            TTableModel* mirror = working.AddModel();
+            const int key = info_->firstKey();
+            if (key >= 0) {
+                const ColumnInfo& c = info_->column(key);
+                if (c.isText())
+                    model->SetColText(key, mirror->ColText(key));
+                else if (c.kind == ColKind::Date || c.kind == ColKind::Float)
+                    model->SetColNumber(key, mirror->ColDate(key));
+                else
+                    model->SetColInt(key, mirror->ColInt64(key));
+            }
+            model->SetSyncKeyID(mirror->SyncKeyID());
+            mirror->Assign(*model);
+            break;
         }
-        model->SetSyncKeyID(mirror->SyncKeyID());
-        mirror->Assign(*model);
-        break;
-    }
-    case ModelNotification::Deleting:
-        working.DeletePairedModel(*model);
-        break;
-    case ModelNotification::Extracting:
-        break;
+        case ModelNotification::Deleting:
+            working.DeletePairedModel(*model);
+            break;
+        case ModelNotification::Extracting:
+            break;
     }
 }
 

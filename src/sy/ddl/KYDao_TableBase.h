@@ -76,7 +76,7 @@ struct ChildColumn {
 
 using ListMaker = std::unique_ptr<TTableModels> (*)(const ModelClass& itemClass, void* owner);
 using MutatorMaker = std::unique_ptr<TTableMutator> (*)(KYDao::TStorage& storage, TTableModels& working,
-                                                          TTableModels& original);
+                                                        TTableModels& original);
 
 struct TableInfo {
     const char* name;
