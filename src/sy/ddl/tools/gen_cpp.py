@@ -299,9 +299,9 @@ class Gen:
 
     def reader_body(self, t, name, col):
         info = "kydao::info::%s" % self.info_name(t)
-        E = kydao = "kydao::TTableEnumerator"
+        E = "kydao::TTableEnumerator"
         if name == "OpenByKey":
-            kp, keys = self.key_params(t)
+            _, keys = self.key_params(t)
             body = [keys, "auto lines = %s::ByKeyLines(%s, keys);" % (E, info)]
         elif col:
             c = t.column(col)
@@ -317,7 +317,6 @@ class Gen:
             body = ["auto lines = %s::FirstPageLines(%s, count, where, orderBy);" % (E, info)]
         else:
             body = ["auto lines = %s::FirstPageBySqlLines(%s, sqlTail, count, orderBy);" % (E, info)]
-        del kydao
         body.append("return std::make_unique<%s>(storage, std::move(lines));" % t.enumerator)
         return body
 
