@@ -307,6 +307,9 @@ TEST_F(AliasDatabases, BackupThenRestoreBringsTheDataBack)
 
     const int before = filesInFolder();
     archives.RestoreArchive("Main", a.Stamp);
+    EXPECT_THROW(archives.MakeBackup("Main", "nowhere", folder + "missing/b.fbk"), std::exception);
+    archives.ReloadArchives();
+    EXPECT_EQ(archives.Archives.Count(), 1);  // a failed backup records nothing
     EXPECT_EQ(rows(), "1");
     EXPECT_EQ(filesInFolder(), before);  // no trial copy left behind
 }

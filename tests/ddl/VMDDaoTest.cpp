@@ -453,3 +453,28 @@ TEST_F(VMDDaoStorage, TheAdministratorPasswordNeverReachesTheTrace)
 }
 
 }  // namespace
+
+namespace {
+
+// The creation script makes the tables as the layer describes them: the
+// columns in order, with their widths.
+TEST(VMDDaoSchema, TheShippedScriptMatchesTheTableDescriptions)
+{
+    qortest::MetadataDatabase db;
+    for (const MdTable* t : {&AppOptionsTable(), &UserOptionsTable(), &DbAliasesTable(), &DbArchivesTable(),
+                             &DbFoldersTable(), &OsOptionsTable()}) {
+        std::string expected;
+        for (const MdColumn& c : t->columns)
+            expected += (expected.empty() ? "" : "|") + std::string(c.name) + ":" +
+                        (c.width ? std::to_string(c.width) : std::string("stamp"));
+        const std::string actual = db.column(
+            "select trim(rf.RDB$FIELD_NAME) || ':' || iif(f.RDB$FIELD_TYPE = 35, 'stamp', f.RDB$CHARACTER_LENGTH) "
+            "from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+            "where rf.RDB$RELATION_NAME = '" +
+            std::string(t->name) + "' order by rf.RDB$FIELD_POSITION");
+        EXPECT_EQ(actual, expected) << t->name;
+    }
+    EXPECT_EQ(db.column("select count(*) from OS_OPTIONS"), "1");
+}
+
+}  // namespace
