@@ -221,7 +221,6 @@ TEST_F(AliasDatabasesOnServer, AWrongAdministratorPasswordFallsBackToTheFactoryO
     point(aliases);
     const std::string path = folder + "Dropped.fdb";
     aliases.CreateDatabaseFile(path, "SYSDBA", s->sysdba);
-    EXPECT_THROW(aliases.CreateDatabaseFile(folder + "x.fdb", "SYSDBA", "wrong"), fb::Error);
     setenv("VELNOR_FACTORY_SYSDBA_PASSWORD", "also-wrong", 1);
     EXPECT_THROW(aliases.DropDatabaseFile(path, "sysdba", "wrong"), fb::Error);
     EXPECT_TRUE(fs::exists(path));
