@@ -25,7 +25,12 @@
 namespace kydao {
 class TTableMutator;
 class CascadeIndex;
-}
+}  // namespace kydao
+
+class TCrReceiptTotalsResult;
+class TCrCustomerAnyReceiptsResult;
+class TCrReceiptTotalByBankResultSet;
+class TCrBankrecGlaccountBalResultSet;
 
 namespace KYDao {
 
@@ -103,6 +108,28 @@ public:
     // The named members of every table (Working/Original collections, class
     // slots, provisional keys, cascades), generated.
 #include "KYDao_StorageMembers.inc"
+
+    // Stored procedures of the cash-receipts module (KYDao_Procedures.cpp).
+    // They run in the storage's transaction and neither start nor end it:
+    // the executable ones belong inside a procedure or update bracket, which
+    // commits their work. Select results belong to the current model heap.
+    void ExecCrBankRecFinish(int32_t crBankReconciliationId);
+    void ExecCrDelVoidChksFrmBnkRec(int32_t crBankReconciliationId);
+    void ExecCrDeleteReceiptBank(int32_t crReceiptsBanksId);
+    void ExecCrRefreshTrxentryDescr(int32_t crReceiptId);
+    // The filter is a SQL tail (" from cr_list_receipts WHERE ..."), built by
+    // the callers from column names and SQL literals only.
+    TCrReceiptTotalsResult* SelectCrReceiptTotals(std::string_view filter);
+    TCrReceiptTotalByBankResultSet* SelectCrReceiptTotalByBank(std::string_view filter);
+    TCrCustomerAnyReceiptsResult* SelectCrCustomerAnyReceipts(std::string_view customerNameUpper,
+                                                              std::string_view address1Upper,
+                                                              std::string_view address2Upper,
+                                                              std::string_view cityUpper, std::string_view stateUpper,
+                                                              std::string_view zipcodeUpper);
+    TCrBankrecGlaccountBalResultSet* SelectCrBankrecGlaccountBal(std::string_view sharedCheckingYn,
+                                                                 std::string_view bankAccountCode,
+                                                                 qor::DateTime statementDate,
+                                                                 std::string_view ignoreSubaccountsYn);
 
     // The same, with the child rows looked up in an index the parent's
     // mutator built once for its whole prepare pass.

@@ -35,6 +35,7 @@ def main(argv):
     ap.add_argument("--cpp")
     ap.add_argument("--domains", help="the domain catalogue, to check the domain names and kinds")
     ap.add_argument("--stamp", help="touched after a successful run")
+    ap.add_argument("--lookups", help="the storage's lookups and list-view readers (with --cpp)")
     ap.add_argument("inputs", nargs="+")
     args = ap.parse_args(argv)
     try:
@@ -52,6 +53,18 @@ def main(argv):
         except SystemExit as e:
             print(e, file=sys.stderr)
             return 1
+        if args.lookups:
+            import gen_lookups
+            try:
+                members, fwd, more, notes = gen_lookups.generate(tables, args.lookups)
+            except gen_lookups.LookupError_ as e:
+                print("error: %s" % e, file=sys.stderr)
+                return 1
+            files["KYDao_StorageMembers.inc"] += members
+            files["KYDao_Families.h"] += fwd
+            files.update(more)
+            for n in notes:
+                print(n, file=sys.stderr)
         for name, text in files.items():
             write_if_changed(os.path.join(args.cpp, name), text)
     if args.stamp:

@@ -1,0 +1,94 @@
+#pragma once
+// The shared work behind the storage's lookups: finding one row, loading a
+// whole table, and filling heap-owned result collections from the table
+// readers (whose items share the working rows' field holders); and the
+// list-view readers, which page through read-only views by key set and copy
+// every row into a new, independent model.
+//
+// Caller texts. A WHERE text, WHERE pattern, ORDER BY text or SQL tail given
+// to a lookup goes into the statement unchanged. The callers of this program
+// build them only from known column names and the SQL literal writers
+// (KYDao_DomainValidates.h: apostrophes doubled, fixed date formats), never
+// from a user's raw text; a value that reaches SQL any other way is a fault
+// of its caller.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "KYDao.h"
+#include "KYDao_TableBase.h"
+
+namespace kydao {
+
+// Find: the working model of the reader's first row, or null; the reader is freed.
+TTableModel* FindRow(std::unique_ptr<TTableEnumerator> reader);
+// Load all: every row of the reader merged into the identity map; the reader is freed.
+void ReadAll(std::unique_ptr<TTableEnumerator> reader);
+
+enum class FetchMode {
+    OneRow,   // by key: the first row only
+    Paired,   // every row; items take the working model's sync key
+    Unpaired  // every row; items keep their own sync key (first page by SQL)
+};
+
+// A new collection of the table's typed list and class slot, put into the
+// storage's current heap before the reader is made; one item per row read,
+// sharing the working model's field holder.
+TTableModels* FetchRows(KYDao::TStorage& storage, int table, FetchMode mode,
+                        const std::function<std::unique_ptr<TTableEnumerator>()>& open);
+
+enum class PageKind { First, Last, Next, Prior };
+
+// "%s" of the pattern replaced by the argument, "%%" by "%". Any other
+// directive, a stray percent sign or a second "%s" (the pattern has only one
+// argument) raises qor::EConvertError before any statement is built.
+std::string FormatPattern(std::string_view pattern, std::string_view argument);
+
+// The reader of one list view: one forward-only statement whose rows are
+// copied into new models; it never touches the identity map.
+class TListViewEnumerator : public TCustomModelEnumerator {
+public:
+    TListViewEnumerator(KYDao::TStorage& storage, const TableInfo& view, std::vector<std::string> sqlLines);
+    ~TListViewEnumerator() override;
+
+    // List-view readers are consumed through FillPage only.
+    bool NextRow() override { return false; }
+    void Reopen() override;
+
+    // Copies every remaining row into the collection, each new item at the
+    // front (last and prior pages, so that they end in display order) or at
+    // the end. A null collection fails the assertion.
+    void FillPage(TTableModels* collection, bool atFront);
+    void FillPageItem(TTableModel& item);
+
+    const TableInfo& Info() const { return *info_; }
+    std::string SqlText() const;
+
+    // The page statement of a view with key column `key`. First and last
+    // pages take a WHERE text; next and prior pages a pattern holding "%s"
+    // where the key condition goes (or empty: the key condition alone).
+    static std::vector<std::string> PageLines(const TableInfo& view, std::string_view key, PageKind kind,
+                                              int64_t boundary, int32_t count, std::string_view where,
+                                              std::string_view orderBy);
+    static std::vector<std::string> AllLines(const TableInfo& view);
+    static std::vector<std::string> BySqlLines(const TableInfo& view, std::string_view tail);
+
+private:
+    void Close();
+
+    KYDao::TStorage* storage_;
+    const TableInfo* info_;
+    std::vector<std::string> lines_;
+    std::unique_ptr<TQorIbxQuery> query_;
+    std::vector<unsigned> fieldOf_;
+};
+
+// A new collection of the view's typed list and class slot in the current
+// heap, filled by the reader that `open` makes.
+TTableModels* FetchPage(KYDao::TStorage& storage, int view, bool atFront,
+                        const std::function<std::unique_ptr<TListViewEnumerator>()>& open);
+
+}  // namespace kydao
