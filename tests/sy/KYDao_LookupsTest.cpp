@@ -320,6 +320,31 @@ TEST_F(LookupsDb, SixtyFourBitKeysAndLoadAll)
     db_->execute("delete from GL_ACY_CYCLES");
 }
 
+TEST(TableKeyIndex, FindsRowsByTheirCurrentKeyInIndexOrder)
+{
+    TCrPaymentCodes list;
+    TCustomCrPaymentCode* a = list.AddModel();
+    a->SetCrPaymentCodeId(5);
+    EXPECT_EQ(list.FindByKey(5), a);
+    a->SetCrPaymentCodeId(6);  // the old key no longer finds it
+    EXPECT_EQ(list.FindByKey(5), nullptr);
+    EXPECT_EQ(list.FindByKey(6), a);
+    TCustomCrPaymentCode* first = list.InsertModel(0);
+    first->SetCrPaymentCodeId(6);  // two rows with one key: the first in index order
+    EXPECT_EQ(list.FindByKey(6), first);
+    EXPECT_EQ(list.FindByModelKey(*a), first);
+    list.DeleteModel(0);
+    EXPECT_EQ(list.FindByKey(6), a);
+    // A holder taken over from another model brings its key along.
+    TCrPaymentCodes other;
+    TCustomCrPaymentCode* b = other.AddModel();
+    b->SetCrPaymentCodeId(9);
+    a->SetModelState(b->GetModelState());
+    EXPECT_EQ(list.FindByKey(9), a);
+    list.ClearModels();
+    EXPECT_EQ(list.FindByKey(9), nullptr);
+}
+
 // ---------------------------------------------------------------------------
 // Stored procedures
 

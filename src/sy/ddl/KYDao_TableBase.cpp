@@ -50,6 +50,8 @@ void TTableModel::SetColInt(int column, int64_t value)
 {
     if (state_->Int(column) == value) return;
     state_->SetColInt(column, value);
+    if (column == info_->firstKey())
+        if (auto* list = dynamic_cast<TTableModels*>(Collection())) list->KeyChanged(this);
     NotifyChanged();
 }
 
@@ -228,6 +230,7 @@ void TTableModel::SetModelState(TableStatePtr state)
 {
     if (!state || &state->Info() != info_) qor::throwInvalidCast();
     state_ = std::move(state);
+    if (auto* list = dynamic_cast<TTableModels*>(Collection())) list->KeyChanged(this);
     DataLoaded();
 }
 
@@ -292,6 +295,44 @@ void TTableModel::SetDefaults()
 TTableModels::TTableModels(const TableInfo& info, const ModelClass& itemClass, void* owner)
     : TCustomModels(itemClass, owner), info_(&info)
 {
+    intKey_ = info.keyColumns.size() == 1 && info.column(info.keyColumns[0]).isInteger();
+}
+
+void TTableModels::KeyChanged(TTableModel* model)
+{
+    if (!intKey_ || !indexValid_) return;
+    keyIndex_.emplace(model->KeyInt(), model);
+    // Stale entries pile up while keys change (provisional, then real); start over now and then.
+    if (keyIndex_.size() > 4 * static_cast<size_t>(Count()) + 64) indexValid_ = false;
+}
+
+TTableModel* TTableModels::FindIndexed(int64_t key) const
+{
+    if (!indexValid_) {
+        keyIndex_.clear();
+        keyIndex_.reserve(static_cast<size_t>(Count()) * 2);
+        for (int i = 0, n = Count(); i < n; ++i) keyIndex_.emplace(ModelAt(i)->KeyInt(), ModelAt(i));
+        indexValid_ = true;
+    }
+    TTableModel* found = nullptr;
+    int foundIndex = 0;
+    const auto [first, last] = keyIndex_.equal_range(key);
+    for (auto it = first; it != last; ++it) {
+        TTableModel* m = it->second;
+        if (m == found || m->KeyInt() != key) continue;
+        // Several rows with one key: the first in index order, as a scan finds it.
+        if (!found) {
+            found = m;
+            continue;
+        }
+        if (!foundIndex) foundIndex = found->Index();
+        const int index = m->Index();
+        if (index < foundIndex) {
+            found = m;
+            foundIndex = index;
+        }
+    }
+    return found;
 }
 
 TTableModel* TTableModels::Finish(TCustomModel* model)
@@ -318,6 +359,7 @@ TTableModel* TTableModels::InsertModel(int index)
 TTableModel* TTableModels::FindByKeyValues(std::span<const KeyValue> keys) const
 {
     if (info_->keyless()) return Count() > 0 ? ModelAt(0) : nullptr;
+    if (Indexed()) return keys.empty() ? nullptr : FindIndexed(keys[0].i);
     for (int i = 0, n = Count(); i < n; ++i) {
         TTableModel* m = ModelAt(i);
         if (m->KeyEquals(keys)) return m;
@@ -334,6 +376,7 @@ TTableModel* TTableModels::FindByIntKey(int64_t key) const
 TTableModel* TTableModels::FindByModelKey(const TTableModel& model) const
 {
     if (info_->keyless()) return Count() > 0 ? ModelAt(0) : nullptr;
+    if (Indexed()) return FindIndexed(model.KeyInt());
     for (int i = 0, n = Count(); i < n; ++i) {
         TTableModel* m = ModelAt(i);
         if (m->SameKeyAs(model)) return m;
@@ -361,6 +404,14 @@ bool TTableModels::IsStorageCollection() const
 void TTableModels::Notify(TCustomModel* item, ModelNotification action)
 {
     TCustomModels::Notify(item, action);
+    if (intKey_) {
+        if (action == ModelNotification::Added) {
+            if (auto* m = dynamic_cast<TTableModel*>(item)) KeyChanged(m);
+        } else {
+            indexValid_ = false;
+            keyIndex_.clear();
+        }
+    }
     if (!SyncCache() || !info_->mirror || !item) return;
     KYDao::TStorage& storage = KYDao::SuiteStorage();
     // The mirror needs the storage's collections; a closed storage has none.

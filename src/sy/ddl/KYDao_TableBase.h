@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "KYDao_DomainValidates.h"
@@ -227,6 +228,10 @@ public:
     void DeleteByKeyValues(std::span<const KeyValue> keys);
     void DeleteByModelKey(const TTableModel& model);
 
+    // A model of this list whose integer key (or whole holder) may have
+    // changed: the key index learns its current key.
+    void KeyChanged(TTableModel* model);
+
 protected:
     // The cache mirror into the storage's working collection (SyncCache).
     void Notify(TCustomModel* item, ModelNotification action) override;
@@ -234,8 +239,17 @@ protected:
 private:
     TTableModel* Finish(TCustomModel* model);
     bool IsStorageCollection() const;
+    // Tables keyed by one integer column find their rows through a hash index
+    // (reading n rows into the identity map stays linear). Entries may be
+    // stale (a key changed since); every candidate is checked against the
+    // model's current key. Removals drop the whole index, rebuilt on demand.
+    bool Indexed() const { return intKey_; }
+    TTableModel* FindIndexed(int64_t key) const;
 
     const TableInfo* info_;
+    bool intKey_ = false;
+    mutable bool indexValid_ = false;
+    mutable std::unordered_multimap<int64_t, TTableModel*> keyIndex_;
 };
 
 }  // namespace kydao
