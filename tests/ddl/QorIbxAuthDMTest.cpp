@@ -9,7 +9,9 @@
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "QorDebug.h"
+#include "QorExceptionReport.h"
 #include "QorIbxAuthDM.h"
+#include "QorIbxDM.h"
 #include "SchemaTestDb.h"
 
 namespace {
@@ -143,6 +145,40 @@ TEST_F(AuthTest, ExceptionReportNamesTheUserAndRights)
     RecordingAuth auth(connectAs("SYSDBA"), "cr");
     std::string line;
     EXPECT_FALSE(CurrentUserInformation(line));
+}
+
+// The module of the open database, made as the main window makes it (a
+// clerk: nothing to load, so the server's accounts are not asked for).
+TEST_F(AuthTest, OnTheConnectionModuleItAnswersTheReportAndFlushesOnClose)
+{
+    qortest::ScopedProgramOptions program;  // the program is "cr"
+    db.execute("insert into SY_ATH_USERS values ('CLERK', 'Cash', 'Clerk')");
+    db.execute("insert into SY_ATH_GROUPS_USERS values ('CR_CLERKS', 'CLERK')");
+    TQorIbxDataModule data;
+    fb::ConnectParams p = db.params();
+    p.user = "clerk";
+    data.IBDatabase.connect(p);
+    {
+        TQorIbxAuthDataModule auth;
+        EXPECT_EQ(auth.AppCode(), "cr");
+        EXPECT_FALSE(auth.UsersCDS.Active());
+        EXPECT_TRUE(auth.HasRight("cr_edit_receipts"));
+        EXPECT_TRUE(auth.IsApplicationMember("cr"));
+
+        try {
+            throw std::runtime_error("report me");
+        } catch (const std::exception& e) {
+            const std::string report = ExceptionReportText(e, "");
+            EXPECT_NE(report.find("\r\nUser Information: CLERK = cr_edit_receipts\r\n\r\n"), std::string::npos)
+                << report;
+        }
+        data.CloseDatabase();
+        EXPECT_TRUE(auth.PermissionsCache->Strings().empty());
+        EXPECT_TRUE(auth.AppsCache->Strings().empty());
+    }
+    EXPECT_EQ(QorIbxAuthDataModule(), nullptr);
+    // Freed: closing again reaches no module.
+    data.CloseDatabase();
 }
 
 TEST_F(AuthTest, LoadShowsThisApplicationOnly)
