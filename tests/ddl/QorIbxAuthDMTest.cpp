@@ -4,6 +4,8 @@
 // statements are checked as text, and the server tests run them for real.
 #include <gtest/gtest.h>
 
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <memory>
 
 #include "FbStatement.h"
@@ -336,6 +338,25 @@ TEST_F(AuthTest, PanelOperationsMarkWhatTheSaveWrites)
     EXPECT_FALSE(TQorIbxAuthDataModule::IsValidCodeText("cr clerks"));
     EXPECT_FALSE(TQorIbxAuthDataModule::IsValidCodeText("   "));
     EXPECT_FALSE(TQorIbxAuthDataModule::IsValidCodeText("x'y"));
+}
+
+TEST(FitLastListColumn, FillsTheWidthLessTheScrollBarAllowance)
+{
+    QTreeView view;
+    QStandardItemModel model(3, 3);
+    view.setModel(&model);
+    view.resize(400, 300);
+    view.setColumnWidth(0, 100);
+    view.setColumnWidth(1, 50);
+    view.show();
+    FitLastListColumn(&view);
+    EXPECT_EQ(view.columnWidth(2), 400 - 150 - 4);
+    EXPECT_TRUE(view.updatesEnabled());
+
+    model.setRowCount(500);  // the rows need the vertical scroll bar now
+    FitLastListColumn(&view);
+    EXPECT_EQ(view.columnWidth(2), 400 - 150 - 21);
+    FitLastListColumn(nullptr);
 }
 
 }  // namespace
