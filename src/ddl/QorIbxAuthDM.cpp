@@ -143,14 +143,15 @@ void TQorIbxAuthDataModule::Init(QObject*)
     trnUsersForRight = make();
     SecurityTransaction = make();
     currentModule = this;
-    TQorIbxDataModule::SecurityCacheFlush() = [this] { EmptyRightCaches(); };
-    registered_ = true;
+    // Closing the database empties the caches of whichever module is current.
+    TQorIbxDataModule::SecurityCacheFlush() = [] {
+        if (TQorIbxAuthDataModule* module = QorIbxAuthDataModule()) module->EmptyRightCaches();
+    };
 }
 
 TQorIbxAuthDataModule::~TQorIbxAuthDataModule()
 {
     if (currentModule == this) currentModule = nullptr;
-    if (registered_) TQorIbxDataModule::SecurityCacheFlush() = nullptr;
     // The transactions roll back what is still open when they go.
 }
 

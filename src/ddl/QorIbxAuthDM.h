@@ -213,7 +213,6 @@ private:
     std::unique_ptr<fb::Transaction> DBRightsIBTransaction;
     std::unique_ptr<fb::Transaction> trnUsersForRight;
     std::unique_ptr<fb::Transaction> SecurityTransaction;
-    bool registered_ = false;
 };
 
 class QTreeView;
