@@ -599,8 +599,7 @@ TEST_F(ApFamilies, VoucherInsertAndStampsOfTransactionsAndTemplates)
 }
 
 // A change confined to the columns after STAMP keeps the voucher's stamp.
-// Waits for the `stampbefore` column attribute of the generator.
-TEST_F(ApFamilies, DISABLED_VoucherStampOnlyForColumnsBeforeIt)
+TEST_F(ApFamilies, VoucherStampOnlyForColumnsBeforeIt)
 {
     KYDao::TStorage& storage = s;
     TApVouchers working, original;

@@ -494,9 +494,8 @@ TEST_F(PrMutatorTest, NonLedgerEntryStampIsRefreshedNotCopied)
 }
 
 // Only a change before the stamp refreshes it: a row whose description alone
-// changed is updated without a new time stamp. Enabled once the description
-// can say so.
-TEST_F(PrMutatorTest, DISABLED_NonLedgerStampOnlyForColumnsBeforeIt)
+// changed is updated without a new time stamp.
+TEST_F(PrMutatorTest, NonLedgerStampOnlyForColumnsBeforeIt)
 {
     TPrNoglEntries working, original;
     TPrNoglEntriesMutator m(storage, working, original);

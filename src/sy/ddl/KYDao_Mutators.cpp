@@ -90,7 +90,12 @@ std::string TTableMutator::BuildUpdateSql(const TTableModel& original, const TTa
     for (int i = 0; i < info_->columnCount(); ++i) {
         const ColumnInfo& c = info_->column(i);
         if (c.has(StampUpdate)) {
-            stamps.emplace_back(set.size(), i);
+            if (!c.has(StampBefore))
+                stamps.emplace_back(set.size(), i);
+            else if (changed) {
+                set += c.name;
+                set += " = current_timestamp,";
+            }
             continue;
         }
         if (TTableModel::SameValue(original, working, i)) continue;

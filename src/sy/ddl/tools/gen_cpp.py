@@ -149,6 +149,8 @@ class Gen:
                 flags.append("StampInsert")
             if c.stamp_update:
                 flags.append("StampUpdate")
+            if c.stamp_before:
+                flags.append("StampBefore")
             dk, dv = c.default or ("None", None)
             dkind = {"None": "None", "day0": "Day0", "today": "Today", "now": "Now", "user": "User",
                      "null": "Null", "empty": "Empty", "int": "Int", "number": "Number", "text": "Text"}[dk]

@@ -32,6 +32,7 @@ class Column:
         self.null_read = False
         self.stamp_insert = False
         self.stamp_update = False
+        self.stamp_before = False   # UPDATE refresh counts only the columns before it
         self.sqltype = None
         self.notnull = False
         self.index = 0
@@ -299,6 +300,8 @@ def _parse_column(where, args):
             c.stamp_insert = c.stamp_update = True
         elif a == "stampupdate":
             c.stamp_update = True
+        elif a == "stampbefore":
+            c.stamp_update = c.stamp_before = True
         elif a == "notnull":
             c.notnull = True
         else:
