@@ -16,8 +16,9 @@ function(qor_layer target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# qor_tests(<target> DEPS <libs...>): one GoogleTest executable from every
-# .cpp in the current folder; each test case becomes a CTest test.
+# qor_tests(<target> DEPS <libs...> [PROPERTIES <ctest properties...>]): one
+# GoogleTest executable from every .cpp in the current folder; each test suite
+# becomes a CTest test (listed after the build, see QorListSuites.cmake).
 function(qor_tests target)
   cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -25,7 +26,34 @@ function(qor_tests target)
   target_compile_options(${target} PRIVATE ${QOR_WARNINGS})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} qor_testsupport GTest::gtest GTest::gmock)
-  gtest_discover_tests(${target}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8" ${ARG_PROPERTIES})
+
+  set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" -D "EXE=$<TARGET_FILE:${target}>" -D "TARGET=${target}"
+            -D "OUT=${suites_file}" -P "${CMAKE_SOURCE_DIR}/cmake/QorListSuites.cmake"
+    BYPRODUCTS "${suites_file}"
+    VERBATIM)
+  # Property values are written quoted, so a value may hold a list.
+  set(props_text [=[ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"]=])
+  set(is_name TRUE)
+  foreach(word IN LISTS ARG_PROPERTIES)
+    if(is_name)
+      string(APPEND props_text " ${word}")
+      set(is_name FALSE)
+    else()
+      string(APPEND props_text " \"${word}\"")
+      set(is_name TRUE)
+    endif()
+  endforeach()
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+  file(WRITE "${include_file}"
+    "if(EXISTS \"${suites_file}\")\n"
+    "  include(\"${suites_file}\")\n"
+    "  if(${target}_SUITES)\n"
+    "    set_tests_properties(\${${target}_SUITES} PROPERTIES ${props_text})\n"
+    "  endif()\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
