@@ -687,9 +687,8 @@ TEST(PrRegister, ListRowFamiliesFillOneRunOfSlots)
 }
 
 // The slots follow the families' names, so TDefaultPrListEmployee comes before
-// TDefaultPrListEmpBenefitClasse. Enabled once the generated slots follow the
-// names instead of the class stems.
-TEST(PrRegister, DISABLED_ListRowFamiliesStandInRegisterOrder)
+// TDefaultPrListEmpBenefitClasse.
+TEST(PrRegister, ListRowFamiliesStandInRegisterOrder)
 {
     KYDao::TStorage& s = KYDao::SuiteStorage();
     const int first = FirstPayrollListSlot();

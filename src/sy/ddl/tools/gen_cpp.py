@@ -6,7 +6,7 @@ import os
 import re
 import sys
 
-from tables_model import MODULES
+from tables_model import MODULES, table_sort_key
 
 RESERVED = {
     "Info", "Index", "Collection", "ItemID", "Assign", "CopyValues", "IsSameAs",
@@ -80,8 +80,8 @@ def load_catalogue(path):
 class Gen:
     def __init__(self, tables, catalogue):
         self.tables = [t for t in tables if not t.is_view]
-        self.views = sorted([t for t in tables if t.is_view],
-                            key=lambda t: (MODULES.index(t.module), t.stem))
+        # List slots stand in the storage's register order: module, then the view name's bytes.
+        self.views = sorted([t for t in tables if t.is_view], key=table_sort_key)
         self.by_name = {t.name: t for t in self.tables}
         self.catalogue = catalogue
         self.notes = []
