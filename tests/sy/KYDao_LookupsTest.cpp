@@ -341,8 +341,12 @@ TEST(TableKeyIndex, FindsRowsByTheirCurrentKeyInIndexOrder)
     b->SetCrPaymentCodeId(9);
     a->SetModelState(b->GetModelState());
     EXPECT_EQ(list.FindByKey(9), a);
-    list.ClearModels();
+    // A key changed through another model that shares the holder.
+    b->SetCrPaymentCodeId(10);
+    EXPECT_EQ(list.FindByKey(10), a);
     EXPECT_EQ(list.FindByKey(9), nullptr);
+    list.ClearModels();
+    EXPECT_EQ(list.FindByKey(10), nullptr);
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,12 @@
 
 namespace kydao {
 
+namespace {
+// Key changes made through a field holder that several models share: the
+// other models' lists were not told, so their key indexes start over.
+uint64_t sharedKeyChanges = 0;
+}  // namespace
+
 int TableInfo::columnIndex(std::string_view columnName) const
 {
     for (int i = 0; i < columnCount(); ++i)
@@ -50,8 +56,10 @@ void TTableModel::SetColInt(int column, int64_t value)
 {
     if (state_->Int(column) == value) return;
     state_->SetColInt(column, value);
-    if (column == info_->firstKey())
+    if (column == info_->firstKey()) {
+        if (state_.use_count() > 1) ++sharedKeyChanges;
         if (auto* list = dynamic_cast<TTableModels*>(Collection())) list->KeyChanged(this);
+    }
     NotifyChanged();
 }
 
@@ -308,7 +316,8 @@ void TTableModels::KeyChanged(TTableModel* model)
 
 TTableModel* TTableModels::FindIndexed(int64_t key) const
 {
-    if (!indexValid_) {
+    if (!indexValid_ || indexGeneration_ != sharedKeyChanges) {
+        indexGeneration_ = sharedKeyChanges;
         keyIndex_.clear();
         keyIndex_.reserve(static_cast<size_t>(Count()) * 2);
         for (int i = 0, n = Count(); i < n; ++i) keyIndex_.emplace(ModelAt(i)->KeyInt(), ModelAt(i));
@@ -407,7 +416,8 @@ void TTableModels::Notify(TCustomModel* item, ModelNotification action)
     if (intKey_) {
         if (action == ModelNotification::Added) {
             if (auto* m = dynamic_cast<TTableModel*>(item)) KeyChanged(m);
-        } else {
+        } else if (indexValid_) {
+            // Once per run of removals: clearing a hash table touches every bucket.
             indexValid_ = false;
             keyIndex_.clear();
         }

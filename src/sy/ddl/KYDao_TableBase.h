@@ -250,6 +250,7 @@ private:
     const TableInfo* info_;
     bool intKey_ = false;
     mutable bool indexValid_ = false;
+    mutable uint64_t indexGeneration_ = 0;
     mutable std::unordered_multimap<int64_t, TTableModel*> keyIndex_;
 };
 
