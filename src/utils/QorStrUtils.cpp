@@ -520,22 +520,22 @@ std::string FormatWinMessage(std::string_view message, const std::vector<std::st
             // a width and a precision, then "s".
             const auto close = message.find('!', j + 1);
             if (close == std::string_view::npos) return std::string();
-            const std::string_view spec = message.substr(j + 1, close - j - 1);
+            const std::string_view fmtSpec = message.substr(j + 1, close - j - 1);
             size_t k = 0;
             bool left = false;
-            while (k < spec.size() && spec[k] == '-') {
+            while (k < fmtSpec.size() && fmtSpec[k] == '-') {
                 left = true;
                 ++k;
             }
             size_t width = 0, precision = std::string::npos;
-            while (k < spec.size() && isDigit(spec[k]) && width < 100000) width = width * 10 + size_t(spec[k++] - '0');
-            if (k < spec.size() && spec[k] == '.') {
+            while (k < fmtSpec.size() && isDigit(fmtSpec[k]) && width < 100000) width = width * 10 + size_t(fmtSpec[k++] - '0');
+            if (k < fmtSpec.size() && fmtSpec[k] == '.') {
                 precision = 0;
                 ++k;
-                while (k < spec.size() && isDigit(spec[k]) && precision < 100000)
-                    precision = precision * 10 + size_t(spec[k++] - '0');
+                while (k < fmtSpec.size() && isDigit(fmtSpec[k]) && precision < 100000)
+                    precision = precision * 10 + size_t(fmtSpec[k++] - '0');
             }
-            if (k + 1 != spec.size() || (spec[k] != 's' && spec[k] != 'S')) return std::string();
+            if (k + 1 != fmtSpec.size() || (fmtSpec[k] != 's' && fmtSpec[k] != 'S')) return std::string();
             std::string value = arg.substr(0, precision);
             if (value.size() < width) {
                 const std::string pad(width - value.size(), ' ');

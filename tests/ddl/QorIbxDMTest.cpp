@@ -4,6 +4,8 @@
 #include "QorIbxDM.h"
 
 #include <gtest/gtest.h>
+
+#include "TraceViewer.h"
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -568,41 +570,7 @@ TEST(DataFolders, SettingsGetOneTrailingSeparator)
 
 // --- SQL trace ------------------------------------------------------------------
 
-// A trace viewer: a datagram socket bound at a path.
-class TraceViewer {
-public:
-    explicit TraceViewer(std::string path) : path_(std::move(path))
-    {
-        fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path_.c_str());
-        ::unlink(path_.c_str());
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ADD_FAILURE() << "bind";
-    }
-    ~TraceViewer()
-    {
-        ::close(fd_);
-        ::unlink(path_.c_str());
-    }
-    // Every line waiting, concatenated.
-    std::string drain()
-    {
-        std::string all;
-        pollfd p{fd_, POLLIN, 0};
-        while (::poll(&p, 1, 100) > 0) {
-            std::string buffer(70000, '\0');
-            const ssize_t n = ::recv(fd_, buffer.data(), buffer.size(), 0);
-            if (n <= 4) break;
-            all += buffer.substr(4, static_cast<size_t>(n) - 4) + "\n";
-        }
-        return all;
-    }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-};
+using qortest::TraceViewer;
 
 class SqlTraceTest : public ::testing::Test {
 protected:

@@ -1,6 +1,8 @@
 // The metadata database layer: domains, models, statement texts, and the
 // storage against an embedded database made by the shipped creation script.
 #include <gtest/gtest.h>
+
+#include "TraceViewer.h"
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -391,42 +393,7 @@ TEST(VMDDaoStorageOpen, AFailedConnectionLeavesTheStorageClosed)
 
 namespace {
 
-// A trace viewer: a datagram socket bound at a path.
-class TraceViewer {
-public:
-    explicit TraceViewer(std::string path) : path_(std::move(path))
-    {
-        fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path_.c_str());
-        ::unlink(path_.c_str());
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ADD_FAILURE() << "bind";
-    }
-    ~TraceViewer()
-    {
-        ::close(fd_);
-        ::unlink(path_.c_str());
-    }
-    // Everything received until the socket stays quiet.
-    std::string receiveAll()
-    {
-        std::string all;
-        pollfd p{fd_, POLLIN, 0};
-        while (::poll(&p, 1, 200) > 0) {
-            std::string buffer(70000, '\0');
-            const ssize_t n = ::recv(fd_, buffer.data(), buffer.size(), 0);
-            if (n <= 0) break;
-            all.append(buffer.data(), static_cast<size_t>(n));
-            all += '\n';
-        }
-        return all;
-    }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-};
+using qortest::TraceViewer;
 
 TEST_F(VMDDaoStorage, TheAdministratorPasswordNeverReachesTheTrace)
 {
@@ -444,7 +411,7 @@ TEST_F(VMDDaoStorage, TheAdministratorPasswordNeverReachesTheTrace)
     fresh->SetEolUsesLf("y");
     fresh->SetFirebirdSysdbaPassword("N3wS3cr3");
     storage.ApplyUpdates();
-    const std::string trace = viewer.receiveAll();
+    const std::string trace = viewer.drain(200);
     qor::setTraceSocketPath(saved);
     EXPECT_NE(trace.find("insert into DB_ALIASES"), std::string::npos) << trace;
     EXPECT_EQ(trace.find("S3cr3tPw"), std::string::npos) << trace;

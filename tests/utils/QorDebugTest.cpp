@@ -1,6 +1,8 @@
 // The log file and the trace: entry format, its own failure lines, trace
 // lines as a viewer receives them.
 #include <gtest/gtest.h>
+
+#include "TraceViewer.h"
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -25,51 +27,7 @@ public:
     using qor::Exception::Exception;
 };
 
-// A trace viewer: a datagram socket bound at a path.
-class TraceViewer {
-public:
-    explicit TraceViewer(std::string path) : path_(std::move(path))
-    {
-        fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path_.c_str());
-        ::unlink(path_.c_str());
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ADD_FAILURE() << "bind";
-    }
-    ~TraceViewer()
-    {
-        ::close(fd_);
-        ::unlink(path_.c_str());
-    }
-
-    struct Line {
-        uint32_t level;
-        std::string text;  // without the terminating NUL
-        bool nulTerminated;
-    };
-    std::optional<Line> receive(int timeoutMs = 1000)
-    {
-        pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, timeoutMs) <= 0) return std::nullopt;
-        std::string buffer(70000, '\0');
-        const ssize_t n = ::recv(fd_, buffer.data(), buffer.size(), 0);
-        if (n < 5) return std::nullopt;
-        buffer.resize(static_cast<size_t>(n));
-        Line line;
-        line.level = static_cast<uint32_t>(static_cast<unsigned char>(buffer[0])) |
-                     static_cast<uint32_t>(static_cast<unsigned char>(buffer[1])) << 8 |
-                     static_cast<uint32_t>(static_cast<unsigned char>(buffer[2])) << 16 |
-                     static_cast<uint32_t>(static_cast<unsigned char>(buffer[3])) << 24;
-        line.nulTerminated = buffer.back() == '\0';
-        line.text = buffer.substr(4, buffer.size() - 5);
-        return line;
-    }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-};
+using qortest::TraceViewer;
 
 // The text a caller sent, behind the "[ms, delta(d)]" CR LF header.
 std::string callerText(const std::string& line)
