@@ -176,6 +176,7 @@ TEST_F(ApFamilies, NewRowsFailValidationOnTheirUnsetColumnsInColumnOrder)
          "DiscountsLostSubaccountCode GlApActivityCode GlApAccountCode GlApSubaccountCode GlDuetoActivityCode "
          "GlDuetoAccountCode GlDuetoSubaccountCode GlDuefromActivityCode GlDuefromAccountCode GlDuefromSubaccountCode "
          "DefaultBankAccountCode Imagecopymode Doccopymode"},
+        {"AP_DOS_PASSTHRU", "Setting"},
         {"AP_VOUCHERS", "ReviewCode InvoiceNbr BankAccountCode Description Status InvoiceNbrUpper"},
         {"AP_VOUCHER_CASH_ENCUMBRANCES", ""},
         {"AP_VOUCHER_REVIEW_CODES", "ReviewCode"},
@@ -368,7 +369,7 @@ TEST_F(ApFamilies, KeysProvisionalSixtyFourBitThirtyTwoBitImagesAndCallerKeyed)
     EXPECT_EQ(image->VoucherId(), int64_t{3} << 40);
 
     for (const char* family :
-         {"AP_VENDOR_CATEGORIES", "AP_1099_TINS", "AP_VENDOR_1099S", "AP_VENDOR_1099_PARTIAL_YEARS",
+         {"AP_VENDOR_CATEGORIES", "AP_1099_TINS", "AP_VENDOR_1099S", "AP_VENDOR_1099_PARTIAL_YEARS", "AP_DOS_PASSTHRU",
           "AP_VOUCHER_REVIEW_CODES", "AP_VOUCHER_CHECKS", "AP_VOUCHER_CHECK_ENTRIES", "AP_VOUCHER_TEMPLATES",
           "AP_VOUCHER_TRAN_TEMPLATES", "AP_VENDOR_PAYMENTS", "PO_ORDER_VOUCHER"}) {
         const kydao::TableInfo& info = FamilyInfo(family);
@@ -486,6 +487,22 @@ TEST_F(ApFamilies, ConditionsByKeyPairByCodeAndNoneForTheSingleRowTables)
         w->SetMaxVoucherPerCheck(12);
         EXPECT_EQ(m.BuildUpdateSql(*o, *w), "update AP_OPTIONS    set MAX_VOUCHER_PER_CHECK = 12 ");
         EXPECT_EQ(m.BuildDeleteSql(*o), "delete   from AP_OPTIONS ");
+    }
+    {
+        // OFFSET is a reserved word of the server: every statement quotes it.
+        TApDosPassthru working, original;
+        TApDosPassthruMutator m(storage, working, original);
+        TCustomApDosPassthru* w = working.AddModel();
+        w->SetOffset(7);
+        w->SetSetting("COLOR=1");
+        EXPECT_EQ(m.BuildInsertSql(*w), "insert into AP_DOS_PASSTHRU     (\"OFFSET\",SETTING)values (7,'COLOR=1')");
+        TCustomApDosPassthru* o = original.AddModel();
+        o->CopyValues(*w);
+        w->SetOffset(12);
+        EXPECT_EQ(m.BuildUpdateSql(*o, *w),
+                  "update AP_DOS_PASSTHRU    set \"OFFSET\" = 12  where  \"OFFSET\" = 7");
+        EXPECT_EQ(m.BuildDeleteSql(*o), "delete   from AP_DOS_PASSTHRU  where  \"OFFSET\" = 7");
+        EXPECT_EQ(std::string(FamilyInfo("AP_DOS_PASSTHRU").keyList), "AP_DOS_PASSTHRU.\"OFFSET\"  ");
     }
     {
         TApVoucherReviewCodes working, original;
@@ -1055,6 +1072,40 @@ TEST_F(ApDb, SingleRowTablesAreReadFirstRowAndWrittenWithoutCondition)
     (void)gone;
     s.ApplyUpdates();
     EXPECT_EQ(Count("select count(*) from AP_VENDOR_1099_PAYER_INFOS"), 0);
+}
+
+TEST_F(ApDb, DosPassThroughSettingsAreWrittenUnderTheirQuotedOffset)
+{
+    for (int offset : {7, 8}) {
+        TCustomApDosPassthru* row = s.ApDosPassthruWorking().AddModel();
+        row->SetOffset(offset);
+        row->SetSetting("SETTING " + std::to_string(offset));
+    }
+    s.ApplyUpdates();
+    EXPECT_EQ(Count("select count(*) from AP_DOS_PASSTHRU"), 2);
+
+    // A changed offset is updated by the old one; a row without working twin is deleted.
+    TCustomApDosPassthru* w = s.ApDosPassthruWorking().AddModel();
+    TCustomApDosPassthru* o = s.ApDosPassthruOriginal().AddModel();
+    o->SetOffset(7);
+    o->SetSetting("SETTING 7");
+    w->CopyValues(*o);
+    w->SetTwinItemID(o->ItemID());
+    o->SetTwinItemID(w->ItemID());
+    w->SetOffset(12);
+    TCustomApDosPassthru* gone = s.ApDosPassthruOriginal().AddModel();
+    gone->SetOffset(8);
+    gone->SetSetting("SETTING 8");
+    s.ApplyUpdates();
+    EXPECT_EQ(Rows("AP_DOS_PASSTHRU", "\"OFFSET\" = 12 and SETTING = 'SETTING 7'"), 1);
+    EXPECT_EQ(Count("select count(*) from AP_DOS_PASSTHRU"), 1);
+
+    // A second row at the same offset breaks the key; the commit is refused whole.
+    TCustomApDosPassthru* twice = s.ApDosPassthruWorking().AddModel();
+    twice->SetOffset(12);
+    twice->SetSetting("AGAIN");
+    EXPECT_THROW(s.ApplyUpdates(), fb::Error);
+    EXPECT_EQ(Rows("AP_DOS_PASSTHRU", "SETTING = 'AGAIN'"), 0);
 }
 
 TEST_F(ApDb, SyncedVoucherListMirrorsIntoTheWorkingCollection)

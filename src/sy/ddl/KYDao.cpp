@@ -385,7 +385,7 @@ std::vector<std::string> TTableEnumerator::ByKeyLines(const TableInfo& info, std
     for (int k : info.keyColumns) {
         if (n >= keys.size()) break;
         const ColumnInfo& c = info.column(k);
-        lines.push_back(std::string(n == 0 ? " where " : "   and ") + c.name + " = " + KeyLiteral(c, keys[n]));
+        lines.push_back(std::string(n == 0 ? " where " : "   and ") + c.sqlName() + " = " + KeyLiteral(c, keys[n]));
         ++n;
     }
     return lines;
@@ -395,7 +395,7 @@ std::vector<std::string> TTableEnumerator::ByColumnLines(const TableInfo& info, 
 {
     const ColumnInfo& c = info.column(column);
     return {"       select *", std::string("         from ") + info.name,
-            std::string(" where ") + c.name + " = " + KeyLiteral(c, value)};
+            " where " + c.sqlName() + " = " + KeyLiteral(c, value)};
 }
 
 std::vector<std::string> TTableEnumerator::AllLines(const TableInfo& info)

@@ -58,7 +58,7 @@ std::string TTableMutator::BuildInsertSql(const TTableModel& row) const
     std::string values;
     for (int i = 0; i < info_->columnCount(); ++i) {
         const ColumnInfo& c = info_->column(i);
-        columns += c.name;
+        columns += c.sqlName();
         columns += ',';
         values += c.has(StampInsert) ? std::string("current_timestamp") : ColumnLiteral(row, i);
         values += ',';
@@ -93,14 +93,14 @@ std::string TTableMutator::BuildUpdateSql(const TTableModel& original, const TTa
             if (!c.has(StampBefore))
                 stamps.emplace_back(set.size(), i);
             else if (changed) {
-                set += c.name;
+                set += c.sqlName();
                 set += " = current_timestamp,";
             }
             continue;
         }
         if (TTableModel::SameValue(original, working, i)) continue;
         changed = true;
-        set += c.name;
+        set += c.sqlName();
         set += " = ";
         set += ColumnLiteral(working, i);
         set += ',';
@@ -108,7 +108,7 @@ std::string TTableMutator::BuildUpdateSql(const TTableModel& original, const TTa
     if (!changed) return {};
     for (auto it = stamps.rbegin(); it != stamps.rend(); ++it) {
         const ColumnInfo& c = info_->column(it->second);
-        set.insert(it->first, std::string(c.name) + " = current_timestamp,");
+        set.insert(it->first, c.sqlName() + " = current_timestamp,");
     }
     set.pop_back();
     std::string sql = "update ";
@@ -146,7 +146,7 @@ std::string TTableMutator::KeyCondition(const TTableModel& row) const
     for (int k : info_->keyColumns) {
         condition += first ? " " : " and ";
         first = false;
-        condition += info_->column(k).name;
+        condition += info_->column(k).sqlName();
         condition += " = ";
         condition += ColumnLiteral(row, k);
     }

@@ -48,7 +48,8 @@ enum ColFlag : uint8_t {
     NullRead = 2,     // SQL null is read back as the sentinel
     StampInsert = 4,  // INSERT writes the writer's text (current_timestamp)
     StampUpdate = 8,  // not compared; UPDATE writes it when another column changed
-    StampBefore = 16  // with StampUpdate: only a change of a column before it counts
+    StampBefore = 16,  // with StampUpdate: only a change of a column before it counts
+    Quoted = 32        // the name is a reserved word: statements write it in double quotes
 };
 
 struct ColumnInfo {
@@ -69,6 +70,8 @@ struct ColumnInfo {
     bool isText() const { return kind == ColKind::Text || kind == ColKind::Memo; }
     bool isInteger() const { return kind == ColKind::Int32 || kind == ColKind::Int64 || kind == ColKind::Int16; }
     bool has(ColFlag f) const { return (flags & f) != 0; }
+    // The name as a statement writes it.
+    std::string sqlName() const { return has(Quoted) ? '"' + std::string(name) + '"' : std::string(name); }
 };
 
 struct ChildColumn {

@@ -9,6 +9,12 @@ create table AP_1099_TINS (
   constraint PK_AP_1099_TINS primary key (AP_1099_TIN_ID)
 )#
 
+create table AP_DOS_PASSTHRU (
+  "OFFSET" INTEGER NOT NULL,
+  SETTING VARCHAR(255),
+  constraint PK_AP_DOS_PASSTHRU primary key ("OFFSET")
+)#
+
 create table AP_OPTIONS (
   USE_COMMON_CASH VARCHAR(1),
   ACCOUNTING_BASIS VARCHAR(1),

@@ -131,7 +131,7 @@ class Gen:
     def key_list(self, t):
         if not t.key:
             return ""
-        return " , ".join("%s.%s" % (t.name, k) for k in t.key) + "  "
+        return " , ".join("%s.%s" % (t.name, c.sql_name) for c in t.key_columns) + "  "
 
     def info_name(self, t):
         return ("view_" if t.is_view else "table_") + t.name
@@ -151,6 +151,8 @@ class Gen:
                 flags.append("StampUpdate")
             if c.stamp_before:
                 flags.append("StampBefore")
+            if c.quoted:
+                flags.append("Quoted")
             dk, dv = c.default or ("None", None)
             dkind = {"None": "None", "day0": "Day0", "today": "Today", "now": "Now", "user": "User",
                      "null": "Null", "empty": "Empty", "int": "Int", "number": "Number", "text": "Text"}[dk]

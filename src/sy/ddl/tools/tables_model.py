@@ -35,7 +35,12 @@ class Column:
         self.stamp_before = False   # UPDATE refresh counts only the columns before it
         self.sqltype = None
         self.notnull = False
+        self.quoted = False       # the name is a reserved word: statements and schema quote it
         self.index = 0
+
+    @property
+    def sql_name(self):
+        return '"%s"' % self.name if self.quoted else self.name
 
     @property
     def writer_domain(self):
@@ -304,6 +309,8 @@ def _parse_column(where, args):
             c.stamp_update = c.stamp_before = True
         elif a == "notnull":
             c.notnull = True
+        elif a == "quoted":
+            c.quoted = True
         else:
             _err(where, "unknown column attribute %s" % a)
     if not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", prop):
