@@ -499,8 +499,7 @@ TEST_F(ApFamilies, ConditionsByKeyPairByCodeAndNoneForTheSingleRowTables)
         TCustomApDosPassthru* o = original.AddModel();
         o->CopyValues(*w);
         w->SetOffset(12);
-        EXPECT_EQ(m.BuildUpdateSql(*o, *w),
-                  "update AP_DOS_PASSTHRU    set \"OFFSET\" = 12  where  \"OFFSET\" = 7");
+        EXPECT_EQ(m.BuildUpdateSql(*o, *w), "update AP_DOS_PASSTHRU    set \"OFFSET\" = 12  where  \"OFFSET\" = 7");
         EXPECT_EQ(m.BuildDeleteSql(*o), "delete   from AP_DOS_PASSTHRU  where  \"OFFSET\" = 7");
         EXPECT_EQ(std::string(FamilyInfo("AP_DOS_PASSTHRU").keyList), "AP_DOS_PASSTHRU.\"OFFSET\"  ");
     }

@@ -44,10 +44,10 @@ enum class TextCut : uint8_t {
 enum class KeySource : uint8_t { Generator, Cascade, Caller, None };
 
 enum ColFlag : uint8_t {
-    NullWrite = 1,    // the sentinel is written as SQL null
-    NullRead = 2,     // SQL null is read back as the sentinel
-    StampInsert = 4,  // INSERT writes the writer's text (current_timestamp)
-    StampUpdate = 8,  // not compared; UPDATE writes it when another column changed
+    NullWrite = 1,     // the sentinel is written as SQL null
+    NullRead = 2,      // SQL null is read back as the sentinel
+    StampInsert = 4,   // INSERT writes the writer's text (current_timestamp)
+    StampUpdate = 8,   // not compared; UPDATE writes it when another column changed
     StampBefore = 16,  // with StampUpdate: only a change of a column before it counts
     Quoted = 32        // the name is a reserved word: statements write it in double quotes
 };
