@@ -23,7 +23,9 @@ function(qor_tests target)
   cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${target} ${srcs})
-  target_compile_options(${target} PRIVATE ${QOR_WARNINGS})
+  # Line tables are enough to place a failure; full debug information of the
+  # test macros doubles their compile time.
+  target_compile_options(${target} PRIVATE ${QOR_WARNINGS} $<$<CONFIG:RelWithDebInfo>:-g1>)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} qor_testsupport GTest::gtest GTest::gmock)
 

@@ -14,31 +14,12 @@
 #include "QorIbxDM.h"
 #include "QorServerUtils.h"
 #include "QorStrUtils.h"
+#include "QorText.h"
 #include "VelnorIniFiles.h"
 
 namespace {
 
-TQorIbxAuthDataModule* currentModule = nullptr;
-
-std::string lowered(std::string text)
-{
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string uppered(std::string text)
-{
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string trimmed(const std::string& text)
-{
-    size_t b = 0, e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
-    return text.substr(b, e - b);
-}
+TQorIbxAuthDataModule* currentAuthModule = nullptr;
 
 std::string joined(const qor::StringList& list)
 {
@@ -52,7 +33,7 @@ std::string joined(const qor::StringList& list)
 std::string accountIdentifier(const std::string& name)
 {
     std::string id = "\"";
-    for (char c : uppered(trimmed(name))) {
+    for (char c : qor::UpperAscii(qor::Trimmed(name))) {
         if (c == '"') id += '"';
         id += c;
     }
@@ -108,7 +89,7 @@ const char* const TQorIbxAuthDataModule::AccountTagKey = "QOR_DATABASE";
 TQorIbxAuthDataModule::TQorIbxAuthDataModule(QObject* owner)
     : QObject(owner),
       database_(QorIbxDataModule() ? &QorIbxDataModule()->IBDatabase : nullptr),
-      appCode_(lowered(FileBaseName(qor::programFilePath())))
+      appCode_(qor::LowerAscii(FileBaseName(qor::programFilePath())))
 {
     if (!database_) throw qor::Exception("There is no open database for the security module");
     Init(owner);
@@ -116,7 +97,7 @@ TQorIbxAuthDataModule::TQorIbxAuthDataModule(QObject* owner)
 }
 
 TQorIbxAuthDataModule::TQorIbxAuthDataModule(fb::Attachment& database, const std::string& appCode, QObject* owner)
-    : QObject(owner), database_(&database), appCode_(lowered(appCode))
+    : QObject(owner), database_(&database), appCode_(qor::LowerAscii(appCode))
 {
     Init(owner);
 }
@@ -142,7 +123,7 @@ void TQorIbxAuthDataModule::Init(QObject*)
     DBRightsIBTransaction = make();
     trnUsersForRight = make();
     SecurityTransaction = make();
-    currentModule = this;
+    currentAuthModule = this;
     // Closing the database empties the caches of whichever module is current.
     TQorIbxDataModule::SecurityCacheFlush() = [] {
         if (TQorIbxAuthDataModule* module = QorIbxAuthDataModule()) module->EmptyRightCaches();
@@ -151,13 +132,13 @@ void TQorIbxAuthDataModule::Init(QObject*)
 
 TQorIbxAuthDataModule::~TQorIbxAuthDataModule()
 {
-    if (currentModule == this) currentModule = nullptr;
+    if (currentAuthModule == this) currentAuthModule = nullptr;
     // The transactions roll back what is still open when they go.
 }
 
 TQorIbxAuthDataModule* QorIbxAuthDataModule()
 {
-    return currentModule;
+    return currentAuthModule;
 }
 
 void FitLastListColumn(QTreeView* view)
@@ -206,7 +187,7 @@ std::string TQorIbxAuthDataModule::ConnectedUser()
 
 bool TQorIbxAuthDataModule::BelongsToApp(const std::string& code) const
 {
-    return lowered(code.substr(0, 2)) == appCode_;
+    return qor::LowerAscii(code.substr(0, 2)) == appCode_;
 }
 
 void TQorIbxAuthDataModule::ShowException(const std::exception& e)
@@ -231,11 +212,11 @@ bool TQorIbxAuthDataModule::HasRight(const std::string& right)
     CommitGuard guard{transaction};
     fb::Statement query(transaction);
     query.prepare(UserRightsSql, fb::ParamStyle::Named);
-    query.param("UserCode").set(lowered(ConnectedUser()));
-    query.param("RightCode").set(uppered(right));
+    query.param("UserCode").set(qor::LowerAscii(ConnectedUser()));
+    query.param("RightCode").set(qor::UpperAscii(right));
     query.open();
     const bool result = !query.eof();
-    cache.add(uppered(right) + "=" + (result ? "TRUE" : "FALSE"));
+    cache.add(qor::UpperAscii(right) + "=" + (result ? "TRUE" : "FALSE"));
     query.close();
     return result;
 }
@@ -351,7 +332,7 @@ void TQorIbxAuthDataModule::LoadGroups()
     for (query.open(); !query.eof(); query.next()) {
         const std::string code = query.field("GROUP_CODE").asTrimmedString();
         if (!BelongsToApp(code)) continue;
-        const std::string upper = uppered(code);
+        const std::string upper = qor::UpperAscii(code);
         // A code stored in lower case is saved again in upper case.
         GroupsCDS.Append(TAuthGroupRecord{upper, query.field("GROUP_NAME").asTrimmedString(), upper != code, false});
     }
@@ -372,7 +353,7 @@ void TQorIbxAuthDataModule::LoadRights()
     }
     query.close();
     std::stable_sort(rights.begin(), rights.end(), [](const auto& a, const auto& b) {
-        return qor::compareText(uppered(a.first), uppered(b.first)) < 0;
+        return qor::compareText(qor::UpperAscii(a.first), qor::UpperAscii(b.first)) < 0;
     });
     qor::StringList& lines = shRights->Strings();
     lines.clear();
@@ -389,7 +370,7 @@ void TQorIbxAuthDataModule::LoadGroupRights()
     fb::Statement query(transaction);
     query.prepare("Select * from SY_ATH_GROUPS_RIGHTS");
     for (query.open(); !query.eof(); query.next()) {
-        const std::string group = uppered(query.field("GROUP_CODE").asTrimmedString());
+        const std::string group = qor::UpperAscii(query.field("GROUP_CODE").asTrimmedString());
         if (!BelongsToApp(group)) continue;
         const std::string line = group + "=" + query.field("RIGHT_CODE").asTrimmedString();
         if (lines.indexOf(line) < 0) lines.add(line);
@@ -407,7 +388,7 @@ void TQorIbxAuthDataModule::LoadUserGroups()
     fb::Statement query(transaction);
     query.prepare("Select * from SY_ATH_GROUPS_USERS Order By User_Code, Group_Code");
     for (query.open(); !query.eof(); query.next()) {
-        const std::string group = uppered(query.field("GROUP_CODE").asTrimmedString());
+        const std::string group = qor::UpperAscii(query.field("GROUP_CODE").asTrimmedString());
         if (BelongsToApp(group)) lines.add(query.field("USER_CODE").asTrimmedString() + "=" + group);
     }
     query.close();
@@ -493,7 +474,8 @@ void TQorIbxAuthDataModule::SaveGroups()
         query.param("AppBaseName").set(appCode_);
         for (query.open(); !query.eof(); query.next()) {
             const std::string code = query.field("GROUP_CODE").asTrimmedString();
-            if (lowered(trimmed(code)) != "sy_admins" && !GroupsCDS.Find(uppered(code))) gone.push_back(uppered(code));
+            if (qor::LowerAscii(qor::Trimmed(code)) != "sy_admins" && !GroupsCDS.Find(qor::UpperAscii(code)))
+                gone.push_back(qor::UpperAscii(code));
         }
         query.close();
     }
@@ -537,7 +519,7 @@ void TQorIbxAuthDataModule::SaveUserGroups()
     for (const TAuthUserRecord& user : UsersCDS.Rows()) {
         if (IsReservedDbUser(user.USER_CODE) || !user.IsChanged) continue;
         remove.param("UserCode").set(user.USER_CODE);
-        remove.param("AppBaseName").set(uppered(appCode_));
+        remove.param("AppBaseName").set(qor::UpperAscii(appCode_));
         remove.execute();
         // A membership given twice is stored once.
         std::set<std::string> written;
@@ -660,8 +642,8 @@ void TQorIbxAuthDataModule::RemoveHolderEntries(qor::StringList& holder, const s
 
 void TQorIbxAuthDataModule::RemoveGroup(const std::string& group)
 {
-    const std::string code = trimmed(group);
-    if (code.empty() || lowered(code) == "sy_admins") return;
+    const std::string code = qor::Trimmed(group);
+    if (code.empty() || qor::LowerAscii(code) == "sy_admins") return;
     GroupsCDS.Delete(group);
     RemoveHolderEntries(shUserGroups->Strings(), group, "VALUE");
     RemoveHolderEntries(shGroupRights->Strings(), group, "NAME");
@@ -669,7 +651,7 @@ void TQorIbxAuthDataModule::RemoveGroup(const std::string& group)
 
 void TQorIbxAuthDataModule::RemoveUser(const std::string& user)
 {
-    if (trimmed(user).empty() || IsReservedDbUser(user)) return;
+    if (qor::Trimmed(user).empty() || IsReservedDbUser(user)) return;
     UsersCDS.Delete(user);
     RemoveHolderEntries(shUserGroups->Strings(), user, "NAME");
 }
@@ -752,7 +734,7 @@ void TQorIbxAuthDataModule::MarkRightUsersChanged(const std::string& right)
 
 bool TQorIbxAuthDataModule::IsValidCodeText(const std::string& text)
 {
-    const std::string t = trimmed(text);
+    const std::string t = qor::Trimmed(text);
     if (t.empty()) return false;
     return std::all_of(t.begin(), t.end(), [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
@@ -819,7 +801,7 @@ void TQorIbxAuthDataModule::SyncUsersFromServer()
         // The server spells names in upper case; the table may not.
         TAuthUserRecord* record = nullptr;
         for (TAuthUserRecord& r : UsersCDS.Rows())
-            if (uppered(r.USER_CODE) == uppered(account.UserName)) record = &r;
+            if (qor::UpperAscii(r.USER_CODE) == qor::UpperAscii(account.UserName)) record = &r;
         if (!record) {
             record = &UsersCDS.Append(TAuthUserRecord{account.UserName, {}, {}, true, true});
         }
@@ -841,7 +823,7 @@ void TQorIbxAuthDataModule::SyncUsersToServer()
     }
     auto inTable = [this](const std::string& name) {
         for (const TAuthUserRecord& r : UsersCDS.Rows())
-            if (uppered(r.USER_CODE) == uppered(name)) return true;
+            if (qor::UpperAscii(r.USER_CODE) == qor::UpperAscii(name)) return true;
         return false;
     };
     for (auto it = accounts.rbegin(); it != accounts.rend(); ++it) {
@@ -854,9 +836,10 @@ void TQorIbxAuthDataModule::SyncUsersToServer()
     }
     for (const TAuthUserRecord& user : UsersCDS.Rows()) {
         if (IsReservedDbUser(user.USER_CODE)) continue;
-        const std::string upper = uppered(trimmed(user.USER_CODE));
-        const bool existing = std::any_of(accounts.begin(), accounts.end(),
-                                          [&](const TServerAccount& a) { return uppered(a.UserName) == upper; });
+        const std::string upper = qor::UpperAscii(qor::Trimmed(user.USER_CODE));
+        const bool existing = std::any_of(accounts.begin(), accounts.end(), [&](const TServerAccount& a) {
+            return qor::UpperAscii(a.UserName) == upper;
+        });
         const qor::StringList& passwords = PasswordSH->Strings();
         const int p = passwords.indexOfName(upper);
         const bool hasPassword = p >= 0 && !passwords.valueFromIndex(p).empty();

@@ -10,12 +10,13 @@
 #include "QorFileUtils.h"
 #include "QorIbxModels.h"
 #include "QorIniFile.h"
+#include "QorText.h"
 #include "QorWindows.h"
 #include "VelnorIniFiles.h"
 
 namespace {
 
-TQorIbxDataModule*& currentModule()
+TQorIbxDataModule*& currentDataModule()
 {
     static TQorIbxDataModule* module = nullptr;
     return module;
@@ -24,20 +25,6 @@ TQorIbxDataModule*& currentModule()
 constexpr const char* kTraceSection = "InterbaseTrace";
 constexpr const char* kDataFolderSection = "QorIbxDM";
 constexpr const char* kManagerSection = "Schema Manager";
-
-std::string trimmed(std::string_view s)
-{
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-    return std::string(s);
-}
-
-std::string upperCase(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 std::string folderOf(const std::string& path)
 {
@@ -64,14 +51,14 @@ std::string baseNameOf(const std::string& path)
 int32_t intOr(std::string_view text, int32_t fallback)
 {
     int value = 0;
-    return qor::iniTextToInt(trimmed(text), value) ? value : fallback;
+    return qor::iniTextToInt(qor::Trimmed(text), value) ? value : fallback;
 }
 
 // An integer that must be one (a count the manager runs scripts by).
 int32_t strictInt(std::string_view text)
 {
     int value = 0;
-    if (!qor::iniTextToInt(trimmed(text), value))
+    if (!qor::iniTextToInt(qor::Trimmed(text), value))
         throw qor::EConvertError("'" + std::string(text) + "' is not a valid integer value");
     return value;
 }
@@ -211,7 +198,7 @@ bool TQorAction::Execute()
 
 TQorIbxDataModule* QorIbxDataModule()
 {
-    return currentModule();
+    return currentDataModule();
 }
 
 std::function<void()>& TQorIbxDataModule::SecurityCacheFlush()
@@ -256,7 +243,7 @@ TQorIbxDataModule::TQorIbxDataModule(QObject* owner)
     Interpreter->SetTagCountsInFiles(intOr(appString(kManagerSection, "TagLineCount", "0"), 0) != 0);
 
     Interpreter->SetFileName(withExtension(programFile, ".sql"));
-    SchemaId = appString(kManagerSection, "RootSchema", upperCase(baseNameOf(programFile)));
+    SchemaId = appString(kManagerSection, "RootSchema", qor::UpperAscii(baseNameOf(programFile)));
     SchemaUpdatesEnabled = true;
 
     if (ReadTraceEnableInterbaseTrace()) {
@@ -275,7 +262,7 @@ TQorIbxDataModule::TQorIbxDataModule(QObject* owner)
         IBDatabase.setTraceHook([this](const fb::TraceEvent& event) { TraceEvent(event); });
     }
     AliasName.clear();
-    currentModule() = this;
+    currentDataModule() = this;
 }
 
 TQorIbxDataModule::~TQorIbxDataModule()
@@ -289,7 +276,7 @@ TQorIbxDataModule::~TQorIbxDataModule()
     IBDatabase.setTraceHook(nullptr);
     Interpreter.reset();
     if (TraceFile.is_open()) TraceFile.close();
-    if (currentModule() == this) currentModule() = nullptr;
+    if (currentDataModule() == this) currentDataModule() = nullptr;
 }
 
 // =========================================================== connection
@@ -323,10 +310,10 @@ void TQorIbxDataModule::OpenDatabase(const qor::StringList& connectionList)
     CloseDatabase();
     AliasName = connectionList.value("ALIASNAME");
     fb::ConnectParams params;
-    params.user = trimmed(connectionList.value("USERNAME"));
-    params.password = trimmed(connectionList.value("PASSWORD"));  // blank: none is sent
-    params.role = trimmed(connectionList.value("ROLE"));
-    params.database = trimmed(connectionList.value("DATABASENAME"));
+    params.user = qor::Trimmed(connectionList.value("USERNAME"));
+    params.password = qor::Trimmed(connectionList.value("PASSWORD"));  // blank: none is sent
+    params.role = qor::Trimmed(connectionList.value("ROLE"));
+    params.database = qor::Trimmed(connectionList.value("DATABASENAME"));
 
     UpdateConfirmed = false;
     int32_t lastFailingMark = 0;
@@ -830,7 +817,7 @@ void WriteTraceOutputFile(const std::string& fileName)
 std::string DefaultDataFolder()
 {
     std::string folder = CommonDocumentsFolder();
-    if (trimmed(folder).empty()) return folderOf(qor::programFilePath()) + "DATA/";
+    if (qor::Trimmed(folder).empty()) return folderOf(qor::programFilePath()) + "DATA/";
     EnsureTrailingBackslash(folder);
     return folder + "VELNOR/DATA";
 }

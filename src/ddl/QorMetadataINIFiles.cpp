@@ -3,17 +3,10 @@
 #include "FbError.h"
 #include "QorExceptionReport.h"
 #include "QorMetadataServices.h"
+#include "QorText.h"
 #include "VMDDao.h"
 
 namespace {
-
-std::string trim(std::string_view s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-    return std::string(s.substr(b, e - b));
-}
 
 // Fills the file from rows ordered by section and ident: one section per
 // trimmed section name, one trimmed ident=value line per row. A row with a
@@ -26,13 +19,13 @@ void fillFrom(TQORMemIniFile& file, Rows& rows)
     qor::StringList* lines = nullptr;
     for (int i = 0; i < rows.Count(); ++i) {
         auto* row = rows.ModelAt(i);
-        const std::string section = trim(row->OptSection());
+        const std::string section = qor::Trimmed(row->OptSection());
         if (section.empty()) continue;
         if (!lines || section != current) {
             current = section;
             lines = &file.AppendSection(section);
         }
-        lines->add(trim(row->OptIdent()) + "=" + trim(row->OptValue()));
+        lines->add(qor::Trimmed(row->OptIdent()) + "=" + qor::Trimmed(row->OptValue()));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "QorMetadataINIFiles.h"
 #include "QorServerUtils.h"
 #include "QorStrUtils.h"
+#include "QorText.h"
 #include "VelnorIniFiles.h"
 
 namespace {
@@ -21,20 +22,6 @@ namespace {
 constexpr const char* kSection = "QorVelnorMetadataServices";
 constexpr const char* kLocal = "<local>";
 constexpr const char* kLocalhost = "localhost";
-
-std::string trim(std::string_view s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-    return std::string(s.substr(b, e - b));
-}
-
-std::string lower(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // A setting from the environment, else from the machine option file.
 std::string secretSetting(const char* variable, const char* key)
@@ -58,7 +45,7 @@ void writeUserOption(const std::string& key, const std::string& value)
 bool existsHere(const std::string& path)
 {
     std::error_code ec;
-    return !trim(path).empty() && std::filesystem::is_regular_file(path, ec);
+    return !qor::Trimmed(path).empty() && std::filesystem::is_regular_file(path, ec);
 }
 
 fb::ServiceParams serviceOn(const std::string& serverName, const std::string& user, const std::string& password)
@@ -162,7 +149,7 @@ void TQorMetadataService::ChangeServer(const std::string& name)
 
 void TQorMetadataService::ChangeSuite(const std::string& code)
 {
-    const std::string c = lower(code.substr(0, 3));
+    const std::string c = qor::LowerAscii(code.substr(0, 3));
     if (c != suiteCode_) suiteCode_ = c;
 }
 
@@ -193,7 +180,7 @@ int TQorMetadataService::ReadServerList(qor::StringList& target) const
     target.clear();
     for (const auto& n : names) target.add(n);
     std::string wanted = LastServerOrCurrent();
-    if (trim(wanted).empty()) wanted = DisplayServerName();
+    if (qor::Trimmed(wanted).empty()) wanted = DisplayServerName();
     for (int i = 0; i < target.count(); ++i)
         if (qor::sameText(target[i], wanted)) return i;
     return -1;
@@ -388,7 +375,7 @@ TQorDbFolder suiteFoldersOn(const TQorMetadataService& service)
 const TQorDbAlias* TQorDbAliases::FindAlias(const std::string& name, bool exact) const
 {
     for (const auto& a : items_)
-        if (exact ? a.Name == name : lower(a.Name) == lower(name)) return &a;
+        if (exact ? a.Name == name : qor::LowerAscii(a.Name) == qor::LowerAscii(name)) return &a;
     return nullptr;
 }
 
@@ -400,7 +387,7 @@ void TQorDbAliasService::ReloadAliasList()
         TMetadataStorageUse use(*this);
         qor::StringList filter;
         const char* env = std::getenv("Alias-Filter");
-        if (env && !trim(env).empty()) {
+        if (env && !qor::Trimmed(env).empty()) {
             SplitList(env, ",", filter);
             TrimAllStrings(filter);
         }
@@ -410,7 +397,7 @@ void TQorDbAliasService::ReloadAliasList()
             if (r->AliasSuite() != SuiteCode()) continue;
             bool passes = filter.empty();
             for (int f = 0; f < filter.count() && !passes; ++f)
-                passes = lower(r->AliasName()).find(lower(filter[f])) != std::string::npos;
+                passes = qor::LowerAscii(r->AliasName()).find(qor::LowerAscii(filter[f])) != std::string::npos;
             if (passes) Aliases.Add({r->AliasSuite(), r->AliasName(), r->AliasPath()});
         }
     } catch (const fb::Error& e) {
@@ -423,12 +410,12 @@ void TQorDbAliasService::ReloadAliasList()
 
 bool TQorDbAliasService::HasAlias(const std::string& name, bool exact) const
 {
-    return Aliases.FindAlias(trim(name), exact) != nullptr;
+    return Aliases.FindAlias(qor::Trimmed(name), exact) != nullptr;
 }
 
 std::string TQorDbAliasService::PathOfAlias(const std::string& name) const
 {
-    const TQorDbAlias* a = Aliases.FindAlias(trim(name), true);
+    const TQorDbAlias* a = Aliases.FindAlias(qor::Trimmed(name), true);
     return a ? a->Path : std::string();
 }
 
@@ -470,7 +457,7 @@ void TQorDbAliasService::RemoveAlias(const std::string& name, bool apply)
 void TQorDbAliasService::RegisterAliasInFolder(const std::string& name, const std::string& fileBaseName)
 {
     const TQorDbFolder folders = suiteFoldersOn(*this);
-    const std::string base = trim(fileBaseName).empty() ? name : fileBaseName;
+    const std::string base = qor::Trimmed(fileBaseName).empty() ? name : fileBaseName;
     AddAlias(name, folders.DefaultAliasFolder + base + ".fdb", true);
 }
 
@@ -610,7 +597,7 @@ void TQorDbArchiveService::ListArchiveStamps(const std::string& aliasName, qor::
 
 std::string TQorDbArchiveService::BackupFileFor(const std::string& aliasName, const std::string& fileName)
 {
-    if (!trim(fileName).empty()) return fileName;
+    if (!qor::Trimmed(fileName).empty()) return fileName;
     const TQorDbFolder folders = suiteFoldersOn(*this);
     return folders.DefaultArchivesFolder + TimeTaggedFileName(aliasName, qor::DateTime::now()) + ".fbk";
 }
@@ -816,7 +803,7 @@ void AssignServiceDefaults(const std::string& suiteCode, const std::string& serv
             if (code) static_cast<TQorINIOptionsService&>(svc).AppCode = *code;
             svc.ChangeServer(srv);
         };
-        const std::string app = lower(appCode);
+        const std::string app = qor::LowerAscii(appCode);
         const std::string shared = "**";
         assign(s.aliases, nullptr);
         assign(s.archives, nullptr);

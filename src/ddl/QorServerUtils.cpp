@@ -13,22 +13,9 @@
 #include <filesystem>
 
 #include "FbError.h"
+#include "QorText.h"
 
 namespace {
-
-std::string trimmed(const std::string& text)
-{
-    size_t b = 0, e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
-    return text.substr(b, e - b);
-}
-
-std::string lowered(std::string text)
-{
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // Protocol names in the order of TProtocol.
 const char* const ProtocolNames[] = {"tcp", "spx", "net", "loc"};
@@ -99,9 +86,9 @@ std::string JoinDatabaseUrl(TProtocol protocol, const std::string& server, const
 
 std::string JoinDatabaseUrlText(const std::string& protocolName, const std::string& server, const std::string& path)
 {
-    const std::string s = trimmed(server);
-    const std::string p = trimmed(path);
-    const std::string kind = lowered(protocolName).substr(0, 3);
+    const std::string s = qor::Trimmed(server);
+    const std::string p = qor::Trimmed(path);
+    const std::string kind = qor::LowerAscii(protocolName).substr(0, 3);
     if (kind == "net") return "\\\\" + s + "\\" + p;
     if (kind == "spx") return s + "@" + p;
     if (kind == "tcp") return s + ":" + p;
@@ -112,7 +99,7 @@ std::string JoinDatabaseUrlText(const std::string& protocolName, const std::stri
 void SplitDatabaseUrlText(const std::string& location, std::string& protocolName, std::string& server,
                           std::string& path)
 {
-    std::string text = trimmed(location);
+    std::string text = qor::Trimmed(location);
     protocolName.clear();
     server.clear();
     path.clear();
@@ -173,7 +160,7 @@ void PointServiceAtDatabase(const std::string& location, fb::ServiceParams& serv
 
 bool IsReservedDbUser(const std::string& name)
 {
-    const std::string n = lowered(trimmed(name));
+    const std::string n = qor::LowerAscii(qor::Trimmed(name));
     return n == "sysdba" || n == "velnor_metadata" || n == "velnor_operator" || n == "public";
 }
 
@@ -261,7 +248,7 @@ void StartLocalServer() {}
 fb::ServiceParams TQorBackupRestore::Service() const
 {
     fb::ServiceParams params;
-    params.host = Protocol == Local ? std::string() : trimmed(ServerName);
+    params.host = Protocol == Local ? std::string() : qor::Trimmed(ServerName);
     params.user = UserName;
     params.password = Password;
     return params;
@@ -272,7 +259,7 @@ void TQorBackupRestore::RunBackup()
     Errors.clear();
     try {
         fb::ServiceManager service(Service());
-        service.backup(trimmed(DatabasePath), BackupFile);
+        service.backup(qor::Trimmed(DatabasePath), BackupFile);
     } catch (const fb::Error& e) {
         NoteError(e);
     }
@@ -286,7 +273,7 @@ void TQorBackupRestore::RunRestore()
         fb::ServiceManager service(Service());
         fb::RestoreOptions options;
         options.replace = true;
-        service.restore(BackupFile, trimmed(DatabasePath), options);
+        service.restore(BackupFile, qor::Trimmed(DatabasePath), options);
     } catch (const fb::Error& e) {
         NoteError(e);
     }

@@ -8,22 +8,9 @@
 #include "QorDirectoryScanner.h"
 #include "QorFileUtils.h"
 #include "QorMetadataServices.h"
+#include "QorText.h"
 
 namespace {
-
-std::string lower(std::string s)
-{
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string trim(std::string_view s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-    return std::string(s.substr(b, e - b));
-}
 
 // Update programs carry no extension here: the whole file name counts.
 std::string nameOf(const std::string& path)
@@ -53,7 +40,7 @@ std::string HighestUpdateInFolder(const std::string& programId, const std::strin
 {
     std::string result;
     std::error_code ec;
-    if (trim(programId).empty() || !std::filesystem::is_directory(folder, ec)) return result;
+    if (qor::Trimmed(programId).empty() || !std::filesystem::is_directory(folder, ec)) return result;
     TQorDirectoryScanner scanner;
     scanner.SetRecurseIntoDirectories(false);
     scanner.SetFileSearchMasks(qor::StringList{"*"});
@@ -62,10 +49,10 @@ std::string HighestUpdateInFolder(const std::string& programId, const std::strin
     paths.setDuplicates(qor::StringList::Duplicates::Ignore);
     scanner.OnFileName = [&](TQorDirectoryScanner*, const std::string& file, TQorFileAttributes) { paths.add(file); };
     scanner.ScanFolder(folder);
-    const std::string id = lower(programId);
+    const std::string id = qor::LowerAscii(programId);
     std::string best;
     for (const auto& item : paths) {
-        const std::string name = lower(nameOf(item.line));
+        const std::string name = qor::LowerAscii(nameOf(item.line));
         if (name.size() <= id.size() || name.compare(0, id.size(), id) != 0 || name[id.size()] != '-') continue;
         const std::string version = name.substr(name.rfind('-') + 1);
         if (!IsValidVersionText(version)) continue;
@@ -79,7 +66,7 @@ std::string HighestUpdateInFolder(const std::string& programId, const std::strin
 
 std::string VersionOfUpdateFile(const std::string& fileName)
 {
-    if (trim(fileName).empty()) return {};
+    if (qor::Trimmed(fileName).empty()) return {};
     const std::string name = nameOf(fileName);
     std::string version = name.substr(name.rfind('-') == std::string::npos ? 0 : name.rfind('-') + 1);
     for (char& c : version)
@@ -90,9 +77,9 @@ std::string VersionOfUpdateFile(const std::string& fileName)
 std::string NewerUpdateFor(const std::string& executablePath, const std::string& folder,
                            const std::string& executableVersion)
 {
-    const std::string id = lower(std::filesystem::path(executablePath).stem().string());
+    const std::string id = qor::LowerAscii(std::filesystem::path(executablePath).stem().string());
     std::string candidate;
-    if (!trim(folder).empty()) candidate = HighestUpdateInFolder(id, folder);
+    if (!qor::Trimmed(folder).empty()) candidate = HighestUpdateInFolder(id, folder);
     if (candidate.empty()) return {};
     return CompareVersionTexts(VersionOfUpdateFile(candidate), executableVersion) == 0 ? candidate : std::string();
 }
@@ -105,7 +92,7 @@ std::string NewerUpdateFor(const std::string& executablePath, const std::string&
 bool LaunchNewerUpdate(const std::string& executablePath)
 {
     const std::string folder = DbFolderService().UpdatesFolderPath();
-    const std::string file = trim(NewerUpdateFor(executablePath, folder));
+    const std::string file = qor::Trimmed(NewerUpdateFor(executablePath, folder));
     if (file.empty()) return false;
     WriteLog("Attempting to open patch " + file);
     namespace fs = std::filesystem;

@@ -23,7 +23,7 @@ std::string cut(std::string_view value, size_t width)
     return std::string(value.substr(0, width));
 }
 
-std::string quoted(std::string_view value)
+std::string sqlQuoted(std::string_view value)
 {
     std::string out = "'";
     for (char c : value) {
@@ -64,7 +64,7 @@ bool inFlagList(const std::string& value, const std::string& propertyName, qor::
     }                                                                                                         \
     std::string Name##ToSql(const std::string& value)                                                         \
     {                                                                                                         \
-        return quoted(std::string_view(value).substr(0, Width));                                              \
+        return sqlQuoted(std::string_view(value).substr(0, Width));                                           \
     }
 
 constexpr size_t Uncut = std::string_view::npos;
@@ -91,7 +91,7 @@ bool ValidateMdEolUsesCrValue(const std::string& value, const std::string& prope
 }
 std::string MdEolUsesCrValueToSql(const std::string& value)
 {
-    return quoted(cut(value, 1));
+    return sqlQuoted(cut(value, 1));
 }
 bool ValidateMdEolUsesLfValue(const std::string& value, const std::string& propertyName, qor::StringList* messages,
                               TCustomModel* model)
@@ -100,7 +100,7 @@ bool ValidateMdEolUsesLfValue(const std::string& value, const std::string& prope
 }
 std::string MdEolUsesLfValueToSql(const std::string& value)
 {
-    return quoted(cut(value, 1));
+    return sqlQuoted(cut(value, 1));
 }
 
 bool ValidateMdStampValue(qor::DateTime, const std::string&, qor::StringList* messages, TCustomModel*)

@@ -10,6 +10,7 @@
 
 #include "QorDateFormat.h"
 #include "QorStrUtils.h"
+#include "QorText.h"
 #include "VelnorIniFiles.h"
 
 // RoundCurr reproduces the ledger's historic rounding, which forms its
@@ -45,14 +46,6 @@ std::string groupThousands(const std::string& digits, char separator)
 
 // The trimmed text as the platform's blank rule has it (every character up
 // to the blank counts as white space).
-std::string_view trimmed(std::string_view s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-    return s.substr(b, e - b);
-}
-
 // Reads a currency number: blanks around it, an optional sign, digits with
 // the decimal separator, an optional exponent. More than four decimals round
 // to the nearest ten-thousandth, an exact half to the even one, as the
@@ -408,7 +401,7 @@ std::string AppCodeFromExe(std::string_view exePath)
     if (slash != std::string::npos) name.erase(0, slash + 1);
     const size_t dot = name.rfind('.');
     if (dot != std::string::npos) name.erase(dot);
-    std::string code(trimmed(name));
+    std::string code(qor::TrimmedView(name));
     for (char& c : code)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
     return code;
@@ -462,7 +455,7 @@ EQorSimpleOrDetailException EQorSimpleOrDetailException::CreateFromList(std::str
         e.setMessage(e.summary_);
         return e;
     }
-    e.summary_ = trimmed(heading).empty() ? std::string(kMultipleErrorsHeading) : std::string(heading);
+    e.summary_ = qor::TrimmedView(heading).empty() ? std::string(kMultipleErrorsHeading) : std::string(heading);
     e.detail_ = errors.text();
     e.firstError_ = errors[0];
     e.setMessage(e.summary_ + "\r\n\r\n" + e.detail_);

@@ -20,6 +20,7 @@
 #include "QorFileUtils.h"
 #include "QorForms.h"
 #include "QorStrUtils.h"
+#include "QorText.h"
 #include "StringList.h"
 #include "VelnorIniFiles.h"
 
@@ -37,14 +38,6 @@ IQorDialogPresenter*& installedPresenter()
 }
 
 const char* kDoYouWishToProceed = "Do you wish to proceed?";
-
-std::string trimmed(std::string_view text)
-{
-    size_t b = 0, e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
-    return std::string(text.substr(b, e - b));
-}
 
 // The top-level main window of the program, when there is one.
 QWidget* mainWindow()
@@ -536,7 +529,7 @@ namespace {
 // The question of a warning list; empty when the list has no line.
 std::string warningQuestion(std::string_view list)
 {
-    std::string question = trimmed(JoinedValuesOfText(list));
+    std::string question = qor::Trimmed(JoinedValuesOfText(list));
     if (question.empty() || question.back() != '?') {
         question += "\r\n\r\n";
         question += kDoYouWishToProceed;

@@ -14,6 +14,7 @@
 #include "QorDebug.h"
 #include "QorDialogs.h"
 #include "QorFormatSettings.h"
+#include "QorText.h"
 
 namespace {
 
@@ -58,14 +59,6 @@ const char* variantTypeName(const QVariant& v)
         qor::formatText("Could not convert variant of type (%s) into type (%s)", {variantTypeName(v), into}));
 }
 
-std::string trimmed(std::string_view text)
-{
-    size_t b = 0, e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
-    return std::string(text.substr(b, e - b));
-}
-
 // The platform's general float text: up to 15 significant digits, the
 // exponent form "1E20" for very large and very small values.
 std::string generalFloatText(double value)
@@ -99,7 +92,7 @@ long long toInteger(const QVariant& v, std::string_view into)
         }
         case QMetaType::QString:
         case QMetaType::QByteArray: {
-            const std::string text = trimmed(variantBytes(v));
+            const std::string text = qor::Trimmed(variantBytes(v));
             char* end = nullptr;
             errno = 0;
             const long long n = text.empty() ? 0 : std::strtoll(text.c_str(), &end, 10);
@@ -118,7 +111,7 @@ long long toInteger(const QVariant& v, std::string_view into)
 double toFloat(const QVariant& v)
 {
     if (isStringVariant(v)) {
-        std::string text = trimmed(variantBytes(v));
+        std::string text = qor::Trimmed(variantBytes(v));
         const char sep = qor::formatSettings().decimalSeparator;
         for (char& c : text)
             if (c == sep) c = '.';
@@ -137,7 +130,7 @@ int enumOrdinal(const TPropInfo& prop, const QVariant& v)
 {
     long long ordinal = 0;
     if (isStringVariant(v)) {
-        const std::string name = trimmed(variantBytes(v));
+        const std::string name = qor::Trimmed(variantBytes(v));
         ordinal = -1;
         for (size_t i = 0; i < prop.ValueNames.size() && ordinal < 0; ++i)
             if (qor::sameText(prop.ValueNames[i], name)) ordinal = static_cast<long long>(i);
@@ -155,14 +148,14 @@ int enumOrdinal(const TPropInfo& prop, const QVariant& v)
 unsigned long long setBits(const TPropInfo& prop, const QVariant& v)
 {
     if (!isStringVariant(v)) return static_cast<unsigned long long>(toInteger(v, prop.TypeName));
-    std::string text = trimmed(variantBytes(v));
+    std::string text = qor::Trimmed(variantBytes(v));
     if (text.size() >= 2 && text.front() == '[' && text.back() == ']') text = text.substr(1, text.size() - 2);
     unsigned long long bits = 0;
     size_t start = 0;
     while (start <= text.size()) {
         const size_t comma = text.find(',', start);
         const std::string name =
-            trimmed(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            qor::Trimmed(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (!name.empty()) {
             bool found = false;
             for (size_t i = 0; i < prop.ValueNames.size() && i < 64 && !found; ++i)
@@ -219,16 +212,16 @@ std::string nameOrNumber(const TPropInfo& prop, long long ordinal)
 bool readTime(std::string_view text, double& fraction)
 {
     const qor::FormatSettings& fs = qor::formatSettings();
-    std::string t = trimmed(text);
+    std::string t = qor::Trimmed(text);
     int pm = -1;  // -1 none, 0 AM, 1 PM
     const auto endsWith = [&](const std::string& marker) {
         if (marker.empty() || t.size() < marker.size()) return false;
         return qor::sameText(std::string_view(t).substr(t.size() - marker.size()), marker);
     };
     if (endsWith(fs.timeAMString))
-        pm = 0, t = trimmed(t.substr(0, t.size() - fs.timeAMString.size()));
+        pm = 0, t = qor::Trimmed(t.substr(0, t.size() - fs.timeAMString.size()));
     else if (endsWith(fs.timePMString))
-        pm = 1, t = trimmed(t.substr(0, t.size() - fs.timePMString.size()));
+        pm = 1, t = qor::Trimmed(t.substr(0, t.size() - fs.timePMString.size()));
     int parts[3] = {0, 0, 0};
     int count = 0;
     size_t i = 0;
@@ -329,7 +322,7 @@ std::string PropertyText(const IQorPublished* object, const TPropInfo* prop, boo
 
 double TextToDateTimeValue(std::string_view text)
 {
-    const std::string t = trimmed(text);
+    const std::string t = qor::Trimmed(text);
     const size_t blank = t.find(' ');
     const std::string datePart = t.substr(0, blank);
     qor::DateTime date;

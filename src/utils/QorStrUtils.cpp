@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "QorExceptions.h"
+#include "QorText.h"
 
 namespace {
 
@@ -57,17 +58,9 @@ bool sameUpper(std::string_view text, std::string_view upper)
 }
 
 // The platform's trim: characters up to the blank (codes 0 to 32) go at both ends.
-std::string_view trimmed(std::string_view s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
-    return s.substr(b, e - b);
-}
-
 bool isBlank(std::string_view s)
 {
-    return trimmed(s).empty();
+    return qor::TrimmedView(s).empty();
 }
 
 std::string str(std::string_view s)
@@ -395,7 +388,7 @@ std::string JoinNonBlank(const std::vector<std::string>& items, std::string_view
 {
     std::string result;
     for (const auto& item : items) {
-        const auto t = trimmed(item);
+        const auto t = qor::TrimmedView(item);
         if (t.empty()) continue;
         if (!result.empty()) result.append(separator);
         result.append(t);
@@ -408,7 +401,7 @@ std::string JoinedValues(const qor::StringList& list)
     std::string result;
     for (int i = 0; i < list.count(); ++i) {
         const std::string value = list.valueFromIndex(i);
-        const auto t = trimmed(value);
+        const auto t = qor::TrimmedView(value);
         if (t.empty()) continue;
         if (!result.empty()) result.append(kCrLf);
         result.append(t);
@@ -425,7 +418,7 @@ std::string JoinedValuesOfText(std::string_view text)
 
 void TrimAllStrings(qor::StringList& list)
 {
-    for (int i = 0; i < list.count(); ++i) list.set(i, str(trimmed(list[i])));
+    for (int i = 0; i < list.count(); ++i) list.set(i, str(qor::TrimmedView(list[i])));
 }
 
 void LowerAllStrings(qor::StringList& list)
@@ -528,7 +521,8 @@ std::string FormatWinMessage(std::string_view message, const std::vector<std::st
                 ++k;
             }
             size_t width = 0, precision = std::string::npos;
-            while (k < fmtSpec.size() && isDigit(fmtSpec[k]) && width < 100000) width = width * 10 + size_t(fmtSpec[k++] - '0');
+            while (k < fmtSpec.size() && isDigit(fmtSpec[k]) && width < 100000)
+                width = width * 10 + size_t(fmtSpec[k++] - '0');
             if (k < fmtSpec.size() && fmtSpec[k] == '.') {
                 precision = 0;
                 ++k;

@@ -15,6 +15,7 @@
 
 #include "QorDebug.h"
 #include "QorFileUtils.h"
+#include "QorText.h"
 #include "VelnorIniFiles.h"
 
 namespace {
@@ -29,14 +30,6 @@ bool openWithDesktop(const QUrl& url)
 {
     const UrlOpener& opener = urlOpener();
     return opener ? opener(url) : QDesktopServices::openUrl(url);
-}
-
-std::string trimmed(std::string_view text)
-{
-    size_t b = 0, e = text.size();
-    while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
-    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
-    return std::string(text.substr(b, e - b));
 }
 
 QString localName(const std::string& fileName)
@@ -117,14 +110,14 @@ std::string MachineShellFolder(std::string_view valueName)
 std::string CommonDocumentsFolder()
 {
     const std::string folder = MachineShellFolder("Common Documents");
-    return trimmed(folder).empty() ? UserVelnorFolder() : folder;
+    return qor::Trimmed(folder).empty() ? UserVelnorFolder() : folder;
 }
 
 std::string CommonAppDataFolder()
 {
     const QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
     if (folders.size() < 2) return {};
-    std::string folder = trimmed(folders[1].toStdString());
+    std::string folder = qor::Trimmed(folders[1].toStdString());
     if (folder.empty()) return {};
     EnsureTrailingBackslash(folder);
     return folder;

@@ -16,6 +16,7 @@
 #include "QorDebug.h"
 #include "QorFileUtils.h"
 #include "QorStrUtils.h"
+#include "QorText.h"
 
 namespace fs = std::filesystem;
 
@@ -83,20 +84,6 @@ std::string programFileNameOnly()
 std::string programFolder()
 {
     return folderOf(qor::programFilePath());
-}
-
-std::string trimText(std::string_view s)
-{
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-    return std::string(s);
-}
-
-std::string upperText(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
 }
 
 std::string replaceChar(std::string s, char from, char to)
@@ -556,7 +543,7 @@ private:
         const IniSource source(file);
         for (const std::string& name : source.sections()) {
             const std::string section = replaceChar(name, '_', ' ');
-            if (LowerText(trimText(section)) == "ini schema manager") continue;
+            if (LowerText(qor::Trimmed(section)) == "ini schema manager") continue;
             if (source.hasSection(section)) WriteWholeSection(target_, section, source.sectionValues(section));
         }
     }
@@ -682,10 +669,10 @@ std::string CommonVelnorAppFolder()
 {
     bool inProgramFolder = false;
     for (const std::string& argument : qor::programArguments())
-        inProgramFolder = inProgramFolder || upperText(argument) == "-INIINPROGRAMDIR";
+        inProgramFolder = inProgramFolder || qor::UpperAscii(argument) == "-INIINPROGRAMDIR";
     // The system-wide configuration folders follow the user's own one.
     const QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
-    const std::string common = folders.size() > 1 ? trimText(folders[1].toStdString()) : std::string();
+    const std::string common = folders.size() > 1 ? qor::Trimmed(folders[1].toStdString()) : std::string();
     if (inProgramFolder || common.empty()) return programFolder();
     return withTrailingSlash(common) + "velnor/" + ProgramBaseName() + "/" + qor::programRevision() + "/";
 }

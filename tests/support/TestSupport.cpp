@@ -1,10 +1,12 @@
 #include "TestSupport.h"
 
+#include <cstdlib>
+
+#include <unistd.h>
 #include <atomic>
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <unistd.h>
 
 namespace qortest {
 
@@ -12,8 +14,8 @@ TempDir::TempDir()
 {
     static std::atomic<int> serial{0};
     std::random_device rd;
-    const auto name = "qortest-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" +
-                      std::to_string(rd());
+    const auto name =
+        "qortest-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + "-" + std::to_string(rd());
     path_ = std::filesystem::temp_directory_path() / name;
     std::filesystem::create_directories(path_);
 }
@@ -36,6 +38,20 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name)
+{
+    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+    ::setenv(name, value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (had_)
+        ::setenv(name_.c_str(), old_.c_str(), 1);
+    else
+        ::unsetenv(name_.c_str());
 }
 
 }  // namespace qortest

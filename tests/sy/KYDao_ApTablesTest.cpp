@@ -27,7 +27,7 @@ std::string Key(int64_t key)
 // connected storage, so these run against the suite database as well.
 class ApFamilies : public SuiteDbTest {};
 
-const DefaultCase kDefaults[] = {
+const DefaultCase kApDefaults[] = {
     {"AP_VENDORS", "VENDOR_CATEGORY_CODE", ""},
     {"AP_VENDORS", "ORDER_CITY", ""},
     {"AP_VENDORS", "TEMPORARY_VENDOR", "n"},
@@ -138,7 +138,7 @@ const DefaultCase kDefaults[] = {
 
 TEST_F(ApFamilies, NewRowsHoldTheirDefaults)
 {
-    for (const DefaultCase& c : kDefaults) {
+    for (const DefaultCase& c : kApDefaults) {
         NewRow r = MakeRow(c.family);
         EXPECT_EQ(ColumnText(*r.row, c.column), c.expected) << c.family << "." << c.column;
     }

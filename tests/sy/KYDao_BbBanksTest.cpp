@@ -9,7 +9,7 @@ namespace {
 
 using namespace qortest;
 
-const DefaultCase kDefaults[] = {
+const DefaultCase kBbDefaults[] = {
     {"BB_BANKS", "NAME", ""},
     {"BB_BANKS", "ROUTING_NBR", "000000000"},
     {"BB_BANKS", "DIRECT_DEPOSIT_NAME", "<Unknown>"},
@@ -49,7 +49,7 @@ const DefaultCase kDefaults[] = {
 
 TEST(BbFamilies, NewRowsHoldTheirDefaults)
 {
-    for (const DefaultCase& c : kDefaults) {
+    for (const DefaultCase& c : kBbDefaults) {
         NewRow r = MakeRow(c.family);
         EXPECT_EQ(ColumnText(*r.row, c.column), c.expected) << c.family << "." << c.column;
     }

@@ -14,6 +14,9 @@
 
 namespace qortest {
 
+// The integer null sentinel, widened for the 64-bit key columns.
+inline constexpr int64_t kNull64 = ::NullInteger;
+
 // The hand-written schema scripts the program runs after the generated
 // kys_tables.sql, in the order App.ism lists them.
 std::vector<std::string> HandWrittenSchemaScripts();

@@ -11,7 +11,7 @@ namespace {
 
 using qortest::CrDbTest;
 
-constexpr int64_t kNull64 = NullInteger;
+using qortest::kNull64;
 
 TEST(CrTranCodesModels, NewSummaryCodeInsertsNullsTextsAndSubaccounts)
 {

@@ -8,7 +8,7 @@ namespace {
 
 using namespace qortest;
 
-const DefaultCase kDefaults[] = {
+const DefaultCase kChartDefaults[] = {
     {"GL_CHT_FUNDS", "FUND_CODE", ""},
     {"GL_CHT_FUNDS", "FUND_CATEGORY", "Unknown"},
     {"GL_CHT_FUNDS", "FUND_TYPE", "Unknown"},
@@ -52,7 +52,7 @@ const DefaultCase kDefaults[] = {
 
 TEST(GlChartFamilies, NewRowsHoldTheirDefaults)
 {
-    for (const DefaultCase& c : kDefaults) {
+    for (const DefaultCase& c : kChartDefaults) {
         NewRow r = MakeRow(c.family);
         EXPECT_EQ(ColumnText(*r.row, c.column), c.expected) << c.family << "." << c.column;
         EXPECT_EQ(r.row->Info().provisional, false) << c.family << ": every chart key is the caller's";

@@ -8,7 +8,7 @@ namespace {
 
 using namespace qortest;
 
-const DefaultCase kDefaults[] = {
+const DefaultCase kLedgerDefaults[] = {
     {"GL_ACY_CYCLES", "CYCLE_CODE", ""},
     {"GL_ACY_AMOUNTS", "CYCLE_MDATE", "today"},
     {"GL_ACY_AMOUNTS", "SUBACCOUNT_CODE", "000"},
@@ -50,7 +50,7 @@ const DefaultCase kDefaults[] = {
 
 TEST(GlLedgerFamilies, NewRowsHoldTheirDefaults)
 {
-    for (const DefaultCase& c : kDefaults) {
+    for (const DefaultCase& c : kLedgerDefaults) {
         NewRow r = MakeRow(c.family);
         EXPECT_EQ(ColumnText(*r.row, c.column), c.expected) << c.family << "." << c.column;
     }

@@ -22,7 +22,7 @@ const kydao::TableInfo& Table(std::string_view name)
 // ---------------------------------------------------------------------------
 // New rows
 
-const DefaultCase kDefaults[] = {
+const DefaultCase kPrDefaults[] = {
     {"PR_ATM_BENEFITS", "LEAVE_CODE_ID", "<null>"},
     {"PR_ATM_BENEFITS", "ATM_BENEFIT_NAME", ""},
     {"PR_ATM_BENEFITS", "ATM_BENEFIT_ID", "<null>"},
@@ -129,7 +129,7 @@ const DefaultCase kDefaults[] = {
 
 TEST(PrFamilies, NewRowsHoldTheirDefaults)
 {
-    for (const DefaultCase& c : kDefaults) {
+    for (const DefaultCase& c : kPrDefaults) {
         NewRow r = MakeRow(c.family);
         EXPECT_EQ(ColumnText(*r.row, c.column), c.expected) << c.family << "." << c.column;
     }

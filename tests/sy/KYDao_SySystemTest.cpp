@@ -12,7 +12,7 @@ namespace {
 
 using namespace qortest;
 
-const DefaultCase kDefaults[] = {
+const DefaultCase kSyDefaults[] = {
     {"SY_EVT_ENTRIES", "ENTRY_PROCESS", "{00000000-0000-0000-0000-000000000000}"},
     {"SY_EVT_ENTRIES", "ENTRY_TYPE", ""},
     {"SY_EXC_MESSAGES", "ACTION_CODE", ""},
@@ -38,7 +38,7 @@ const DefaultCase kDefaults[] = {
 
 TEST(SyFamilies, NewRowsHoldTheirDefaults)
 {
-    for (const DefaultCase& c : kDefaults) {
+    for (const DefaultCase& c : kSyDefaults) {
         NewRow r = MakeRow(c.family);
         EXPECT_EQ(ColumnText(*r.row, c.column), c.expected) << c.family << "." << c.column;
     }

@@ -14,28 +14,6 @@
 
 namespace {
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (had_)
-            ::setenv(name_, old_.c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
-
 std::string revision()
 {
     return std::to_string(QOR_VERSION_MAJOR) + "_" + std::to_string(QOR_VERSION_MINOR) + "_" +
@@ -127,7 +105,7 @@ TEST(Folders, ExistMakeRequireAndDelete)
 TEST(Folders, TemporaryFiles)
 {
     qortest::TempDir dir;
-    ScopedEnv tmp("TMPDIR", dir.path().string());
+    qortest::ScopedEnv tmp("TMPDIR", dir.path().string());
     EXPECT_EQ(TempFolder(), dir.path().string() + "/");
 
     const std::string a = NewTempFileName();
@@ -139,7 +117,7 @@ TEST(Folders, TemporaryFiles)
         EXPECT_EQ(std::filesystem::file_size(name), 0u);
     }
 
-    ScopedEnv missing("TMPDIR", dir.file("gone"));
+    qortest::ScopedEnv missing("TMPDIR", dir.file("gone"));
     try {
         NewTempFileName();
         FAIL();

@@ -16,39 +16,19 @@ namespace {
 using qor::StringList;
 using qortest::readFile;
 
-void writeFile(const fs::path& path, const std::string& bytes)
+void writeFileMakingFolders(const fs::path& path, const std::string& bytes)
 {
     fs::create_directories(path.parent_path());
     qortest::writeFile(path, bytes);
 }
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // A program "cr" in <tmp>/bin, the user's configuration folder <tmp>/home and
 // the system-wide one <tmp>/etc.
 class IniSchemaTest : public ::testing::Test {
 protected:
     qortest::TempDir dir;
-    ScopedEnv home{"XDG_CONFIG_HOME", (dir.path() / "home").string()};
-    ScopedEnv system{"XDG_CONFIG_DIRS", (dir.path() / "etc").string()};
+    qortest::ScopedEnv home{"XDG_CONFIG_HOME", (dir.path() / "home").string()};
+    qortest::ScopedEnv system{"XDG_CONFIG_DIRS", (dir.path() / "etc").string()};
 
     void SetUp() override
     {
@@ -60,7 +40,10 @@ protected:
 
     std::string program() const { return dir.file("bin/cr"); }
     std::string path(const std::string& name) const { return dir.file(name); }
-    void script(const std::string& name, const std::string& text) const { writeFile(dir.path() / "bin" / name, text); }
+    void script(const std::string& name, const std::string& text) const
+    {
+        writeFileMakingFolders(dir.path() / "bin" / name, text);
+    }
     std::string userFile() const { return dir.file("home/u.ini"); }
     std::string value(const std::string& section, const std::string& key) const
     {
@@ -129,7 +112,7 @@ TEST_F(IniSchemaTest, FirstStartCountsEveryStatementSecondStartChangesNothing)
 
 TEST_F(IniSchemaTest, AssignCopyMoveAndDelete)
 {
-    writeFile(userFile(), "[A]\r\nx=1\r\ny=2\r\n[Old]\r\nk=v\r\n[Keep]\r\na=b\r\nc=d\r\n");
+    writeFileMakingFolders(userFile(), "[A]\r\nx=1\r\ny=2\r\n[Old]\r\nk=v\r\n[Keep]\r\na=b\r\nc=d\r\n");
     script("Usr.ism",
            "copy A B\n"
            "move A.x B.z\n"
@@ -161,18 +144,18 @@ protected:
     void SetUp() override
     {
         IniSchemaTest::SetUp();
-        writeFile(dir.path() / "home/Velnor/CR/5_1_0/CR.ini",
-                  "[Startup]\r\nSplashScreenDelay=1500\r\n"
-                  "[Grid Layout Receipts]\r\nw=10\r\n"
-                  "[Grid Layout Deposits]\r\nw=20\r\n"
-                  "[grid layout lower]\r\nw=30\r\n"
-                  "[Printers]\r\nReceiptPrinter=LPT1\r\nReportPrinter=Laser\r\nEndorse=LPT1\r\n"
-                  "[Under_Score]\r\nu=1\r\n"
-                  "[INI Schema Manager]\r\nHighestStatementNumber=40\r\n");
-        writeFile(userFile(),
-                  "[Startup]\r\nSplashScreenDelay=3000\r\nOld=1\r\n"
-                  "[Printers]\r\nReceiptPrinter=none\r\n"
-                  "[Nowhere]\r\nmine=1\r\n");
+        writeFileMakingFolders(dir.path() / "home/Velnor/CR/5_1_0/CR.ini",
+                               "[Startup]\r\nSplashScreenDelay=1500\r\n"
+                               "[Grid Layout Receipts]\r\nw=10\r\n"
+                               "[Grid Layout Deposits]\r\nw=20\r\n"
+                               "[grid layout lower]\r\nw=30\r\n"
+                               "[Printers]\r\nReceiptPrinter=LPT1\r\nReportPrinter=Laser\r\nEndorse=LPT1\r\n"
+                               "[Under_Score]\r\nu=1\r\n"
+                               "[INI Schema Manager]\r\nHighestStatementNumber=40\r\n");
+        writeFileMakingFolders(userFile(),
+                               "[Startup]\r\nSplashScreenDelay=3000\r\nOld=1\r\n"
+                               "[Printers]\r\nReceiptPrinter=none\r\n"
+                               "[Nowhere]\r\nmine=1\r\n");
     }
 };
 
@@ -216,7 +199,7 @@ TEST_F(IniImportTest, ImpallCopiesEverySectionButTheCounter)
 TEST_F(IniImportTest, ApplicationFileImportsFromItsOwnFolder)
 {
     const std::string folder = CommonVelnorAppFolder();
-    writeFile(folder + "CR5_1_0.ini", "[General]\r\nOrganization=Town of X\r\n");
+    writeFileMakingFolders(folder + "CR5_1_0.ini", "[General]\r\nOrganization=Town of X\r\n");
     script("App.ism", "import CR.5_1_0.General\n");
     OpenAppOptions(DefaultAppOptionsFile());
     EXPECT_EQ(AppOptionsFolder(), folder);
@@ -226,7 +209,7 @@ TEST_F(IniImportTest, ApplicationFileImportsFromItsOwnFolder)
 
 TEST_F(IniSchemaTest, UnknownVerbStopsTheRunAndLeavesTheFileAsItWas)
 {
-    writeFile(userFile(), "[S]\r\nold=1\r\n");
+    writeFileMakingFolders(userFile(), "[S]\r\nold=1\r\n");
     script("Usr.ism", "assign S.a 1\nrem\nfrobnicate S.b 2\nassign S.c 3\n");
     try {
         OpenUserOptions(userFile());
@@ -245,7 +228,7 @@ TEST_F(IniSchemaTest, UnknownVerbStopsTheRunAndLeavesTheFileAsItWas)
 
 TEST_F(IniSchemaTest, MissingArgumentNamesTheScriptAndLine)
 {
-    writeFile(userFile(), "[INI Schema Manager]\r\nHighestStatementNumber=1\r\n");
+    writeFileMakingFolders(userFile(), "[INI Schema Manager]\r\nHighestStatementNumber=1\r\n");
     script("Usr.ism", "assign S.a 1\r\n\r\ncopy A\r\n");
     try {
         OpenUserOptions(userFile());
@@ -261,7 +244,7 @@ TEST_F(IniSchemaTest, CounterBelowZeroRunsEverythingAndNoScriptTouchesNothing)
     OpenUserOptions(userFile());  // no Usr.ism
     EXPECT_FALSE(fs::exists(userFile()));
 
-    writeFile(userFile(), "[INI Schema Manager]\r\nHighestStatementNumber=-4\r\n");
+    writeFileMakingFolders(userFile(), "[INI Schema Manager]\r\nHighestStatementNumber=-4\r\n");
     script("Usr.ism", "assign S.a 1\rassign S.b 2");  // CR line ends, last line unterminated
     OpenUserOptions(userFile());
     EXPECT_EQ(counter(), 2);
@@ -291,7 +274,7 @@ TEST_F(IniSchemaTest, StartupOpensEveryFileEvenAfterAnError)
 
 TEST_F(IniSchemaTest, RandomScriptsEndWithoutCrashOrHang)
 {
-    writeFile(dir.path() / "home/Velnor/CR/5_1_0/CR.ini", "[A]\r\nx=1\r\n[B_C]\r\ny=2\r\n");
+    writeFileMakingFolders(dir.path() / "home/Velnor/CR/5_1_0/CR.ini", "[A]\r\nx=1\r\n[B_C]\r\ny=2\r\n");
     const char* words[] = {"assign", "del", "copy", "move", "import",     "impall",         "rem", "CR.5_1_0",
                            "A",      "A.x", "B.y",  "#",    "CR.5_1_0.#", "CR.5_1_0.A.#x",  "\"",  "..",
                            "_",      "\t",  "A.",   ".x",   "CR.",        "CR.5_1_0.A.x.y", "X",   ""};

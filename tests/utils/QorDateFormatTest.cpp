@@ -7,13 +7,13 @@ using qor::FormatSettings;
 
 namespace {
 
-FormatSettings usSettings()
+FormatSettings usDateSettings()
 {
     return FormatSettings{};
 }
 
 // A day-month-year workstation with dots, 24-hour clock and comma decimals.
-FormatSettings germanSettings()
+FormatSettings dottedDateSettings()
 {
     FormatSettings s;
     s.shortDateFormat = "dd.MM.yyyy";
@@ -54,8 +54,8 @@ TEST(QorDateFormat, FormatsByPattern)
         {"yyyy-mm-dd", DateTime(0), "1899-12-30", "1899-12-30"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(qor::formatDateTime(c.format, c.value, usSettings()), c.us) << c.format;
-        EXPECT_EQ(qor::formatDateTime(c.format, c.value, germanSettings()), c.german) << c.format;
+        EXPECT_EQ(qor::formatDateTime(c.format, c.value, usDateSettings()), c.us) << c.format;
+        EXPECT_EQ(qor::formatDateTime(c.format, c.value, dottedDateSettings()), c.german) << c.format;
     }
 }
 
@@ -81,7 +81,7 @@ TEST(QorDateFormat, ReadsDatesInTheOrderOfTheShortFormat)
     };
     for (const Case& c : us) {
         DateTime d;
-        const bool ok = qor::tryTextToDateValue(c.text, d, usSettings(), 2024);
+        const bool ok = qor::tryTextToDateValue(c.text, d, usDateSettings(), 2024);
         EXPECT_EQ(ok, c.year != 0) << c.text;
         if (ok && c.year != 0) {
             EXPECT_EQ(d, DateTime::fromDate(c.year, c.month, c.day)) << c.text;
@@ -93,7 +93,7 @@ TEST(QorDateFormat, ReadsDatesInTheOrderOfTheShortFormat)
     };
     for (const Case& c : german) {
         DateTime d;
-        const bool ok = qor::tryTextToDateValue(c.text, d, germanSettings(), 2024);
+        const bool ok = qor::tryTextToDateValue(c.text, d, dottedDateSettings(), 2024);
         EXPECT_EQ(ok, c.year != 0) << c.text;
         if (ok && c.year != 0) {
             EXPECT_EQ(d, DateTime::fromDate(c.year, c.month, c.day)) << c.text;

@@ -1,0 +1,41 @@
+#pragma once
+// Small byte-text helpers shared by the layers: the platform's trim (codes 0
+// to 32 go at both ends) and ASCII case mapping (bytes above 127 stay as they
+// are, whatever the process locale).
+#include <string>
+#include <string_view>
+
+namespace qor {
+
+inline bool IsTrimmedByte(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+inline std::string_view TrimmedView(std::string_view s)
+{
+    while (!s.empty() && IsTrimmedByte(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsTrimmedByte(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+inline std::string Trimmed(std::string_view s)
+{
+    return std::string(TrimmedView(s));
+}
+
+inline std::string LowerAscii(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+inline std::string UpperAscii(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+}  // namespace qor
