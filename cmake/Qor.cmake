@@ -25,7 +25,10 @@ function(qor_tests target)
   add_executable(${target} ${srcs})
   # Line tables are enough to place a failure; full debug information of the
   # test macros doubles their compile time.
-  target_compile_options(${target} PRIVATE ${QOR_WARNINGS} $<$<CONFIG:RelWithDebInfo>:-g1>)
+  # In a unity batch a fixture from an unnamed namespace counts as coming from
+  # a header, which GCC would warn about for every test using it.
+  target_compile_options(${target} PRIVATE ${QOR_WARNINGS} $<$<CONFIG:RelWithDebInfo>:-g1>
+                                           $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} qor_testsupport GTest::gtest GTest::gmock)
 

@@ -321,12 +321,12 @@ TEST_F(ApFamilies, PayablesTablesCompareAsGivenNarrowOnesCutShortTextsFirst)
     EXPECT_EQ(voucher->VoucherDate(), 46000.0);
     voucher->SetVoucherDate(0.75);
     EXPECT_EQ(voucher->VoucherDate(), 0.0);
-    TApListVendorVouchers rows;
-    TCustomApListVendorVoucher* row = rows.AddModel();
+    NewRow listRow = MakeRow("AP_LIST_VENDOR_VOUCHERS");
+    auto* row = static_cast<TCustomApListVendorVoucher*>(listRow.row);
     row->SetVoucherDate(now);
     EXPECT_EQ(row->VoucherDate(), now);
-    TApListVoucherImages imageRows;
-    TCustomApListVoucherImage* imageRow = imageRows.AddModel();
+    NewRow listImage = MakeRow("AP_LIST_VOUCHER_IMAGES");
+    auto* imageRow = static_cast<TCustomApListVoucherImage*>(listImage.row);
     imageRow->SetLasteditdate(now);
     EXPECT_EQ(imageRow->Lasteditdate(), now);
     imageRow->SetIssecureyn("yes");
@@ -401,9 +401,11 @@ TEST_F(ApFamilies, ListRowsSitInTheFirstListSlotsAndShareHoldersWithoutSyncKeys)
     EXPECT_EQ(&s.ApListVendorVouchersClass(), &TDefaultApListVendorVoucher::Class);
     EXPECT_EQ(&s.ApListVoucherImagesClass(), &TDefaultApListVoucherImage::Class);
 
-    TApListVendorVouchers rows;
-    TCustomApListVendorVoucher* a = rows.AddModel();
-    TCustomApListVendorVoucher* b = rows.AddModel();
+    // Row models only: no typed list; the plain collection holds them.
+    kydao::TTableModels rows(kydao::info::view_AP_LIST_VENDOR_VOUCHERS, s.ApListVendorVouchersClass(), nullptr);
+    auto* a = static_cast<TCustomApListVendorVoucher*>(rows.AddModel());
+    auto* b = static_cast<TCustomApListVendorVoucher*>(rows.AddModel());
+    ASSERT_NE(dynamic_cast<TDefaultApListVendorVoucher*>(a), nullptr);
     a->SetInvoiceNbr("INV-7");
     b->Assign(*a);
     EXPECT_EQ(b->InvoiceNbr(), "INV-7");

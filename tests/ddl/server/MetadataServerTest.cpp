@@ -39,7 +39,7 @@ std::optional<Server> server()
     return Server{host, readSecret("FB_TEST_PASSWORD_FILE"), readSecret("FB_TEST_METADATA_PASSWORD_FILE")};
 }
 
-#define REQUIRE_SERVER(s)                                                                \
+#define REQUIRE_METADATA_SERVER(s)                                                       \
     const auto s = server();                                                             \
     if (!s) {                                                                            \
         if (std::getenv("CI")) FAIL() << "CI runs without FB_TEST_SERVER";               \
@@ -86,7 +86,7 @@ protected:
 
 TEST_F(MetadataServer, TheMetadataAccountReadsAndWritesThroughTheServices)
 {
-    REQUIRE_SERVER(s);
+    REQUIRE_METADATA_SERVER(s);
     TQorDbAliasService aliases;
     point(aliases);
     EXPECT_EQ(aliases.Aliases.Count(), 0);
@@ -105,7 +105,7 @@ TEST_F(MetadataServer, TheMetadataAccountReadsAndWritesThroughTheServices)
 
 TEST_F(MetadataServer, AWrongMetadataPasswordIsRefusedByTheServer)
 {
-    REQUIRE_SERVER(s);
+    REQUIRE_METADATA_SERVER(s);
     setenv("VELNOR_METADATA_PASSWORD", "wrong-one", 1);
     TQorDbAliasService aliases;
     aliases.ChangeSuite("tst");
@@ -174,7 +174,7 @@ protected:
 
 TEST_F(AliasDatabasesOnServer, BackupRestoreAndAFailedRestoreLeavesTheLiveDatabase)
 {
-    REQUIRE_SERVER(s);
+    REQUIRE_METADATA_SERVER(s);
     REQUIRE_ADMINISTRATOR();
     TQorDbAliasService aliases;
     point(aliases);
@@ -216,7 +216,7 @@ TEST_F(AliasDatabasesOnServer, BackupRestoreAndAFailedRestoreLeavesTheLiveDataba
 
 TEST_F(AliasDatabasesOnServer, AWrongAdministratorPasswordFallsBackToTheFactoryOne)
 {
-    REQUIRE_SERVER(s);
+    REQUIRE_METADATA_SERVER(s);
     TQorDbAliasService aliases;
     point(aliases);
     const std::string path = folder + "Dropped.fdb";

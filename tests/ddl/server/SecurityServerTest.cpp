@@ -13,46 +13,19 @@
 #include "FbServices.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
+#include "IbxSqlScriptInterpreter.h"
 #include "QorIbxAuthDM.h"
 #include "QorServerUtils.h"
-#include "IbxSqlScriptInterpreter.h"
+#include "ServerTestSupport.h"
 #include "TestSupport.h"
 
 namespace {
-
-struct ServerLogin {
-    std::string host, user, password;
-};
-
-std::string env(const char* name)
-{
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
-std::optional<ServerLogin> serverLogin()
-{
-    if (env("FB_TEST_SERVER").empty()) return std::nullopt;
-    ServerLogin login{env("FB_TEST_SERVER"), env("FB_TEST_USER"), env("FB_TEST_PASSWORD")};
-    if (login.user.empty()) login.user = "SYSDBA";
-    if (const std::string file = env("FB_TEST_PASSWORD_FILE"); !file.empty()) login.password = qortest::readFile(file);
-    while (!login.password.empty() && (login.password.back() == '\n' || login.password.back() == '\r'))
-        login.password.pop_back();
-    return login;
-}
-
-#define REQUIRE_SERVER(login)                                                                             \
-    const auto login = serverLogin();                                                                     \
-    if (!login) {                                                                                         \
-        if (env("CI") == "true") FAIL() << "CI=true but FB_TEST_SERVER is not set: no server to test on"; \
-        GTEST_SKIP() << "FB_TEST_SERVER is not set: no Firebird server to test accounts on";              \
-    }
 
 // A database with the security schema, made where the server can open it
 // and reached through the server as its administrator.
 class ServerSuiteDb {
 public:
-    explicit ServerSuiteDb(const ServerLogin& login) : login_(login)
+    explicit ServerSuiteDb(const qortest::ServerLogin& login) : login_(login)
     {
         std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);
         path_ = dir_.file("suite.fdb");
@@ -86,7 +59,7 @@ public:
     fb::Attachment database;
 
 private:
-    ServerLogin login_;
+    qortest::ServerLogin login_;
     qortest::TempDir dir_;
     std::string path_;
 };
@@ -121,8 +94,8 @@ bool canLogIn(const ServerSuiteDb& db, const std::string& user, const std::strin
 
 TEST(SecurityServer, AccountsFollowTheUsersTableAndLeaveForeignAccountsAlone)
 {
-    REQUIRE_SERVER(login);
-    AccountCleanup cleanup{fb::ServiceManager(fb::ServiceParams{login->host, login->user, login->password, ""}),
+    QOR_REQUIRE_SERVER(login);
+    AccountCleanup cleanup{fb::ServiceManager(fb::ServiceParams{login.host, login.user, login.password, ""}),
                            {"QORTEST_ANNE", "QORTEST_BOB", "QORTEST_FOREIGN"}};
     for (const std::string& name : cleanup.names) {
         try {
@@ -133,7 +106,7 @@ TEST(SecurityServer, AccountsFollowTheUsersTableAndLeaveForeignAccountsAlone)
     // Another organisation's account on the same server.
     cleanup.service.addUser(fb::UserInfo{"QORTEST_FOREIGN", "foreign-pw", "Other", "", "Org", false});
 
-    ServerSuiteDb db(*login);
+    ServerSuiteDb db(login);
     db.database.executeImmediate("insert into SY_ATH_RIGHTS values ('cr_edit_receipts', 'Edit receipts')");
     db.database.executeImmediate("insert into SY_ATH_GROUPS values ('CR_CLERKS', 'Clerks')");
     db.database.executeImmediate("insert into SY_ATH_GROUPS_RIGHTS values ('CR_CLERKS', 'cr_edit_receipts')");
@@ -197,17 +170,17 @@ TEST(SecurityServer, AccountsFollowTheUsersTableAndLeaveForeignAccountsAlone)
 
 TEST(SecurityServer, BackupAndRestoreThroughTheServerGiveTheSameRows)
 {
-    REQUIRE_SERVER(login);
-    ServerSuiteDb db(*login);
+    QOR_REQUIRE_SERVER(login);
+    ServerSuiteDb db(login);
     db.database.executeImmediate("insert into SY_ATH_USERS values ('jsmith', 'John', 'O''Neil')");
     db.database.disconnect();
 
     TQorBackupRestore br;
     br.Protocol = TCP;
-    br.ServerName = login->host;
+    br.ServerName = login.host;
     br.DatabasePath = db.path();
-    br.UserName = login->user;
-    br.Password = login->password;
+    br.UserName = login.user;
+    br.Password = login.password;
     br.BackupFile = db.dir().file("suite.fbk");
     bool backedUp = false, restored = false;
     br.OnBackupFinished = [&](TQorBackupRestore&) { backedUp = true; };
@@ -215,13 +188,13 @@ TEST(SecurityServer, BackupAndRestoreThroughTheServerGiveTheSameRows)
     br.RunBackup();
     EXPECT_TRUE(backedUp);
 
-    db.database.connect(db.params(login->user, login->password));
+    db.database.connect(db.params(login.user, login.password));
     db.database.executeImmediate("delete from SY_ATH_USERS where USER_CODE = 'jsmith'");
     db.database.disconnect();
     br.RunRestore();
     EXPECT_TRUE(restored);
 
-    db.database.connect(db.params(login->user, login->password));
+    db.database.connect(db.params(login.user, login.password));
     fb::Transaction tr(db.database);
     fb::Statement q(tr);
     q.prepare("select USER_CODE, LAST_NAME from SY_ATH_USERS order by USER_CODE");
@@ -234,8 +207,8 @@ TEST(SecurityServer, BackupAndRestoreThroughTheServerGiveTheSameRows)
 
 TEST(SecurityServer, ALocalServerIsSeen)
 {
-    REQUIRE_SERVER(login);
-    if (login->host != "127.0.0.1" && login->host != "localhost") GTEST_SKIP() << "the test server is not local";
+    QOR_REQUIRE_SERVER(login);
+    if (login.host != "127.0.0.1" && login.host != "localhost") GTEST_SKIP() << "the test server is not local";
     (void)login;
     EXPECT_TRUE(LocalServerRunning());
 }

@@ -82,6 +82,8 @@ class Lookups:
             if v is None:
                 self.notes.append("note: list-view reader of %s skipped until %s is described" % (view, view))
                 continue
+            if not v.has_list:
+                raise LookupError_("%s: %s has no typed list (list none) to read into" % (where, view))
             self.view(v, key, kind, where)
 
     # --- tables ----------------------------------------------------------------

@@ -86,6 +86,11 @@ class Table:
         return "TDefault" + self.stem
 
     @property
+    def has_list(self):
+        """False for the row models of `list none`: no typed list class."""
+        return self.list_name != "none"
+
+    @property
     def typed_list(self):
         return self.list_name or ("T" + self.stems)
 
@@ -370,6 +375,8 @@ def check(tables):
                 _err(c.where, "table column without domain")
             if (c.null_write or c.null_read) and c.kind not in ("int", "int64", "date", "text", "memo"):
                 _err(c.where, "kind %s has no null sentinel" % c.kind)
+        if not t.has_list and (not t.is_view or t.readers):
+            _err(w, "list none: only for a view family without readers")
         if t.is_view:
             if t.key or t.keysource or t.children or t.apply is not None:
                 _err(w, "a view has no key, key source, children or apply run")
