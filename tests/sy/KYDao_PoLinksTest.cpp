@@ -14,8 +14,13 @@ TEST(PoOrderVoucher, KeysAreTheCallersAndStatementsNameTheOldPair)
     EXPECT_EQ(qortest::FailingProperties(*w), "");
     w->SetOrderId(7);
     w->SetVoucherId(8);
-    EXPECT_EQ(working.FindByKey(7, 8), w);
-    EXPECT_EQ(working.FindByKey(7, (int64_t{1} << 32) + 8), nullptr);
+    // The typed list has no find by key; the storage's own key search compares
+    // both keys at their full width.
+    using kydao::KeyValue;
+    const KeyValue pair[] = {KeyValue::ofInt(7), KeyValue::ofInt(8)};
+    const KeyValue wide[] = {KeyValue::ofInt(7), KeyValue::ofInt((int64_t{1} << 32) + 8)};
+    EXPECT_EQ(working.FindByKeyValues(pair), w);
+    EXPECT_EQ(working.FindByKeyValues(wide), nullptr);
 
     TPoOrderVoucherMutator links(KYDao::SuiteStorage(), working, original);
     EXPECT_EQ(links.BuildInsertSql(*w), "insert into PO_ORDER_VOUCHER     (ORDER_ID,VOUCHER_ID)values (7,8)");

@@ -225,8 +225,8 @@ class Gen:
             o.append("    {")
             o.append("        return static_cast<%s*>(kydao::TTableModels::ModelByItemID(itemID));" % t.custom)
             o.append("    }")
-            if not t.is_view:
-                params, keys = self.key_params(t)
+            params, keys = self.key_params(t) if not t.is_view else (None, None)
+            if not t.is_view and t.find_by_key:
                 o.append("    %s* FindByKey(%s) const" % (t.custom, params))
                 o.append("    {")
                 o.append("        %s" % keys)
@@ -236,6 +236,7 @@ class Gen:
                 o.append("    {")
                 o.append("        return static_cast<%s*>(kydao::TTableModels::FindByModelKey(model));" % t.custom)
                 o.append("    }")
+            if not t.is_view and t.delete_by_key:
                 o.append("    void DeleteByKey(%s)" % params)
                 o.append("    {")
                 o.append("        %s" % keys)

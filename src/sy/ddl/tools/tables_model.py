@@ -57,6 +57,8 @@ class Table:
         self.holder = None
         self.iholder = None
         self.list_name = None
+        self.find_by_key = True     # `find none`: the typed list has no FindByKey / FindByModelKey
+        self.delete_by_key = True   # `delete none`: the typed list has no DeleteByKey
         self.mutator_name = None
         self.enumerator_name = None
         self.key = None            # list of column names, [] for keyless; None = not given
@@ -207,6 +209,10 @@ def parse_file(path):
             t.mutator_name = args[0]
         elif head == "enumerator":
             t.enumerator_name = args[0]
+        elif head in ("find", "delete"):
+            if args not in (["key"], ["none"]):
+                _err(where, "expected: %s key|none" % head)
+            setattr(t, "find_by_key" if head == "find" else "delete_by_key", args == ["key"])
         elif head == "key":
             t.key = [] if args == ["none"] else list(args)
         elif head == "keysource":
