@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "FbAttachment.h"
+#include "IbxSqlScriptParser.h"
 #include "KYDao_StorageLookups.h"
 
 namespace {
@@ -33,33 +34,12 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-std::vector<std::string> ScriptStatements(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::string current;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        while (!line.empty() && static_cast<unsigned char>(line.back()) <= ' ') line.pop_back();
-        if (line.empty()) continue;
-        const bool last = line.back() == '#';
-        if (last) line.back() = ' ';
-        if (!current.empty()) current += "\r\n";
-        current += line;
-        if (last) {
-            out.push_back(current);
-            current.clear();
-        }
-    }
-    return out;
-}
-
 void RunScript(fb::Attachment& a, const std::string& name)
 {
     std::ifstream f(std::string(QOR_SOURCE_DIR) + "/src/sy/ddl/schema/" + name, std::ios::binary);
     std::stringstream text;
     text << f.rdbuf();
-    for (const std::string& sql : ScriptStatements(text.str())) a.executeImmediate(sql);
+    for (const TSqlScriptStatement& st : ParseSqlScript(text.str())) a.executeImmediate(st.Text);
 }
 
 // A suite database with n receipts, removed at the end.

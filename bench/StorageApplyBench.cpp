@@ -24,33 +24,13 @@
 #include "FbAttachment.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
+#include "IbxSqlScriptParser.h"
 #include "KYDao_Models.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-std::vector<std::string> ScriptStatements(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::string current;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        while (!line.empty() && static_cast<unsigned char>(line.back()) <= ' ') line.pop_back();
-        if (line.empty()) continue;
-        const bool last = line.back() == '#';
-        if (last) line.back() = ' ';
-        if (!current.empty()) current += "\r\n";
-        current += line;
-        if (last) {
-            out.push_back(current);
-            current.clear();
-        }
-    }
-    return out;
-}
 
 // A fresh suite database in its own folder, removed at the end.
 class BenchDb {
@@ -67,7 +47,7 @@ public:
         std::ifstream f(std::string(QOR_SOURCE_DIR) + "/src/sy/ddl/schema/kys_tables.sql", std::ios::binary);
         std::stringstream text;
         text << f.rdbuf();
-        for (const std::string& sql : ScriptStatements(text.str())) a.executeImmediate(sql);
+        for (const TSqlScriptStatement& st : ParseSqlScript(text.str())) a.executeImmediate(st.Text);
         a.disconnect();
         // Without forced writes both runs measure the engine, not the disk's
         // flushes of each new page (--forced-writes keeps them).

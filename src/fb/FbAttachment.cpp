@@ -80,6 +80,24 @@ Attachment::~Attachment()
     }
 }
 
+namespace {
+// After an attach or create: the new handle and its parameters, or the
+// traced error of the call.
+void takeHandle(detail::AttachmentCore& core, Status& st, IAttachment* att, const ConnectParams& params,
+                const char* verb)
+{
+    if (st.failed()) {
+        Error e = detail::errorFromStatus(st.get());
+        core.traceEvent(TraceKind::Error, e.message(), false);
+        throw e;
+    }
+    core.handle = att;
+    core.params = params;
+    ++core.generation;
+    core.traceEvent(TraceKind::Connect, verb + params.database, false);
+}
+}  // namespace
+
 void Attachment::connect(const ConnectParams& params)
 {
     disconnect();
@@ -88,15 +106,7 @@ void Attachment::connect(const ConnectParams& params)
     Status st;
     IAttachment* att =
         detail::provider()->attachDatabase(st.get(), params.database.c_str(), dpb.length(), dpb.buffer());
-    if (st.failed()) {
-        Error e = detail::errorFromStatus(st.get());
-        core_->traceEvent(TraceKind::Error, e.message(), false);
-        throw e;
-    }
-    core_->handle = att;
-    core_->params = params;
-    ++core_->generation;
-    core_->traceEvent(TraceKind::Connect, "Attach " + params.database, false);
+    takeHandle(*core_, st, att, params, "Attach ");
 }
 
 void Attachment::createDatabase(const ConnectParams& params, int pageSize, const std::string& defaultCharset,
@@ -111,15 +121,7 @@ void Attachment::createDatabase(const ConnectParams& params, int pageSize, const
     Status st;
     IAttachment* att =
         detail::provider()->createDatabase(st.get(), params.database.c_str(), dpb.length(), dpb.buffer());
-    if (st.failed()) {
-        Error e = detail::errorFromStatus(st.get());
-        core_->traceEvent(TraceKind::Error, e.message(), false);
-        throw e;
-    }
-    core_->handle = att;
-    core_->params = params;
-    ++core_->generation;
-    core_->traceEvent(TraceKind::Connect, "Create " + params.database, false);
+    takeHandle(*core_, st, att, params, "Create ");
 }
 
 namespace {

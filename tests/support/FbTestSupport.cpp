@@ -7,18 +7,23 @@ TempDatabase::TempDatabase(const std::string& fileName) : path_(dir_.file(fileNa
     attachment_.createDatabase(params(), 4096, "ISO8859_1", false);  // no fsync: much faster DDL
 }
 
-TempDatabase::~TempDatabase()
+void DropQuietly(fb::Attachment& attachment, const fb::ConnectParams& params)
 {
     try {
-        if (!attachment_.isConnected()) attachment_.connect(params());
-        attachment_.dropDatabase();
+        if (!attachment.isConnected()) attachment.connect(params);
+        attachment.dropDatabase();
     } catch (const fb::Error&) {
         // Still attached elsewhere: the folder goes anyway.
         try {
-            attachment_.disconnect();
+            attachment.disconnect();
         } catch (const fb::Error&) {
         }
     }
+}
+
+TempDatabase::~TempDatabase()
+{
+    DropQuietly(attachment_, params());
 }
 
 fb::ConnectParams TempDatabase::params() const

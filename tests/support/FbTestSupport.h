@@ -10,6 +10,10 @@
 
 namespace qortest {
 
+// Drops the database (attaching first when needed); when another attachment
+// still holds it, only disconnects. Never throws: for destructors.
+void DropQuietly(fb::Attachment& attachment, const fb::ConnectParams& params);
+
 class TempDatabase {
 public:
     explicit TempDatabase(const std::string& fileName = "test.fdb");

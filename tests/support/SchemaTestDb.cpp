@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "FbStatement.h"
+#include "FbTestSupport.h"
 #include "FbTransaction.h"
 #include "QorIbxDM.h"
 #include "StringList.h"
@@ -113,15 +114,7 @@ SchemaDatabase::SchemaDatabase(bool buildAfresh, const std::string& fileName) : 
 
 SchemaDatabase::~SchemaDatabase()
 {
-    try {
-        if (!attachment_.isConnected()) attachment_.connect(params());
-        attachment_.dropDatabase();
-    } catch (const fb::Error&) {
-        try {
-            attachment_.disconnect();
-        } catch (const fb::Error&) {
-        }
-    }
+    DropQuietly(attachment_, params());
 }
 
 fb::ConnectParams SchemaDatabase::params() const

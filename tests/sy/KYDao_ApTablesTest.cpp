@@ -12,12 +12,6 @@ namespace {
 
 using namespace qortest;
 
-bool Fails(kydao::TTableModel& row, const std::string& property)
-{
-    const std::string failing = " " + FailingProperties(row) + " ";
-    return failing.find(" " + property + " ") != std::string::npos;
-}
-
 std::string Key(int64_t key)
 {
     return std::to_string(key);
@@ -287,7 +281,8 @@ TEST_F(ApFamilies, ListChecksAreExactAndTextsAreCutToTheirWidth)
         NewRow r = MakeRow(c.family);
         SetColumn(*r.row, c.column, c.given);
         EXPECT_EQ(ColumnText(*r.row, c.column), c.stored) << c.family << "." << c.column;
-        EXPECT_EQ(Fails(*r.row, c.property), c.fails) << c.family << "." << c.column << " = " << c.given.substr(0, 40);
+        EXPECT_EQ(FailsOn(*r.row, c.property), c.fails)
+            << c.family << "." << c.column << " = " << c.given.substr(0, 40);
     }
     NewRow options = MakeRow("AP_OPTIONS");
     SetColumn(*options.row, "ACCOUNTING_BASIS", "x");

@@ -97,14 +97,7 @@ TEST(GlChartFamilies, NewRowsFailValidationOnTheBlankColumnsInColumnOrder)
 
 TEST(GlChartFamilies, CodesAreCutToTheirWidthAndListsAreCaseSensitive)
 {
-    struct Case {
-        const char* family;
-        const char* column;
-        std::string given;
-        std::string stored;
-        bool passes;  // the column's own check
-    };
-    const Case cases[] = {
+    const SetCase cases[] = {
         {"GL_CHT_FUNDS", "COMPONENT_UNIT", "Y", "Y", false},
         {"GL_CHT_FUNDS", "COMPONENT_UNIT", "yes", "y", true},
         {"GL_CHT_FUND_TYPES", "DESCRIPTION", std::string(100, 'd'), std::string(100, 'd'), true},
@@ -119,15 +112,7 @@ TEST(GlChartFamilies, CodesAreCutToTheirWidthAndListsAreCaseSensitive)
         {"GL_CHT_OPTIONS", "UNIT_TYPE", "vi", "vi", true},
         {"GL_CHT_OPTIONS", "UNIT_TYPE", "cox", "co", true},
     };
-    for (const Case& c : cases) {
-        NewRow r = MakeRow(c.family);
-        SetColumn(*r.row, c.column, c.given);
-        EXPECT_EQ(ColumnText(*r.row, c.column), c.stored) << c.family << "." << c.column;
-        const std::string property = r.row->Info().column(r.row->Info().columnIndex(c.column)).property;
-        const std::string failing = " " + FailingProperties(*r.row) + " ";
-        EXPECT_EQ(failing.find(" " + property + " ") == std::string::npos, c.passes)
-            << c.family << "." << c.column << " = " << c.given;
-    }
+    ExpectSetCases(cases);
 }
 
 TEST(GlChartFamilies, FindByKeyCutsTheGivenCodesAndComparesExactly)

@@ -82,15 +82,8 @@ TEST(SyFamilies, NewRowsFailValidationOnTheBlankColumnsInColumnOrder)
 
 TEST(SyFamilies, OneCharacterCodesAreCutBeforeTheirListCheckAndTextsToTheirWidth)
 {
-    struct Case {
-        const char* family;
-        const char* column;
-        std::string given;
-        std::string stored;
-        bool passes;  // the column's own check
-    };
     const std::string longText(5000, 'x');
-    const Case cases[] = {
+    const SetCase cases[] = {
         {"SY_EVT_ENTRIES", "ENTRY_TYPE", "Information", "I", true},
         {"SY_EVT_ENTRIES", "ENTRY_TYPE", "information", "i", false},
         {"SY_EVT_ENTRIES", "ENTRY_TYPE", "Xray", "X", false},
@@ -116,15 +109,7 @@ TEST(SyFamilies, OneCharacterCodesAreCutBeforeTheirListCheckAndTextsToTheirWidth
         {"SY_UDF_VALS", "LAST_EDIT_USER", std::string(40, 'u'), std::string(30, 'u'), true},
         {"SY_VIEW_TOTAL_FORMULA_NAMES", "NAME_KIND", std::string(70, 'k'), std::string(60, 'k'), true},
     };
-    for (const Case& c : cases) {
-        NewRow r = MakeRow(c.family);
-        SetColumn(*r.row, c.column, c.given);
-        EXPECT_EQ(ColumnText(*r.row, c.column), c.stored) << c.family << "." << c.column;
-        const std::string property = r.row->Info().column(r.row->Info().columnIndex(c.column)).property;
-        const std::string failing = " " + FailingProperties(*r.row) + " ";
-        EXPECT_EQ(failing.find(" " + property + " ") == std::string::npos, c.passes)
-            << c.family << "." << c.column << " = " << c.given;
-    }
+    ExpectSetCases(cases);
 }
 
 TEST(SyFamilies, EventStampKeepsTheTimeOfDayOtherDatesKeepTheDay)

@@ -101,6 +101,23 @@ void SetColumn(kydao::TTableModel& row, std::string_view column, const std::stri
     }
 }
 
+bool FailsOn(kydao::TTableModel& row, const std::string& property)
+{
+    const std::string failing = " " + FailingProperties(row) + " ";
+    return failing.find(" " + property + " ") != std::string::npos;
+}
+
+void ExpectSetCases(std::span<const SetCase> cases)
+{
+    for (const SetCase& c : cases) {
+        NewRow r = MakeRow(c.family);
+        SetColumn(*r.row, c.column, c.given);
+        EXPECT_EQ(ColumnText(*r.row, c.column), c.stored) << c.family << "." << c.column;
+        const std::string property = r.row->Info().column(r.row->Info().columnIndex(c.column)).property;
+        EXPECT_EQ(!FailsOn(*r.row, property), c.passes) << c.family << "." << c.column << " = " << c.given;
+    }
+}
+
 std::string FailingProperties(kydao::TTableModel& row)
 {
     qor::StringList messages;

@@ -3,6 +3,7 @@
 // row in a list of its own, its column values as comparable texts, and the
 // properties its validation complains about, in order.
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,9 @@ void SetColumn(kydao::TTableModel& row, std::string_view column, const std::stri
 // joined by blanks ("FundCode CycleCode"); empty when the row passes.
 std::string FailingProperties(kydao::TTableModel& row);
 
+// Whether the row's validation names `property`.
+bool FailsOn(kydao::TTableModel& row, const std::string& property);
+
 // The two messages of the column domains, for one property.
 std::string BlankMessage(const std::string& property);
 std::string NotInListMessage(const std::string& value, const std::string& property);
@@ -48,6 +52,16 @@ struct FailingCase {
     const char* family;
     const char* failing;
 };
+// One setter expectation: a value given to a column of a new row, the value it
+// holds afterwards, and whether the column's own check then passes.
+struct SetCase {
+    const char* family;
+    const char* column;
+    std::string given;
+    std::string stored;
+    bool passes;
+};
+void ExpectSetCases(std::span<const SetCase> cases);
 
 }  // namespace qortest
 

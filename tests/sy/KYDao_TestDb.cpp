@@ -1,7 +1,10 @@
 #include "KYDao_TestDb.h"
 
+#include <stdexcept>
+
 #include "FbStatement.h"
 #include "FbTransaction.h"
+#include "IbxSqlScriptParser.h"
 
 namespace qortest {
 
@@ -13,23 +16,10 @@ std::string SchemaScriptPath()
 std::vector<std::string> ScriptStatements(const std::string& text)
 {
     std::vector<std::string> statements;
-    std::string current;
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        pos = end + 1;
-        while (!line.empty() && static_cast<unsigned char>(line.back()) <= ' ') line.pop_back();
-        if (line.empty()) continue;
-        const bool last = line.back() == '#';
-        if (last) line.back() = ' ';
-        if (!current.empty()) current += "\r\n";
-        current += line;
-        if (last) {
-            statements.push_back(current);
-            current.clear();
-        }
+    for (const TSqlScriptStatement& st : ParseSqlScript(text)) {
+        // Loop statements need the script interpreter; the table scripts have none.
+        if (st.IsLoop()) throw std::runtime_error("loop statement at line " + std::to_string(st.FirstLine()));
+        statements.push_back(st.Text);
     }
     return statements;
 }
