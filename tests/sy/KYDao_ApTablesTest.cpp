@@ -17,18 +17,6 @@ std::string Key(int64_t key)
     return std::to_string(key);
 }
 
-// Which key operations a typed list offers.
-template <class L>
-concept FindsByKey = requires
-{
-    &L::FindByKey;
-};
-template <class L>
-concept DeletesByKey = requires(L& list)
-{
-    list.DeleteByKey(*list.ModelAt(0));
-};
-
 // Only the vendors, vouchers and options find by key; no payables list deletes by key.
 static_assert(FindsByKey<TApVendors> && FindsByKey<TApVouchers> && FindsByKey<TApOptions>);
 static_assert(!FindsByKey<TApVendorCategories> && !FindsByKey<TApVendor1099s> && !FindsByKey<TApDosPassthru> &&

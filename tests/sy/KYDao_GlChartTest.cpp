@@ -339,8 +339,15 @@ TEST_F(GlChartDb, ChartIsWrittenParentsFirstAndReadThroughItsReaders)
 
     // A fund deleted together with its ledger accounts: the fund goes first.
     statements.clear();
-    s.GlChtFundsWorking().DeleteByKey("200");
-    for (const char* account : {"101", "201"}) s.GlChtSubaccountsWorking().DeleteByKey("200", "000", account, "000");
+    // Neither typed list deletes by key; the storage's own key search does.
+    using kydao::KeyValue;
+    const KeyValue fund[] = {KeyValue::ofText("200")};
+    s.GlChtFundsWorking().DeleteByKeyValues(fund);
+    for (const char* account : {"101", "201"}) {
+        const KeyValue sub[] = {KeyValue::ofText("200"), KeyValue::ofText("000"), KeyValue::ofText(account),
+                                KeyValue::ofText("000")};
+        s.GlChtSubaccountsWorking().DeleteByKeyValues(sub);
+    }
     s.ApplyUpdates();
     EXPECT_LT(FirstStatement("delete   from GL_CHT_FUNDS "), FirstStatement("delete   from GL_CHT_SUBACCOUNTS "));
     EXPECT_EQ(Count("select count(*) from GL_CHT_SUBACCOUNTS where FUND_CODE = '200'"), 0);

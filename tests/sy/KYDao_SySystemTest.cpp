@@ -342,7 +342,9 @@ TEST_F(SyDb, TotalAndFormulaCascadesReachTheirTermsAndColumns)
         s, "  from SY_RPT_COLUMN_COLLECTIONS where REPORT_ID = " + std::to_string(layoutId), 1, "");
     ASSERT_TRUE(layouts->NextRow());
     layouts.reset();
-    s.SyRptColumnCollectionsWorking().DeleteByKey(static_cast<int32_t>(layoutId));
+    // The typed list has no delete by key: the storage's own key search finds the row.
+    const kydao::KeyValue layoutKey[] = {kydao::KeyValue::ofInt(layoutId)};
+    s.SyRptColumnCollectionsWorking().DeleteByKeyValues(layoutKey);
     s.ApplyUpdates();
     EXPECT_EQ(Count("select count(*) from SY_RPT_COLUMNS where REPORT_ID = " + std::to_string(layoutId)), 0);
 }

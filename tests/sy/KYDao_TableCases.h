@@ -2,6 +2,7 @@
 // Table-driven checks of generated families by table and column name: a new
 // row in a list of its own, its column values as comparable texts, and the
 // properties its validation complains about, in order.
+#include <concepts>
 #include <memory>
 #include <span>
 #include <string>
@@ -11,6 +12,26 @@
 #include "KYDao_Models.h"
 
 namespace qortest {
+
+// Which key operations a typed list offers. The base list's generic key search
+// stays on every list; these look for the typed forms only.
+template <class L>
+concept FindsByKey = requires
+{
+    &L::FindByKey;
+};
+template <class L>
+concept FindsByModelKey = requires(const L& list)
+{
+    {
+        list.FindByModelKey(*list.ModelAt(0))
+        } -> std::same_as<decltype(list.ModelAt(0))>;
+};
+template <class L>
+concept DeletesByKey = requires(L& list)
+{
+    list.DeleteByKey(*list.ModelAt(0));
+};
 
 // The family of a table or list view by its name; fails the test when unknown.
 const kydao::TableInfo& FamilyInfo(std::string_view name);
