@@ -65,6 +65,25 @@ static_assert(FindsNone<TBbDirectDepTrxCodes> && !DeletesByKey<TBbDirectDepTrxCo
 static_assert(FindsNone<TBbBankAccountEntriesSpans> && !DeletesByKey<TBbBankAccountEntriesSpans>);
 static_assert(FindsNone<TBbBankAcctEntsAudit> && !DeletesByKey<TBbBankAcctEntsAudit>);
 
+// Ledger options, cycles, amounts and transactions find by key and delete by
+// none; budget, encumbrance and transaction entries, reversals and sources
+// have no key operation. Transactions find by key but not by a model's key.
+static_assert(Finds<TGlChtOptions> && !DeletesByKey<TGlChtOptions>);
+static_assert(Finds<TGlAcyCycles> && !DeletesByKey<TGlAcyCycles>);
+static_assert(Finds<TGlAcyAmounts> && !DeletesByKey<TGlAcyAmounts>);
+static_assert(FindsByKey<TGlTrxTransactions> && !FindsByModelKey<TGlTrxTransactions> &&
+              !DeletesByKey<TGlTrxTransactions>);
+static_assert(FindsNone<TGlBdgBudgetEntries> && !DeletesByKey<TGlBdgBudgetEntries>);
+static_assert(FindsNone<TGlBdgPrebudgetEntries> && !DeletesByKey<TGlBdgPrebudgetEntries>);
+static_assert(FindsNone<TGlEncEntries> && !DeletesByKey<TGlEncEntries>);
+static_assert(FindsNone<TGlTrxEntries> && !DeletesByKey<TGlTrxEntries>);
+static_assert(FindsNone<TGlTrxReversals> && !DeletesByKey<TGlTrxReversals>);
+static_assert(FindsNone<TGlTrxSources> && !DeletesByKey<TGlTrxSources>);
+
+// System events have no key operation; exception messages find by key only.
+static_assert(FindsNone<TSyEvtEntries> && !DeletesByKey<TSyEvtEntries>);
+static_assert(Finds<TSyExcMessages> && !DeletesByKey<TSyExcMessages>);
+
 // Shared code tables: no key operation; nor on the read-only view rows.
 static_assert(FindsNone<TKyEthnicBackgrounds> && !DeletesByKey<TKyEthnicBackgrounds>);
 static_assert(FindsNone<TKyMaritalStatusCodes> && !DeletesByKey<TKyMaritalStatusCodes>);

@@ -232,6 +232,7 @@ class Gen:
                 o.append("        %s" % keys)
                 o.append("        return static_cast<%s*>(FindByKeyValues(keys));" % t.custom)
                 o.append("    }")
+            if not t.is_view and t.find_by_key and t.find_by_model_key:
                 o.append("    %s* FindByModelKey(const %s& model) const" % (t.custom, t.custom))
                 o.append("    {")
                 o.append("        return static_cast<%s*>(kydao::TTableModels::FindByModelKey(model));" % t.custom)

@@ -58,6 +58,7 @@ class Table:
         self.iholder = None
         self.list_name = None
         self.find_by_key = True     # `find none`: the typed list has no FindByKey / FindByModelKey
+        self.find_by_model_key = True  # `find keyonly`: FindByKey without FindByModelKey
         self.delete_by_key = True   # `delete none`: the typed list has no DeleteByKey
         self.mutator_name = None
         self.enumerator_name = None
@@ -209,10 +210,15 @@ def parse_file(path):
             t.mutator_name = args[0]
         elif head == "enumerator":
             t.enumerator_name = args[0]
-        elif head in ("find", "delete"):
+        elif head == "find":
+            if args not in (["key"], ["keyonly"], ["none"]):
+                _err(where, "expected: find key|keyonly|none")
+            t.find_by_key = args != ["none"]
+            t.find_by_model_key = args == ["key"]
+        elif head == "delete":
             if args not in (["key"], ["none"]):
-                _err(where, "expected: %s key|none" % head)
-            setattr(t, "find_by_key" if head == "find" else "delete_by_key", args == ["key"])
+                _err(where, "expected: delete key|none")
+            t.delete_by_key = args == ["key"]
         elif head == "key":
             t.key = [] if args == ["none"] else list(args)
         elif head == "keysource":
