@@ -6,6 +6,8 @@
 namespace {
 
 using qortest::DeletesByKey;
+using qortest::DeletesByKeyValues;
+using qortest::DeletesByModel;
 using qortest::FindsByKey;
 using qortest::FindsByModelKey;
 
@@ -17,12 +19,17 @@ constexpr bool FindsNone = (!FindsByKey<L> && !FindsByModelKey<L>);
 
 // Cash receipts: every list finds by key; the payment codes, receipt status
 // codes and the options row do not delete by key.
-static_assert(Finds<TCrReceipts> && DeletesByKey<TCrReceipts>);
-static_assert(Finds<TCrReceiptDetails> && DeletesByKey<TCrReceiptDetails>);
-static_assert(Finds<TCrDeposits> && DeletesByKey<TCrDeposits>);
-static_assert(Finds<TCrBankRecGlsummarys> && DeletesByKey<TCrBankRecGlsummarys>);
-static_assert(Finds<TCrCustomers> && DeletesByKey<TCrCustomers>);
-static_assert(Finds<TCrTransactionCodes> && DeletesByKey<TCrTransactionCodes>);
+static_assert(Finds<TCrReceipts> && DeletesByKeyValues<TCrReceipts>);
+static_assert(Finds<TCrReceiptDetails> && DeletesByKeyValues<TCrReceiptDetails>);
+static_assert(Finds<TCrDeposits> && DeletesByKeyValues<TCrDeposits>);
+// The reconciliation parts and the transmittals delete the row of a given model's key.
+static_assert(DeletesByKey<TCrDepositRecTransmittals> && DeletesByModel<TCrDepositRecTransmittals>);
+static_assert(DeletesByKeyValues<TCrBankReconciliations>);
+static_assert(DeletesByKey<TCrBankRecDeposits> && DeletesByModel<TCrBankRecDeposits>);
+static_assert(DeletesByKey<TCrBankRecWithdrawals> && DeletesByModel<TCrBankRecWithdrawals>);
+static_assert(Finds<TCrBankRecGlsummarys> && DeletesByModel<TCrBankRecGlsummarys>);
+static_assert(Finds<TCrCustomers> && DeletesByKeyValues<TCrCustomers>);
+static_assert(Finds<TCrTransactionCodes> && DeletesByKeyValues<TCrTransactionCodes>);
 static_assert(Finds<TCrPaymentCodes> && !DeletesByKey<TCrPaymentCodes>);
 static_assert(Finds<TCrReceiptStatusCodes> && !DeletesByKey<TCrReceiptStatusCodes>);
 static_assert(Finds<TCrOptions> && !DeletesByKey<TCrOptions>);
@@ -42,8 +49,8 @@ static_assert(FindsNone<TGlChtAccountSubsubtypes> && !DeletesByKey<TGlChtAccount
 // Report and user-defined tables: only the saved filters and the message
 // headers delete by key; totals, formula reports, udf tables and fields have
 // no key operation at all.
-static_assert(Finds<TSyRptFilters> && DeletesByKey<TSyRptFilters>);
-static_assert(Finds<TSyRptMsgReports> && DeletesByKey<TSyRptMsgReports>);
+static_assert(Finds<TSyRptFilters> && DeletesByKeyValues<TSyRptFilters>);
+static_assert(Finds<TSyRptMsgReports> && DeletesByKeyValues<TSyRptMsgReports>);
 static_assert(Finds<TSyRptColumnCollections> && !DeletesByKey<TSyRptColumnCollections>);
 static_assert(Finds<TSyRptColumns> && !DeletesByKey<TSyRptColumns>);
 static_assert(Finds<TSyRptFormulaNames> && !DeletesByKey<TSyRptFormulaNames>);
@@ -57,9 +64,9 @@ static_assert(FindsNone<TSyUdfFields> && !DeletesByKey<TSyUdfFields>);
 
 // Banks: banks, bank accounts and their funds keep both; account entries find
 // by key only; direct-deposit codes, entry spans and the audit have neither.
-static_assert(Finds<TBbBanks> && DeletesByKey<TBbBanks>);
-static_assert(Finds<TBbBankAccounts> && DeletesByKey<TBbBankAccounts>);
-static_assert(Finds<TBbBankAccountFunds> && DeletesByKey<TBbBankAccountFunds>);
+static_assert(Finds<TBbBanks> && DeletesByKeyValues<TBbBanks>);
+static_assert(Finds<TBbBankAccounts> && DeletesByKey<TBbBankAccounts> && DeletesByModel<TBbBankAccounts>);
+static_assert(Finds<TBbBankAccountFunds> && DeletesByKeyValues<TBbBankAccountFunds>);
 static_assert(Finds<TBbBankAccountEntries> && !DeletesByKey<TBbBankAccountEntries>);
 static_assert(FindsNone<TBbDirectDepTrxCodes> && !DeletesByKey<TBbDirectDepTrxCodes>);
 static_assert(FindsNone<TBbBankAccountEntriesSpans> && !DeletesByKey<TBbBankAccountEntriesSpans>);

@@ -27,11 +27,20 @@ concept FindsByModelKey = requires(const L& list)
         list.FindByModelKey(*list.ModelAt(0))
         } -> std::same_as<decltype(list.ModelAt(0))>;
 };
+// DeleteByKey takes a model ...
 template <class L>
-concept DeletesByKey = requires(L& list)
+concept DeletesByModel = requires(L& list)
 {
     list.DeleteByKey(*list.ModelAt(0));
 };
+// ... or the key values; a list has one form or none.
+template <class L>
+concept DeletesByKey = requires
+{
+    &L::DeleteByKey;
+};
+template <class L>
+concept DeletesByKeyValues = DeletesByKey<L> && !DeletesByModel<L>;
 
 // The family of a table or list view by its name; fails the test when unknown.
 const kydao::TableInfo& FamilyInfo(std::string_view name);

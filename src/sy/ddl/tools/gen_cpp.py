@@ -237,13 +237,14 @@ class Gen:
                 o.append("    {")
                 o.append("        return static_cast<%s*>(kydao::TTableModels::FindByModelKey(model));" % t.custom)
                 o.append("    }")
-            if not t.is_view and t.delete_by_key:
+            if not t.is_view and t.delete_by_key and t.delete_takes_model:
+                o.append("    void DeleteByKey(const %s& model) { DeleteByModelKey(model); }" % t.custom)
+            elif not t.is_view and t.delete_by_key:
                 o.append("    void DeleteByKey(%s)" % params)
                 o.append("    {")
                 o.append("        %s" % keys)
                 o.append("        DeleteByKeyValues(keys);")
                 o.append("    }")
-                o.append("    void DeleteByKey(const %s& model) { DeleteByModelKey(model); }" % t.custom)
             o.append("};")
             o.append("")
         if not t.is_view:

@@ -60,6 +60,7 @@ class Table:
         self.find_by_key = True     # `find none`: the typed list has no FindByKey / FindByModelKey
         self.find_by_model_key = True  # `find keyonly`: FindByKey without FindByModelKey
         self.delete_by_key = True   # `delete none`: the typed list has no DeleteByKey
+        self.delete_takes_model = False  # `delete model`: DeleteByKey takes a model, not key values
         self.mutator_name = None
         self.enumerator_name = None
         self.key = None            # list of column names, [] for keyless; None = not given
@@ -216,9 +217,10 @@ def parse_file(path):
             t.find_by_key = args != ["none"]
             t.find_by_model_key = args == ["key"]
         elif head == "delete":
-            if args not in (["key"], ["none"]):
-                _err(where, "expected: delete key|none")
-            t.delete_by_key = args == ["key"]
+            if args not in (["key"], ["model"], ["none"]):
+                _err(where, "expected: delete key|model|none")
+            t.delete_by_key = args != ["none"]
+            t.delete_takes_model = args == ["model"]
         elif head == "key":
             t.key = [] if args == ["none"] else list(args)
         elif head == "keysource":
