@@ -11,57 +11,32 @@
 // runs), beside a plain read of the same rows.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "BenchDb.h"
 #include "FbAttachment.h"
-#include "IbxSqlScriptParser.h"
 #include "KYDao_StorageLookups.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-void RunScript(fb::Attachment& a, const std::string& name)
-{
-    std::ifstream f(std::string(QOR_SOURCE_DIR) + "/src/sy/ddl/schema/" + name, std::ios::binary);
-    std::stringstream text;
-    text << f.rdbuf();
-    for (const TSqlScriptStatement& st : ParseSqlScript(text.str())) a.executeImmediate(st.Text);
-}
-
 // A suite database with n receipts, removed at the end.
-class ReceiptsDb {
+class ReceiptsDb : public bench::ScratchDb {
 public:
-    explicit ReceiptsDb(int n)
+    explicit ReceiptsDb(int n) : bench::ScratchDb("paging", false)
     {
-        dir_ = fs::temp_directory_path() / ("qor_paging_" + std::to_string(::getpid()) + "_" + std::to_string(n));
-        fs::create_directories(dir_);
-        params_.database = (dir_ / "bench.fdb").string();
-        params_.user = "SYSDBA";
-        {
-            fb::Attachment a;
-            a.createDatabase(params_);
-            a.disconnect();
-        }
-        const std::string cmd = "gfix -write async -user SYSDBA " + params_.database + " >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "gfix -write async failed\n");
         fb::Attachment a;
-        a.connect(params_);
-        RunScript(a, "kys_tables.sql");
-        RunScript(a, "cr_views.sql");
+        a.connect(params());
+        bench::RunScript(a, "kys_tables.sql");
+        bench::RunScript(a, "cr_views.sql");
         const auto t0 = Clock::now();
         for (int from = 0; from < n; from += 100000) {
             const int to = std::min(n, from + 100000);
@@ -77,23 +52,7 @@ public:
         a.disconnect();
         fillSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
     }
-    ~ReceiptsDb()
-    {
-        try {
-            fb::Attachment a;
-            a.connect(params_);
-            a.dropDatabase();
-        } catch (...) {
-        }
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    const fb::ConnectParams& params() const { return params_; }
     double fillSeconds = 0;
-
-private:
-    fs::path dir_;
-    fb::ConnectParams params_;
 };
 
 constexpr int kPage = 60;

@@ -8,71 +8,36 @@
 // Prints a table of the figures after the benchmark's own report.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "BenchDb.h"
 #include "FbAttachment.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
-#include "IbxSqlScriptParser.h"
 #include "KYDao_Models.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// A fresh suite database in its own folder, removed at the end.
-class BenchDb {
+// A fresh suite database with the tables, removed at the end.
+class BenchDb : public bench::ScratchDb {
 public:
-    BenchDb()
+    BenchDb() : bench::ScratchDb("bench", forcedWrites)
     {
-        static int serial = 0;
-        dir_ = fs::temp_directory_path() / ("qor_bench_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-        fs::create_directories(dir_);
-        params_.database = (dir_ / "bench.fdb").string();
-        params_.user = "SYSDBA";
         fb::Attachment a;
-        a.createDatabase(params_);
-        std::ifstream f(std::string(QOR_SOURCE_DIR) + "/src/sy/ddl/schema/kys_tables.sql", std::ios::binary);
-        std::stringstream text;
-        text << f.rdbuf();
-        for (const TSqlScriptStatement& st : ParseSqlScript(text.str())) a.executeImmediate(st.Text);
+        a.connect(params());
+        bench::RunScript(a, "kys_tables.sql");
         a.disconnect();
-        // Without forced writes both runs measure the engine, not the disk's
-        // flushes of each new page (--forced-writes keeps them).
-        if (!forcedWrites) {
-            const std::string cmd = "gfix -write async -user SYSDBA " + params_.database + " >/dev/null 2>&1";
-            if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "gfix -write async failed\n");
-        }
     }
     static inline bool forcedWrites = false;
-    ~BenchDb()
-    {
-        try {
-            fb::Attachment a;
-            a.connect(params_);
-            a.dropDatabase();
-        } catch (...) {
-        }
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    const fb::ConnectParams& params() const { return params_; }
-
-private:
-    fs::path dir_;
-    fb::ConnectParams params_;
 };
 
 struct Figures {
