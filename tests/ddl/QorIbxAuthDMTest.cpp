@@ -46,7 +46,9 @@ class AuthTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The schema seeds the programs' rights; these tests make their own.
         for (const char* sql : {
+                 "delete from SY_ATH_RIGHTS where RIGHT_CODE <> 'sy_admin_auth'",
                  "insert into SY_ATH_RIGHTS values ('cr_edit_receipts', 'Edit receipts')",
                  "insert into SY_ATH_RIGHTS values ('CR_Process_Deposits', 'Process deposits')",
                  "insert into SY_ATH_RIGHTS values ('gl_post', 'Post the ledger')",
