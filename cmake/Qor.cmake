@@ -3,26 +3,34 @@
 
 set(QOR_WARNINGS -Wall -Wextra)
 
-# qor_layer(<target> DEPS <libs...>): library from every .cpp in the
+# qor_layer(<target> [QT] DEPS <libs...>): library from every .cpp in the
 # current source folder (not recursing into sub-folders that are layers of
-# their own).
+# their own). QT runs moc and uic over it (widgets with signals, .ui forms).
 function(qor_layer target)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXTRA_SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "DEPS;EXTRA_SOURCES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  add_library(${target} STATIC ${srcs} ${hdrs} ${ARG_EXTRA_SOURCES})
+  file(GLOB forms CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
+  add_library(${target} STATIC ${srcs} ${hdrs} ${forms} ${ARG_EXTRA_SOURCES})
+  if(ARG_QT)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC ON)
+  endif()
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(${target} PRIVATE ${QOR_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# qor_tests(<target> DEPS <libs...> [PROPERTIES <ctest properties...>]): one
-# GoogleTest executable from every .cpp in the current folder; each test suite
-# becomes a CTest test (listed after the build, see QorListSuites.cmake).
+# qor_tests(<target> [QT] DEPS <libs...> [PROPERTIES <ctest properties...>]):
+# one GoogleTest executable from every .cpp in the current folder; each test
+# suite becomes a CTest test (listed after the build, see QorListSuites.cmake).
+# QT runs moc over the tests (test helpers with signals or slots).
 function(qor_tests target)
-  cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "DEPS;PROPERTIES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${target} ${srcs})
+  if(ARG_QT)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  endif()
   # Line tables are enough to place a failure; full debug information of the
   # test macros doubles their compile time.
   # In a unity batch a fixture from an unnamed namespace counts as coming from

@@ -1,9 +1,5 @@
 #include "QorExceptionReport.h"
 
-#include <QApplication>
-#include <QThread>
-#include <QWidget>
-
 #include "QorDebug.h"
 #include "QorExceptionTracker.h"
 #include "QorFileUtils.h"
@@ -12,19 +8,7 @@
 
 std::string OpenFormNames()
 {
-    std::string names;
-    // Windows belong to the GUI thread; elsewhere none are listed.
-    if (!qApp || QThread::currentThread() != qApp->thread()) return names;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (!w->isWindow()) continue;
-        const Qt::WindowType type = w->windowType();
-        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop) continue;
-        std::string name = w->objectName().toStdString();
-        if (name.empty()) name = w->metaObject()->className();
-        if (!names.empty()) names += ",";
-        names += name;
-    }
-    return names;
+    return qor::OpenFormNamesOfHook();
 }
 
 std::string ExceptionReportText(const std::exception& e, std::string_view text)

@@ -1,16 +1,14 @@
 #include "QorIbxAuthDM.h"
 
-#include <QHeaderView>
-#include <QTreeView>
 #include <algorithm>
 #include <cctype>
 #include <set>
 
 #include "FbError.h"
+#include "QorCursors.h"
 #include "QorDebug.h"
 #include "QorDialogs.h"
 #include "QorFileUtils.h"
-#include "QorForms.h"
 #include "QorIbxDM.h"
 #include "QorServerUtils.h"
 #include "QorStrUtils.h"
@@ -139,24 +137,6 @@ TQorIbxAuthDataModule::~TQorIbxAuthDataModule()
 TQorIbxAuthDataModule* QorIbxAuthDataModule()
 {
     return currentAuthModule;
-}
-
-void FitLastListColumn(QTreeView* view)
-{
-    if (!view || !view->header() || view->header()->count() == 0) return;
-    view->setUpdatesEnabled(false);
-    const int last = view->header()->count() - 1;
-    int used = 0;
-    for (int i = 0; i < last; ++i) used += view->columnWidth(i);
-    // Whether the rows overflow the view, asked of the rows themselves: the
-    // scroll bar's range follows only at the next layout.
-    const int rows = view->model() ? view->model()->rowCount(view->rootIndex()) : 0;
-    const int rowHeight = rows > 0 ? std::max(view->sizeHintForRow(0), 1) : 0;
-    const bool scrolls = static_cast<long long>(rows) * rowHeight > view->viewport()->height();
-    // The width is set here, not stretched by the header.
-    view->header()->setStretchLastSection(false);
-    view->setColumnWidth(last, std::max(0, view->width() - used - (scrolls ? 21 : 4)));
-    view->setUpdatesEnabled(true);
 }
 
 bool CurrentUserInformation(std::string& line)

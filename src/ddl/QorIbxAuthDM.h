@@ -215,13 +215,6 @@ private:
     std::unique_ptr<fb::Transaction> SecurityTransaction;
 };
 
-class QTreeView;
-
-// With painting held, widens or narrows the last column so that the columns
-// fill the view's width, less 21 pixels when the rows need a vertical
-// scroll bar and 4 otherwise.
-void FitLastListColumn(QTreeView* view);
-
 // The process's security module; null while no database is open.
 TQorIbxAuthDataModule* QorIbxAuthDataModule();
 

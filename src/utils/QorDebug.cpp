@@ -9,8 +9,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QApplication>
-#include <QMessageBox>
 #include <QStandardPaths>
 #include <atomic>
 #include <cerrno>
@@ -24,8 +22,10 @@
 #include <typeinfo>
 
 #include "QorDateFormat.h"
+#include "QorDialogs.h"
 #include "QorExceptions.h"
 #include "QorFormatSettings.h"
+#include "QorStrUtils.h"
 
 namespace {
 
@@ -41,7 +41,6 @@ struct DebugState {
     std::function<qor::DateTime()> clock;
     std::optional<std::string> socketPath;
     int socket = -1;
-    qor::NoticePresenter noticePresenter;
 };
 
 DebugState& state()
@@ -146,23 +145,14 @@ std::string formatOne(char type, bool leftAlign, int width, int precision, const
     return out;
 }
 
-void defaultNotice(const std::string& caption, const std::string& text)
-{
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-    QMessageBox::information(QApplication::activeWindow(), qor::ansiToQString(caption), qor::ansiToQString(text));
-}
-
 void showNotice(const std::string& caption, const std::string& text)
 {
-    qor::NoticePresenter presenter;
-    {
-        std::lock_guard lock(state().mutex);
-        presenter = state().noticePresenter;
-    }
-    if (presenter)
-        presenter(caption, text);
-    else
-        defaultNotice(caption, text);
+    TMsgDlgRequest request;
+    request.Caption = caption;
+    request.Text = DoubleAmpersands(text);
+    request.Type = TMsgDlgType::mtInformation;
+    request.Buttons = {TMsgDlgBtn::mbOK};
+    DialogPresenter().ShowMessage(request);
 }
 
 std::string defaultSocketPath()
@@ -260,28 +250,6 @@ std::string exceptionClassName(const std::exception& e)
     const auto colons = name.rfind("::", angle);
     if (colons != std::string::npos) name.erase(0, colons + 2);
     return name;
-}
-
-QString ansiToQString(std::string_view text)
-{
-    // Windows-1252 differs from Latin-1 only in 0x80..0x9F.
-    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    QString out;
-    out.reserve(static_cast<qsizetype>(text.size()));
-    for (char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        out += (b >= 0x80 && b <= 0x9F) ? QChar(high[b - 0x80]) : QChar(static_cast<char16_t>(b));
-    }
-    return out;
-}
-
-void setNoticePresenter(NoticePresenter presenter)
-{
-    std::lock_guard lock(state().mutex);
-    state().noticePresenter = std::move(presenter);
 }
 
 }  // namespace qor

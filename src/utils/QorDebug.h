@@ -17,8 +17,6 @@
 #include <string_view>
 #include <variant>
 
-#include <QString>
-
 #include "QorDateTime.h"
 
 namespace qor {
@@ -63,13 +61,6 @@ int32_t lastTraceTime();
 // namespaces ("EConvertError").
 std::string exceptionClassName(const std::exception& e);
 
-// 8-bit program text (Windows-1252) as a Qt string, for message boxes.
-QString ansiToQString(std::string_view text);
-
-// How the "not implemented" notices are shown (a message box unless set).
-using NoticePresenter = std::function<void(const std::string& caption, const std::string& text)>;
-void setNoticePresenter(NoticePresenter presenter);
-
 }  // namespace qor
 
 // The full path of the log file. Until the program names it, the
@@ -99,6 +90,7 @@ void SendTraceFmt(std::string_view format, std::initializer_list<qor::FormatArg>
 void TraceExceptionText(const std::exception& e, uint32_t level = 0) noexcept;
 void DeliverTraceText(std::string_view text, uint32_t level) noexcept;
 
-// Information boxes for features that are not there.
+// Information boxes for features that are not there, shown through the
+// dialog presenter.
 void ShowNotImplemented(std::string_view name);
 void ShowNotAvailable(std::string_view name);

@@ -5,9 +5,11 @@
 // warnings are asked about, optional warnings can be switched off per user.
 //
 // Every modal question goes through one presenter (IQorDialogPresenter).
-// The program's default presenter shows the real Qt dialogs; a test
-// installs a scripted presenter (QorScriptedDialogPresenter.h) that records
-// what was asked and answers without a person.
+// The program's presenter (QorWidgetDialogs.h, installed by
+// InstallWidgetHooks) shows the real Qt dialogs; a test installs a scripted
+// presenter (QorScriptedDialogPresenter.h) that records what was asked and
+// answers without a person. Until either is there, messages go to the
+// standard error stream and count as cancelled.
 //
 // A message list is a text of name=message lines. A name that does not
 // begin with "?" marks an error; "?" + property marks a warning about that
@@ -19,7 +21,6 @@
 #include <string_view>
 
 class QDialog;
-class QString;
 
 // Type of a message dialog: its icon and caption.
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
@@ -72,6 +73,8 @@ std::string MsgDlgCaption(TMsgDlgType type);
 
 // One message dialog as the presenter gets it.
 struct TMsgDlgRequest {
+    // The dialog's caption; empty gives the caption of the type.
+    std::string Caption;
     // The text in label form: "&&" shows one "&", a single "&" underlines
     // the character after it (see MsgDlgDisplayText).
     std::string Text;
@@ -106,10 +109,13 @@ public:
 };
 
 // The presenter in force: the one installed, else the program's default
-// (real dialogs). Main thread only.
+// (real dialogs), else one that writes to the standard error stream and
+// answers mrCancel. Main thread only.
 IQorDialogPresenter& DialogPresenter();
 // Installs a presenter (not owned); nullptr puts the default back.
 void SetDialogPresenter(IQorDialogPresenter* presenter);
+// The program's default presenter (not owned); nullptr leaves none.
+void SetDefaultDialogPresenter(IQorDialogPresenter* presenter);
 
 // Installs a presenter for a scope and puts the previous one back after it.
 class TScopedDialogPresenter {
@@ -123,28 +129,11 @@ private:
     IQorDialogPresenter* saved_;
 };
 
-// The real dialogs on Qt Widgets.
-class TQorWidgetDialogPresenter : public IQorDialogPresenter {
-public:
-    TMsgDlgAnswer ShowMessage(const TMsgDlgRequest& request) override;
-    int ExecModal(QDialog& dialog) override;
-};
-
 // --- Message dialogs ----------------------------------------------------
 int ShowMsgDialog(std::string_view message, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext = 0);
 // Every "&" of the message is doubled so that it shows as itself.
 int ShowMsgDialogAt(std::string_view message, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext, int left,
                     int top, std::string_view helpFile);
-
-// A dialog with the prompt, an empty edit box (255 characters) and one
-// button per member of the set; the typed text when it was closed with OK,
-// Yes, All or YesToAll, else the empty text. centring "Y" centres it on the
-// main window, anything else on the screen.
-std::string AskTextDialog(std::string_view caption, std::string_view prompt, TMsgDlgButtons buttons,
-                          std::string_view centring);
-// The prompt with an edit box holding `text` and OK and Cancel; on OK the
-// text takes the typed value and the answer is true.
-bool QueryText(std::string_view caption, std::string_view prompt, std::string& text);
 
 // --- Message lists ------------------------------------------------------
 // The result is empty when the caller may go on, otherwise a message list
@@ -172,8 +161,3 @@ bool OptionalMessageEnabled(std::string_view messageId);
 // accelerator); `accelerator` receives the index of the accelerator in the
 // result, or -1.
 std::string MsgDlgDisplayText(std::string_view labelText, int* accelerator = nullptr);
-
-namespace qor {
-// A Qt string as 8-bit program text (Windows-1252; characters it lacks become "?").
-std::string qStringToAnsi(const QString& text);
-}  // namespace qor

@@ -213,4 +213,25 @@ bool ExceptionTracking()
     return tracking.load(std::memory_order_relaxed);
 }
 
+namespace {
+
+OpenFormNamesHook& openFormNamesHook()
+{
+    static OpenFormNamesHook hook;
+    return hook;
+}
+
+}  // namespace
+
+void SetOpenFormNamesHook(OpenFormNamesHook hook)
+{
+    openFormNamesHook() = std::move(hook);
+}
+
+std::string OpenFormNamesOfHook()
+{
+    const OpenFormNamesHook& hook = openFormNamesHook();
+    return hook ? hook() : std::string();
+}
+
 }  // namespace qor

@@ -5,6 +5,7 @@
 // latest records of each thread are kept (a few dozen), looked up by the
 // exception object.
 #include <exception>
+#include <functional>
 #include <string>
 
 namespace qor {
@@ -18,5 +19,12 @@ std::string ExceptionStackText(const std::exception& e);
 // Tracking is on from the start; off, throws record nothing.
 void SetExceptionTracking(bool on);
 bool ExceptionTracking();
+
+// The names of the program's open windows for an exception report, joined
+// by ","; empty until the widgets library installs its hook (an empty
+// function removes it).
+using OpenFormNamesHook = std::function<std::string()>;
+void SetOpenFormNamesHook(OpenFormNamesHook hook);
+std::string OpenFormNamesOfHook();
 
 }  // namespace qor

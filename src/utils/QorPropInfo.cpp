@@ -8,11 +8,11 @@
 #include <cstdlib>
 
 #include "Money.h"
+#include "QorAnsi.h"
 #include "QorConversions.h"
 #include "QorDateFormat.h"
 #include "QorDateTime.h"
 #include "QorDebug.h"
-#include "QorDialogs.h"
 #include "QorFormatSettings.h"
 #include "QorText.h"
 

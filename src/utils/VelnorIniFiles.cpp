@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QApplication>
-#include <QMessageBox>
 #include <QStandardPaths>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +12,7 @@
 
 #include "QorBuildInfo.h"
 #include "QorDebug.h"
+#include "QorDialogs.h"
 #include "QorFileUtils.h"
 #include "QorStrUtils.h"
 #include "QorText.h"
@@ -100,7 +99,6 @@ struct OptionFiles {
     std::string appFolder;
     std::optional<std::string> programPath;
     std::optional<std::vector<std::string>> arguments;
-    qor::StartupErrorPresenter presenter;
 };
 
 OptionFiles& globals()
@@ -109,19 +107,10 @@ OptionFiles& globals()
     return g;
 }
 
+// An option file that cannot be opened is reported and start-up goes on.
 void showStartupError(const std::string& message)
 {
-    if (globals().presenter) {
-        globals().presenter(message);
-        return;
-    }
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), qor::ansiToQString(message), QMessageBox::Ok);
-        box.setWindowFlag(Qt::WindowStaysOnTopHint);
-        box.exec();
-    } else {
-        std::fprintf(stderr, "%s\n", message.c_str());
-    }
+    ShowMsgDialog(message, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
 }
 
 }  // namespace
@@ -740,11 +729,6 @@ std::string programRevision()
 {
     return std::to_string(QOR_VERSION_MAJOR) + "_" + std::to_string(QOR_VERSION_MINOR) + "_" +
            std::to_string(QOR_VERSION_RELEASE);
-}
-
-void setStartupErrorPresenter(StartupErrorPresenter presenter)
-{
-    globals().presenter = std::move(presenter);
 }
 
 }  // namespace qor

@@ -120,8 +120,4 @@ void setProgramArguments(std::vector<std::string> arguments);
 // The revision of this build: first three version numbers joined by "_".
 std::string programRevision();
 
-// How start-up shows an error (an error box by default).
-using StartupErrorPresenter = std::function<void(const std::string& message)>;
-void setStartupErrorPresenter(StartupErrorPresenter presenter);
-
 }  // namespace qor

@@ -12,6 +12,7 @@
 #include "FbTransaction.h"
 #include "QorDebug.h"
 #include "QorExceptionReport.h"
+#include "QorForms.h"
 #include "QorIbxAuthDM.h"
 #include "QorIbxDM.h"
 #include "SchemaTestDb.h"

@@ -3,6 +3,10 @@
 #include <cstdlib>
 
 #include <unistd.h>
+
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
 #include <atomic>
 #include <fstream>
 #include <random>
@@ -52,6 +56,15 @@ ScopedEnv::~ScopedEnv()
         ::setenv(name_.c_str(), old_.c_str(), 1);
     else
         ::unsetenv(name_.c_str());
+}
+
+std::string saveScreenshot(QWidget& widget, const std::string& name)
+{
+    const std::filesystem::path folder = QOR_SCREENS_DIR;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const std::string file = (folder / (name + ".png")).string();
+    return widget.grab().save(QString::fromStdString(file)) ? file : std::string();
 }
 
 }  // namespace qortest

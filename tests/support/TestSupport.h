@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+class QWidget;
+
 namespace qortest {
 
 // A fresh folder under the system temporary folder, removed with the object.
@@ -37,5 +39,9 @@ private:
     std::string old_;
     bool had_ = false;
 };
+
+// Saves a picture of the widget as build/screens/<name>.png and answers
+// the file's path (empty when it could not be written).
+std::string saveScreenshot(QWidget& widget, const std::string& name);
 
 }  // namespace qortest

@@ -11,10 +11,12 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "QorAnsi.h"
 #include "QorDebug.h"
 #include "QorDialogs.h"
 #include "QorForms.h"
 #include "QorScriptedDialogPresenter.h"
+#include "QorWidgetDialogs.h"
 #include "TestSupport.h"
 #include "VelnorIniFiles.h"
 

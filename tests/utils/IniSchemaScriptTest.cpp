@@ -6,6 +6,7 @@
 #include <random>
 
 #include "QorDebug.h"
+#include "QorScriptedDialogPresenter.h"
 #include "TestSupport.h"
 #include "VelnorIniFiles.h"
 
@@ -253,12 +254,17 @@ TEST_F(IniSchemaTest, CounterBelowZeroRunsEverythingAndNoScriptTouchesNothing)
 
 TEST_F(IniSchemaTest, StartupOpensEveryFileEvenAfterAnError)
 {
-    std::vector<std::string> shown;
-    qor::setStartupErrorPresenter([&](const std::string& m) { shown.push_back(m); });
+    // Nothing queued: an error box that did not go through the presenter
+    // would block here.
+    TQorScriptedDialogPresenter presenter;
+    TScopedDialogPresenter scope(presenter);
     script("App.ism", "bogus x\n");
     InitializeOptionFiles();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].rfind("Unknown verb (bogus) in ", 0), 0u) << shown[0];
+    ASSERT_EQ(presenter.Messages.size(), 1u);
+    const TMsgDlgRequest& shown = presenter.Messages[0];
+    EXPECT_EQ(shown.Type, TMsgDlgType::mtError);
+    EXPECT_EQ(shown.Buttons, TMsgDlgButtons({TMsgDlgBtn::mbOK}));
+    EXPECT_EQ(MsgDlgDisplayText(shown.Text).rfind("Unknown verb (bogus) in ", 0), 0u) << shown.Text;
     ASSERT_NE(AppOptions(), nullptr);
     ASSERT_NE(MachineOptions(), nullptr);
     ASSERT_NE(UserOptions(), nullptr);
@@ -269,7 +275,6 @@ TEST_F(IniSchemaTest, StartupOpensEveryFileEvenAfterAnError)
     EXPECT_EQ(AppOptions(), nullptr);
     EXPECT_EQ(UserOptions(), nullptr);
     EXPECT_EQ(AppOptionsFolder(), "");
-    qor::setStartupErrorPresenter(nullptr);
 }
 
 TEST_F(IniSchemaTest, RandomScriptsEndWithoutCrashOrHang)

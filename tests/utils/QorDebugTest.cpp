@@ -2,20 +2,22 @@
 // lines as a viewer receives them.
 #include <gtest/gtest.h>
 
-#include "TraceViewer.h"
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include "TraceViewer.h"
 
 #include <fcntl.h>
 #include <chrono>
 #include <optional>
 
+#include "QorAnsi.h"
 #include "QorDebug.h"
 #include "QorExceptions.h"
 #include "QorFormatSettings.h"
+#include "QorScriptedDialogPresenter.h"
 #include "TestSupport.h"
 
 namespace {
@@ -195,20 +197,29 @@ TEST_F(DebugTest, BrokenFormatStillWritesAndNeverRaises)
     EXPECT_NE(readFile(dir.file("cr.log")).find("count %d"), std::string::npos);
 }
 
-TEST(NoticeTest, NotImplementedAndNotAvailableTexts)
+TEST(NoticeTest, NoticesGoThroughThePresenterAndReturnAtOnce)
 {
-    std::vector<std::string> shown;
-    qor::setNoticePresenter(
-        [&](const std::string& caption, const std::string& text) { shown.push_back(caption + "|" + text); });
+    // Nothing queued: a notice that opened a real box would block here.
+    TQorScriptedDialogPresenter presenter;
+    TScopedDialogPresenter scope(presenter);
     ShowNotImplemented("Tip of the Day");
-    ShowNotAvailable("Cash drawer");
-    qor::setNoticePresenter(nullptr);
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0], "Not Implemented|Tip of the Day is not implemented.");
-    EXPECT_EQ(
-        shown[1],
-        "Not Implemented|Cash drawer is not functional at this time.  Contact Velnor for implementation schedule.");
+    ShowNotAvailable("Smith & Sons drawer");
+    ASSERT_EQ(presenter.Messages.size(), 2u);
+    for (const TMsgDlgRequest& shown : presenter.Messages) {
+        EXPECT_EQ(shown.Caption, "Not Implemented");
+        EXPECT_EQ(shown.Type, TMsgDlgType::mtInformation);
+        EXPECT_EQ(shown.Buttons, TMsgDlgButtons({TMsgDlgBtn::mbOK}));
+    }
+    EXPECT_EQ(MsgDlgDisplayText(presenter.Messages[0].Text), "Tip of the Day is not implemented.");
+    // The ampersand of a name shows as itself, not as an accelerator.
+    EXPECT_EQ(MsgDlgDisplayText(presenter.Messages[1].Text),
+              "Smith & Sons drawer is not functional at this time.  Contact Velnor for implementation schedule.");
+}
+
+TEST(NoticeTest, AnsiTextBecomesQtText)
+{
     EXPECT_EQ(qor::ansiToQString("\x80 caf\xe9 \x93q\x94"), QString::fromUtf8("€ café “q”"));
+    EXPECT_EQ(qor::qStringToAnsi(QString::fromUtf8("€ café “q” \u4E2D")), "\x80 caf\xe9 \x93q\x94 ?");
 }
 
 }  // namespace

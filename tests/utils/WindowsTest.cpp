@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "QorComTaskMem.h"
+#include "QorDesktop.h"
 #include "QorWindows.h"
 #include "TestSupport.h"
 #include "VelnorIniFiles.h"

@@ -4,25 +4,16 @@
 #include <QCursor>
 #include <QDialog>
 #include <QFocusEvent>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QWidget>
+#include <algorithm>
 #include <vector>
 
 #include "QorDialogs.h"
 #include "QorFormatSettings.h"
 
 namespace {
-
-struct CursorState {
-    std::vector<TCursor> stack;
-    TCursor screen = crDefault;
-    bool overriding = false;  // an override cursor of ours is in force
-};
-
-CursorState& cursors()
-{
-    static CursorState state;
-    return state;
-}
 
 Qt::CursorShape cursorShape(TCursor cursor)
 {
@@ -93,56 +84,6 @@ std::string mappableName(std::string name)
 
 }  // namespace
 
-TCursor ScreenCursor()
-{
-    return cursors().screen;
-}
-
-void SetScreenCursor(TCursor cursor)
-{
-    CursorState& state = cursors();
-    state.screen = cursor;
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
-    if (cursor == crDefault) {
-        if (state.overriding) QGuiApplication::restoreOverrideCursor();
-        state.overriding = false;
-        return;
-    }
-    if (state.overriding)
-        QGuiApplication::changeOverrideCursor(QCursor(cursorShape(cursor)));
-    else
-        QGuiApplication::setOverrideCursor(QCursor(cursorShape(cursor)));
-    state.overriding = true;
-}
-
-void SaveAndSetCursor(TCursor cursor)
-{
-    cursors().stack.push_back(ScreenCursor());
-    SetScreenCursor(cursor);
-}
-
-void ShowHourglass()
-{
-    SaveAndSetCursor(crHourGlass);
-}
-
-void RestoreCursor()
-{
-    std::vector<TCursor>& stack = cursors().stack;
-    if (stack.empty()) {
-        SetScreenCursor(crDefault);
-        return;
-    }
-    const TCursor top = stack.back();
-    stack.pop_back();
-    SetScreenCursor(top);
-}
-
-int CursorStackDepth()
-{
-    return static_cast<int>(cursors().stack.size());
-}
-
 bool RunModalForm(const std::function<std::unique_ptr<QDialog>()>& createForm)
 {
     THourglassScope hourglass;
@@ -163,14 +104,43 @@ void FourDigitYearFormat()
 
 void InitializeForms()
 {
-    cursors().stack.clear();
+    ClearCursorStack();
     FourDigitYearFormat();
 }
 
 void FinalizeForms()
 {
-    cursors().stack.clear();
-    cursors().stack.shrink_to_fit();
+    ClearCursorStack();
+}
+
+namespace {
+
+// The widgets side of the screen cursor: the application's override cursor.
+struct TFormsOverrideCursor {
+    bool overriding = false;  // an override cursor of ours is in force
+};
+
+void applyScreenCursor(TCursor cursor)
+{
+    static TFormsOverrideCursor state;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    if (cursor == crDefault) {
+        if (state.overriding) QGuiApplication::restoreOverrideCursor();
+        state.overriding = false;
+        return;
+    }
+    if (state.overriding)
+        QGuiApplication::changeOverrideCursor(QCursor(cursorShape(cursor)));
+    else
+        QGuiApplication::setOverrideCursor(QCursor(cursorShape(cursor)));
+    state.overriding = true;
+}
+
+}  // namespace
+
+void InstallScreenCursorHook()
+{
+    SetScreenCursorHook(applyScreenCursor);
 }
 
 void FocusOrLeave(QWidget* control)
@@ -212,4 +182,22 @@ bool FocusErrorControl(qor::StringList& map, std::string_view messageList)
         return true;
     }
     return false;
+}
+
+void FitLastListColumn(QTreeView* view)
+{
+    if (!view || !view->header() || view->header()->count() == 0) return;
+    view->setUpdatesEnabled(false);
+    const int last = view->header()->count() - 1;
+    int used = 0;
+    for (int i = 0; i < last; ++i) used += view->columnWidth(i);
+    // Whether the rows overflow the view, asked of the rows themselves: the
+    // scroll bar's range follows only at the next layout.
+    const int rows = view->model() ? view->model()->rowCount(view->rootIndex()) : 0;
+    const int rowHeight = rows > 0 ? std::max(view->sizeHintForRow(0), 1) : 0;
+    const bool scrolls = static_cast<long long>(rows) * rowHeight > view->viewport()->height();
+    // The width is set here, not stretched by the header.
+    view->header()->setStretchLastSection(false);
+    view->setColumnWidth(last, std::max(0, view->width() - used - (scrolls ? 21 : 4)));
+    view->setUpdatesEnabled(true);
 }

@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "QorDebug.h"
+#include "QorAnsi.h"
 #include "QorExceptions.h"
 
 void TQorScriptedDialogPresenter::QueueAnswer(int modalResult, bool doNotShowAgain)
