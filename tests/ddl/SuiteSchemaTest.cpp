@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "FbStatement.h"
 #include "FbTransaction.h"
@@ -123,6 +126,79 @@ TEST(SuiteSchema, AnOlderDatabaseIsUpgraded)
     EXPECT_EQ(marks.front(), 40);
     EXPECT_EQ(static_cast<int32_t>(marks.size()), listedStatements() - 40);
     module.IBDatabase.dropDatabase();
+}
+
+// Every integer column that holds a key of a table (named "..._ID", or named
+// like a table's one-column primary key) other than its own table's key
+// carries a foreign key, or a CHECK that refuses negative values: no
+// provisional key reaches the database, whoever writes it.
+TEST(SuiteSchema, EveryKeyColumnRefusesAProvisionalKey)
+{
+    qortest::SchemaDatabase db;
+    fb::Transaction tr(db.attachment());
+    tr.start();
+    auto rows = [&](const std::string& sql) {
+        std::vector<std::vector<std::string>> out;
+        fb::Statement q(tr);
+        q.prepare(sql);
+        q.open();
+        for (; !q.eof(); q.next()) {
+            std::vector<std::string> row;
+            for (unsigned i = 0; i < q.fieldCount(); ++i)
+                row.push_back(q.field(i).isNull() ? "" : q.field(i).asString());
+            out.push_back(row);
+        }
+        return out;
+    };
+    // One-column primary keys: table -> column.
+    std::map<std::string, std::string> ownKey;
+    std::set<std::string> keyNames;
+    for (const auto& r : rows("select trim(rc.rdb$relation_name), trim(min(s.rdb$field_name)) "
+                              "from rdb$relation_constraints rc "
+                              "join rdb$index_segments s on s.rdb$index_name = rc.rdb$index_name "
+                              "where rc.rdb$constraint_type = 'PRIMARY KEY' "
+                              "group by rc.rdb$relation_name having count(*) = 1")) {
+        ownKey[r[0]] = r[1];
+        keyNames.insert(r[1]);
+    }
+    std::set<std::pair<std::string, std::string>> covered;
+    for (const auto& r : rows("select trim(rc.rdb$relation_name), trim(s.rdb$field_name) "
+                              "from rdb$relation_constraints rc "
+                              "join rdb$index_segments s on s.rdb$index_name = rc.rdb$index_name "
+                              "where rc.rdb$constraint_type = 'FOREIGN KEY'"))
+        covered.insert({r[0], r[1]});
+    std::vector<std::pair<std::string, std::string>> checks;  // table, source
+    for (const auto& r : rows("select distinct trim(rc.rdb$relation_name), cast(t.rdb$trigger_source as varchar(2000)) "
+                              "from rdb$relation_constraints rc "
+                              "join rdb$check_constraints cc on cc.rdb$constraint_name = rc.rdb$constraint_name "
+                              "join rdb$triggers t on t.rdb$trigger_name = cc.rdb$trigger_name "
+                              "where rc.rdb$constraint_type = 'CHECK'"))
+        checks.push_back({r[0], r[1]});
+
+    // Group numbers that name no table.
+    const std::set<std::string> notKeys = {"GROUP_ID"};
+    int keyColumns = 0;
+    for (const auto& r : rows("select trim(rf.rdb$relation_name), trim(rf.rdb$field_name) "
+                              "from rdb$relation_fields rf "
+                              "join rdb$relations rel on rel.rdb$relation_name = rf.rdb$relation_name "
+                              "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                              "where coalesce(rel.rdb$system_flag, 0) = 0 and rel.rdb$view_blr is null "
+                              "and f.rdb$field_type in (7, 8, 16) and coalesce(f.rdb$field_scale, 0) = 0 "
+                              "order by 1, 2")) {
+        const std::string& table = r[0];
+        const std::string& column = r[1];
+        const bool named = column.size() > 3 && column.compare(column.size() - 3, 3, "_ID") == 0;
+        if (!(named || keyNames.count(column)) || notKeys.count(column)) continue;
+        if (ownKey.count(table) && ownKey[table] == column) continue;
+        ++keyColumns;
+        if (covered.count({table, column})) continue;
+        bool refusesNegatives = false;
+        for (const auto& [t, source] : checks)
+            if (t == table && source.find("(" + column + " >= 0)") != std::string::npos) refusesNegatives = true;
+        EXPECT_TRUE(refusesNegatives) << table << "." << column << " has neither a foreign key nor a CHECK";
+    }
+    EXPECT_GT(keyColumns, 200);
+    tr.commit();
 }
 
 }  // namespace

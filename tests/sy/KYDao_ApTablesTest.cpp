@@ -719,10 +719,13 @@ protected:
 
 TEST_F(ApDb, NewVendorVoucherAndTheirChildrenAreInsertedWithTheGeneratedKeys)
 {
-    RecordStatements();
+    // The bank is stored: the bank keys of vouchers and bank entries follow no cascade.
     TCustomBbBank* bank = s.BbBanksWorking().AddModel();
     bank->SetName("Payables Bank");
-    TCustomBbBankAccountEntry* bankEntry = AddBankEntry(bank->BankId());
+    s.ApplyUpdates();
+    const std::string b = Key(Generator("bb_bank_ids"));
+    RecordStatements();
+    TCustomBbBankAccountEntry* bankEntry = AddBankEntry(Generator("bb_bank_ids"));
     AddTrxTransaction(501);
     TCustomGlTrxEntry* trxEntry = AddTrxEntry(501);
     TCustomGlEncEntry* encEntry = s.GlEncEntriesWorking().AddModel();
@@ -732,7 +735,7 @@ TEST_F(ApDb, NewVendorVoucherAndTheirChildrenAreInsertedWithTheGeneratedKeys)
     const int64_t provisionalVendor = vendor->VendorId();
     ASSERT_LT(provisionalVendor, 0);
     TCustomApVoucher* voucher = AddVoucher(vendor->VendorId(), "INV-1");
-    voucher->SetBankId(bank->BankId());  // not a cascaded column: keeps the provisional bank key
+    voucher->SetBankId(Generator("bb_bank_ids"));
     TCustomApVendor1099* y = s.ApVendor1099sWorking().AddModel();
     y->SetVendorId(vendor->VendorId());
     y->SetVendor1099Year(2025);
@@ -770,12 +773,11 @@ TEST_F(ApDb, NewVendorVoucherAndTheirChildrenAreInsertedWithTheGeneratedKeys)
 
     const std::string v = Key(Generator("ap_vendor_ids"));
     const std::string x = Key(Generator("ap_voucher_ids"));
-    const std::string b = Key(Generator("bb_bank_ids"));
     EXPECT_EQ(Rows("AP_VENDORS", "VENDOR_ID = " + v + " and ORDER_NAME = 'ACME' and SOLE_PROPRIETOR_NAME = 'n/a'"), 1);
-    EXPECT_EQ(
-        Rows("AP_VOUCHERS", "VOUCHER_ID = " + x + " and VENDOR_ID = " + v +
-                                " and STAMP is not null and MODIFIEDBY = '" + s.ConnectedUser() + "' and BANK_ID < 0"),
-        1);
+    EXPECT_EQ(Rows("AP_VOUCHERS", "VOUCHER_ID = " + x + " and VENDOR_ID = " + v +
+                                      " and STAMP is not null and MODIFIEDBY = '" + s.ConnectedUser() +
+                                      "' and BANK_ID = " + b),
+              1);
     for (const char* table :
          {"AP_VENDOR_1099S", "AP_VENDOR_1099_PARTIAL_YEARS", "AP_VENDOR_PAYMENTS", "AP_VENDOR_IMAGES"})
         EXPECT_EQ(Rows(table, "VENDOR_ID = " + v), 1) << table;
@@ -938,14 +940,15 @@ TEST_F(ApDb, StoredCheckPointedAtANewBankEntryIsUpdatedByItsOldKeyPair)
 {
     TCustomBbBank* bank = s.BbBanksWorking().AddModel();
     bank->SetName("Check Bank");
-    TCustomBbBankAccountEntry* entry = AddBankEntry(bank->BankId());
+    s.ApplyUpdates();
+    const int64_t bankId = Generator("bb_bank_ids");
+    TCustomBbBankAccountEntry* entry = AddBankEntry(bankId);
     TCustomApVendor* vendor = AddVendor("CHECKS");
     TCustomApVoucher* voucher = AddVoucher(vendor->VendorId(), "INV-CHK");
     TCustomApVoucherCheck* check = s.ApVoucherChecksWorking().AddModel();
     check->SetVoucherId(voucher->VoucherId());
     check->SetBankAccountEntryId(entry->BankAccountEntryId());
     s.ApplyUpdates();
-    const int64_t bankId = Generator("bb_bank_ids");
     const int64_t oldEntry = Generator("bb_bank_account_entry_ids");
     const int64_t voucherId = Generator("ap_voucher_ids");
 
@@ -1020,17 +1023,39 @@ TEST_F(ApDb, RenamedCategoryAndReviewCodeLeaveTheirVendorsAndVouchersAlone)
 
 TEST_F(ApDb, CheckEntryNamingANewVoucherIsRefused)
 {
-    // The voucher cascade does not reach the check entries.
+    // The bank and ledger entries the check entry names are stored, so only its
+    // voucher key can be at fault: the voucher cascade does not reach it.
+    AddBankEntry(0);
+    AddTrxTransaction(611);
+    AddTrxEntry(611);
+    s.ApplyUpdates();
+    const int64_t bankEntry = Generator("bb_bank_account_entry_ids");
+    const int64_t ledgerEntry = Generator("gl_trx_entry_ids");
+
     TCustomApVendor* vendor = AddVendor("REFUSED");
     TCustomApVoucher* voucher = AddVoucher(vendor->VendorId(), "INV-REF");
     TCustomApVoucherCheckEntry* ce = s.ApVoucherCheckEntriesWorking().AddModel();
     ce->SetApVoucherCheckEntryId(91);
     ce->SetVoucherId(voucher->VoucherId());
-    EXPECT_THROW(s.ApplyUpdates(), fb::Error);
+    ce->SetBankAccountEntryId(bankEntry);
+    ce->SetEntryId(ledgerEntry);
+    std::string message;
+    try {
+        s.ApplyUpdates();
+    } catch (const fb::Error& e) {
+        message = e.what();
+    }
+    EXPECT_NE(message.find("\"AP_VOUCHER_CHK_ENT_VOUCHER_FK\""), std::string::npos) << message;
     EXPECT_GT(voucher->VoucherId(), 0);
     EXPECT_LT(ce->VoucherId(), 0);
-    s.CancelUpdates();
     EXPECT_EQ(Rows("AP_VENDORS", "ORDER_NAME = 'REFUSED'"), 0);
+    // Named by its real key, the same voucher goes in with its check entry.
+    ce->SetVoucherId(voucher->VoucherId());
+    s.ApplyUpdates();
+    EXPECT_EQ(Rows("AP_VOUCHER_CHECK_ENTRIES",
+                   "AP_VOUCHER_CHECK_ENTRY_ID = 91 and VOUCHER_ID = " + Key(Generator("ap_voucher_ids")) +
+                       " and BANK_ACCOUNT_ENTRY_ID = " + Key(bankEntry) + " and ENTRY_ID = " + Key(ledgerEntry)),
+              1);
 }
 
 TEST_F(ApDb, SingleRowTablesAreReadFirstRowAndWrittenWithoutCondition)

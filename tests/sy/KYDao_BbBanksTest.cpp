@@ -310,15 +310,18 @@ TEST_F(BbDb, SpanAndItsEntryTakeOneKeyAndNullCyclesRoundTrip)
     entry->SetBankAccountEntryNbr(int64_t{3} << 33);
     entry->SetEntryType("Check");
     entry->SetEntryMemo("Check 1001");
-    TCustomBbBankAcctEntsAudit* audit = s.BbBankAcctEntsAuditWorking().AddModel();
-    audit->SetBankAccountEntryId(entry->BankAccountEntryId());
-    audit->SetAuditAction("new");
-    audit->SetAuditUserName("CLERK");
     statements.clear();
     s.ApplyUpdates();
 
     const int64_t spanId = Generator("BB_BANK_ACCT_ENTS_SPAN_IDS");
     const int64_t entryId = Generator("bb_bank_account_entry_ids");
+    // No cascade reaches the audit rows (a provisional entry key there is
+    // refused): they name the stored entry.
+    TCustomBbBankAcctEntsAudit* audit = s.BbBankAcctEntsAuditWorking().AddModel();
+    audit->SetBankAccountEntryId(entryId);
+    audit->SetAuditAction("new");
+    audit->SetAuditUserName("CLERK");
+    s.ApplyUpdates();
     EXPECT_EQ(Count("select count(*) from BB_BANK_ACCOUNT_ENTRIES where BANK_ACCOUNT_ENTRY_ID = " +
                     std::to_string(entryId) + " and SPAN_ID = " + std::to_string(spanId) +
                     " and TRANSACTION_CYCLE_CODE is null and TRANSACTION_CYCLE_MDATE is null and "
@@ -328,9 +331,8 @@ TEST_F(BbDb, SpanAndItsEntryTakeOneKeyAndNullCyclesRoundTrip)
     EXPECT_EQ(Count("select count(*) from BB_BANK_ACCOUNT_ENTRIES_SPANS where SPAN_ID = " + std::to_string(spanId) +
                     " and STAMP is not null"),
               1);
-    // The audit row keeps the provisional entry key it was given: no cascade reaches it.
-    EXPECT_EQ(Count("select count(*) from BB_BANK_ACCT_ENTS_AUDIT where BANK_ACCOUNT_ENTRY_ID < 0 and "
-                    "AUDIT_TIME_STAMP is not null and AUDIT_ACTION = 'new'"),
+    EXPECT_EQ(Count("select count(*) from BB_BANK_ACCT_ENTS_AUDIT where BANK_ACCOUNT_ENTRY_ID = " +
+                    std::to_string(entryId) + " and AUDIT_TIME_STAMP is not null and AUDIT_ACTION = 'new'"),
               1);
     EXPECT_LT(FirstStatement("insert into BB_BANK_ACCOUNT_ENTRIES_SPANS "),
               FirstStatement("insert into BB_BANK_ACCOUNT_ENTRIES "));

@@ -180,6 +180,10 @@ TEST_F(CrBankRecDb, ReconciliationWithItsLinesRoundTrips)
     d->SetCrDepositId(deposit);
     d->SetDepositDescr("Deposited Cash Drawers");
     d->SetDepositAmt(qor::Money::fromUnits(25));
+    // The check of the bank book that the line stands for.
+    Exec(
+        "update or insert into BB_BANK_ACCOUNT_ENTRIES (BANK_ACCOUNT_ENTRY_ID, BANK_ID) values (70, 0) "
+        "matching (BANK_ACCOUNT_ENTRY_ID)");
     TCustomCrBankRecWithdrawal* check = s.CrBankRecWithdrawalsWorking().AddModel();
     check->SetCrBankReconciliationId(key);
     check->SetBankAccountEntryId(70);

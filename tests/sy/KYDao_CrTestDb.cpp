@@ -21,7 +21,8 @@ std::vector<std::string> HandWrittenSchemaScripts()
         if (line.rfind(prefix, 0) != 0) continue;
         std::string name = line.substr(prefix.size(), line.find(' ', prefix.size()) - prefix.size());
         std::replace(name.begin(), name.end(), '-', '_');
-        if (name != "kys_tables.sql" && std::filesystem::exists(folder + name)) scripts.push_back(folder + name);
+        if (name != "kys_tables.sql" && name != "kys_keys.sql" && std::filesystem::exists(folder + name))
+            scripts.push_back(folder + name);
     }
     return scripts;
 }

@@ -18,7 +18,7 @@ namespace qortest {
 inline constexpr int64_t kNull64 = ::NullInteger;
 
 // The hand-written schema scripts the program runs after the generated
-// kys_tables.sql, in the order App.ism lists them.
+// kys_tables.sql and kys_keys.sql, in the order App.ism lists them.
 std::vector<std::string> HandWrittenSchemaScripts();
 
 class CrDbTest : public ::testing::Test {

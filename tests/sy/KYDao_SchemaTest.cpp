@@ -17,12 +17,57 @@ TEST(SchemaScript, MatchesDescriptions)
 {
     qortest::TempDir dir;
     const std::string out = dir.file("schema.sql");
+    const std::string keys = dir.file("keys.sql");
     const std::string src = QOR_SOURCE_DIR;
     const std::string cmd = std::string(QOR_PYTHON) + " " + src + "/src/sy/ddl/tools/gen_tables.py --schema " + out +
-                            " " + src + "/src/sy/ddl/tables/*.tables 2>/dev/null";
+                            " --keys " + keys + " " + src + "/src/sy/ddl/tables/*.tables 2>/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     EXPECT_TRUE(qortest::readFile(out) == qortest::readFile(qortest::SchemaScriptPath()))
         << "src/sy/ddl/schema/kys_tables.sql is stale: regenerate it from the table descriptions";
+    EXPECT_TRUE(qortest::readFile(keys) == qortest::readFile(qortest::KeysScriptPath()))
+        << "src/sy/ddl/schema/kys_keys.sql is stale: regenerate it from the table descriptions";
+}
+
+// Key constraint names: a name too long for the server loses letters from its
+// middle and keeps its suffix; two that end up alike stop the generator until
+// the description names one of them.
+TEST(SchemaScript, KeyConstraintNamesKeepTheirSuffixAndNeverCollide)
+{
+    qortest::TempDir dir;
+    const std::string desc = dir.file("shorten.tables");
+    const std::string keys = dir.file("keys.sql");
+    const std::string parent =
+        "table CR_SHORTENING_PARENTS_OF_KEYS\n  family P Ps\n  key P_ID\n  keysource generator p_ids\n"
+        "  apply 1\n  col P_ID PId int domain=SyKeyValue\n";
+    const std::string child =
+        "table CR_SHORTENING_CHILDREN_OF_KEYS\n  family C Cs\n  key C_ID\n  keysource generator c_ids\n"
+        "  apply 2\n  col C_ID CId int domain=SyKeyValue\n"
+        "  col ONE_X_PARENT_REFERENCE_ID One int domain=SyKeyValue ref=CR_SHORTENING_PARENTS_OF_KEYS\n";
+    auto generate = [&](const std::string& more) {
+        qortest::writeFile(desc, parent + child + more);
+        const std::string cmd = std::string(QOR_PYTHON) + " " + QOR_SOURCE_DIR +
+                                "/src/sy/ddl/tools/gen_tables.py --keys " + keys + " " + desc + " 2>" +
+                                dir.file("err.txt");
+        return std::system(cmd.c_str());
+    };
+
+    ASSERT_EQ(generate("  col SMALL_ID Small int domain=SyKeyValue keycheck\n"), 0);
+    const std::string script = qortest::readFile(keys);
+    EXPECT_NE(script.find("add constraint CR_SHORTE_X_PARENT_REFERENCE_FK\n"
+                          "  foreign key (ONE_X_PARENT_REFERENCE_ID) references CR_SHORTENING_PARENTS_OF_KEYS (P_ID)#"),
+              std::string::npos)
+        << script;
+    EXPECT_NE(script.find("add constraint CR_SHORTEDREN_OF_KEYS_SMALL_CHK\n  check (SMALL_ID >= 0)#"),
+              std::string::npos)
+        << script;
+
+    // TWO_X_... loses the same middle as ONE_X_...
+    const std::string twin =
+        "  col TWO_X_PARENT_REFERENCE_ID Two int domain=SyKeyValue ref=CR_SHORTENING_PARENTS_OF_KEYS";
+    EXPECT_NE(generate(twin + "\n"), 0);
+    EXPECT_NE(qortest::readFile(dir.file("err.txt")).find("CR_SHORTE_X_PARENT_REFERENCE_FK"), std::string::npos);
+    ASSERT_EQ(generate(twin + " keyname=CR_SHORTENING_SECOND_PARENT_FK\n"), 0);
+    EXPECT_NE(qortest::readFile(keys).find("add constraint CR_SHORTENING_SECOND_PARENT_FK\n"), std::string::npos);
 }
 
 struct Column {

@@ -13,6 +13,11 @@ std::string SchemaScriptPath()
     return std::string(QOR_SOURCE_DIR) + "/src/sy/ddl/schema/kys_tables.sql";
 }
 
+std::string KeysScriptPath()
+{
+    return std::string(QOR_SOURCE_DIR) + "/src/sy/ddl/schema/kys_keys.sql";
+}
+
 std::vector<std::string> ScriptStatements(const std::string& text)
 {
     std::vector<std::string> statements;
@@ -26,7 +31,8 @@ std::vector<std::string> ScriptStatements(const std::string& text)
 
 SuiteDb::SuiteDb()
 {
-    for (const std::string& sql : ScriptStatements(readFile(SchemaScriptPath()))) db_.execute(sql);
+    for (const std::string& path : {SchemaScriptPath(), KeysScriptPath()})
+        for (const std::string& sql : ScriptStatements(readFile(path))) db_.execute(sql);
     KYDao::SuiteStorage().SetConnectParams(db_.params());
     KYDao::SuiteStorage().Open();
 }

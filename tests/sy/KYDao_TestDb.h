@@ -1,6 +1,6 @@
 #pragma once
 // A suite database for the storage tests: an embedded database in a temporary
-// folder built by the committed schema script, and the process's storage
+// folder built by the committed schema and key scripts, and the process's storage
 // opened on it.
 #include <string>
 #include <vector>
@@ -12,6 +12,8 @@ namespace qortest {
 
 // The committed schema script of the suite tables.
 std::string SchemaScriptPath();
+// The committed script of the key constraints, applied after it.
+std::string KeysScriptPath();
 // The statements of a script in the interpreter's syntax: a statement ends
 // with a line whose last character is '#'.
 std::vector<std::string> ScriptStatements(const std::string& text);

@@ -1,9 +1,19 @@
-"""Writes the schema script of the described tables in the script interpreter's syntax:
+"""Writes the schema scripts of the described tables in the script interpreter's syntax:
 statements end with a line whose last character is '#'."""
+
+import tables_model
 
 HEADER = [
     "/* Tables, keys and generators of the suite database.",
     "   Generated from src/sy/ddl/tables/*.tables by src/sy/ddl/tools/gen_tables.py. */",
+]
+
+
+KEYS_HEADER = [
+    "/* The columns that hold keys of other tables (or of their own): a named foreign",
+    "   key, or, where 0 means none, a named CHECK refusing negative values, so that",
+    "   no provisional key is ever stored. Generated from src/sy/ddl/tables/*.tables",
+    "   (ref=, keycheck) by src/sy/ddl/tools/gen_tables.py. */",
 ]
 
 
@@ -32,6 +42,89 @@ def constraint_name(prefix, table):
     if len(name) <= 31:
         return name
     return name[:31]
+
+
+# The exception handler finds a constraint by the suffix of its name, so a
+# name too long for the server loses letters from its middle, never its end.
+NAME_LIMIT = 31
+KEY_SUFFIXES = ("_PK", "_FK", "_CHK", "_UK", "_U")
+
+
+def shortened(name):
+    if len(name) <= NAME_LIMIT:
+        return name
+    suffix = next((x for x in KEY_SUFFIXES if name.endswith(x)), "")
+    body = name[:len(name) - len(suffix)]
+    room = NAME_LIMIT - len(suffix)
+    head = room // 3  # the end names the column: keep more of it
+    return body[:head] + body[len(body) - (room - head):] + suffix
+
+
+def key_constraints(tables):
+    """The named foreign keys and CHECKs of the columns that hold keys (`ref`,
+    `keycheck`): [(table, name, statement)], in table and column order."""
+    by_name = {t.name: t for t in tables if not t.is_view}
+    applied = sorted([t for t in by_name.values() if t.apply],
+                     key=lambda t: (t.apply, tables_model.MODULES.index(t.module), t.name.encode("latin-1")))
+    position = {t.name: i for i, t in enumerate(applied)}
+    out = []
+    for t in tables:
+        if t.is_view:
+            continue
+        for c in t.columns:
+            if not (c.ref or c.keycheck):
+                continue
+            stem = c.name[:-3] if c.name.endswith("_ID") and len(c.name) > 3 else c.name
+            if c.keycheck:
+                name = c.keyname or shortened("%s_%s_CHK" % (t.name, stem))
+                sql = "alter table %s add constraint %s\n  check (%s >= 0)" % (t.name, name, c.sql_name)
+            else:
+                rt = by_name[c.ref]
+                # Foreign keys are checked at once: a new row of a table written
+                # later would refuse every insert naming it.
+                if rt is not t and position.get(rt.name, -1) > position.get(t.name, -1):
+                    raise tables_model.DescriptionError(
+                        "%s: ref %s is written after %s in the apply order; declare the column keycheck"
+                        % (c.where, rt.name, t.name))
+                name = c.keyname or shortened("%s_%s_FK" % (t.name, stem))
+                sql = "alter table %s add constraint %s\n  foreign key (%s) references %s (%s)" % (
+                    t.name, name, c.sql_name, rt.name, column_names(rt, rt.key))
+            out.append((t, c, name, sql))
+    check_names(tables, out)
+    return out
+
+
+def check_names(tables, made):
+    """Constraints and indexes share one name space on the server: refuse two
+    that end up with one name."""
+    seen = {}
+
+    def note(name, where):
+        if name in seen:
+            raise tables_model.DescriptionError("%s: constraint name %s also used at %s" % (where, name, seen[name]))
+        seen[name] = where
+
+    for t in tables:
+        if t.is_view:
+            continue
+        if t.key:
+            note(constraint_name("PK_", t.name), t.where)
+        for name, _ in t.uniques:
+            note(name, t.where)
+        for name, _, _ in t.indexes:
+            note(name, t.where)
+        for name, *_ in t.fks:
+            note(name, t.where)
+    for t, c, name, _ in made:
+        note(name, c.where)
+
+
+def keys_text(tables):
+    out = list(KEYS_HEADER)
+    for _, _, _, sql in key_constraints(tables):
+        out.append("")
+        out.append(sql + "#")
+    return "\n".join(out) + "\n"
 
 
 def column_names(table, names):

@@ -3,6 +3,7 @@
 
 Reads src/sy/ddl/tables/*.tables (format: src/sy/ddl/tables/README.md) and writes
   --schema FILE   the schema script (committed source),
+  --keys FILE     the script of the key constraints (committed source),
   --cpp DIR       the generated C++ of the table families and of the storage glue (build output).
 """
 
@@ -32,6 +33,7 @@ def write_if_changed(path, text):
 def main(argv):
     ap = argparse.ArgumentParser()
     ap.add_argument("--schema")
+    ap.add_argument("--keys", help="the script of the key constraints (committed source)")
     ap.add_argument("--cpp")
     ap.add_argument("--domains", help="the domain catalogue, to check the domain names and kinds")
     ap.add_argument("--stamp", help="touched after a successful run")
@@ -40,11 +42,14 @@ def main(argv):
     args = ap.parse_args(argv)
     try:
         tables = tables_model.load(sorted(args.inputs))
+        gen_schema.key_constraints(tables)  # two constraints of one name stop the build
     except tables_model.DescriptionError as e:
         print("error: %s" % e, file=sys.stderr)
         return 1
     if args.schema:
         write_if_changed(args.schema, gen_schema.schema_text(tables))
+    if args.keys:
+        write_if_changed(args.keys, gen_schema.keys_text(tables))
     if args.cpp:
         import gen_cpp
         os.makedirs(args.cpp, exist_ok=True)

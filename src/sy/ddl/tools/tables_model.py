@@ -36,6 +36,9 @@ class Column:
         self.sqltype = None
         self.notnull = False
         self.quoted = False       # the name is a reserved word: statements and schema quote it
+        self.ref = None           # the table whose key the column holds (schema only)
+        self.keycheck = False     # a key where 0 means none: a CHECK refusing negatives, no foreign key
+        self.keyname = None       # the name of that constraint, where the shortened one is taken
         self.index = 0
 
     @property
@@ -314,6 +317,12 @@ def _parse_column(where, args):
             c.default = _parse_default(where, v)
         elif k == "sqltype" and eq:
             c.sqltype = v
+        elif k == "ref" and eq:
+            c.ref = v
+        elif a == "keycheck":
+            c.keycheck = True
+        elif k == "keyname" and eq:
+            c.keyname = v
         elif a == "null":
             c.null_write = c.null_read = True
         elif a == "nullwrite":
@@ -334,6 +343,12 @@ def _parse_column(where, args):
             _err(where, "unknown column attribute %s" % a)
     if not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", prop):
         _err(where, "property must be an identifier: %s" % prop)
+    if (c.ref or c.keycheck) and kind not in ("int", "int64", "int16"):
+        _err(where, "ref and keycheck are for integer key columns")
+    if c.keyname:
+        suffix = "_CHK" if c.keycheck else "_FK"
+        if not (c.ref or c.keycheck) or not c.keyname.endswith(suffix) or len(c.keyname) > 31:
+            _err(where, "keyname: at most 31 characters ending in %s, with ref or keycheck" % suffix)
     if c.default:
         dk = c.default[0]
         ok = {
@@ -427,6 +442,14 @@ def check(tables):
             for c in cols:
                 if t.column(c) is None:
                     _err(t.where, "unique %s: no column %s" % (name, c))
+        for c in t.columns:
+            if c.ref is None:
+                continue
+            rt = names.get(c.ref)
+            if rt is None or rt.is_view:
+                _err(c.where, "ref %s: no such table" % c.ref)
+            if len(rt.key or []) != 1 or rt.key_columns[0].kind not in ("int", "int64", "int16"):
+                _err(c.where, "ref %s: the table's key is not one integer column" % c.ref)
         for name, _, cols in t.indexes:
             for c in cols:
                 if t.column(c) is None:
