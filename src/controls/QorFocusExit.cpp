@@ -1,0 +1,220 @@
+#include "QorFocusExit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+#include "QorApplicationExceptions.h"
+
+namespace {
+
+// The exit control that holds `widget` (itself or an ancestor in its window).
+IQorFocusExitControl* focusExitControlOf(QWidget* widget, QWidget** controlWidget = nullptr)
+{
+    for (QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (auto* control = dynamic_cast<IQorFocusExitControl*>(w)) {
+            if (controlWidget) *controlWidget = w;
+            return control;
+        }
+    }
+    return nullptr;
+}
+
+bool isInside(const QWidget* widget, const QWidget* container)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (w == container) return true;
+    return false;
+}
+
+// The widget a press at `pos` of the top-level `window` would focus, as Qt
+// picks it: the first enabled widget from the one under the mouse upwards
+// that takes the focus by click.
+QWidget* clickFocusTarget(QWidget* window, const QPoint& pos)
+{
+    QWidget* w = window->childAt(pos);
+    if (!w) w = window;
+    for (; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        QWidget* proxy = w;
+        while (proxy->focusProxy()) proxy = proxy->focusProxy();
+        if (w->isEnabled() && (proxy->focusPolicy() & Qt::ClickFocus)) return w;
+    }
+    return nullptr;
+}
+
+class FocusExitFilter : public QObject {
+public:
+    static FocusExitFilter* instance;
+
+    // Runs the exit of the focused control; false when it refused.
+    bool runExit(IQorFocusExitControl* control)
+    {
+        if (running_) return true;
+        running_ = true;
+        bool passed = false;
+        try {
+            control->QorFocusExit();
+            passed = true;
+        } catch (...) {
+            qor::HandleApplicationException(std::current_exception());
+        }
+        running_ = false;
+        return passed;
+    }
+
+    // A pre-exit ahead of a focus move: when it passed but the focus stays
+    // (nothing else could take it), the control starts a new visit.
+    bool preExit(IQorFocusExitControl* control, QWidget* controlWidget)
+    {
+        if (!runExit(control)) return false;
+        QPointer<QWidget> guard(controlWidget);
+        QMetaObject::invokeMethod(
+            this,
+            [guard, control] {
+                if (guard && guard->hasFocus()) control->QorFocusEnter(Qt::OtherFocusReason);
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+
+    void queueRefocus(QWidget* target)
+    {
+        refocusTarget_ = target;
+        QPointer<QWidget> guard(target);
+        QMetaObject::invokeMethod(
+            this,
+            [this, guard] {
+                if (guard && guard->isVisible() && guard->isEnabled()) guard->setFocus(Qt::OtherFocusReason);
+                refocusTarget_ = nullptr;
+            },
+            Qt::QueuedConnection);
+    }
+
+    bool refocusPending() const { return !refocusTarget_.isNull(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+                return onKeyPress(watched, static_cast<QKeyEvent*>(event));
+            case QEvent::Shortcut:
+                return onShortcut(watched);
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                return onMousePress(watched, static_cast<QMouseEvent*>(event));
+            case QEvent::FocusIn:
+                onFocusIn(watched, static_cast<QFocusEvent*>(event));
+                return false;
+            case QEvent::FocusOut:
+                onFocusOut(watched, static_cast<QFocusEvent*>(event));
+                return false;
+            default:
+                return false;
+        }
+    }
+
+private:
+    bool onKeyPress(QObject* watched, QKeyEvent* key)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        if (running_ || watched != focus || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
+        QWidget* controlWidget = nullptr;
+        IQorFocusExitControl* control = focusExitControlOf(focus, &controlWidget);
+        return control && !preExit(control, controlWidget);
+    }
+
+    bool onShortcut(QObject* watched)
+    {
+        auto* target = qobject_cast<QWidget*>(watched);
+        if (running_ || !target) return false;
+        QWidget* controlWidget = nullptr;
+        IQorFocusExitControl* control = focusExitControlOf(QApplication::focusWidget(), &controlWidget);
+        if (!control || isInside(target, controlWidget)) return false;
+        return !preExit(control, controlWidget);
+    }
+
+    bool onMousePress(QObject* watched, QMouseEvent* mouse)
+    {
+        // Seen at the window, before Qt hands the focus to the widget clicked.
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (running_ || !window || mouse->button() != Qt::LeftButton) return false;
+        QWidget* controlWidget = nullptr;
+        IQorFocusExitControl* control = focusExitControlOf(QApplication::focusWidget(), &controlWidget);
+        if (!control) return false;
+        QWidget* top = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == window) top = w;
+        if (!top || top->windowType() == Qt::Popup) return false;
+        QWidget* target = clickFocusTarget(top, mouse->position().toPoint());
+        if (!target || isInside(target, controlWidget)) return false;
+        return !preExit(control, controlWidget);
+    }
+
+    void onFocusIn(QObject* watched, QFocusEvent* focus)
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || focus->reason() == Qt::PopupFocusReason) return;
+        QWidget* controlWidget = nullptr;
+        IQorFocusExitControl* control = focusExitControlOf(widget, &controlWidget);
+        if (!control || (refocusPending() && controlWidget != refocusTarget_)) return;
+        qor::CallGuarded([control, focus] { control->QorFocusEnter(focus->reason()); });
+    }
+
+    void onFocusOut(QObject* watched, QFocusEvent* focus)
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const Qt::FocusReason reason = focus->reason();
+        if (!widget || running_ || reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return;
+        QWidget* controlWidget = nullptr;
+        IQorFocusExitControl* control = focusExitControlOf(widget, &controlWidget);
+        if (!control || !controlWidget->isVisible()) return;
+        if (refocusPending() && controlWidget != refocusTarget_) return;
+        // By now Qt has moved its focus widget to the new one.
+        QWidget* next = QApplication::focusWidget();
+        if (next && isInside(next, controlWidget)) return;
+        if (!runExit(control)) queueRefocus(controlWidget);
+    }
+
+    bool running_ = false;
+    QPointer<QWidget> refocusTarget_;
+};
+
+FocusExitFilter* FocusExitFilter::instance = nullptr;
+
+}  // namespace
+
+void TQorFocusExit::Install()
+{
+    if (FocusExitFilter::instance || !qApp) return;
+    FocusExitFilter::instance = new FocusExitFilter;
+    FocusExitFilter::instance->setParent(qApp);
+    QObject::connect(FocusExitFilter::instance, &QObject::destroyed, [] { FocusExitFilter::instance = nullptr; });
+    qApp->installEventFilter(FocusExitFilter::instance);
+}
+
+bool TQorFocusExit::ExitFocusedControl()
+{
+    QWidget* controlWidget = nullptr;
+    IQorFocusExitControl* control = focusExitControlOf(QApplication::focusWidget(), &controlWidget);
+    if (!control) return true;
+    Install();
+    return FocusExitFilter::instance->preExit(control, controlWidget);
+}
+
+void TQorFocusExit::KeepFocus(QWidget* control)
+{
+    if (!control || control->hasFocus()) return;
+    Install();
+    if (FocusExitFilter::instance && !FocusExitFilter::instance->refocusPending())
+        FocusExitFilter::instance->queueRefocus(control);
+}
+
+bool TQorFocusExit::RefocusPending()
+{
+    return FocusExitFilter::instance && FocusExitFilter::instance->refocusPending();
+}

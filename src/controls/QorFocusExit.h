@@ -1,0 +1,54 @@
+#pragma once
+// Focus exits that a control can refuse.
+//
+// Qt moves the focus without asking the widget that loses it, but a control
+// that checks its value on leaving must be able to keep the focus. Such a
+// control implements IQorFocusExitControl and calls TQorFocusExit::Install()
+// (its constructor may; it is cheap and idempotent). One application event
+// filter then:
+//  - runs the focused control's QorFocusExit() BEFORE the focus moves by Tab,
+//    Backtab, a mnemonic of another widget or a mouse press on another widget
+//    that takes the focus by click; when the exit throws, the event is
+//    swallowed and the focus stays where it is;
+//  - runs QorFocusExit() on focus-out for a change it could not see coming
+//    (setFocus from code, a hidden neighbour) and, when it throws, puts the
+//    focus back with a queued call; the widget the focus passed through
+//    meanwhile gets neither QorFocusEnter() nor QorFocusExit();
+//  - runs QorFocusEnter() on every other focus-in of such a control.
+//
+// Refusing: throw qor::EAbort to keep the focus silently; any other exception
+// keeps the focus as well and goes to the application exception handler
+// (QorApplicationExceptions.h), which shows its message once.
+//
+// Not exits: window activation (switching windows, a message box opening)
+// and popups; the control stays its window's focus widget and its visit goes
+// on. QorFocusExit() may be called more than once for one visit (a pre-exit
+// that passed is followed by the focus-out); it must do nothing once the
+// visit has ended, and QorFocusEnter() must do nothing while one is open.
+#include <Qt>
+
+class QWidget;
+
+class IQorFocusExitControl {
+public:
+    virtual ~IQorFocusExitControl() = default;
+    // The control got the focus (a new visit begins unless one is open);
+    // MouseFocusReason when a click brought it.
+    virtual void QorFocusEnter(Qt::FocusReason reason) = 0;
+    // The focus is leaving (or has just left) the control; throw to refuse.
+    virtual void QorFocusExit() = 0;
+};
+
+class TQorFocusExit {
+public:
+    // Installs the application event filter once (needs the QApplication).
+    static void Install();
+    // Runs the exit of the focused control now, for a command that acts
+    // without moving the focus (a toolbar Save). False when it was refused.
+    static bool ExitFocusedControl();
+    // Gives the focus back to `control` with a queued call, unless it has it;
+    // what an exit handler calls to keep the focus.
+    static void KeepFocus(QWidget* control);
+    // True between a refused focus-out and the queued refocus.
+    static bool RefocusPending();
+};
