@@ -1,0 +1,897 @@
+#include "IncComboEngine.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "IncListGeometry.h"
+#include "IncRowText.h"
+#include "QorComboList.h"
+#include "QorExceptions.h"
+#include "QorText.h"
+
+namespace {
+
+// Runs `restore` when the scope ends, also on an exception.
+template <typename F>
+class IncComboEngineFinally {
+public:
+    explicit IncComboEngineFinally(F f) : f_(std::move(f)) {}
+    ~IncComboEngineFinally() { f_(); }
+    IncComboEngineFinally(const IncComboEngineFinally&) = delete;
+    IncComboEngineFinally& operator=(const IncComboEngineFinally&) = delete;
+
+private:
+    F f_;
+};
+
+int textLength(const std::string& text)
+{
+    return static_cast<int>(text.size());
+}
+
+// `text` with [from, to) replaced by `insert` (positions clamped).
+std::string spliceText(const std::string& text, int from, int to, const std::string& insert)
+{
+    const int length = textLength(text);
+    from = std::clamp(from, 0, length);
+    to = std::clamp(to, from, length);
+    return text.substr(0, static_cast<size_t>(from)) + insert + text.substr(static_cast<size_t>(to));
+}
+
+}  // namespace
+
+TIncComboEngine::TIncComboEngine()
+{
+    items_.OnChange = [this] { rowsEdited(true); };
+    values_.OnChange = [this] { rowsEdited(false); };
+}
+
+TIncComboEngine::~TIncComboEngine() = default;
+
+// --- Text assignment and the change handler ---------------------------------
+
+void TIncComboEngine::changeHandler()
+{
+    if (!changeNotification_) return;
+    const bool changed = text_ != lastText_;
+    lastText_ = text_;
+    if (changed && OnChange) OnChange();
+}
+
+void TIncComboEngine::putText(const std::string& text)
+{
+    if (!assignmentGuard_) return;
+    const bool savedNotification = changeNotification_;
+    assignmentGuard_ = false;
+    changeNotification_ = false;
+    {
+        IncComboEngineFinally restore([&] {
+            assignmentGuard_ = true;
+            changeNotification_ = savedNotification;
+        });
+        if (programAssignment_) edited_ = true;
+        text_ = text;
+        anchor_ = caret_ = std::min(caret_, textLength(text_));
+        display();
+    }
+    changeHandler();
+}
+
+void TIncComboEngine::AssignText(const std::string& text)
+{
+    const bool saved = programAssignment_;
+    programAssignment_ = true;
+    {
+        IncComboEngineFinally restore([&] { programAssignment_ = saved; });
+        putText(text);
+    }
+    if (IsFocused && IsFocused()) {
+        matchFound_ = false;
+        resyncListNow(true);
+        afterTextChange();
+        SelectAll();
+        typed_ = text;
+    }
+}
+
+void TIncComboEngine::display()
+{
+    if (OnDisplay) OnDisplay();
+}
+
+void TIncComboEngine::SelectBetween(int from, int to)
+{
+    const int length = textLength(text_);
+    anchor_ = std::clamp(from, 0, length);
+    caret_ = std::clamp(to, 0, length);
+    display();
+}
+
+void TIncComboEngine::SetSelection(int anchor, int caret)
+{
+    const int length = textLength(text_);
+    anchor_ = std::clamp(anchor, 0, length);
+    caret_ = std::clamp(caret, 0, length);
+}
+
+std::string TIncComboEngine::applyCharCase(std::string text) const
+{
+    switch (CharCase) {
+        case TEditCharCase::ecUpperCase:
+            return qor::Upper1252(text);
+        case TEditCharCase::ecLowerCase:
+            return qor::Lower1252(text);
+        default:
+            return text;
+    }
+}
+
+std::string TIncComboEngine::cell0(int row) const
+{
+    return qor::RowFirstCell(items_[row]);
+}
+
+std::string TIncComboEngine::valueOfRow(int row) const
+{
+    if (!UseValues) return cell0(row);
+    return row < values_.Count() ? values_[row] : std::string();
+}
+
+std::string TIncComboEngine::TextBeforeSelection() const
+{
+    if (SelLength() == textLength(text_)) return text_;
+    return text_.substr(0, static_cast<size_t>(SelStart()));
+}
+
+// --- Editing period ------------------------------------------------------------
+
+void TIncComboEngine::startEditing()
+{
+    assignmentGuard_ = true;
+    changeNotification_ = true;
+    entryText_ = text_;
+    lastText_ = text_;
+    edited_ = false;
+    matchFound_ = true;
+    searchText_ = text_;
+    matchText_.clear();
+    typed_.clear();
+}
+
+void TIncComboEngine::RevertText()
+{
+    putText(entryText_);
+    edited_ = false;
+    // The row must follow the text, or the binder would read the key of the
+    // row typed last.
+    resyncListNow(true);
+    value_ = entryValue_;
+    SelectAll();
+}
+
+void TIncComboEngine::Enter(bool clickInText)
+{
+    exitChecksArmed_ = true;
+    if (!text_.empty()) RequestFill();
+    if (!firstFocusPending_) return;
+    entryValue_ = value_;
+    startEditing();
+    if (AutoSelect && !clickInText) SelectAll();
+    ResyncList(true);
+    firstFocusPending_ = false;
+    if (AutoDropDown == TAutoDropDown::adFocused && OnOpenList) OnOpenList(TDropDownState::dsFocused);
+}
+
+void TIncComboEngine::focusLost()
+{
+    edited_ = false;
+    firstFocusPending_ = true;
+}
+
+void TIncComboEngine::KeepFocus()
+{
+    keepFocus_ = true;
+    if (IsFocused && IsFocused()) SelectAll();
+    if (OnTakeFocus) OnTakeFocus();
+}
+
+void TIncComboEngine::fireNewItem()
+{
+    if (!OnNewItem) {
+        NewItemAccepted = false;
+        return;
+    }
+    try {
+        OnNewItem(*this);
+    } catch (...) {
+        NewItemAccepted = false;  // the handler's refusal, without a message
+    }
+}
+
+void TIncComboEngine::Exit()
+{
+    if (firstFocusPending_) return;  // no visit open
+    keepFocus_ = false;
+    RevertOnReject = true;
+    if (!matchFound_ && (!CanBeBlank || !text_.empty())) {
+        NewItemAccepted = true;
+        fireNewItem();
+        if (!NewItemAccepted && RevertOnReject) RevertText();
+    }
+    handleExit();
+}
+
+void TIncComboEngine::handleExit()
+{
+    if (items_.Empty() && !text_.empty()) RequestFill();
+    if (exitChecksArmed_) {
+        bool added = true;
+        if (add_) added = add_->AddIfNew(*this, TextBeforeSelection());
+        if ((!add_ || added) && validate_) validate_->CheckValue(*this, TextBeforeSelection());
+    }
+    if (!keepFocus_) {
+        focusLost();
+        if (OnExit) OnExit(*this);
+    }
+    if (keepFocus_) {
+        if (firstFocusPending_) {
+            // The exit event kept the focus after the visit ended: a new one.
+            firstFocusPending_ = false;
+            startEditing();
+        }
+        KeepFocus();
+        throw qor::EAbort("");
+    }
+}
+
+// --- Search ------------------------------------------------------------------
+
+bool TIncComboEngine::MatchesSearch(const std::string& searchText, const std::string& searchResult, bool caseSensitive,
+                                    bool exact, int& startPos) const
+{
+    bool found = qor::MatchesSearchText(searchText, searchResult, caseSensitive, exact);
+    if (OnCompareSearchText) OnCompareSearchText(searchText, searchResult, caseSensitive, exact, startPos, found);
+    return found;
+}
+
+void TIncComboEngine::findBestRow()
+{
+    if (filling_) return;
+    if (items_.Empty()) {
+        bestRow_ = 0;
+        itemIndex_ = -1;
+        value_.clear();
+        matchText_.clear();
+        return;
+    }
+    if (searchText_.empty()) return;
+    currentKey_ = "-1";
+    int start = 0;
+    const std::string upperSearch = qor::Upper1252(searchText_);
+    const bool useKeys = !keys_.empty();
+    if (useKeys && itemIndex_ >= 0 && itemIndex_ < items_.Count() &&
+        qor::Upper1252(cell0(itemIndex_)).find(upperSearch) != std::string::npos) {
+        start = itemIndex_;
+        if (itemIndex_ < static_cast<int>(keys_.size())) currentKey_ = keys_[static_cast<size_t>(itemIndex_)];
+    }
+    int best = start;
+    int bestN = 0;
+    const bool preferKey = useKeys && currentKey_ != "-1";
+    for (int i = 0; i < items_.Count(); ++i) {
+        const int n = qor::CommonPrefixLength1252(cell0(i), searchText_);
+        if (preferKey) {
+            if (n >= bestN) {
+                best = i;
+                bestN = n;
+                if (i < static_cast<int>(keys_.size()) && keys_[static_cast<size_t>(i)] == currentKey_) break;
+            }
+        } else if (n > bestN) {
+            best = i;
+            bestN = n;
+        }
+    }
+    bestRow_ = best;
+    matchText_ = cell0(best);
+    if (bestN > 0 && bestN == textLength(searchText_)) {
+        itemIndex_ = best;
+        value_ = valueOfRow(best);
+    } else {
+        itemIndex_ = -1;
+        value_.clear();
+    }
+    listRowChanged();
+}
+
+int TIncComboEngine::ListRow() const
+{
+    const int row = itemIndex_ >= 0 ? itemIndex_ : bestRow_;
+    return std::clamp(row, 0, std::max(0, items_.Count() - 1));
+}
+
+void TIncComboEngine::listRowChanged()
+{
+    if (OnListRow) OnListRow();
+}
+
+bool TIncComboEngine::completeFromMatch(int pos, bool exact)
+{
+    int start = 0;
+    if (!MatchesSearch(searchText_, matchText_, false, exact, start)) return false;
+    putText(matchText_);
+    SelectBetween(textLength(text_), pos);
+    return true;
+}
+
+void TIncComboEngine::searchTyped(int pos, int selFrom, bool canBlank, bool exact, bool silent,
+                                  const std::string& oldTyped, const std::string& oldText, int selTo)
+{
+    searchText_ = applyCharCase(searchText_);
+    RequestFill();
+    findBestRow();
+    matchFound_ = completeFromMatch(pos, exact);
+    const bool strict = Style == TComboStyle::csIncSearch;
+    if (!matchFound_ && strict && !silent && OnBeep) OnBeep();
+    if (!matchFound_ && (!strict || (canBlank && searchText_.empty()))) {
+        putText(typed_);
+        afterTextChange();
+        if (!silent) SelectBetween(pos, pos);
+    } else if (matchFound_) {
+        afterTextChange();
+    } else {
+        // Refused: the keystroke never reaches the text.
+        matchFound_ = true;
+        typed_ = oldTyped;
+        searchText_ = oldText;
+        findBestRow();
+        if (silent) {
+            putText(oldText);
+            SelectBetween(selFrom, selTo);
+        }
+    }
+    if (AutoDropDown == TAutoDropDown::adChanged && OnOpenList) OnOpenList(TDropDownState::dsChanged);
+}
+
+void TIncComboEngine::afterTextChange()
+{
+    if (!text_.empty() || Style != TComboStyle::csIncSearch || items_.Empty() || BlankAllowed()) return;
+    // A strict combo never stays empty: row 0 directly.
+    itemIndex_ = 0;
+    bestRow_ = 0;
+    matchFound_ = true;
+    putText(cell0(0));
+    value_ = valueOfRow(0);
+    listRowChanged();
+    SelectAll();
+}
+
+void TIncComboEngine::ResyncList(bool fromFocus)
+{
+    if (!assignmentGuard_) return;
+    if (UseValues) {
+        const int row = values_.IndexOf(value_);
+        if (row >= 0 && row < items_.Count()) {
+            if (row != itemIndex_) SelectItemNow(row);
+            return;
+        }
+    }
+    resyncListNow(fromFocus);
+}
+
+void TIncComboEngine::resyncListNow(bool fromFocus)
+{
+    searchText_ = text_;
+    findBestRow();
+    matchFound_ = qor::SameText1252(text_, matchText_);
+    if (!matchFound_ && Style == TComboStyle::csIncSearch && !matchText_.empty() &&
+        (!text_.empty() || !BlankAllowed()) && !fromFocus) {
+        putText(matchText_);
+        matchFound_ = true;
+        SelectAll();
+    }
+}
+
+// --- Selection -------------------------------------------------------------------
+
+void TIncComboEngine::SelectItem(int index)
+{
+    const bool saved = programAssignment_;
+    programAssignment_ = true;
+    IncComboEngineFinally restore([&] { programAssignment_ = saved; });
+    SelectItemNow(index);
+}
+
+void TIncComboEngine::SelectItemNow(int index)
+{
+    if (index == itemIndex_ && index != -1) return;
+    if (index >= items_.Count() || index < -1) qor::throwListIndexError(index);
+    const bool savedNotification = changeNotification_;
+    changeNotification_ = false;
+    {
+        IncComboEngineFinally restore([&] {
+            SelectAll();
+            changeNotification_ = savedNotification;
+        });
+        if (index == -1) {
+            matchFound_ = false;
+            putText("");
+            value_.clear();
+            if (itemIndex_ != -1) {
+                itemIndex_ = -1;
+                if (programAssignment_) edited_ = true;
+            }
+        } else {
+            itemIndex_ = index;
+            if (!keys_.empty()) {
+                bestRow_ = index;
+                if (index < static_cast<int>(keys_.size())) currentKey_ = keys_[static_cast<size_t>(index)];
+            }
+            listRowChanged();
+            matchFound_ = true;
+            putText(cell0(index));
+            value_ = valueOfRow(index);
+            afterTextChange();
+        }
+    }
+    changeHandler();
+}
+
+void TIncComboEngine::SelectByKey(const std::string& key)
+{
+    const auto at = std::find(keys_.begin(), keys_.end(), key);
+    SelectItem(at == keys_.end() ? -1 : static_cast<int>(at - keys_.begin()));
+}
+
+void TIncComboEngine::SetValue(const std::string& value)
+{
+    int row = -1;
+    for (int i = 0; i < items_.Count() && row < 0; ++i) {
+        if (UseValues) {
+            if (i < values_.Count() && qor::SameText1252(values_[i], value)) row = i;
+        } else if (cell0(i) == value) {
+            row = i;
+        }
+    }
+    SelectItem(row);
+    value_ = value;
+}
+
+std::string TIncComboEngine::SelectedKey() const
+{
+    if (itemIndex_ < 0 || itemIndex_ >= static_cast<int>(keys_.size())) qor::throwListIndexError(itemIndex_);
+    return keys_[static_cast<size_t>(itemIndex_)];
+}
+
+std::string TIncComboEngine::KeyOrText() const
+{
+    if (ShowComboButton == TShowComboButton::scNever || (!add_ && OnNewItem)) return text_;
+    if (qor::TrimmedView(text_).empty()) return "";
+    auto keyOf = [this](int row) {
+        return row < static_cast<int>(keys_.size()) ? keys_[static_cast<size_t>(row)] : "";
+    };
+    if (itemIndex_ >= 0) return keyOf(itemIndex_);
+    for (int i = 0; i < items_.Count(); ++i)
+        if (qor::SameText1252(items_[i], text_)) return keyOf(i);
+    return "";
+}
+
+void TIncComboEngine::ShowKeyOrText(const std::string& keyOrText)
+{
+    if (ShowComboButton == TShowComboButton::scNever || (!add_ && OnNewItem)) {
+        AssignText(keyOrText);
+        return;
+    }
+    SelectByKey(keyOrText);
+    if (itemIndex_ != -1) return;
+    AssignText("");
+    if (!list_) return;
+    int key = 0;
+    try {
+        key = std::stoi(keyOrText);
+    } catch (...) {
+        key = 0;
+    }
+    const std::string text = list_->TextOfKey(key);
+    if (text.empty()) return;
+    items_.BeginUpdate();
+    {
+        IncComboEngineFinally release([&] { items_.EndUpdate(); });
+        list_->Refill(*this, items_, text);
+    }
+    AssignText(text);
+    SelectByKey(keyOrText);
+}
+
+// --- Rows ------------------------------------------------------------------------
+
+void TIncComboEngine::AddItemWithKey(const std::string& row, const std::string& key)
+{
+    keys_.push_back(key);
+    items_.Add(row);
+}
+
+void TIncComboEngine::AddItemWithKeyAndObject(const std::string& row, const std::string& key,
+                                              std::optional<TInteger> object)
+{
+    keys_.push_back(key);
+    items_.Add(row, object);
+}
+
+void TIncComboEngine::ClearItemsAndKeys()
+{
+    keys_.clear();
+    items_.BeginUpdate();
+    values_.Clear();
+    items_.Clear();
+    itemIndex_ = -1;
+    bestRow_ = 0;
+    items_.EndUpdate();
+    AssignText("");
+}
+
+int TIncComboEngine::IndexOfText(const std::string& text) const
+{
+    for (int i = 0; i < items_.Count(); ++i)
+        if (qor::RowKeyText(items_[i]) == text) return i;
+    return -1;
+}
+
+int TIncComboEngine::IndexOfTextAndId(const std::string& text, int id) const
+{
+    for (int i = 0; i < items_.Count(); ++i) {
+        const auto& object = items_.Object(i);
+        if (object && object->Value == id && qor::RowKeyText(items_[i]) == text) return i;
+    }
+    return -1;
+}
+
+void TIncComboEngine::BeginItemsUpdate()
+{
+    items_.BeginUpdate();
+}
+
+void TIncComboEngine::EndItemsUpdate()
+{
+    items_.EndUpdate();
+}
+
+void TIncComboEngine::ItemsEdited()
+{
+    rowsEdited(true);
+}
+
+void TIncComboEngine::rowsEdited(bool itemsChanged)
+{
+    if (itemsEditedGuard_) return;
+    itemsEditedGuard_ = true;
+    {
+        IncComboEngineFinally restore([&] { itemsEditedGuard_ = false; });
+        if (itemsChanged) MeasureColumns();
+        if (DropDownOptions.Sorted) sortRows();
+        ResyncList(true);
+    }
+    if (OnRowsChanged && !filling_) OnRowsChanged();
+}
+
+void TIncComboEngine::SetListSorted(bool sorted)
+{
+    const bool was = DropDownOptions.Sorted;
+    DropDownOptions.Sorted = sorted;
+    if (sorted && !was) sortRows();
+}
+
+void TIncComboEngine::sortRows()
+{
+    const int count = items_.Count();
+    const bool valuesFollow = values_.Count() == count;
+    const bool keysFollow = static_cast<int>(keys_.size()) == count;
+    if (!((!UseValues || valuesFollow) || keysFollow) || count < 2) return;
+    std::vector<int> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    // Stable, so that rows of equal text keep their order, and the selected
+    // row is followed to its new place.
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+        return qor::CompareText1252(qor::RowKeyText(items_[a]), qor::RowKeyText(items_[b])) < 0;
+    });
+    if (std::is_sorted(order.begin(), order.end())) return;
+    std::vector<int> newPlace(order.size());
+    for (size_t i = 0; i < order.size(); ++i) newPlace[static_cast<size_t>(order[i])] = static_cast<int>(i);
+    items_.Reorder(order);
+    if (valuesFollow) values_.Reorder(order);
+    if (keysFollow) {
+        std::vector<std::string> keys;
+        keys.reserve(keys_.size());
+        for (int i : order) keys.push_back(std::move(keys_[static_cast<size_t>(i)]));
+        keys_ = std::move(keys);
+    }
+    if (itemIndex_ >= 0 && itemIndex_ < count) itemIndex_ = newPlace[static_cast<size_t>(itemIndex_)];
+    if (bestRow_ >= 0 && bestRow_ < count) bestRow_ = newPlace[static_cast<size_t>(bestRow_)];
+}
+
+void TIncComboEngine::MeasureColumns()
+{
+    measuredColCount_ = 1;
+    measured_.clear();
+    auto raise = [this](int column, int width) {
+        if (static_cast<int>(measured_.size()) <= column) measured_.resize(static_cast<size_t>(column) + 1, 0);
+        measured_[static_cast<size_t>(column)] = std::max(measured_[static_cast<size_t>(column)], width);
+    };
+    const int titles = qor::RowCellCount(DropDownOptions.TitleText);
+    for (int c = 0; c < titles && MeasureText; ++c)
+        raise(c, MeasureText(*qor::RowCell(DropDownOptions.TitleText, c), true) + 8);
+    for (const std::string& row : items_.Texts()) {
+        const int cells = qor::RowCellCount(row);
+        measuredColCount_ = std::max(measuredColCount_, cells);
+        if (!MeasureText) continue;
+        // Walk the cells once instead of looking each one up from the start.
+        const char separator = row.find('\t') != std::string::npos ? '\t' : ';';
+        size_t start = 0;
+        for (int c = 0; c < cells; ++c) {
+            const size_t end = row.find(separator, start);
+            const std::string cell = row.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            raise(c, MeasureText(cell, false) + 8);
+            start = end + 1;
+        }
+    }
+}
+
+// --- Strategies ----------------------------------------------------------------
+
+void TIncComboEngine::AttachComboList(TQorComboList* list)
+{
+    list_ = list;
+    if (!list) return;
+    SetListSorted(true);
+    Style = TComboStyle::csIncSearchEdit;
+    CanBeBlank = true;
+    if (const TQorComboColumnLayout* layout = list->ColumnLayout()) {
+        DropDownOptions.Titles = layout->Titles;
+        DropDownOptions.TitleText = layout->TitleText;
+        ApplyColumnWidthsText(DropDownOptions, layout->ColWidths);
+        DropDownOptions.Width = layout->Width;
+    }
+}
+
+void TIncComboEngine::AttachComboAdd(TQorComboAdd* add)
+{
+    if (add_) add_->Validator = nullptr;
+    add_ = add;
+    if (add_ && validate_) add_->Validator = validate_;
+}
+
+void TIncComboEngine::AttachComboValidate(TQorComboValidate* validate)
+{
+    if (add_) add_->Validator = nullptr;
+    validate_ = validate;
+    if (add_ && validate_) add_->Validator = validate_;
+}
+
+void TIncComboEngine::RequestFill()
+{
+    if (list_ && OnRequestFill) OnRequestFill();
+}
+
+void TIncComboEngine::FillNow()
+{
+    TQorComboList* list = list_;
+    if (!list) return;
+    filling_ = true;
+    const std::string savedText = text_;
+    const int savedAnchor = anchor_;
+    const int savedCaret = caret_;
+    const std::string filter = TextBeforeSelection();
+    auto release = [&] {
+        items_.EndUpdate();
+        if (OnRowsChanged) OnRowsChanged();
+        filling_ = false;
+        list->AfterRefill(*this);
+    };
+    items_.BeginUpdate();
+    try {
+        items_.Clear();  // the key list is the strategy's to refill
+        list->Refill(*this, items_, filter);
+        AssignText(savedText);
+        SetSelection(savedAnchor, savedCaret);
+        display();
+    } catch (...) {
+        // Rows and keys must stay pairs, whatever the strategy left.
+        if (static_cast<int>(keys_.size()) != items_.Count()) {
+            keys_.clear();
+            items_.Clear();
+            itemIndex_ = -1;
+        }
+        release();
+        throw;
+    }
+    release();
+}
+
+// --- Input -------------------------------------------------------------------------
+
+bool TIncComboEngine::KeyPress(char ch)
+{
+    const bool backspace = ch == '\b';
+    if (static_cast<unsigned char>(ch) < 32 && !backspace) return false;
+    if (!EditAllowed()) return true;
+    const bool strict = Style == TComboStyle::csIncSearch;
+    const int p = SelStart();
+    const int l = SelLength();
+    const int length = textLength(text_);
+    int delFrom = p;
+    int delTo = p;
+    if (backspace) {
+        if (p > 0) {
+            delFrom = strict ? p - 1 : (l > 0 ? p : p - 1);
+            delTo = strict ? length : (l > 0 ? p + l : p);
+        } else {
+            if (l == length && l > 0) {
+                if (!(BlankAllowed() || !strict)) return true;
+                const std::string oldTyped = typed_;
+                const std::string oldText = text_;
+                edited_ = true;
+                searchText_.clear();
+                typed_.clear();
+                searchTyped(0, 0, BlankAllowed(), !strict, false, oldTyped, oldText, 0);
+                changeHandler();
+                return true;
+            }
+            if (l == 0) return true;
+            delFrom = 0;
+            delTo = strict ? length : l;
+        }
+    } else {
+        if (strict) {
+            delTo = length;  // the completed tail never survives a keystroke
+        } else {
+            delTo = p + l;
+        }
+        ch = applyCharCase(std::string(1, ch))[0];
+    }
+    const std::string oldTyped = typed_;
+    std::string base = typed_;
+    if (base.empty() || textLength(base) < delFrom) base = text_.substr(0, static_cast<size_t>(delFrom));
+    const std::string insert = backspace ? std::string() : std::string(1, ch);
+    const std::string newTyped = spliceText(base, delFrom, delTo, insert);
+    if (MaxLength > 0 && textLength(newTyped) > MaxLength) {
+        if (OnBeep) OnBeep();
+        return true;
+    }
+    typed_ = newTyped;
+    edited_ = true;
+    searchText_ = typed_;
+    searchTyped(delFrom + textLength(insert), 0, false, backspace && !strict, false, oldTyped, text_, 0);
+    changeHandler();
+    return true;
+}
+
+void TIncComboEngine::KeyDelete()
+{
+    if (!EditAllowed()) return;
+    const bool strict = Style == TComboStyle::csIncSearch;
+    const int p = SelStart();
+    const int l = SelLength();
+    const bool allSelected = l == textLength(text_);
+    if (allSelected && !BlankAllowed() && strict) return;
+    if (l == 0 && p >= textLength(text_)) return;
+    const std::string oldTyped = typed_;
+    const std::string oldText = text_;
+    edited_ = true;
+    typed_ = spliceText(typed_.empty() ? text_ : typed_, p, l > 0 ? p + l : p + 1, "");
+    searchText_ = typed_;
+    searchTyped(p, 0, BlankAllowed(), !strict, false, oldTyped, oldText, 0);
+    changeHandler();
+}
+
+void TIncComboEngine::KeyCaretMove()
+{
+    typed_ = text_;
+}
+
+void TIncComboEngine::clipboardEdit(bool paste, const std::string& insert)
+{
+    if (!EditAllowed()) return;
+    const bool strict = Style == TComboStyle::csIncSearch;
+    const std::string oldTyped = typed_;
+    const std::string oldText = text_;
+    const int oldAnchor = anchor_;
+    const int oldCaret = caret_;
+    const int p = SelStart();
+    std::string edited = text_;
+    edited.replace(static_cast<size_t>(p), static_cast<size_t>(SelLength()), insert);
+    if (MaxLength > 0 && textLength(edited) > MaxLength) edited.resize(static_cast<size_t>(MaxLength));
+    {
+        // The edit applies the command first, as the window would.
+        const bool savedNotification = changeNotification_;
+        changeNotification_ = false;
+        IncComboEngineFinally restore([&] { changeNotification_ = savedNotification; });
+        putText(edited);
+    }
+    const int pos = std::min(p + textLength(insert), textLength(text_));
+    SelectBetween(pos, pos);
+    searchText_ = text_;
+    // The typed text follows the edit; otherwise an edit-style combo would
+    // put the old typed text back over a cut.
+    typed_ = text_;
+    edited_ = true;
+    searchTyped(pos, oldAnchor, BlankAllowed(), !strict && !paste, true, oldTyped, oldText, oldCaret);
+    changeHandler();
+}
+
+std::string TIncComboEngine::Cut()
+{
+    if (!EditAllowed() || SelLength() == 0) return "";
+    const std::string cut = text_.substr(static_cast<size_t>(SelStart()), static_cast<size_t>(SelLength()));
+    clipboardEdit(false, "");
+    return cut;
+}
+
+void TIncComboEngine::Clear()
+{
+    if (SelLength() == 0) return;
+    clipboardEdit(false, "");
+}
+
+void TIncComboEngine::Paste(const std::string& text)
+{
+    // One line only: the combo's text has no line breaks.
+    std::string line = text.substr(0, text.find_first_of("\r\n"));
+    clipboardEdit(true, line);
+}
+
+bool TIncComboEngine::KeyNavigate(TIncComboKey key)
+{
+    if (items_.Empty()) return false;
+    if (!(IsListOpen && IsListOpen())) {
+        if (OnOpenList) OnOpenList(TDropDownState::dsUserAction);
+    } else if (itemIndex_ == -1) {
+        SelectItem(std::clamp(bestRow_, 0, items_.Count() - 1));
+    } else {
+        const int page = std::max(1, RowsShown - 1);
+        int row = itemIndex_;
+        switch (key) {
+            case TIncComboKey::Up:
+                row = std::max(0, row - 1);
+                break;
+            case TIncComboKey::Down:
+                row = std::min(items_.Count() - 1, row + 1);
+                break;
+            case TIncComboKey::PageUp:
+                row = std::max(0, row - page);
+                break;
+            case TIncComboKey::PageDown:
+                row = std::min(items_.Count() - 1, row + page);
+                break;
+        }
+        SelectItem(row);
+    }
+    matchFound_ = true;
+    SelectAll();
+    return true;
+}
+
+void TIncComboEngine::MousePressInText(bool focused)
+{
+    typed_ = text_;
+    focusedAtClick_ = focused;
+}
+
+void TIncComboEngine::MouseReleaseInText()
+{
+    if (SelLength() == 0 && AutoSelect && !focusedAtClick_) SelectAll();
+    focusedAtClick_ = true;
+}
+
+// --- List window ------------------------------------------------------------------
+
+void TIncComboEngine::ListOpened()
+{
+    ResyncList(true);
+    RequestFill();
+}
+
+void TIncComboEngine::ListClosed()
+{
+    RowsShown = 0;
+    if (!add_) return;
+    exitChecksArmed_ = false;
+    add_->AddIfNew(*this, text_);
+}

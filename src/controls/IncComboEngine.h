@@ -1,0 +1,301 @@
+#pragma once
+// The incremental-search combo without its window: typing, row search with
+// key preference, selection, clipboard, resynchronising, sorting and the
+// editing period of each focus visit.
+//
+// The widget (TIncCombo, IncCombo.h) feeds it keys, the caret and selection,
+// clipboard commands and focus changes, and shows what it answers: the text
+// and selection (OnDisplay), the beep (OnBeep), fill requests (OnRequestFill)
+// and the list's current row (OnListRow). Tests drive it without a window.
+//
+// Texts are Windows-1252 bytes. Positions count bytes from 0. A selection is
+// given as anchor and caret: SelectBetween(5, 1) selects characters 1..4 with
+// the caret at 1, as the completion leaves it after the typed "b" of
+// "Banana".
+//
+// Rules that the rest of the code relies on:
+//  - a text assignment, a fill and OnChange never re-enter each other: while a
+//    text is being put, another assignment does nothing, and OnChange fires at
+//    most once per assignment, only for a real change;
+//  - in the strict style (csIncSearch) a keystroke that begins no row is
+//    refused with a beep and never reaches the text;
+//  - the key list, when used, has one key per row; "-1" marks the add-new row.
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "IncComboItems.h"
+
+class TQorComboList;
+class TQorComboAdd;
+class TQorComboValidate;
+
+enum class TComboStyle { csIncSearch, csIncSearchEdit };
+enum class TAutoDropDown { adNever, adFocused, adChanged };
+enum class TDropDownState { dsChanged, dsFocused, dsUserAction };
+enum class TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+enum class TShowComboButton { scNever, scAlways, scFocused };
+
+// The list settings that are data (colours and fonts stay with the widget).
+struct TListBoxOptions {
+    bool ColLines = false;
+    int MaxRows = 7;
+    bool RowLines = false;
+    bool ThumbTracking = true;
+    bool Titles = false;
+    // 0 automatic, -1 the control's width, else pixels.
+    int Width = 0;
+    bool Sorted = false;
+    // 0: as many columns as the widest row has cells.
+    int ColCount = 0;
+    // Cell i: width of column i in characters, empty for measured.
+    std::string ColWidths;
+    // Cell i: title of column i.
+    std::string TitleText;
+};
+
+// Navigation keys the combo handles itself.
+enum class TIncComboKey { Up, Down, PageUp, PageDown };
+
+class TIncComboEngine {
+public:
+    TIncComboEngine();
+    ~TIncComboEngine();
+    TIncComboEngine(const TIncComboEngine&) = delete;
+    TIncComboEngine& operator=(const TIncComboEngine&) = delete;
+
+    // --- Settings ---------------------------------------------------------
+    TComboStyle Style = TComboStyle::csIncSearch;
+    TAutoDropDown AutoDropDown = TAutoDropDown::adNever;
+    TShowComboButton ShowComboButton = TShowComboButton::scAlways;
+    TEditCharCase CharCase = TEditCharCase::ecNormal;
+    bool CanBeBlank = false;
+    bool ReadOnly = false;
+    bool AutoSelect = true;
+    bool UseValues = false;
+    int MaxLength = 0;
+    TListBoxOptions DropDownOptions;
+    // Switches DropDownOptions.Sorted; switching it on sorts at once.
+    void SetListSorted(bool sorted);
+
+    // --- What the widget provides and shows ---------------------------------
+    std::function<void()> OnChange;
+    std::function<void()> OnBeep;
+    // The text or the selection changed.
+    std::function<void()> OnDisplay;
+    // Restart the fill timer (only asked with a list strategy attached).
+    std::function<void()> OnRequestFill;
+    // Open the list (when it is closed).
+    std::function<void(TDropDownState)> OnOpenList;
+    // The list's current row changed (ListRow()).
+    std::function<void()> OnListRow;
+    // The rows changed (count, order or texts): the open list lays itself out.
+    std::function<void()> OnRowsChanged;
+    // Put the focus back on the control (the control keeps it after its exit).
+    std::function<void()> OnTakeFocus;
+    // Asked on exit about a text that is in no row; leave NewItemAccepted true
+    // to keep the text. An exception rejects the text silently.
+    std::function<void(TIncComboEngine&)> OnNewItem;
+    std::function<void(TIncComboEngine&)> OnExit;
+    // May change the result of a search comparison (see MatchesSearch).
+    std::function<void(const std::string& searchText, const std::string& searchResult, bool caseSensitive, bool exact,
+                       int& startPos, bool& found)>
+        OnCompareSearchText;
+    // Whether the widget has the focus, and whether its list is open.
+    std::function<bool()> IsFocused;
+    std::function<bool()> IsListOpen;
+
+    // --- Rows -----------------------------------------------------------
+    // The rows (cells separated by ";" or Tab), each with an optional
+    // TInteger; Values parallel to them; the key list.
+    TIncComboItems& Items() { return items_; }
+    const TIncComboItems& Items() const { return items_; }
+    TIncComboItems& Values() { return values_; }
+    const TIncComboItems& Values() const { return values_; }
+    std::vector<std::string>& Keys() { return keys_; }
+    const std::vector<std::string>& Keys() const { return keys_; }
+    void AddItemWithKey(const std::string& row, const std::string& key);
+    void AddItemWithKeyAndObject(const std::string& row, const std::string& key, std::optional<TInteger> object);
+    // Empties the text, the rows, the keys and the values.
+    void ClearItemsAndKeys();
+    // First row whose text before the first ";" equals `text` exactly.
+    int IndexOfText(const std::string& text) const;
+    // The same, among rows that carry a TInteger of `id`.
+    int IndexOfTextAndId(const std::string& text, int id) const;
+    // Key of the selected row; EListError when none is selected.
+    std::string SelectedKey() const;
+
+    // --- State -----------------------------------------------------------
+    const std::string& Text() const { return text_; }
+    int SelStart() const { return std::min(anchor_, caret_); }
+    int SelLength() const { return std::abs(anchor_ - caret_); }
+    int Anchor() const { return anchor_; }
+    int Caret() const { return caret_; }
+    int ItemIndex() const { return itemIndex_; }
+    int BestRow() const { return bestRow_; }
+    const std::string& Value() const { return value_; }
+    bool MatchFound() const { return matchFound_; }
+    bool Edited() const { return edited_; }
+    const std::string& TypedText() const { return typed_; }
+    const std::string& EntryText() const { return entryText_; }
+    bool Filling() const { return filling_; }
+    // Row of the open list that is current (the selection, else the best row).
+    int ListRow() const;
+    // Rows the open list shows (0 while closed); set by the list.
+    int RowsShown = 0;
+    bool NewItemAccepted = false;
+    bool RevertOnReject = false;
+
+    // --- Strategies (not owned) --------------------------------------------
+    TQorComboList* ComboList() const { return list_; }
+    TQorComboAdd* ComboAdd() const { return add_; }
+    TQorComboValidate* ComboValidate() const { return validate_; }
+    void AttachComboList(TQorComboList* list);
+    void AttachComboAdd(TQorComboAdd* add);
+    void AttachComboValidate(TQorComboValidate* validate);
+
+    // --- Operations --------------------------------------------------------
+    // The text as the program sets it (marks Edited; resynchronises while
+    // focused).
+    void AssignText(const std::string& text);
+    // Selects row i (-1: none) as the program does (marks Edited).
+    void SelectItem(int index);
+    // Selects row i without marking Edited (the list's own clicks).
+    void SelectItemNow(int index);
+    void SelectByKey(const std::string& key);
+    // With UseValues the row whose value equals the text, else the first row
+    // whose cell 0 equals it; Value keeps the text even without a row.
+    void SetValue(const std::string& value);
+    // Key for the binder, and showing a key (or, for free-text combos, a text).
+    std::string KeyOrText() const;
+    void ShowKeyOrText(const std::string& keyOrText);
+    // The whole text when all of it is selected, else the text before the
+    // selection.
+    std::string TextBeforeSelection() const;
+    // An empty value is acceptable (CanBeBlank, or empty at entry).
+    bool BlankAllowed() const { return CanBeBlank || entryText_.empty(); }
+    bool EditAllowed() const { return !ReadOnly; }
+    bool DropDownAllowed() const { return !ReadOnly; }
+    // Caret and selection from `from` to `to` (the caret ends at `to`).
+    void SelectBetween(int from, int to);
+    void SelectAll() { SelectBetween(0, static_cast<int>(text_.size())); }
+    // The caret or selection moved in the widget.
+    void SetSelection(int anchor, int caret);
+    // Escape and undo: the entry text and value again.
+    void RevertText();
+    void MarkEdited(bool edited) { edited_ = edited; }
+
+    // --- Input -------------------------------------------------------------
+    // A character typed ('\b' for Backspace); false when the widget should
+    // handle it (other control characters).
+    bool KeyPress(char ch);
+    // Delete; Home, End, Left, Right (the completion is accepted; the widget
+    // then moves the caret); Up, Down, PageUp, PageDown (false: not handled).
+    void KeyDelete();
+    void KeyCaretMove();
+    bool KeyNavigate(TIncComboKey key);
+    // Clipboard: answers what to put on the clipboard (cut); Clear deletes
+    // the selection; Paste inserts a text.
+    std::string Cut();
+    void Clear();
+    void Paste(const std::string& text);
+    // A left button press in the text (not on the button).
+    void MousePressInText(bool focused);
+    // The matching release: selects all when the press focused the control.
+    void MouseReleaseInText();
+
+    // --- Focus -----------------------------------------------------------
+    // The control was entered; `clickInText` when a click into the text
+    // brought the focus (its caret stays).
+    void Enter(bool clickInText = false);
+    // The control is being left: new item, add and validate strategies, then
+    // the end of the visit. Throws qor::EAbort when the control keeps the
+    // focus silently, or the validation's error.
+    void Exit();
+    bool InVisit() const { return !firstFocusPending_; }
+    // An exit handler keeps the focus in the control.
+    void KeepFocus();
+
+    // --- List window support ---------------------------------------------------
+    // The list opens (rows shown computed by the caller) and closes.
+    void ListOpened();
+    void ListClosed();
+    // The fill timer fired.
+    void FillNow();
+    // Restarts the fill timer when a list strategy is attached.
+    void RequestFill();
+    // Resynchronises the text with the rows (from focusing: no correction).
+    void ResyncList(bool fromFocus);
+    // Holds the reaction to row changes while many rows are added.
+    void BeginItemsUpdate();
+    void EndItemsUpdate();
+    // The comparison of the search (accents folded, OnCompareSearchText).
+    bool MatchesSearch(const std::string& searchText, const std::string& searchResult, bool caseSensitive, bool exact,
+                       int& startPos) const;
+    // Column measurements: the widget sets the measure (text width in pixels,
+    // title font or control font); MeasuredWidths()[i] is text width + 8.
+    std::function<int(const std::string& text, bool title)> MeasureText;
+    const std::vector<int>& MeasuredWidths() const { return measured_; }
+    int MeasuredColCount() const { return measuredColCount_; }
+    void MeasureColumns();
+    // Rows changed (Items or Values): measure, sort, resynchronise.
+    void ItemsEdited();
+
+private:
+    void putText(const std::string& text);
+    void changeHandler();
+    void startEditing();
+    void findBestRow();
+    bool completeFromMatch(int pos, bool exact);
+    void searchTyped(int pos, int selFrom, bool canBlank, bool exact, bool silent, const std::string& oldTyped,
+                     const std::string& oldText, int selTo);
+    void afterTextChange();
+    void resyncListNow(bool fromFocus);
+    void fireNewItem();
+    void handleExit();
+    void focusLost();
+    void sortRows();
+    void display();
+    void listRowChanged();
+    std::string applyCharCase(std::string text) const;
+    std::string cell0(int row) const;
+    std::string valueOfRow(int row) const;
+    void rowsEdited(bool itemsChanged);
+    void clipboardEdit(bool paste, const std::string& insert);
+
+    TIncComboItems items_;
+    TIncComboItems values_;
+    std::vector<std::string> keys_;
+    std::string text_;
+    int anchor_ = 0;
+    int caret_ = 0;
+    std::string lastText_;
+    std::string entryText_;
+    std::string entryValue_;
+    std::string value_;
+    std::string searchText_;
+    std::string matchText_;
+    std::string typed_;
+    std::string currentKey_ = "-1";
+    int itemIndex_ = -1;
+    int bestRow_ = 0;
+    bool edited_ = false;
+    bool matchFound_ = false;
+    bool assignmentGuard_ = true;  // true when no assignment is in progress
+    bool changeNotification_ = true;
+    bool programAssignment_ = false;
+    bool firstFocusPending_ = true;
+    bool keepFocus_ = false;
+    bool exitChecksArmed_ = false;
+    bool filling_ = false;
+    bool itemsEditedGuard_ = false;
+    bool focusedAtClick_ = false;
+    std::vector<int> measured_;
+    int measuredColCount_ = 1;
+    TQorComboList* list_ = nullptr;
+    TQorComboAdd* add_ = nullptr;
+    TQorComboValidate* validate_ = nullptr;
+};

@@ -1,0 +1,421 @@
+// The incremental combo's engine without a window: typing in both styles,
+// the row search with key preference, selection, clipboard, resynchronising,
+// sorting, values and the exit protocol.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "IncComboEngine.h"
+#include "QorExceptions.h"
+
+namespace {
+
+// An engine as a focused widget would drive it; counts what it asks for.
+// Script characters: '\b' Backspace, '~' Delete, '<' caret move (Home, End,
+// Left, Right), anything else typed.
+struct IncEngineHarness {
+    explicit IncEngineHarness(TComboStyle style, const std::vector<std::string>& rows,
+                              const std::vector<std::string>& keys = {})
+    {
+        combo.Style = style;
+        combo.OnBeep = [this] { ++beeps; };
+        combo.OnChange = [this] { ++changes; };
+        combo.OnOpenList = [this](TDropDownState state) {
+            opens.push_back(state);
+            listOpen = true;
+        };
+        combo.IsFocused = [this] { return focused; };
+        combo.IsListOpen = [this] { return listOpen; };
+        combo.BeginItemsUpdate();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (keys.empty())
+                combo.Items().Add(rows[i]);
+            else
+                combo.AddItemWithKey(rows[i], keys[i]);
+        }
+        combo.EndItemsUpdate();
+    }
+    void enter() { combo.Enter(); }
+    void type(const std::string& script)
+    {
+        for (char c : script) {
+            if (c == '~')
+                combo.KeyDelete();
+            else if (c == '<')
+                combo.KeyCaretMove();
+            else
+                combo.KeyPress(c);
+        }
+    }
+
+    TIncComboEngine combo;
+    int beeps = 0;
+    int changes = 0;
+    std::vector<TDropDownState> opens;
+    bool focused = true;
+    bool listOpen = false;
+};
+
+const std::vector<std::string> kIncEngineFruit = {"Apple", "Banana"};
+
+struct IncTypingCase {
+    const char* name;
+    TComboStyle style;
+    std::vector<std::string> rows;
+    std::string script;
+    std::string text;
+    int anchor;
+    int caret;
+    int beeps;
+    bool matchFound;
+    int itemIndex;
+    int maxLength = 0;
+    friend void PrintTo(const IncTypingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class IncTypingTest : public ::testing::TestWithParam<IncTypingCase> {};
+
+TEST_P(IncTypingTest, TextSelectionBeepAndRowFollowTheKeys)
+{
+    const IncTypingCase& c = GetParam();
+    IncEngineHarness h(c.style, c.rows);
+    h.combo.MaxLength = c.maxLength;
+    h.enter();
+    h.type(c.script);
+    EXPECT_EQ(c.text, h.combo.Text());
+    EXPECT_EQ(c.anchor, h.combo.Anchor());
+    EXPECT_EQ(c.caret, h.combo.Caret());
+    EXPECT_EQ(c.beeps, h.beeps);
+    EXPECT_EQ(c.matchFound, h.combo.MatchFound());
+    EXPECT_EQ(c.itemIndex, h.combo.ItemIndex());
+}
+
+constexpr TComboStyle kStrict = TComboStyle::csIncSearch;
+constexpr TComboStyle kEdit = TComboStyle::csIncSearchEdit;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IncTypingTest,
+    ::testing::Values(
+        // The completed tail is selected, the caret stays after the typed b.
+        IncTypingCase{"StrictCompletes", kStrict, kIncEngineFruit, "b", "Banana", 6, 1, 0, true, 1},
+        IncTypingCase{"StrictIgnoresCase", kStrict, kIncEngineFruit, "BAN", "Banana", 6, 3, 0, true, 1},
+        IncTypingCase{"StrictRefusesWithABeep", kStrict, kIncEngineFruit, "bx", "Banana", 6, 1, 1, true, 1},
+        IncTypingCase{"EditKeepsFreeText", kEdit, kIncEngineFruit, "bx", "bx", 2, 2, 0, false, -1},
+        IncTypingCase{"StrictBackspaceRemovesTheLastTypedAndCompletes", kStrict, kIncEngineFruit, "ban\b", "Banana", 6,
+                      2, 0, true, 1},
+        IncTypingCase{"StrictBackspaceOfTheOnlyCharacterBeeps", kStrict, kIncEngineFruit, "b\b", "Banana", 6, 1, 1,
+                      true, 1},
+        // Free text that begins a row still points at that row.
+        IncTypingCase{"EditBackspaceDeletesTheSelectedTail", kEdit, kIncEngineFruit, "b\b", "b", 1, 1, 0, false, 1},
+        IncTypingCase{"MaxLengthBeepsAndDrops", kEdit, kIncEngineFruit, "abcd", "abc", 3, 3, 1, false, -1, 3},
+        IncTypingCase{"StrictMaxLength", kStrict, {"Abcdef"}, "abcd", "Abcdef", 6, 3, 1, true, 0, 3},
+        // Lower-case accents fold for the completion.
+        IncTypingCase{"AccentsFold", kStrict, {"Zo\xEB", "Zulu"}, "zoe", "Zo\xEB", 3, 3, 0, true, -1},
+        IncTypingCase{"CaretMoveAcceptsTheCompletion", kEdit, kIncEngineFruit, "b<x", "Bx", 2, 2, 0, false, -1},
+        IncTypingCase{"DeleteInEditStyle", kEdit, kIncEngineFruit, "b~", "b", 1, 1, 0, false, 1}),
+    [](const ::testing::TestParamInfo<IncTypingCase>& info) { return info.param.name; });
+
+TEST(IncComboEngineTest, BackspaceOverAWholeSelectionEmptiesOnlyWhenBlankIsAllowed)
+{
+    for (const bool canBeBlank : {false, true}) {
+        IncEngineHarness h(kStrict, kIncEngineFruit);
+        h.combo.CanBeBlank = canBeBlank;
+        h.combo.AssignText("Apple");
+        h.enter();  // entered with a text: blank is allowed only by CanBeBlank
+        ASSERT_EQ(5, h.combo.SelLength());
+        h.type("\b");
+        EXPECT_EQ(canBeBlank ? "" : "Apple", h.combo.Text()) << canBeBlank;
+    }
+}
+
+TEST(IncComboEngineTest, TheSelectedRowWinsAmongRowsOfTheSameTextWhenKeysAreKept)
+{
+    IncEngineHarness withKeys(kStrict, {"Smith;1", "Smith;2"}, {"10", "20"});
+    withKeys.enter();
+    withKeys.combo.SelectItem(1);
+    withKeys.combo.SelectAll();
+    withKeys.type("Smi");
+    EXPECT_EQ(1, withKeys.combo.ItemIndex());
+    EXPECT_EQ("20", withKeys.combo.KeyOrText());
+
+    IncEngineHarness noKeys(kStrict, {"Smith;1", "Smith;2"});
+    noKeys.enter();
+    noKeys.combo.SelectItem(1);
+    noKeys.combo.SelectAll();
+    noKeys.type("Smi");
+    EXPECT_EQ(0, noKeys.combo.ItemIndex());
+}
+
+TEST(IncComboEngineTest, FreeTextSelectsNoRowButTheListKeepsTheBestRow)
+{
+    IncEngineHarness h(kEdit, {"Apple", "Banana", "Bandit"});
+    h.enter();
+    h.type("banq");
+    EXPECT_EQ(-1, h.combo.ItemIndex());
+    EXPECT_EQ("", h.combo.Value());
+    EXPECT_EQ(1, h.combo.ListRow());
+}
+
+TEST(IncComboEngineTest, AnEmptyTextOnAFocusedStrictComboShowsRowZeroAgain)
+{
+    IncEngineHarness h(kStrict, kIncEngineFruit);
+    h.combo.AssignText("Banana");
+    h.enter();
+    h.combo.AssignText("");
+    EXPECT_EQ("Apple", h.combo.Text());
+    EXPECT_EQ(0, h.combo.ItemIndex());
+    EXPECT_EQ(5, h.combo.SelLength());
+}
+
+TEST(IncComboEngineTest, AProgramAssignmentMarksEditedAndFiresOnChangeOnlyForARealChange)
+{
+    IncEngineHarness h(kEdit, kIncEngineFruit);
+    h.enter();
+    h.combo.AssignText("Apple");
+    EXPECT_TRUE(h.combo.Edited());
+    EXPECT_EQ(1, h.changes);
+    h.combo.AssignText("Apple");
+    EXPECT_EQ(1, h.changes);
+    h.combo.SelectItem(1);
+    EXPECT_EQ(2, h.changes);
+}
+
+TEST(IncComboEngineTest, AnOnChangeHandlerCannotReenterAnAssignment)
+{
+    IncEngineHarness h(kEdit, kIncEngineFruit);
+    h.enter();
+    int calls = 0;
+    h.combo.OnChange = [&] {
+        ++calls;
+        h.combo.AssignText("Apple");  // re-entry from the handler of the first assignment
+    };
+    h.combo.AssignText("Banana");
+    EXPECT_LE(calls, 2);
+    EXPECT_EQ("Apple", h.combo.Text()) << "the handler's own assignment stands after the first one ended";
+}
+
+TEST(IncComboEngineTest, ValuesWithFewerEntriesThanRowsGiveAnEmptyValue)
+{
+    IncEngineHarness h(kStrict, {"Apple", "Banana", "Cherry"});
+    h.combo.UseValues = true;
+    h.combo.Values().Assign({"A", "B"});
+    h.combo.SelectItem(1);
+    EXPECT_EQ("B", h.combo.Value());
+    h.combo.SelectItem(2);
+    EXPECT_EQ("", h.combo.Value());
+    h.combo.SetValue("a");
+    EXPECT_EQ(0, h.combo.ItemIndex());
+    EXPECT_EQ("Apple", h.combo.Text());
+    h.combo.UseValues = false;
+    h.combo.SetValue("Durian");
+    EXPECT_EQ(-1, h.combo.ItemIndex());
+    EXPECT_EQ("Durian", h.combo.Value()) << "the value stays even without a row";
+}
+
+TEST(IncComboEngineTest, EscapeRevertsTextValueAndRow)
+{
+    IncEngineHarness h(kStrict, kIncEngineFruit, {"1", "2"});
+    h.combo.SelectItem(0);
+    h.enter();
+    h.type("b");
+    ASSERT_EQ("2", h.combo.KeyOrText());
+    h.combo.RevertText();
+    EXPECT_EQ("Apple", h.combo.Text());
+    EXPECT_EQ("Apple", h.combo.Value());
+    EXPECT_EQ("1", h.combo.KeyOrText()) << "the key follows the text back";
+    EXPECT_FALSE(h.combo.Edited());
+}
+
+TEST(IncComboEngineTest, ClipboardEditsSearchSilentlyAndRestoreARefusal)
+{
+    IncEngineHarness strict(kStrict, kIncEngineFruit);
+    strict.enter();
+    strict.type("b");
+    strict.combo.Paste("xyz");
+    EXPECT_EQ("Banana", strict.combo.Text());
+    EXPECT_EQ(6, strict.combo.Anchor());
+    EXPECT_EQ(1, strict.combo.Caret());
+    EXPECT_EQ(0, strict.beeps) << "a refused clipboard edit is silent";
+    strict.combo.SelectAll();
+    strict.combo.Paste("app");
+    EXPECT_EQ("Apple", strict.combo.Text());
+
+    IncEngineHarness edit(kEdit, kIncEngineFruit);
+    edit.enter();
+    edit.type("bx");
+    edit.combo.SelectAll();
+    EXPECT_EQ("bx", edit.combo.Cut());
+    EXPECT_EQ("", edit.combo.Text()) << "a cut stays cut";
+    edit.combo.Paste("Ban");
+    EXPECT_EQ("Banana", edit.combo.Text());
+
+    IncEngineHarness readOnly(kEdit, kIncEngineFruit);
+    readOnly.combo.ReadOnly = true;
+    readOnly.combo.AssignText("Apple");
+    readOnly.enter();
+    EXPECT_EQ("", readOnly.combo.Cut());
+    readOnly.combo.Paste("B");
+    readOnly.type("x\b");
+    EXPECT_EQ("Apple", readOnly.combo.Text());
+}
+
+TEST(IncComboEngineTest, NavigationKeysOpenTheListThenMoveTheSelection)
+{
+    std::vector<std::string> rows;
+    for (char c = 'A'; c <= 'J'; ++c) rows.push_back(std::string(1, c) + "row");
+    IncEngineHarness h(kEdit, rows);
+    h.enter();
+    EXPECT_TRUE(h.combo.KeyNavigate(TIncComboKey::Down));
+    ASSERT_EQ(1u, h.opens.size());
+    EXPECT_EQ(TDropDownState::dsUserAction, h.opens[0]);
+    h.combo.RowsShown = 7;
+    h.combo.KeyNavigate(TIncComboKey::Down);
+    EXPECT_EQ(0, h.combo.ItemIndex()) << "no selection yet: the best row";
+    h.combo.KeyNavigate(TIncComboKey::PageDown);
+    EXPECT_EQ(6, h.combo.ItemIndex());
+    h.combo.KeyNavigate(TIncComboKey::PageDown);
+    EXPECT_EQ(9, h.combo.ItemIndex()) << "not past the last row";
+    h.combo.KeyNavigate(TIncComboKey::Up);
+    EXPECT_EQ("Irow", h.combo.Text());
+    EXPECT_EQ(4, h.combo.SelLength());
+
+    IncEngineHarness empty(kEdit, {});
+    EXPECT_FALSE(empty.combo.KeyNavigate(TIncComboKey::Down)) << "no rows: the edit has the key";
+}
+
+TEST(IncComboEngineTest, SortingKeepsKeysValuesAndTheSelectionWithTheirRows)
+{
+    IncEngineHarness h(kStrict, {"pear;3", "Apple;1", "fig;2", "apple;4"}, {"30", "10", "20", "40"});
+    h.combo.Values().Assign({"P", "A", "F", "a"});
+    h.combo.SelectItem(0);
+    h.combo.SetListSorted(true);
+    EXPECT_EQ((std::vector<std::string>{"Apple;1", "apple;4", "fig;2", "pear;3"}), h.combo.Items().Texts());
+    EXPECT_EQ((std::vector<std::string>{"10", "40", "20", "30"}), h.combo.Keys());
+    EXPECT_EQ((std::vector<std::string>{"A", "a", "F", "P"}), h.combo.Values().Texts());
+    EXPECT_EQ(3, h.combo.ItemIndex());
+    EXPECT_EQ("30", h.combo.SelectedKey());
+}
+
+TEST(IncComboEngineTest, SelectedKeyWithoutASelectionIsAnIndexError)
+{
+    IncEngineHarness h(kStrict, kIncEngineFruit, {"1", "2"});
+    EXPECT_THROW(h.combo.SelectedKey(), qor::EListError);
+    EXPECT_THROW(h.combo.SelectItem(5), qor::EListError);
+}
+
+TEST(IncComboEngineTest, KeyOrTextAndShowKeyOrTextForKeyedAndFreeTextCombos)
+{
+    IncEngineHarness keyed(kEdit, {"Apple;x", "Banana;y"}, {"1", "2"});
+    keyed.combo.ShowKeyOrText("2");
+    EXPECT_EQ("Banana", keyed.combo.Text());
+    EXPECT_EQ("2", keyed.combo.KeyOrText());
+    keyed.combo.ShowKeyOrText("7");
+    EXPECT_EQ("", keyed.combo.Text());
+    EXPECT_EQ("", keyed.combo.KeyOrText());
+    keyed.combo.AssignText("apple;X");  // the whole row text, without case
+    EXPECT_EQ("1", keyed.combo.KeyOrText());
+
+    IncEngineHarness freeText(kEdit, kIncEngineFruit);
+    freeText.combo.OnNewItem = [](TIncComboEngine&) {};
+    freeText.combo.ShowKeyOrText("Cherry");
+    EXPECT_EQ("Cherry", freeText.combo.KeyOrText());
+}
+
+struct IncExitCase {
+    const char* name;
+    std::function<void(TIncComboEngine&)> onNewItem;  // empty: no handler
+    std::string text;
+    std::string value;
+    friend void PrintTo(const IncExitCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class IncExitTest : public ::testing::TestWithParam<IncExitCase> {};
+
+TEST_P(IncExitTest, ANewTextIsKeptOnlyWhenTheHandlerAcceptsIt)
+{
+    IncEngineHarness h(kEdit, kIncEngineFruit);
+    h.combo.SelectItem(0);
+    h.enter();
+    h.combo.OnNewItem = GetParam().onNewItem;
+    h.type("Cherry");
+    ASSERT_FALSE(h.combo.MatchFound());
+    EXPECT_NO_THROW(h.combo.Exit());
+    EXPECT_EQ(GetParam().text, h.combo.Text());
+    EXPECT_EQ(GetParam().value, h.combo.Value());
+    EXPECT_FALSE(h.combo.InVisit());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IncExitTest,
+    ::testing::Values(IncExitCase{"Accepted", [](TIncComboEngine&) {}, "Cherry", ""},
+                      IncExitCase{"Refused", [](TIncComboEngine& c) { c.NewItemAccepted = false; }, "Apple", "Apple"},
+                      IncExitCase{"Raising", [](TIncComboEngine&) { throw std::runtime_error("no"); }, "Apple",
+                                  "Apple"},
+                      IncExitCase{"NoHandler", nullptr, "Apple", "Apple"}),
+    [](const ::testing::TestParamInfo<IncExitCase>& info) { return info.param.name; });
+
+TEST(IncComboEngineTest, AnExitHandlerThatKeepsTheFocusAbortsSilently)
+{
+    IncEngineHarness h(kEdit, kIncEngineFruit);
+    int focusRequests = 0;
+    h.combo.OnTakeFocus = [&] { ++focusRequests; };
+    h.combo.OnExit = [](TIncComboEngine& c) { c.KeepFocus(); };
+    h.enter();
+    EXPECT_THROW(h.combo.Exit(), qor::EAbort);
+    EXPECT_TRUE(h.combo.InVisit());
+    EXPECT_EQ(2, focusRequests);
+}
+
+TEST(IncComboEngineTest, AFocusVisitStoresTheEntryTextOnceAndExitRunsOnce)
+{
+    IncEngineHarness h(kEdit, kIncEngineFruit);
+    h.combo.AssignText("Apple");
+    int exits = 0;
+    h.combo.OnExit = [&](TIncComboEngine&) { ++exits; };
+    h.enter();
+    h.type("b");
+    h.enter();  // the focus came back within the visit
+    EXPECT_EQ("Apple", h.combo.EntryText());
+    h.combo.Exit();
+    h.combo.Exit();
+    EXPECT_EQ(1, exits);
+    EXPECT_FALSE(h.combo.Edited());
+}
+
+TEST(IncComboEngineTest, AutoDropDownOpensOnEntryOrOnTyping)
+{
+    IncEngineHarness focused(kEdit, kIncEngineFruit);
+    focused.combo.AutoDropDown = TAutoDropDown::adFocused;
+    focused.enter();
+    ASSERT_EQ(1u, focused.opens.size());
+    EXPECT_EQ(TDropDownState::dsFocused, focused.opens[0]);
+
+    IncEngineHarness changed(kEdit, kIncEngineFruit);
+    changed.combo.AutoDropDown = TAutoDropDown::adChanged;
+    changed.enter();
+    EXPECT_TRUE(changed.opens.empty());
+    changed.type("a");
+    ASSERT_FALSE(changed.opens.empty());
+    EXPECT_EQ(TDropDownState::dsChanged, changed.opens[0]);
+}
+
+TEST(IncComboEngineTest, ColumnsAreMeasuredOncePerBatchOfRows)
+{
+    TIncComboEngine combo;
+    int measures = 0;
+    combo.MeasureText = [&](const std::string& text, bool title) {
+        ++measures;
+        return static_cast<int>(text.size()) * (title ? 10 : 7);
+    };
+    combo.DropDownOptions.TitleText = "Name;Code";
+    combo.BeginItemsUpdate();
+    combo.AddItemWithKey("Apple;A1", "1");
+    combo.AddItemWithKey("Banana;B;extra", "2");
+    combo.EndItemsUpdate();
+    EXPECT_EQ(2 + 5, measures);
+    EXPECT_EQ(3, combo.MeasuredColCount());
+    EXPECT_EQ((std::vector<int>{6 * 7 + 8, 4 * 10 + 8, 5 * 7 + 8}), combo.MeasuredWidths());
+}
+
+}  // namespace
