@@ -1,0 +1,353 @@
+// Combo strategies: the timer fill that keeps the selection by key, the
+// add-new row, adding on the fly, validation on exit, the configuration's
+// reloads and the LIKE pattern.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "IncComboEngine.h"
+#include "IncRowText.h"
+#include "QorApplicationExceptions.h"
+#include "QorComboList.h"
+#include "QorExceptions.h"
+#include "QorText.h"
+
+namespace {
+
+// A table of names and keys searched by name prefix, as the suite's list
+// strategies search theirs.
+class ComboListTestTable : public TQorComboList {
+public:
+    std::vector<std::pair<std::string, int>> Rows = {{"Adams", 10}, {"Baker", 20}, {"Brown", 30}, {"Smith", 40}};
+    std::vector<std::string> Filters;
+    int AfterRefills = 0;
+    bool FailAfterFirstRow = false;
+
+    void LoadRows(TIncComboEngine& combo, TIncComboItems& rows, const std::string& filter) override
+    {
+        Filters.push_back(filter);
+        const std::string upper = qor::Upper1252(qor::Trimmed(filter));
+        rows.Clear();
+        combo.Keys().clear();
+        for (const auto& [name, key] : Rows) {
+            if (qor::Upper1252(name).rfind(upper, 0) != 0) continue;
+            rows.Add(name + ";" + std::to_string(key));
+            if (FailAfterFirstRow) throw std::runtime_error("connection lost");
+            combo.Keys().push_back(std::to_string(key));
+        }
+    }
+    std::string TextOfKey(int key) override
+    {
+        for (const auto& [name, k] : Rows)
+            if (k == key) return name;
+        return "";
+    }
+    void AfterRefill(TIncComboEngine&) override { ++AfterRefills; }
+};
+
+struct ComboListTestHarness {
+    ComboListTestHarness()
+    {
+        combo.IsFocused = [this] { return focused; };
+        combo.OnRequestFill = [this] { ++fillRequests; };
+        combo.OnTakeFocus = [this] { ++focusRequests; };
+    }
+    TIncComboEngine combo;
+    bool focused = true;
+    int fillRequests = 0;
+    int focusRequests = 0;
+};
+
+TEST(ComboListTest, AttachingAListStrategyMakesAFreeTextSortedComboWithTheStrategysColumns)
+{
+    ComboListTestTable table;
+    table.SetColumnLayout(TQorComboColumnLayout{true, "20;6", "Name;Id", 300});
+    ComboListTestHarness h;
+    h.combo.AttachComboList(&table);
+    EXPECT_EQ(TComboStyle::csIncSearchEdit, h.combo.Style);
+    EXPECT_TRUE(h.combo.CanBeBlank);
+    EXPECT_TRUE(h.combo.DropDownOptions.Sorted);
+    EXPECT_TRUE(h.combo.DropDownOptions.Titles);
+    EXPECT_EQ("Name;Id", h.combo.DropDownOptions.TitleText);
+    EXPECT_EQ("20;6", h.combo.DropDownOptions.ColWidths);
+    EXPECT_EQ(300, h.combo.DropDownOptions.Width);
+}
+
+TEST(ComboListTest, EveryKeystrokeRestartsTheFillTimerAndAFillKeepsTheSelectedKey)
+{
+    ComboListTestTable table;
+    ComboListTestHarness h;
+    h.combo.AttachComboList(&table);
+    h.combo.Enter();
+    h.combo.FillNow();
+    ASSERT_EQ(4, h.combo.Items().Count());
+    h.combo.SelectByKey("30");
+    ASSERT_EQ("Brown", h.combo.Text());
+    const int before = h.fillRequests;
+    h.combo.SelectAll();
+    h.combo.KeyPress('b');
+    h.combo.KeyPress('r');
+    EXPECT_EQ(before + 2, h.fillRequests);
+    h.combo.FillNow();
+    EXPECT_EQ("Br", table.Filters.back()) << "filtered by the text before the selection";
+    EXPECT_EQ("30", h.combo.SelectedKey()) << "the key selected before the fill is selected again";
+    EXPECT_EQ(1, h.combo.Items().Count());
+    EXPECT_FALSE(h.combo.Filling());
+    EXPECT_EQ(2, table.AfterRefills);
+}
+
+TEST(ComboListTest, AFailingFillLeavesRowsAndKeysInStepAndPropagates)
+{
+    ComboListTestTable table;
+    ComboListTestHarness h;
+    h.combo.AttachComboList(&table);
+    h.combo.Enter();
+    h.combo.FillNow();
+    table.FailAfterFirstRow = true;
+    EXPECT_THROW(h.combo.FillNow(), std::runtime_error);
+    EXPECT_EQ(static_cast<int>(h.combo.Keys().size()), h.combo.Items().Count());
+    EXPECT_FALSE(h.combo.Filling());
+    EXPECT_EQ(2, table.AfterRefills);
+    qor::TScopedRecordingExceptionHandler handler;
+    EXPECT_FALSE(qor::CallGuarded([&] { h.combo.FillNow(); })) << "what the widget's timer does with it";
+    EXPECT_EQ((std::vector<std::string>{"connection lost"}), handler.Messages);
+}
+
+TEST(ComboListTest, TheAddNewDecoratorPutsItsRowFirstWithKeyMinusOne)
+{
+    auto* table = new ComboListTestTable;
+    TQorAddNewDecorator decorator{std::unique_ptr<TQorComboList>(table)};
+    ComboListTestHarness h;
+    h.combo.AttachComboList(&decorator);
+    h.combo.Enter();
+    h.combo.FillNow();
+    ASSERT_EQ(5, h.combo.Items().Count());
+    EXPECT_EQ(kQorAddNewRow, h.combo.Items()[0]);
+    EXPECT_EQ("-1", h.combo.Keys()[0]);
+    EXPECT_EQ(-1, h.combo.Items().Object(0)->Value);
+    EXPECT_EQ("Smith", decorator.TextOfKey(40));
+    h.combo.SelectByKey("-1");
+    h.combo.FillNow();
+    EXPECT_EQ(0, h.combo.ItemIndex());
+    EXPECT_EQ("<Add New>", h.combo.Text());
+}
+
+TEST(ComboListTest, ShowKeyOrTextFillsTheListForAKeyThatIsNotLoaded)
+{
+    ComboListTestTable table;
+    ComboListTestHarness h;
+    h.combo.AttachComboList(&table);
+    h.combo.ShowKeyOrText("40");
+    EXPECT_EQ("Smith", h.combo.Text());
+    EXPECT_EQ("40", h.combo.SelectedKey());
+    h.combo.ShowKeyOrText("99");
+    EXPECT_EQ("", h.combo.Text());
+}
+
+// An add strategy whose creation is answered by the test.
+class ComboListTestAdd : public TQorComboAdd {
+public:
+    bool Answer = true;
+    bool InDatabase = false;
+    std::vector<std::string> Asked;
+    std::string ComboTextWhenAsked;
+    bool CreateRecord(TIncComboEngine& combo, const std::string& text, int& newId) override
+    {
+        Asked.push_back(text);
+        ComboTextWhenAsked = combo.Text();
+        if (!Answer) return false;
+        newId = 77;
+        combo.AddItemWithKeyAndObject(text + ";new", "77", TInteger{77});
+        combo.SelectItem(combo.IndexOfTextAndId(text, 77));
+        return true;
+    }
+    bool ExistsInDatabase(TIncComboEngine&, const std::string&) override { return InDatabase; }
+};
+
+class ComboListTestCache : public TQorComboValidate {
+public:
+    bool IsValueCached(TIncComboEngine&, const std::string& text) override { return text == "Cached"; }
+};
+
+TEST(ComboListTest, AddIfNewCreatesOnlyForATextThatIsNowhere)
+{
+    struct Case {
+        const char* text;
+        bool inDatabase;
+        bool creates;
+    };
+    for (const Case& c : {Case{"Adams", false, false}, Case{"adams;10", false, false}, Case{"Cached", false, false},
+                          Case{"Jones", true, false}, Case{"Jones", false, true}, Case{"  ", false, false}}) {
+        ComboListTestHarness h;
+        h.combo.Style = TComboStyle::csIncSearchEdit;
+        h.combo.AddItemWithKey("Adams;10", "10");
+        ComboListTestAdd add;
+        ComboListTestCache cache;
+        add.InDatabase = c.inDatabase;
+        h.combo.AttachComboAdd(&add);
+        h.combo.AttachComboValidate(&cache);
+        h.combo.AssignText(c.text);
+        EXPECT_TRUE(add.AddIfNew(h.combo, c.text)) << c.text;
+        EXPECT_EQ(c.creates ? 1u : 0u, add.Asked.size()) << c.text;
+        EXPECT_EQ(c.creates, add.AnyAdded()) << c.text;
+    }
+}
+
+TEST(ComboListTest, ChoosingTheAddNewRowClearsTheTextFirstAndARefusalLeavesTheComboEmptyAndFocused)
+{
+    ComboListTestHarness h;
+    h.combo.Style = TComboStyle::csIncSearchEdit;
+    h.combo.AddItemWithKey(kQorAddNewRow, "-1");
+    h.combo.AddItemWithKey("Adams;10", "10");
+    ComboListTestAdd add;
+    add.Answer = false;
+    h.combo.AttachComboAdd(&add);
+    h.combo.Enter();
+    h.combo.SelectItem(0);
+    h.combo.ListClosed();  // closing the list runs the add strategy on the text
+    ASSERT_EQ(1u, add.Asked.size());
+    EXPECT_EQ("", add.ComboTextWhenAsked);
+    EXPECT_EQ("", h.combo.Text());
+    EXPECT_EQ(1, h.focusRequests);
+}
+
+TEST(ComboListTest, AFailedCreationGoesToTheApplicationHandlerAndCountsAsRefused)
+{
+    class Failing : public TQorComboAdd {
+        bool CreateRecord(TIncComboEngine&, const std::string&, int&) override
+        {
+            throw std::runtime_error("violation of FOREIGN KEY constraint");
+        }
+    } add;
+    qor::TScopedRecordingExceptionHandler handler;
+    ComboListTestHarness h;
+    h.combo.Style = TComboStyle::csIncSearchEdit;
+    h.combo.AssignText("Jones");
+    EXPECT_FALSE(add.AddIfNew(h.combo, "Jones"));
+    EXPECT_EQ("", h.combo.Text());
+    ASSERT_EQ(1u, handler.Messages.size());
+}
+
+TEST(ComboListTest, ValidationOnExitEmptiesTheComboKeepsTheFocusAndRaisesTheMessage)
+{
+    ComboListTestHarness h;
+    h.combo.Style = TComboStyle::csIncSearchEdit;
+    h.combo.AddItemWithKey("Adams;10", "10");
+    TQorComboValidate validate;
+    h.combo.AttachComboValidate(&validate);
+    h.combo.OnNewItem = [](TIncComboEngine&) {};  // free text passes the new-item step
+    h.combo.Enter();
+    h.combo.AssignText("Jones");
+    try {
+        h.combo.Exit();
+        FAIL() << "no error";
+    } catch (const qor::Exception& e) {
+        EXPECT_EQ(
+            "Value does not exist in the drop down list.\r\rPlease enter or select a value from the drop down list.",
+            e.message());
+    }
+    EXPECT_EQ("", h.combo.Text());
+    EXPECT_TRUE(h.combo.InVisit());
+    EXPECT_EQ(1, h.focusRequests);
+
+    h.combo.AssignText("Adams ");  // the trimmed text is a row
+    EXPECT_NO_THROW(h.combo.Exit());
+}
+
+TEST(ComboListTest, WithAnAddStrategyACachedTextPassesValidation)
+{
+    ComboListTestHarness h;
+    h.combo.Style = TComboStyle::csIncSearchEdit;
+    ComboListTestAdd add;
+    ComboListTestCache cache;
+    h.combo.AttachComboAdd(&add);
+    h.combo.AttachComboValidate(&cache);
+    EXPECT_EQ(&cache, add.Validator);
+    h.combo.OnNewItem = [](TIncComboEngine&) {};
+    h.combo.Enter();
+    h.combo.AssignText("Cached");
+    EXPECT_NO_THROW(h.combo.Exit());
+    EXPECT_TRUE(add.Asked.empty());
+    h.combo.AttachComboAdd(nullptr);
+    EXPECT_EQ(nullptr, add.Validator);
+}
+
+class ComboListTestListener : public IQorComboReloadListener {
+public:
+    explicit ComboListTestListener(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name))
+    {
+    }
+    void ComboSourceChanged(const IQorTableObserver& observer) override
+    {
+        log_.push_back(name_ + ":" + observer.EventName());
+    }
+
+private:
+    std::vector<std::string>& log_;
+    std::string name_;
+};
+
+class ComboListTestObserver : public IQorTableObserver {
+public:
+    std::string EventName() const override { return "CR_CUSTOMERS"; }
+};
+
+class ComboListTestConfigure : public TQorComboConfigure {
+public:
+    int Applied = 0;
+    int Counted = 0;
+    void ApplyToCombo(TIncComboEngine& combo) override
+    {
+        TQorComboConfigure::ApplyToCombo(combo);
+        ++Applied;
+    }
+    void RecountRecords() override
+    {
+        TQorComboConfigure::RecountRecords();
+        RecordCount = 12;
+        ++Counted;
+    }
+};
+
+TEST(ComboListTest, TheConfigurationCountsOnceTellsListenersInOrderAndSkipsTheReloadOfItsOwnInsert)
+{
+    std::vector<std::string> log;
+    ComboListTestListener first(log, "first");
+    ComboListTestListener second(log, "second");
+    ComboListTestConfigure configure;
+    configure.AddReloadListener(&first);
+    configure.AddReloadListener(&second);
+    configure.AddReloadListener(&first);
+    TIncComboEngine combo;
+    configure.ApplyToCombo(combo);
+    configure.ApplyToCombo(combo);
+    EXPECT_EQ(1, configure.Counted);
+    configure.TableChanged(ComboListTestObserver());
+    EXPECT_EQ(-1, configure.RecordCount);
+    EXPECT_EQ((std::vector<std::string>{"first:CR_CUSTOMERS", "second:CR_CUSTOMERS"}), log);
+    configure.RemoveReloadListener(&first);
+    configure.TableChanged(ComboListTestObserver());
+    EXPECT_EQ(3u, log.size());
+
+    ComboListTestAdd add;
+    add.ShowAddedRecord(77);
+    configure.RefreshComboAfterAdd(combo, &add);
+    EXPECT_EQ(2, configure.Applied) << "the reload of the strategy's own insert is skipped";
+    configure.RefreshComboAfterAdd(combo, &add);
+    EXPECT_EQ(3, configure.Applied) << "the next change reloads";
+    configure.RefreshComboAfterAdd(combo, nullptr);
+    EXPECT_EQ(4, configure.Applied);
+}
+
+TEST(ComboListTest, LikePatternCutsDoublesQuotesAndAddsThePercent)
+{
+    EXPECT_EQ("'O''B%'", TQorComboList::LikePattern("O'Br", 3));
+    EXPECT_EQ("'O''Brien%'", TQorComboList::LikePattern("O'Brien", 0));
+    EXPECT_EQ("'%'", TQorComboList::LikePattern("", 5));
+    EXPECT_EQ("'''''%'", TQorComboList::LikePattern("''", 2));
+}
+
+}  // namespace
