@@ -5,12 +5,15 @@
 #   eval "$(scripts/fb-server.sh start)"   ...   scripts/fb-server.sh stop
 # It also gives the server its metadata database ("velnor_metadata.fdb",
 # made by src/ddl/metadata/velnor_metadata.sql) and the account
-# velnor_metadata with a per-run password.
+# velnor_metadata with the password the program ships in its machine option
+# file's script (src/app/Mac.ism), as a new install sets it up.
 set -euo pipefail
 pidfile=/tmp/qor-fbguard.pid
 secdb=/var/lib/firebird/3.0/system/security3.fdb
 mdfile=/var/lib/firebird/3.0/data/velnor_metadata.fdb
-mdscript="$(cd "$(dirname "$0")/.." && pwd)/src/ddl/metadata/velnor_metadata.sql"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+mdscript="$root/src/ddl/metadata/velnor_metadata.sql"
+macscript="$root/src/app/Mac.ism"
 
 listening() { (echo >/dev/tcp/127.0.0.1/3050) 2>/dev/null; }
 
@@ -19,11 +22,9 @@ listening() { (echo >/dev/tcp/127.0.0.1/3050) 2>/dev/null; }
 metadata_setup() {
   local sysdba mdpass
   sysdba=$(cat /tmp/qor-fbserver/sysdba.password)
-  if [ ! -f /tmp/qor-fbserver/metadata.password ]; then
-    head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 16 >/tmp/qor-fbserver/metadata.password
-    chmod 600 /tmp/qor-fbserver/metadata.password
-  fi
-  mdpass=$(cat /tmp/qor-fbserver/metadata.password)
+  mdpass=$(awk '$1 == "assign" && $2 == "QorVelnorMetadataServices.MetadataPassword" { print $3 }' "$macscript")
+  [ -n "$mdpass" ] || { echo "no MetadataPassword in $macscript" >&2; exit 1; }
+  (umask 077 && printf '%s' "$mdpass" >/tmp/qor-fbserver/metadata.password)
   grep -q '^velnor_metadata.fdb' /etc/firebird/3.0/databases.conf ||
     echo "velnor_metadata.fdb = $mdfile" >>/etc/firebird/3.0/databases.conf
   export ISC_USER=SYSDBA ISC_PASSWORD="$sysdba"

@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "FbStatement.h"
 #include "MetadataTestDb.h"
@@ -328,6 +331,47 @@ TEST_F(AliasDatabases, AFailingRestoreLeavesTheLiveDatabaseUntouchedAndOnline)
     EXPECT_EQ(rows(), "1");  // online, with its data
     EXPECT_EQ(filesInFolder(), before);
     EXPECT_THROW(archives.RestoreArchive("Main", qor::DateTime(1.0)), qor::Exception);  // not listed
+}
+
+// The environment's secret settings, unset while the object lives.
+class SecretSettingsUnset {
+public:
+    SecretSettingsUnset()
+    {
+        for (const char* name : kNames)
+            if (const char* v = std::getenv(name)) saved_.emplace_back(name, v);
+        for (const char* name : kNames) unsetenv(name);
+    }
+    ~SecretSettingsUnset()
+    {
+        for (const char* name : kNames) unsetenv(name);
+        for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+    }
+
+private:
+    static constexpr const char* kNames[] = {"VELNOR_METADATA_PASSWORD", "VELNOR_FACTORY_SYSDBA_PASSWORD"};
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+// A new machine option file takes the secrets from the script the program
+// ships; an administrator's change stays when the program starts again, and
+// the environment goes before both.
+TEST(ShippedSecretSettings, AFreshMachineOptionFileGivesThemAndKeepsAChange)
+{
+    SecretSettingsUnset environment;
+    qortest::ScopedProgramOptions program;
+    program.OpenFreshMachineOptions();
+    EXPECT_FALSE(MetadataPassword().empty());
+    EXPECT_EQ(FactorySysdbaPassword(), "masterkey");
+
+    MachineOptions()->WriteString("QorVelnorMetadataServices", "MetadataPassword", "ChangedHere");
+    const std::string file = MachineOptions()->FileName();
+    OpenMachineOptions(file);
+    EXPECT_EQ(MetadataPassword(), "ChangedHere");
+    EXPECT_EQ(FactorySysdbaPassword(), "masterkey");
+
+    setenv("VELNOR_METADATA_PASSWORD", "FromTheEnvironment", 1);
+    EXPECT_EQ(MetadataPassword(), "FromTheEnvironment");
 }
 
 }  // namespace

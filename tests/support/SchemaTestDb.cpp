@@ -69,9 +69,27 @@ ScopedProgramOptions::ScopedProgramOptions(const std::string& programFolder)
     OpenAppOptions(appFile_);
 }
 
+void ScopedProgramOptions::OpenFreshMachineOptions()
+{
+    if (!machineOpened_)
+        if (TVelnorIniFile* mac = MachineOptions()) savedMachineFile_ = mac->FileName();
+    machineOpened_ = true;
+    OpenMachineOptions(dir_.file("Mac.ini"));
+}
+
 ScopedProgramOptions::~ScopedProgramOptions()
 {
     qor::setProgramFilePath(savedProgram_);
+    if (machineOpened_) {
+        try {
+            if (savedMachineFile_.empty())
+                CloseMachineOptions();
+            else
+                OpenMachineOptions(savedMachineFile_);
+        } catch (...) {
+            CloseMachineOptions();
+        }
+    }
     try {
         if (savedAppFile_.empty())
             CloseAppOptions();

@@ -25,12 +25,18 @@ public:
     ScopedProgramOptions(const ScopedProgramOptions&) = delete;
     ScopedProgramOptions& operator=(const ScopedProgramOptions&) = delete;
     const std::string& appOptionsFile() const { return appFile_; }
+    // Opens a fresh machine option file in the same folder, brought up to
+    // date by the program folder's Mac.ism as on a new machine; the one open
+    // before comes back with the object.
+    void OpenFreshMachineOptions();
 
 private:
     TempDir dir_;
     std::string appFile_;
     std::string savedProgram_;
     std::string savedAppFile_;
+    bool machineOpened_ = false;
+    std::string savedMachineFile_;
 };
 
 // An embedded suite database in a temporary folder (ISO8859_1, forced

@@ -11,7 +11,9 @@
 #include <optional>
 
 #include "FbStatement.h"
+#include "QorDebug.h"
 #include "QorMetadataServices.h"
+#include "SchemaTestDb.h"
 #include "TestSupport.h"
 
 namespace {
@@ -111,6 +113,29 @@ TEST_F(MetadataServer, AWrongMetadataPasswordIsRefusedByTheServer)
     aliases.ChangeSuite("tst");
     EXPECT_THROW(aliases.ChangeServer(s->host), fb::Error);
     EXPECT_FALSE(MetadataStorage().Active());
+}
+
+// A new install: no environment, a machine option file made by the script
+// the program ships, and the metadata account as the server's setup made it.
+TEST_F(MetadataServer, AFreshInstallReachesTheMetadataDatabaseWithTheShippedSettings)
+{
+    REQUIRE_METADATA_SERVER(s);
+    unsetenv("VELNOR_METADATA_PASSWORD");
+    qortest::ScopedProgramOptions program;
+    program.OpenFreshMachineOptions();
+    qortest::TempDir logs;
+    const std::string savedLog = LogFileName();
+    SetLogFileName(logs.file("cr.log"));
+    TQorDbAliasService aliases;
+    point(aliases);
+    aliases.AddAlias("Fresh", "/data/fresh.fdb", true);
+    aliases.ReloadAliasList();
+    EXPECT_EQ(aliases.ServerQualifiedPath("Fresh"), s->host + ":/data/fresh.fdb");
+    aliases.RemoveAlias("Fresh", true);
+    SetLogFileName(savedLog);
+    // Never written to the log.
+    const std::string log = fs::exists(logs.file("cr.log")) ? qortest::readFile(logs.file("cr.log")) : "";
+    EXPECT_EQ(log.find(MetadataPassword()), std::string::npos);
 }
 
 // Alias databases made, backed up, restored and dropped by the server.
