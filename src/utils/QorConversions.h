@@ -38,6 +38,8 @@ qor::DateTime TextToDate(std::string_view text, int currentYear);
 // zero, by the double-precision rule the ledger has always used, so results
 // match the amounts already on file: 1.005 to 2 places gives 1.00, because
 // 1.005 has no exact binary form. qor::ERangeError outside -37..37.
+// Amounts kept to whole cents are rounded with TKysRounding::RoundMoneyToCents
+// (exact on the ten-thousandths), never with this.
 qor::Money RoundCurr(int decimals, qor::Money amount);
 
 // The amount in capital English words for cheques:
