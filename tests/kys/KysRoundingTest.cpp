@@ -1,0 +1,86 @@
+// Money rounded to cents, checked against the extended-precision rule it
+// replaces, and the remainder rule over the rows of one split amount.
+#include "KysRounding.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "QorRounding.h"
+
+namespace {
+
+using qor::Money;
+
+Money kysMoney(const char* text)
+{
+    return Money::parse(text);
+}
+
+// The cents rounding by way of an extended value, halves away from zero with
+// the money tolerance: what the integer rule must always agree with.
+Money centsByExtendedRule(Money value)
+{
+    const long double v = static_cast<long double>(value.raw()) / 10000.0L;
+    const int mode = v > 0 ? qor::drHalfPos : qor::drHalfNeg;
+    const long double r = qor::RoundToDecimalPlaces(2, mode, qor::kMoneyRoundingTolerance, v);
+    return Money::fromRaw(static_cast<int64_t>(std::nearbyintl(r * 10000.0L)));
+}
+
+TEST(KysRounding, MoneyToCentsHalvesAwayFromZero)
+{
+    const struct {
+        const char* value;
+        const char* cents;
+    } cases[] = {
+        {"0.005", "0.01"},
+        {"-0.005", "-0.01"},
+        {"0", "0"},
+        {"0.0049", "0"},
+        {"-0.0049", "0"},
+        {"1.2350", "1.24"},
+        {"-1.2350", "-1.24"},
+        {"2.675", "2.68"},
+        {"-2.675", "-2.68"},
+        {"1.005", "1.01"},
+        {"33.3333", "33.33"},
+        {"-33.3350", "-33.34"},
+        {"99999999.9950", "100000000"},
+        {"0.0150", "0.02"},
+        {"-0.0250", "-0.03"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const Money rounded = TKysRounding::RoundMoneyToCents(kysMoney(c.value));
+        EXPECT_EQ(rounded, kysMoney(c.cents));
+        EXPECT_EQ(rounded, centsByExtendedRule(kysMoney(c.value)));
+    }
+}
+
+TEST(KysRounding, RemainderGoesToTheLastRowSoRowsAddUpToTheAmount)
+{
+    const struct {
+        std::vector<const char*> amounts;
+        std::vector<const char*> rows;
+    } cases[] = {
+        // A 100.00 line in three exact thirds.
+        {{"33.3333", "33.3333", "33.3334"}, {"33.33", "33.33", "33.34"}},
+        {{"33.3333", "33.3333", "33.3333"}, {"33.33", "33.33", "33.34"}},
+        // Two half cents: each row rounds up, the last gives the cent back.
+        {{"10.005", "10.005"}, {"10.01", "10.00"}},
+        {{"-10.005", "-10.005"}, {"-10.01", "-10.00"}},
+        // A total not in whole cents: the carried half cent comes off the row again.
+        {{"5.125"}, {"5.12"}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<Money> amounts, expected;
+        for (const char* a : c.amounts) amounts.push_back(kysMoney(a));
+        for (const char* r : c.rows) expected.push_back(kysMoney(r));
+        EXPECT_EQ(TKysRounding::RoundRowsCarryingRemainder(amounts), expected)
+            << (c.amounts.empty() ? "empty" : c.amounts.front());
+    }
+}
+
+}  // namespace
