@@ -1,0 +1,401 @@
+#include "CROptionBusinessRules.h"
+
+#include "KYDao.h"
+#include "KYDao_StorageLookups.h"
+#include "KYSUtils.h"
+#include "QorStrUtils.h"
+#include "QorText.h"
+
+namespace {
+
+constexpr const char* kCrOptionsUnit = "CROptionBusinessRules";
+
+KYDao::TStorage& crOptionStorage()
+{
+    KYDao::TStorage* storage = KysOpenStorage();
+    if (!storage) throw qor::EAssertionFailed(std::string("Assertion failure (") + kCrOptionsUnit + ")");
+    return *storage;
+}
+
+std::string crYesNo(bool value)
+{
+    return value ? "y" : "n";
+}
+
+// An account code as the derived properties read it: "n/a" is empty.
+std::string crCode(const std::string& column)
+{
+    return NAToEmpty(column);
+}
+
+}  // namespace
+
+// --- Publisher ------------------------------------------------------------
+
+void TCrOptionPublisher::MarkPropertyChanged(std::string_view name)
+{
+    const std::string lower = qor::LowerAscii(std::string(name));
+    if (changed_.indexOf(lower) < 0) changed_.add(lower);
+}
+
+void TCrOptionPublisher::RefreshSubscribers()
+{
+    ++refreshes_;
+    if (OnRefresh) OnRefresh(*this);
+    changed_.clear();
+    metadataChanged_ = false;
+}
+
+// --- The options row --------------------------------------------------------
+
+const ModelClass TCROption::Class{"TCROption", &MakeModel<TCROption>};
+
+void TCROption::ReportChanged(std::initializer_list<const char*> properties)
+{
+    if (!Publisher) return;
+    for (const char* name : properties) Publisher->MarkPropertyChanged(name);
+    Publisher->MarkAllMetadataChanged();
+    Publisher->RefreshSubscribers();
+}
+
+void TCROption::SetPosttoGLViaReceipts(bool value)
+{
+    if (value) TCustomCrOption::SetGlPostOption("r");
+    SetClearingFieldsEnabled(value);
+}
+
+void TCROption::SetPosttoGLViaDeposits(bool value)
+{
+    if (value) SetGlPostOption("d");
+}
+
+void TCROption::SetPosttoGLNone(bool value)
+{
+    if (value) SetGlPostOption("n");
+}
+
+void TCROption::SetGlPostOption(std::string_view value)
+{
+    TCustomCrOption::SetGlPostOption(value);
+    if (value == "d" || value == "n") SetClearingFieldsEnabled(false);
+}
+
+std::string TCROption::CrClearingActivityCodeStr() const
+{
+    return crCode(CrClearingActivityCode());
+}
+void TCROption::SetCrClearingActivityCodeStr(std::string_view value)
+{
+    SetCrClearingActivityCode(EmptyToNA(value));
+}
+std::string TCROption::CrClearingAccountCodeStr() const
+{
+    return crCode(CrClearingAccountCode());
+}
+void TCROption::SetCrClearingAccountCodeStr(std::string_view value)
+{
+    SetCrClearingAccountCode(EmptyToNA(value));
+}
+std::string TCROption::CrClearingSubAcctCodeStr() const
+{
+    const std::string code = crCode(CrClearingSubAcctCode());
+    return code.empty() ? "000" : code;
+}
+void TCROption::SetCrClearingSubAcctCodeStr(std::string_view value)
+{
+    SetCrClearingSubAcctCode(EmptyToNA(value));
+}
+std::string TCROption::CrClearingSubAcctCodeStrBlank() const
+{
+    return PosttoGLViaReceipts() ? crCode(CrClearingSubAcctCode()) : std::string();
+}
+void TCROption::SetCrClearingSubAcctCodeStrBlank(std::string_view value)
+{
+    SetCrClearingSubAcctCode(EmptyToNA(value));
+}
+std::string TCROption::DueToActivityCodeStr() const
+{
+    return crCode(DueToActivityCode());
+}
+void TCROption::SetDueToActivityCodeStr(std::string_view value)
+{
+    SetDueToActivityCode(EmptyToNA(value));
+}
+std::string TCROption::DueToAccountCodeStr() const
+{
+    return crCode(DueToAccountCode());
+}
+void TCROption::SetDueToAccountCodeStr(std::string_view value)
+{
+    SetDueToAccountCode(EmptyToNA(value));
+}
+std::string TCROption::DueToSubAcctCodeStr() const
+{
+    return crCode(DueToSubAcctCode());
+}
+void TCROption::SetDueToSubAcctCodeStr(std::string_view value)
+{
+    SetDueToSubAcctCode(EmptyToNA(value));
+}
+std::string TCROption::DueFromActivityCodeStr() const
+{
+    return crCode(DueFromActivityCode());
+}
+void TCROption::SetDueFromActivityCodeStr(std::string_view value)
+{
+    SetDueFromActivityCode(EmptyToNA(value));
+}
+std::string TCROption::DueFromAccountCodeStr() const
+{
+    return crCode(DueFromAccountCode());
+}
+void TCROption::SetDueFromAccountCodeStr(std::string_view value)
+{
+    SetDueFromAccountCode(EmptyToNA(value));
+}
+std::string TCROption::DueFromSubAcctCodeStr() const
+{
+    return crCode(DueFromSubAcctCode());
+}
+void TCROption::SetDueFromSubAcctCodeStr(std::string_view value)
+{
+    SetDueFromSubAcctCode(EmptyToNA(value));
+}
+
+bool TCROption::SharedCheckingAcctsBool() const
+{
+    if (const TCustomApOption* payables = CurrentApOption())
+        return YNToBool(qor::UpperAscii(payables->SharedByMultipleFunds()));
+    return YNToBool(SharedCheckingAcctsYn());
+}
+
+void TCROption::SetSharedCheckingAcctsBool(bool value)
+{
+    SetSharedCheckingAcctsYn(crYesNo(value));
+}
+
+void TCROption::SetSharedCheckingAccntsYesBool(bool value)
+{
+    if (value) SetSharedCheckingAcctsBool(true);
+}
+
+void TCROption::SetSharedCheckingAccntsNoBool(bool value)
+{
+    if (value) SetSharedCheckingAcctsBool(false);
+}
+
+TCrDefaultDateOptionEnum TCROption::DefaultDateOptionEnum() const
+{
+    return TCrConvertEnum::DefaultDateOptionFromCode(DefaultDateOption());
+}
+
+void TCROption::SetDefaultDateOptionEnum(TCrDefaultDateOptionEnum value)
+{
+    SetDefaultDateOption(TCrConvertEnum::DefaultDateOptionCode(value));
+}
+
+bool TCROption::UseTransmittalBool() const
+{
+    return YNToBool(qor::UpperAscii(UseTransmittalsYn()));
+}
+
+void TCROption::SetUseTransmittalBool(bool value)
+{
+    SetUseTransmittalsYn(crYesNo(value));
+}
+
+void TCROption::SetUseTransmittalYesBool(bool value)
+{
+    if (value) SetUseTransmittalBool(true);
+}
+
+void TCROption::SetUseTransmittalNoBool(bool value)
+{
+    if (value) SetUseTransmittalBool(false);
+}
+
+bool TCROption::SyncSharedCheckingFromPayables(const TCustomApOption* option)
+{
+    const bool mayChange = option == nullptr;
+    if (option) {
+        SetSharedCheckingAcctsYn(option->SharedByMultipleFunds());
+        if (Publisher) {
+            Publisher->MarkPropertyChanged("SharedCheckingAcctsYn");
+            Publisher->MarkPropertyChanged("SharedCheckingAccntsYesBool");
+            Publisher->MarkPropertyChanged("SharedCheckingAccntsNoBool");
+            Publisher->MarkAllMetadataChanged();
+        }
+    }
+    if (Publisher) {
+        SetPropertyEditable("SharedCheckingAccntsYesBool", mayChange);
+        SetPropertyEditable("SharedCheckingAccntsNoBool", mayChange);
+        Publisher->RefreshSubscribers();
+    }
+    return mayChange;
+}
+
+void TCROption::SetClearingFieldsEnabled(bool enabled)
+{
+    if (!enabled) {
+        SetCrClearingActivityCodeStr("");
+        SetCrClearingAccountCodeStr("");
+        SetCrClearingSubAcctCodeStrBlank("");
+    }
+    for (const char* name : {"CrClearingActivityCodeStr", "CrClearingAccountCodeStr", "CrClearingSubAcctCodeStrBlank"})
+        SetPropertyEditable(name, enabled);
+    ReportChanged({"CrClearingActivityCodeStr", "CrClearingAccountCodeStr", "CrClearingSubAcctCodeStrBlank"});
+}
+
+void TCROption::RefreshPostingMetadata()
+{
+    for (const char* name : {"CrClearingActivityCodeStr", "CrClearingAccountCodeStr", "CrClearingSubAcctCodeStrBlank"})
+        SetPropertyEditable(name, PosttoGLViaReceipts());
+}
+
+// --- Accessors ----------------------------------------------------------------
+
+void RegisterCrOptionClass(KYDao::TStorage& storage)
+{
+    storage.SetCrOptionsClass(TCROption::Class);
+}
+
+TCROption* CrOptionRow()
+{
+    TCrOptions* rows = crOptionStorage().FetchCrOptionsByKey();
+    if (rows->Count() == 0) throw qor::EAssertionFailed(std::string("Assertion failure (") + kCrOptionsUnit + ")");
+    return ModelCast<TCROption>(rows->ModelAt(0));
+}
+
+TCROption* CurrentCrOption()
+{
+    TCrOptions& working = crOptionStorage().CrOptionsWorking();
+    if (working.Count() == 1) return ModelCast<TCROption>(working.ModelAt(0));
+    return CrOptionRow();
+}
+
+TCustomApOption* CurrentApOption()
+{
+    KYDao::TStorage* storage = KysOpenStorage();
+    if (!storage) return nullptr;
+    TApOptions& working = storage->ApOptionsWorking();
+    if (working.Count() == 0) storage->LoadAllApOptions();
+    return working.Count() > 0 ? working.ModelAt(0) : nullptr;
+}
+
+// --- Rules ----------------------------------------------------------------------
+
+TCROptionBusinessRules::TCROptionBusinessRules(TCROption& row)
+    : row_(&row), createdPostOption_(row.GlPostOption()), createdUseTransmittal_(row.UseTransmittalBool())
+{
+    row_->Publisher = &publisher_;
+}
+
+TCROptionBusinessRules::~TCROptionBusinessRules()
+{
+    if (row_->Publisher == &publisher_) row_->Publisher = nullptr;
+}
+
+std::unique_ptr<TCROptionBusinessRules> TCROptionBusinessRules::CreateOverRow(TCROption& row)
+{
+    return std::unique_ptr<TCROptionBusinessRules>(new TCROptionBusinessRules(row));
+}
+
+std::unique_ptr<TCROptionBusinessRules> TCROptionBusinessRules::CreateWithNewRow()
+{
+    TCROption* row = ModelCast<TCROption>(crOptionStorage().CrOptionsWorking().AddModel());
+    row->DataLoaded();
+    // A row as a new database has it, so that it passes its column checks.
+    row->TCustomCrOption::SetGlPostOption("d");
+    row->SetDefaultDateOption("t");
+    for (auto setter :
+         {&TCROption::SetDueToActivityCodeStr, &TCROption::SetDueToAccountCodeStr, &TCROption::SetDueToSubAcctCodeStr,
+          &TCROption::SetDueFromActivityCodeStr, &TCROption::SetDueFromAccountCodeStr,
+          &TCROption::SetDueFromSubAcctCodeStr, &TCROption::SetCrClearingActivityCodeStr,
+          &TCROption::SetCrClearingAccountCodeStr, &TCROption::SetCrClearingSubAcctCodeStr})
+        (row->*setter)("");
+    return CreateOverRow(*row);
+}
+
+std::unique_ptr<TCROptionBusinessRules> TCROptionBusinessRules::CreateForPreferences()
+{
+    KYDao::TStorage& storage = crOptionStorage();
+    TCrOptions* rows = storage.FetchCrOptionsByKey();
+    std::unique_ptr<TCROptionBusinessRules> rules =
+        rows->Count() == 0 ? CreateWithNewRow() : CreateOverRow(*ModelCast<TCROption>(rows->ModelAt(0)));
+    rules->RefreshMetadata();
+    return rules;
+}
+
+bool TCROptionBusinessRules::CheckOptions()
+{
+    messages_.clear();
+    if (createdUseTransmittal_ && !row_->UseTransmittalBool())
+        messages_.add(
+            "?UseTransmittalNoBool=Changing the 'Departments use interdepartmental transmittals' option to 'no' will "
+            "reset departments setup to send/receive transmittals to not using transmittals");
+    if (row_->GlPostOption() != createdPostOption_) {
+        if (row_->PosttoGLViaReceipts()) {
+            const std::string where =
+                "CR_RECEIPT_STATUS_CODE_ID in (" +
+                std::to_string(TCrConvertEnum::ReceiptStatusKey(TCrReceiptStatusEnum::esNotDeposited)) + "," +
+                std::to_string(TCrConvertEnum::ReceiptStatusKey(TCrReceiptStatusEnum::esPending)) + ") ";
+            KYDao::TStorage& storage = crOptionStorage();
+            storage.PushModelHeap();
+            int open = 0;
+            try {
+                open = storage.FetchCrReceiptsFirstPage(1, where, "")->Count();
+            } catch (...) {
+                storage.PopModelHeap();
+                throw;
+            }
+            storage.PopModelHeap();
+            if (open > 0)
+                messages_.add(
+                    "=Posting option may not be changed to 'Per Receipt', because there are open or pending "
+                    "receipts.  Please process the open receipts before changing this setting.");
+        }
+        messages_.add(
+            "?=If receipts have been entered, changing the post to gl option may result in incorrect G/L "
+            "transactions.  Please call the Velnor helpdesk for assistance.  Do you wish to continue?");
+    }
+    if (row_->PosttoGLViaReceipts()) {
+        const TCROption* current = CurrentCrOption();
+        if (qor::TrimmedView(current->CrClearingActivityCodeStr()).empty() ||
+            qor::TrimmedView(current->CrClearingAccountCodeStr()).empty())
+            messages_.add(
+                "=C/R Clearing department and account are required when posting option is set to 'Per Receipt'.");
+    }
+    return messages_.empty();
+}
+
+void TCROptionBusinessRules::StoreOptions()
+{
+    KYDao::TStorage& storage = crOptionStorage();
+    // A row that does not post per receipt has no clearing account.
+    if (row_->PosttoGLViaDeposits() || row_->PosttoGLNone()) row_->SetClearingFieldsEnabled(false);
+    if (createdUseTransmittal_ && !row_->UseTransmittalBool()) {
+        storage.PushModelHeap();
+        try {
+            TCrDepartments* departments = storage.FetchCrDepartmentsFirstPage(2147483647, "", "");
+            const int32_t none = TCrConvertEnum::TransmittalTypeKey(TCrTransmittalTypeEnum::ttNone);
+            for (int i = 0; i < departments->Count(); ++i) departments->ModelAt(i)->SetCrTransmittalTypeId(none);
+        } catch (...) {
+            storage.PopModelHeap();
+            throw;
+        }
+        storage.PopModelHeap();
+    }
+    storage.ApplyUpdates();
+}
+
+void TCROptionBusinessRules::DeleteRow()
+{
+    throw qor::Exception("cannot delete croptions record.");
+}
+
+void TCROptionBusinessRules::RefreshMetadata()
+{
+    row_->RefreshPostingMetadata();
+    publisher_.MarkAllMetadataChanged();
+    publisher_.RefreshSubscribers();
+}

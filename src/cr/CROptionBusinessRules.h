@@ -1,0 +1,164 @@
+#pragma once
+// The one settings row of cash receipts (cr_options) as a business class,
+// the accessors through which the program reads it, and the rules through
+// which the preferences edit and save it.
+//
+// The derived properties read without side effects: reading a posting
+// property never changes the row. Choosing per deposit or no posting (by a
+// posting property or by writing the posting option) clears the clearing
+// account to "n/a", and so does saving a row that posts per deposit or not
+// at all. Whether the clearing properties are editable follows the posting
+// option at every metadata refresh of the rules.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "CrTypes.h"
+#include "KYDao_Models.h"
+#include "StringList.h"
+
+namespace KYDao {
+class TStorage;
+}
+
+// What the rules tell the controls bound to them: properties whose values
+// changed, a change of every property's metadata (read-only states), and
+// the moment to refresh. The binding layer listens through the hook.
+class TCrOptionPublisher {
+public:
+    void MarkPropertyChanged(std::string_view name);
+    void MarkAllMetadataChanged() { metadataChanged_ = true; }
+    // Lets the subscribers refresh, then forgets the marks.
+    void RefreshSubscribers();
+
+    const qor::StringList& ChangedProperties() const { return changed_; }
+    bool MetadataChanged() const { return metadataChanged_; }
+    int Refreshes() const { return refreshes_; }
+    std::function<void(TCrOptionPublisher&)> OnRefresh;
+
+private:
+    qor::StringList changed_;
+    bool metadataChanged_ = false;
+    int refreshes_ = 0;
+};
+
+class TCROption : public TCustomCrOption {
+public:
+    static const ModelClass Class;
+
+    // The publisher of the rules that edit this row; none outside the preferences.
+    TCrOptionPublisher* Publisher = nullptr;
+
+    bool PosttoGLViaReceipts() const { return GlPostOption() == "r"; }
+    bool PosttoGLViaDeposits() const { return GlPostOption() == "d"; }
+    bool PosttoGLNone() const { return GlPostOption() == "n"; }
+    // True stores "r"; either value then switches the clearing fields on or
+    // off (false clears them without changing the option).
+    void SetPosttoGLViaReceipts(bool value);
+    // True stores "d" ("n") and clears the clearing fields; false does nothing.
+    void SetPosttoGLViaDeposits(bool value);
+    void SetPosttoGLNone(bool value);
+    // The column; "d" and "n" also clear the clearing fields.
+    void SetGlPostOption(std::string_view value);
+
+    // Account codes: "n/a" reads as empty, empty is stored as "n/a".
+    std::string CrClearingActivityCodeStr() const;
+    void SetCrClearingActivityCodeStr(std::string_view value);
+    std::string CrClearingAccountCodeStr() const;
+    void SetCrClearingAccountCodeStr(std::string_view value);
+    // Empty reads as "000".
+    std::string CrClearingSubAcctCodeStr() const;
+    void SetCrClearingSubAcctCodeStr(std::string_view value);
+    // Empty unless posting per receipt.
+    std::string CrClearingSubAcctCodeStrBlank() const;
+    void SetCrClearingSubAcctCodeStrBlank(std::string_view value);
+    std::string DueToActivityCodeStr() const;
+    void SetDueToActivityCodeStr(std::string_view value);
+    std::string DueToAccountCodeStr() const;
+    void SetDueToAccountCodeStr(std::string_view value);
+    std::string DueToSubAcctCodeStr() const;
+    void SetDueToSubAcctCodeStr(std::string_view value);
+    std::string DueFromActivityCodeStr() const;
+    void SetDueFromActivityCodeStr(std::string_view value);
+    std::string DueFromAccountCodeStr() const;
+    void SetDueFromAccountCodeStr(std::string_view value);
+    std::string DueFromSubAcctCodeStr() const;
+    void SetDueFromSubAcctCodeStr(std::string_view value);
+
+    // The payables setting wins when a payables options row exists.
+    bool SharedCheckingAcctsBool() const;
+    void SetSharedCheckingAcctsBool(bool value);
+    bool SharedCheckingAccntsYesBool() const { return SharedCheckingAcctsBool(); }
+    bool SharedCheckingAccntsNoBool() const { return !SharedCheckingAcctsBool(); }
+    void SetSharedCheckingAccntsYesBool(bool value);
+    void SetSharedCheckingAccntsNoBool(bool value);
+
+    TCrDefaultDateOptionEnum DefaultDateOptionEnum() const;
+    void SetDefaultDateOptionEnum(TCrDefaultDateOptionEnum value);
+
+    bool UseTransmittalBool() const;
+    void SetUseTransmittalBool(bool value);
+    bool UseTransmittalYesBool() const { return UseTransmittalBool(); }
+    bool UseTransmittalNoBool() const { return !UseTransmittalBool(); }
+    void SetUseTransmittalYesBool(bool value);
+    void SetUseTransmittalNoBool(bool value);
+
+    // With a payables options row, takes its shared-checking flag and answers
+    // false (the user may not change it); without one answers true. The two
+    // radio properties become editable or read-only accordingly.
+    bool SyncSharedCheckingFromPayables(const TCustomApOption* option);
+    // Not enabled: the clearing account becomes "n/a". Then the three
+    // clearing properties are made editable or read-only.
+    void SetClearingFieldsEnabled(bool enabled);
+    // The clearing properties editable exactly when posting per receipt.
+    void RefreshPostingMetadata();
+
+private:
+    void ReportChanged(std::initializer_list<const char*> properties);
+};
+
+// Makes the storage create TCROption for cr_options rows (before it opens).
+void RegisterCrOptionClass(KYDao::TStorage& storage);
+
+// The options row read afresh (a new collection in the storage's current
+// heap); an empty table fails an assertion of this unit.
+TCROption* CrOptionRow();
+// The storage's working row when it holds exactly one, else CrOptionRow().
+TCROption* CurrentCrOption();
+// The payables options row, loaded when the working collection is empty; null when there is none.
+TCustomApOption* CurrentApOption();
+
+class TCROptionBusinessRules {
+public:
+    // Edits the given row.
+    static std::unique_ptr<TCROptionBusinessRules> CreateOverRow(TCROption& row);
+    // Edits a new row added to the storage (set up as a new database's row).
+    static std::unique_ptr<TCROptionBusinessRules> CreateWithNewRow();
+    // The preferences' constructor: the stored row, or a new one when there is none.
+    static std::unique_ptr<TCROptionBusinessRules> CreateForPreferences();
+    ~TCROptionBusinessRules();
+
+    TCROption& DataObject() { return *row_; }
+    TCrOptionPublisher& Publisher() { return publisher_; }
+    // Name=text lines of the last check: "?" names are warnings.
+    const qor::StringList& Messages() const { return messages_; }
+
+    // Collects every message; true when there is none.
+    bool CheckOptions();
+    // One apply: the row and the department changes commit together or not
+    // at all; after a failure the row keeps the user's edits.
+    void StoreOptions();
+    [[noreturn]] void DeleteRow();
+    // Metadata follows the posting option, then the subscribers refresh.
+    void RefreshMetadata();
+
+private:
+    explicit TCROptionBusinessRules(TCROption& row);
+
+    TCROption* row_;
+    TCrOptionPublisher publisher_;
+    qor::StringList messages_;
+    std::string createdPostOption_;
+    bool createdUseTransmittal_ = false;
+};
