@@ -5,6 +5,7 @@
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "KYDao.h"
+#include "KYSUpdateStartingEntries.h"
 
 namespace {
 
@@ -103,6 +104,11 @@ int32_t TKYSStoredProcDataModule::NextCycleNumber(std::string_view cycleCode, qo
         number = call.field("CYCLE_NBR").asInt32();
     });
     return number;
+}
+
+void TKYSStoredProcDataModule::ShowStartingEntriesProgress(const std::string& headerText)
+{
+    ::ShowStartingEntriesProgress(storage_->ConnectParams(), headerText);
 }
 
 void TKYSStoredProcDataModule::RunStartingEntriesUpdate(fb::Attachment& attachment)

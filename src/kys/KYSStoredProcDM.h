@@ -41,6 +41,10 @@ public:
     // taken for good at once (a number of a cancelled save stays used).
     int32_t NextCycleNumber(std::string_view cycleCode, qor::DateTime cycleMDate);
 
+    // Runs the starting-entries update on a worker thread while its progress
+    // window waits; returns when the window has closed (KYSUpdateStartingEntries.h).
+    void ShowStartingEntriesProgress(const std::string& headerText);
+
     // The text the starting-entries update runs (a selectable procedure).
     static const char* const UpdateStartingEntriesSql;
     // Runs the update of the starting entries on the given connection in a
