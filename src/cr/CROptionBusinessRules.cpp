@@ -340,16 +340,8 @@ bool TCROptionBusinessRules::CheckOptions()
                 std::to_string(TCrConvertEnum::ReceiptStatusKey(TCrReceiptStatusEnum::esNotDeposited)) + "," +
                 std::to_string(TCrConvertEnum::ReceiptStatusKey(TCrReceiptStatusEnum::esPending)) + ") ";
             KYDao::TStorage& storage = crOptionStorage();
-            storage.PushModelHeap();
-            int open = 0;
-            try {
-                open = storage.FetchCrReceiptsFirstPage(1, where, "")->Count();
-            } catch (...) {
-                storage.PopModelHeap();
-                throw;
-            }
-            storage.PopModelHeap();
-            if (open > 0)
+            TKysModelHeapScope heap(storage);
+            if (storage.FetchCrReceiptsFirstPage(1, where, "")->Count() > 0)
                 messages_.add(
                     "=Posting option may not be changed to 'Per Receipt', because there are open or pending "
                     "receipts.  Please process the open receipts before changing this setting.");
@@ -374,16 +366,10 @@ void TCROptionBusinessRules::StoreOptions()
     // A row that does not post per receipt has no clearing account.
     if (row_->PosttoGLViaDeposits() || row_->PosttoGLNone()) row_->SetClearingFieldsEnabled(false);
     if (createdUseTransmittal_ && !row_->UseTransmittalBool()) {
-        storage.PushModelHeap();
-        try {
-            TCrDepartments* departments = storage.FetchCrDepartmentsFirstPage(2147483647, "", "");
-            const int32_t none = TCrConvertEnum::TransmittalTypeKey(TCrTransmittalTypeEnum::ttNone);
-            for (int i = 0; i < departments->Count(); ++i) departments->ModelAt(i)->SetCrTransmittalTypeId(none);
-        } catch (...) {
-            storage.PopModelHeap();
-            throw;
-        }
-        storage.PopModelHeap();
+        TKysModelHeapScope heap(storage);
+        TCrDepartments* departments = storage.FetchCrDepartmentsFirstPage(2147483647, "", "");
+        const int32_t none = TCrConvertEnum::TransmittalTypeKey(TCrTransmittalTypeEnum::ttNone);
+        for (int i = 0; i < departments->Count(); ++i) departments->ModelAt(i)->SetCrTransmittalTypeId(none);
     }
     storage.ApplyUpdates();
 }

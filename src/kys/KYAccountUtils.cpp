@@ -24,21 +24,6 @@ KYDao::TStorage& accountStorage()
     return *storage;
 }
 
-// Runs a lookup in a heap of its own, so the rows it fetched go with it.
-template <class Lookup>
-auto inOwnHeap(KYDao::TStorage& storage, Lookup lookup)
-{
-    storage.PushModelHeap();
-    try {
-        auto result = lookup();
-        storage.PopModelHeap();
-        return result;
-    } catch (...) {
-        storage.PopModelHeap();
-        throw;
-    }
-}
-
 [[noreturn]] void raiseCodeNotFound(const char* which, std::string_view code, std::string_view accountText)
 {
     const std::string message = qor::formatText(
@@ -96,15 +81,16 @@ void TKYAccountUtils::CheckFundCode(std::string_view fund, std::string_view acco
 void TKYAccountUtils::CheckActivityCode(std::string_view activity, std::string_view accountText)
 {
     KYDao::TStorage& storage = accountStorage();
-    const int rows = inOwnHeap(storage, [&] { return storage.FetchGlChtActivitiesByKey(activity)->Count(); });
-    if (rows == 0) raiseCodeNotFound("activity code", activity, accountText);
+    TKysModelHeapScope heap(storage);
+    if (storage.FetchGlChtActivitiesByKey(activity)->Count() == 0)
+        raiseCodeNotFound("activity code", activity, accountText);
 }
 
 void TKYAccountUtils::CheckAccountCode(std::string_view account, std::string_view accountText)
 {
     KYDao::TStorage& storage = accountStorage();
-    const int rows = inOwnHeap(storage, [&] { return storage.FetchGlChtAccountsByKey(account)->Count(); });
-    if (rows == 0) raiseCodeNotFound("account code", account, accountText);
+    TKysModelHeapScope heap(storage);
+    if (storage.FetchGlChtAccountsByKey(account)->Count() == 0) raiseCodeNotFound("account code", account, accountText);
 }
 
 void TKYAccountUtils::CheckLedgerAccount(std::string_view fund, std::string_view activity, std::string_view account,

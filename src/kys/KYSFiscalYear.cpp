@@ -87,18 +87,12 @@ void TKysTestFiscalYear::Load()
 {
     rows_.clear();
     if (KYDao::TStorage* storage = KysOpenStorage()) {
-        storage->PushModelHeap();
-        try {
-            TKyFundCycleCodes* funds = storage->FetchAllKyFundCycleCodes();
-            for (int i = 0; i < funds->Count(); ++i) {
-                const TCustomKyFundCycleCode* row = funds->ModelAt(i);
-                rows_.push_back({row->FundCode(), row->CycleCode(), row->CycleCodeDescr()});
-            }
-        } catch (...) {
-            storage->PopModelHeap();
-            throw;
+        TKysModelHeapScope heap(*storage);
+        TKyFundCycleCodes* funds = storage->FetchAllKyFundCycleCodes();
+        for (int i = 0; i < funds->Count(); ++i) {
+            const TCustomKyFundCycleCode* row = funds->ModelAt(i);
+            rows_.push_back({row->FundCode(), row->CycleCode(), row->CycleCodeDescr()});
         }
-        storage->PopModelHeap();
     }
     loaded_ = true;
     severalValid_ = false;

@@ -11,6 +11,16 @@ KYDao::TStorage* KysOpenStorage()
     return storage.Active() && storage.CollectionsOpen() ? &storage : nullptr;
 }
 
+TKysModelHeapScope::TKysModelHeapScope(KYDao::TStorage& storage) : storage_(storage)
+{
+    storage_.PushModelHeap();
+}
+
+TKysModelHeapScope::~TKysModelHeapScope()
+{
+    storage_.PopModelHeap();
+}
+
 std::string CycleCodeOfFund(std::string_view fund)
 {
     KYDao::TStorage* storage = KysOpenStorage();

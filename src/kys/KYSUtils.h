@@ -14,6 +14,19 @@ class TStorage;
 // The suite storage while a database is open, else null.
 KYDao::TStorage* KysOpenStorage();
 
+// A model heap of the storage for a scope: the rows a lookup fetched into it
+// go with it.
+class TKysModelHeapScope {
+public:
+    explicit TKysModelHeapScope(KYDao::TStorage& storage);
+    ~TKysModelHeapScope();
+    TKysModelHeapScope(const TKysModelHeapScope&) = delete;
+    TKysModelHeapScope& operator=(const TKysModelHeapScope&) = delete;
+
+private:
+    KYDao::TStorage& storage_;
+};
+
 // The cycle code of the fund's GL_CHT_FUNDS row (read by key). Empty without
 // an open database, for a blank fund code and for a fund without a row.
 std::string CycleCodeOfFund(std::string_view fund);
