@@ -1,0 +1,338 @@
+// The incremental combo as a real widget: keys, button and list, the focus
+// veto of its validation, the fill timer, and pictures of a small form.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+
+#include "IncCombo.h"
+#include "QorApplicationExceptions.h"
+#include "QorBeep.h"
+#include "QorComboList.h"
+#include "QorExceptions.h"
+#include "TestSupport.h"
+
+namespace {
+
+// The form with the list window painted where it opened, for the pictures.
+void saveFormWithList(QWidget& form, TIncCombo& combo, const std::string& name)
+{
+    QPixmap formPicture = form.grab();
+    QRect area(form.mapToGlobal(QPoint(0, 0)), formPicture.size());
+    const bool withList = combo.ListVisible();
+    QRect listArea;
+    if (withList) {
+        listArea = QRect(combo.ListWindow()->pos(), combo.ListWindow()->size());
+        area = area.united(listArea);
+    }
+    QPixmap picture(area.size());
+    picture.fill(form.palette().color(QPalette::Window));
+    QPainter painter(&picture);
+    painter.drawPixmap(form.mapToGlobal(QPoint(0, 0)) - area.topLeft(), formPicture);
+    if (withList) painter.drawPixmap(listArea.topLeft() - area.topLeft(), combo.ListWindow()->grab());
+    painter.end();
+    QLabel label;
+    label.setPixmap(picture);
+    label.resize(picture.size());
+    EXPECT_FALSE(qortest::saveScreenshot(label, name).empty());
+}
+
+class IncComboTestForm : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        savedBeep = qor::SetBeepHook([this] { ++beeps; });
+        form.setWindowTitle("Receipt");
+        auto* layout = new QFormLayout(&form);
+        department = new TIncCombo;
+        department->setObjectName("cbCrdeptid");
+        department->Engine().BeginItemsUpdate();
+        for (const auto& [row, key] : std::vector<std::pair<std::string, std::string>>{{"Building Permits", "1"},
+                                                                                       {"Clerk", "2"},
+                                                                                       {"Parks and Recreation", "3"},
+                                                                                       {"Police", "4"},
+                                                                                       {"Public Works", "5"},
+                                                                                       {"Treasurer", "6"},
+                                                                                       {"Utilities", "7"},
+                                                                                       {"Water", "8"},
+                                                                                       {"Zoning", "9"}})
+            department->AddItemWithKey(row, key);
+        department->Engine().EndItemsUpdate();
+        customer = new TIncCombo;
+        customer->setObjectName("cbCustomer");
+        customer->Engine().Style = TComboStyle::csIncSearchEdit;
+        customer->Engine().DropDownOptions.Titles = true;
+        customer->Engine().DropDownOptions.TitleText = "Name;Number;Street";
+        customer->Engine().BeginItemsUpdate();
+        for (const auto& [row, key] :
+             std::vector<std::pair<std::string, std::string>>{{"Adams, Ruth;C-1001;14 Elm Street", "11"},
+                                                              {"Baker Hardware;C-1002;200 Main Street", "12"},
+                                                              {"Brown, Michael;C-1003;7 Lake Road", "13"},
+                                                              {"O'Brien Plumbing;C-1004;51 Mill Lane", "14"}})
+            customer->AddItemWithKey(row, key);
+        customer->Engine().EndItemsUpdate();
+        amount = new QLineEdit;
+        amount->setObjectName("edtAmount");
+        save = new QPushButton("&Save");
+        layout->addRow("&Department:", department);
+        layout->addRow("C&ustomer:", customer);
+        layout->addRow("&Amount:", amount);
+        layout->addRow(save);
+        form.resize(360, form.sizeHint().height());
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+    void TearDown() override
+    {
+        department->CloseDropDown();
+        customer->CloseDropDown();
+        qor::SetBeepHook(savedBeep);
+    }
+    void focus(QWidget* widget)
+    {
+        widget->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(widget->hasFocus());
+    }
+    QString selected(TIncCombo* combo) const { return combo->selectedText(); }
+
+    QWidget form;
+    TIncCombo* department = nullptr;
+    TIncCombo* customer = nullptr;
+    QLineEdit* amount = nullptr;
+    QPushButton* save = nullptr;
+    int beeps = 0;
+    std::function<void()> savedBeep;
+    qor::TScopedRecordingExceptionHandler handler;
+};
+
+TEST_F(IncComboTestForm, TypingCompletesInTheStrictComboAndARefusedKeyBeeps)
+{
+    focus(department);
+    QTest::keyClicks(department, "pu");
+    EXPECT_EQ("Public Works", department->text());
+    EXPECT_EQ("blic Works", selected(department));
+    EXPECT_EQ(2, department->cursorPosition());
+    QTest::keyClick(department, Qt::Key_Q);
+    EXPECT_EQ(1, beeps);
+    EXPECT_EQ("Public Works", department->text());
+    EXPECT_EQ("5", department->KeyOrText());
+    saveFormWithList(form, *department, "IncComboTest_form_typing");
+}
+
+TEST_F(IncComboTestForm, TheEditStyleKeepsFreeTextWithoutABeep)
+{
+    focus(customer);
+    QTest::keyClicks(customer, "bx");
+    EXPECT_EQ("bx", customer->text());
+    EXPECT_EQ(0, beeps);
+    EXPECT_FALSE(customer->Engine().MatchFound());
+}
+
+TEST_F(IncComboTestForm, TheButtonOpensTheListAndClosesItAgain)
+{
+    std::vector<TDropDownState> states;
+    int closeUps = 0;
+    customer->OnDropDown = [&](TIncCombo&, TDropDownState state) { states.push_back(state); };
+    customer->OnCloseUp = [&](TIncCombo&) { ++closeUps; };
+    focus(customer);
+    const QPoint button = customer->ButtonRect().center();
+    QTest::mouseClick(customer, Qt::LeftButton, {}, button);
+    ASSERT_TRUE(customer->ListVisible());
+    ASSERT_EQ(1u, states.size());
+    EXPECT_EQ(TDropDownState::dsUserAction, states[0]);
+    EXPECT_TRUE(customer->hasFocus()) << "the edit keeps the focus";
+    const TIncDropDownList& list = *customer->ListWindow();
+    EXPECT_EQ(4, list.Layout().RowsShown);
+    EXPECT_GT(list.Layout().TitleHeight, 0);
+    EXPECT_GE(list.width(), customer->width());
+    EXPECT_GE(list.y(), customer->mapToGlobal(QPoint(0, customer->height())).y() - 1) << "below the control";
+    saveFormWithList(form, *customer, "IncComboTest_list_with_titles");
+    QTest::mouseClick(customer, Qt::LeftButton, {}, button);
+    EXPECT_FALSE(customer->ListVisible());
+    EXPECT_EQ(1, closeUps);
+    QTest::mouseClick(customer, Qt::LeftButton, {}, button);
+    EXPECT_TRUE(customer->ListVisible());
+}
+
+TEST_F(IncComboTestForm, NavigationKeysAndEnterPickARowFromTheList)
+{
+    focus(department);
+    QTest::keyClick(department, Qt::Key_Down);
+    ASSERT_TRUE(department->ListVisible());
+    QTest::keyClick(department, Qt::Key_Down);
+    QTest::keyClick(department, Qt::Key_Down);
+    EXPECT_EQ("Clerk", department->text());
+    EXPECT_EQ(7, department->ListWindow()->Layout().RowsShown);
+    QTest::keyClick(department, Qt::Key_PageDown);
+    EXPECT_EQ("Water", department->text());
+    EXPECT_GT(department->ListWindow()->TopRow(), 0) << "scrolled to the selection";
+    QTest::keyClick(department->ListWindow(), Qt::Key_Return);  // keys reach the list while it is open
+    EXPECT_FALSE(department->ListVisible());
+    EXPECT_EQ("8", department->KeyOrText());
+    EXPECT_TRUE(department->hasFocus());
+}
+
+TEST_F(IncComboTestForm, AClickOnARowSelectsItAndClosesTheList)
+{
+    focus(customer);
+    customer->OpenDropDown(TDropDownState::dsUserAction);
+    TIncDropDownList* list = customer->ListWindow();
+    ASSERT_TRUE(list->isVisible());
+    const QPoint row2 = list->RowRect(2).center();
+    QTest::mouseClick(list, Qt::LeftButton, {}, row2);
+    EXPECT_FALSE(customer->ListVisible());
+    EXPECT_EQ("Brown, Michael", customer->text());
+    EXPECT_EQ("13", customer->KeyOrText());
+    EXPECT_TRUE(customer->Engine().Edited());
+}
+
+TEST_F(IncComboTestForm, AValidationVetoKeepsTheFocusAndShowsTheMessageOnce)
+{
+    TQorComboValidate validate;
+    customer->AttachComboValidate(&validate);
+    customer->SetOnNewItem([](TIncCombo&) {});  // free text reaches the validation
+    focus(customer);
+    QTest::keyClicks(customer, "Zed");
+    QTest::keyClick(customer, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(customer->hasFocus());
+    EXPECT_EQ("", customer->text());
+    ASSERT_EQ(1u, handler.Messages.size());
+    EXPECT_EQ(validate.ErrorText(), handler.Messages[0]);
+    QTest::mouseClick(amount, Qt::LeftButton);  // the text is blank now: leaving is allowed
+    QApplication::processEvents();
+    EXPECT_TRUE(amount->hasFocus());
+    EXPECT_EQ(1u, handler.Messages.size());
+}
+
+TEST_F(IncComboTestForm, LeavingAStrictComboWithAListedTextMovesOn)
+{
+    focus(department);
+    QTest::keyClicks(department, "tr");
+    QTest::keyClick(department, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(customer->hasFocus());
+    EXPECT_EQ("Treasurer", department->text());
+    EXPECT_FALSE(department->Engine().InVisit());
+    EXPECT_TRUE(handler.Messages.empty());
+}
+
+TEST_F(IncComboTestForm, EscapeRestoresTheEntryTextOfAnEditedCombo)
+{
+    focus(amount);
+    department->SelectItem(1);
+    focus(department);
+    QTest::keyClicks(department, "z");
+    ASSERT_EQ("Zoning", department->text());
+    QTest::keyClick(department, Qt::Key_Escape);
+    EXPECT_EQ("Clerk", department->text());
+    EXPECT_EQ("2", department->KeyOrText());
+    EXPECT_EQ("Clerk", department->selectedText());
+}
+
+TEST_F(IncComboTestForm, AReadOnlyComboNeitherTypesNorOpens)
+{
+    department->SelectItem(0);
+    department->SetComboReadOnly(true);
+    focus(department);
+    QTest::keyClicks(department, "z");
+    QTest::keyClick(department, Qt::Key_Delete);
+    QTest::keyClick(department, Qt::Key_Down);
+    QTest::mouseClick(department, Qt::LeftButton, {}, department->ButtonRect().center());
+    EXPECT_EQ("Building Permits", department->text());
+    EXPECT_FALSE(department->ListVisible());
+    EXPECT_EQ(0, beeps);
+}
+
+TEST_F(IncComboTestForm, TheFocusedButtonDisplayShowsTheButtonOnlyWhileFocused)
+{
+    customer->SetButtonDisplay(TButtonDisplay::bdFocused);
+    focus(amount);
+    EXPECT_FALSE(customer->IsButtonShown());
+    EXPECT_TRUE(customer->ButtonRect().isEmpty());
+    focus(customer);
+    EXPECT_TRUE(customer->IsButtonShown());
+    customer->SetButtonBitmap(QPixmap(8, 8));
+    EXPECT_EQ(TDropDownButtonStyle::bsCustom, customer->ButtonStyle());
+}
+
+TEST_F(IncComboTestForm, CutAndPasteGoThroughTheSearch)
+{
+    focus(department);
+    QApplication::clipboard()->setText("wat");
+    QTest::keyClick(department, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ("Water", department->text());
+    QApplication::clipboard()->setText("nothing like it");
+    QTest::keyClick(department, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ("Water", department->text()) << "refused silently";
+    EXPECT_EQ(0, beeps);
+}
+
+// A list strategy over customers searched by name prefix.
+class IncComboTestCustomers : public TQorComboList {
+public:
+    void LoadRows(TIncComboEngine& combo, TIncComboItems& rows, const std::string& filter) override
+    {
+        ++Loads;
+        rows.Clear();
+        combo.Keys().clear();
+        const std::vector<std::pair<std::string, int>> table = {
+            {"Adams, Ruth;C-1001", 11}, {"Baker Hardware;C-1002", 12}, {"Brown, Michael;C-1003", 13}};
+        for (const auto& [row, key] : table) {
+            if (!filter.empty() && row.rfind(filter, 0) != 0) continue;
+            rows.Add(row);
+            combo.Keys().push_back(std::to_string(key));
+        }
+    }
+    int Loads = 0;
+};
+
+TEST_F(IncComboTestForm, TheFillTimerRestartsWithEveryKeyAndFillsFromTheStrategy)
+{
+    IncComboTestCustomers customers;
+    TQorAddNewDecorator addNew{std::make_unique<IncComboTestCustomers>()};
+    customer->ClearItemsAndKeys();
+    customer->Engine().DropDownOptions.TitleText = "Name;Number";
+    customer->AttachComboList(&addNew);
+    focus(customer);
+    QTest::keyClicks(customer, "B");
+    EXPECT_TRUE(customer->FillTimer().isActive());
+    EXPECT_EQ(250, customer->FillTimer().interval());
+    customer->FireFillTimer();
+    EXPECT_FALSE(customer->FillTimer().isActive());
+    ASSERT_EQ(3, customer->Items().Count());
+    EXPECT_EQ(kQorAddNewRow, customer->Items()[0]);
+    EXPECT_EQ("B", customer->text());
+    customer->OpenDropDown(TDropDownState::dsUserAction);
+    saveFormWithList(form, *customer, "IncComboTest_add_new_row");
+    customer->CloseDropDown();
+}
+
+TEST(IncComboTest, EscapeInAnUneditedComboReachesTheCancelButton)
+{
+    QDialog dialog;
+    auto* layout = new QFormLayout(&dialog);
+    auto* combo = new TIncCombo;
+    combo->AddItemWithKey("Clerk", "1");
+    combo->SelectItem(0);
+    layout->addRow("Department:", combo);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    combo->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(combo, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(QDialog::Rejected, dialog.result());
+}
+
+}  // namespace
