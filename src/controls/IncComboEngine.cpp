@@ -24,15 +24,15 @@ private:
     F f_;
 };
 
-int textLength(const std::string& text)
+int incEngineLength(const std::string& text)
 {
     return static_cast<int>(text.size());
 }
 
 // `text` with [from, to) replaced by `insert` (positions clamped).
-std::string spliceText(const std::string& text, int from, int to, const std::string& insert)
+std::string incEngineSplice(const std::string& text, int from, int to, const std::string& insert)
 {
-    const int length = textLength(text);
+    const int length = incEngineLength(text);
     from = std::clamp(from, 0, length);
     to = std::clamp(to, from, length);
     return text.substr(0, static_cast<size_t>(from)) + insert + text.substr(static_cast<size_t>(to));
@@ -71,7 +71,7 @@ void TIncComboEngine::putText(const std::string& text)
         });
         if (programAssignment_) edited_ = true;
         text_ = text;
-        anchor_ = caret_ = std::min(caret_, textLength(text_));
+        anchor_ = caret_ = std::min(caret_, incEngineLength(text_));
         display();
     }
     changeHandler();
@@ -101,7 +101,7 @@ void TIncComboEngine::display()
 
 void TIncComboEngine::SelectBetween(int from, int to)
 {
-    const int length = textLength(text_);
+    const int length = incEngineLength(text_);
     anchor_ = std::clamp(from, 0, length);
     caret_ = std::clamp(to, 0, length);
     display();
@@ -109,7 +109,7 @@ void TIncComboEngine::SelectBetween(int from, int to)
 
 void TIncComboEngine::SetSelection(int anchor, int caret)
 {
-    const int length = textLength(text_);
+    const int length = incEngineLength(text_);
     anchor_ = std::clamp(anchor, 0, length);
     caret_ = std::clamp(caret, 0, length);
 }
@@ -139,7 +139,7 @@ std::string TIncComboEngine::valueOfRow(int row) const
 
 std::string TIncComboEngine::TextBeforeSelection() const
 {
-    if (SelLength() == textLength(text_)) return text_;
+    if (SelLength() == incEngineLength(text_)) return text_;
     return text_.substr(0, static_cast<size_t>(SelStart()));
 }
 
@@ -292,7 +292,7 @@ void TIncComboEngine::findBestRow()
     }
     bestRow_ = best;
     matchText_ = cell0(best);
-    if (bestN > 0 && bestN == textLength(searchText_)) {
+    if (bestN > 0 && bestN == incEngineLength(searchText_)) {
         itemIndex_ = best;
         value_ = valueOfRow(best);
     } else {
@@ -318,7 +318,7 @@ bool TIncComboEngine::completeFromMatch(int pos, bool exact)
     int start = 0;
     if (!MatchesSearch(searchText_, matchText_, false, exact, start)) return false;
     putText(matchText_);
-    SelectBetween(textLength(text_), pos);
+    SelectBetween(incEngineLength(text_), pos);
     return true;
 }
 
@@ -715,7 +715,7 @@ bool TIncComboEngine::KeyPress(char ch)
     const bool strict = Style == TComboStyle::csIncSearch;
     const int p = SelStart();
     const int l = SelLength();
-    const int length = textLength(text_);
+    const int length = incEngineLength(text_);
     int delFrom = p;
     int delTo = p;
     if (backspace) {
@@ -748,17 +748,17 @@ bool TIncComboEngine::KeyPress(char ch)
     }
     const std::string oldTyped = typed_;
     std::string base = typed_;
-    if (base.empty() || textLength(base) < delFrom) base = text_.substr(0, static_cast<size_t>(delFrom));
+    if (base.empty() || incEngineLength(base) < delFrom) base = text_.substr(0, static_cast<size_t>(delFrom));
     const std::string insert = backspace ? std::string() : std::string(1, ch);
-    const std::string newTyped = spliceText(base, delFrom, delTo, insert);
-    if (MaxLength > 0 && textLength(newTyped) > MaxLength) {
+    const std::string newTyped = incEngineSplice(base, delFrom, delTo, insert);
+    if (MaxLength > 0 && incEngineLength(newTyped) > MaxLength) {
         if (OnBeep) OnBeep();
         return true;
     }
     typed_ = newTyped;
     edited_ = true;
     searchText_ = typed_;
-    searchTyped(delFrom + textLength(insert), 0, false, backspace && !strict, false, oldTyped, text_, 0);
+    searchTyped(delFrom + incEngineLength(insert), 0, false, backspace && !strict, false, oldTyped, text_, 0);
     changeHandler();
     return true;
 }
@@ -769,13 +769,13 @@ void TIncComboEngine::KeyDelete()
     const bool strict = Style == TComboStyle::csIncSearch;
     const int p = SelStart();
     const int l = SelLength();
-    const bool allSelected = l == textLength(text_);
+    const bool allSelected = l == incEngineLength(text_);
     if (allSelected && !BlankAllowed() && strict) return;
-    if (l == 0 && p >= textLength(text_)) return;
+    if (l == 0 && p >= incEngineLength(text_)) return;
     const std::string oldTyped = typed_;
     const std::string oldText = text_;
     edited_ = true;
-    typed_ = spliceText(typed_.empty() ? text_ : typed_, p, l > 0 ? p + l : p + 1, "");
+    typed_ = incEngineSplice(typed_.empty() ? text_ : typed_, p, l > 0 ? p + l : p + 1, "");
     searchText_ = typed_;
     searchTyped(p, 0, BlankAllowed(), !strict, false, oldTyped, oldText, 0);
     changeHandler();
@@ -797,7 +797,7 @@ void TIncComboEngine::clipboardEdit(bool paste, const std::string& insert)
     const int p = SelStart();
     std::string edited = text_;
     edited.replace(static_cast<size_t>(p), static_cast<size_t>(SelLength()), insert);
-    if (MaxLength > 0 && textLength(edited) > MaxLength) edited.resize(static_cast<size_t>(MaxLength));
+    if (MaxLength > 0 && incEngineLength(edited) > MaxLength) edited.resize(static_cast<size_t>(MaxLength));
     {
         // The edit applies the command first, as the window would.
         const bool savedNotification = changeNotification_;
@@ -805,7 +805,7 @@ void TIncComboEngine::clipboardEdit(bool paste, const std::string& insert)
         IncComboEngineFinally restore([&] { changeNotification_ = savedNotification; });
         putText(edited);
     }
-    const int pos = std::min(p + textLength(insert), textLength(text_));
+    const int pos = std::min(p + incEngineLength(insert), incEngineLength(text_));
     SelectBetween(pos, pos);
     searchText_ = text_;
     // The typed text follows the edit; otherwise an edit-style combo would

@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr const char* kInvalidColumnWidth = "Invalid integer value for a column width.";
+constexpr const char* kIncListInvalidColumnWidth = "Invalid integer value for a column width.";
 
 // Cell widths of a ColWidths text: -1 for an empty cell.
-std::vector<int> parseColumnWidths(const std::string& text)
+std::vector<int> incListParseColumnWidths(const std::string& text)
 {
     std::vector<int> widths;
     const int cells = qor::RowCellCount(text);
@@ -21,7 +21,7 @@ std::vector<int> parseColumnWidths(const std::string& text)
             widths.push_back(-1);
             continue;
         }
-        if (!IsAllDigits(cell) || cell.size() > 6) throw qor::EInvalidOperation(kInvalidColumnWidth);
+        if (!IsAllDigits(cell) || cell.size() > 6) throw qor::EInvalidOperation(kIncListInvalidColumnWidth);
         widths.push_back(std::stoi(cell));
     }
     return widths;
@@ -31,7 +31,7 @@ std::vector<int> parseColumnWidths(const std::string& text)
 
 void ApplyColumnWidthsText(TListBoxOptions& options, const std::string& text)
 {
-    parseColumnWidths(text);
+    incListParseColumnWidths(text);
     options.ColWidths = text;
 }
 
@@ -39,7 +39,7 @@ std::vector<int> IncListColumnWidths(const TListBoxOptions& options, const std::
                                      int measuredColCount, const TIncListMetrics& metrics)
 {
     const int count = options.ColCount > 0 ? options.ColCount : std::max(1, measuredColCount);
-    const std::vector<int> chars = parseColumnWidths(options.ColWidths);
+    const std::vector<int> chars = incListParseColumnWidths(options.ColWidths);
     std::vector<int> widths(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         const size_t at = static_cast<size_t>(i);

@@ -6,12 +6,12 @@ namespace qor {
 
 namespace {
 
-char rowSeparator(std::string_view row)
+char incRowSeparator(std::string_view row)
 {
     return row.find('\t') != std::string_view::npos ? '\t' : ';';
 }
 
-unsigned char lowerByte1252(unsigned char c)
+unsigned char incRowLowerByte(unsigned char c)
 {
     if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
@@ -34,7 +34,7 @@ unsigned char lowerByte1252(unsigned char c)
 std::optional<std::string> RowCell(std::string_view row, int index)
 {
     if (row.empty() || index < 0) return std::nullopt;
-    const char separator = rowSeparator(row);
+    const char separator = incRowSeparator(row);
     size_t start = 0;
     for (int i = 0; i < index; ++i) {
         const size_t at = row.find(separator, start);
@@ -48,7 +48,7 @@ std::optional<std::string> RowCell(std::string_view row, int index)
 int RowCellCount(std::string_view row)
 {
     if (row.empty()) return 0;
-    return 1 + static_cast<int>(std::count(row.begin(), row.end(), rowSeparator(row)));
+    return 1 + static_cast<int>(std::count(row.begin(), row.end(), incRowSeparator(row)));
 }
 
 std::string SetRowCell(std::string_view row, int index, std::string_view cell)
@@ -107,7 +107,7 @@ std::string Upper1252(std::string_view text)
 std::string Lower1252(std::string_view text)
 {
     std::string result(text);
-    for (char& c : result) c = static_cast<char>(lowerByte1252(static_cast<unsigned char>(c)));
+    for (char& c : result) c = static_cast<char>(incRowLowerByte(static_cast<unsigned char>(c)));
     return result;
 }
 

@@ -7,7 +7,7 @@ namespace qor {
 
 namespace {
 
-ApplicationExceptionHandler& installedHandler()
+ApplicationExceptionHandler& applicationExceptionHandler()
 {
     static ApplicationExceptionHandler handler;
     return handler;
@@ -41,7 +41,7 @@ void HandleApplicationException(std::exception_ptr error) noexcept
     } catch (...) {
     }
     try {
-        const ApplicationExceptionHandler& handler = installedHandler();
+        const ApplicationExceptionHandler& handler = applicationExceptionHandler();
         if (handler)
             handler(error);
         else
@@ -64,8 +64,8 @@ bool CallGuarded(const std::function<void()>& work) noexcept
 
 ApplicationExceptionHandler SetApplicationExceptionHandler(ApplicationExceptionHandler handler)
 {
-    ApplicationExceptionHandler previous = std::move(installedHandler());
-    installedHandler() = std::move(handler);
+    ApplicationExceptionHandler previous = std::move(applicationExceptionHandler());
+    applicationExceptionHandler() = std::move(handler);
     return previous;
 }
 

@@ -6,7 +6,7 @@ namespace qor {
 
 namespace {
 
-std::function<void()>& beepHook()
+std::function<void()>& controlsBeepHook()
 {
     static std::function<void()> hook;
     return hook;
@@ -16,16 +16,16 @@ std::function<void()>& beepHook()
 
 void Beep()
 {
-    if (beepHook())
-        beepHook()();
+    if (controlsBeepHook())
+        controlsBeepHook()();
     else
         QApplication::beep();
 }
 
 std::function<void()> SetBeepHook(std::function<void()> hook)
 {
-    std::function<void()> previous = std::move(beepHook());
-    beepHook() = std::move(hook);
+    std::function<void()> previous = std::move(controlsBeepHook());
+    controlsBeepHook() = std::move(hook);
     return previous;
 }
 

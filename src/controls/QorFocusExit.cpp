@@ -23,7 +23,7 @@ IQorFocusExitControl* focusExitControlOf(QWidget* widget, QWidget** controlWidge
     return nullptr;
 }
 
-bool isInside(const QWidget* widget, const QWidget* container)
+bool focusExitIsInside(const QWidget* widget, const QWidget* container)
 {
     for (const QWidget* w = widget; w; w = w->parentWidget())
         if (w == container) return true;
@@ -33,7 +33,7 @@ bool isInside(const QWidget* widget, const QWidget* container)
 // The widget a press at `pos` of the top-level `window` would focus, as Qt
 // picks it: the first enabled widget from the one under the mouse upwards
 // that takes the focus by click.
-QWidget* clickFocusTarget(QWidget* window, const QPoint& pos)
+QWidget* focusExitClickTarget(QWidget* window, const QPoint& pos)
 {
     QWidget* w = window->childAt(pos);
     if (!w) w = window;
@@ -134,7 +134,7 @@ private:
         if (running_ || !target) return false;
         QWidget* controlWidget = nullptr;
         IQorFocusExitControl* control = focusExitControlOf(QApplication::focusWidget(), &controlWidget);
-        if (!control || isInside(target, controlWidget)) return false;
+        if (!control || focusExitIsInside(target, controlWidget)) return false;
         return !preExit(control, controlWidget);
     }
 
@@ -150,8 +150,8 @@ private:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->windowHandle() == window) top = w;
         if (!top || top->windowType() == Qt::Popup) return false;
-        QWidget* target = clickFocusTarget(top, mouse->position().toPoint());
-        if (!target || isInside(target, controlWidget)) return false;
+        QWidget* target = focusExitClickTarget(top, mouse->position().toPoint());
+        if (!target || focusExitIsInside(target, controlWidget)) return false;
         return !preExit(control, controlWidget);
     }
 
@@ -176,7 +176,7 @@ private:
         if (refocusPending() && controlWidget != refocusTarget_) return;
         // By now Qt has moved its focus widget to the new one.
         QWidget* next = QApplication::focusWidget();
-        if (next && isInside(next, controlWidget)) return;
+        if (next && focusExitIsInside(next, controlWidget)) return;
         if (!runExit(control)) queueRefocus(controlWidget);
     }
 

@@ -22,7 +22,7 @@
 namespace {
 
 // The form with the list window painted where it opened, for the pictures.
-void saveFormWithList(QWidget& form, TIncCombo& combo, const std::string& name)
+void incComboTestSaveFormWithList(QWidget& form, TIncCombo& combo, const std::string& name)
 {
     QPixmap formPicture = form.grab();
     QRect area(form.mapToGlobal(QPoint(0, 0)), formPicture.size());
@@ -125,7 +125,7 @@ TEST_F(IncComboTestForm, TypingCompletesInTheStrictComboAndARefusedKeyBeeps)
     EXPECT_EQ(1, beeps);
     EXPECT_EQ("Public Works", department->text());
     EXPECT_EQ("5", department->KeyOrText());
-    saveFormWithList(form, *department, "IncComboTest_form_typing");
+    incComboTestSaveFormWithList(form, *department, "IncComboTest_form_typing");
 }
 
 TEST_F(IncComboTestForm, TheEditStyleKeepsFreeTextWithoutABeep)
@@ -155,7 +155,7 @@ TEST_F(IncComboTestForm, TheButtonOpensTheListAndClosesItAgain)
     EXPECT_GT(list.Layout().TitleHeight, 0);
     EXPECT_GE(list.width(), customer->width());
     EXPECT_GE(list.y(), customer->mapToGlobal(QPoint(0, customer->height())).y() - 1) << "below the control";
-    saveFormWithList(form, *customer, "IncComboTest_list_with_titles");
+    incComboTestSaveFormWithList(form, *customer, "IncComboTest_list_with_titles");
     QTest::mouseClick(customer, Qt::LeftButton, {}, button);
     EXPECT_FALSE(customer->ListVisible());
     EXPECT_EQ(1, closeUps);
@@ -313,7 +313,7 @@ TEST_F(IncComboTestForm, TheFillTimerRestartsWithEveryKeyAndFillsFromTheStrategy
     EXPECT_EQ(kQorAddNewRow, customer->Items()[0]);
     EXPECT_EQ("B", customer->text());
     customer->OpenDropDown(TDropDownState::dsUserAction);
-    saveFormWithList(form, *customer, "IncComboTest_add_new_row");
+    incComboTestSaveFormWithList(form, *customer, "IncComboTest_add_new_row");
     customer->CloseDropDown();
 }
 
