@@ -194,3 +194,6 @@ begin
                   where t.CR_TRANSACTION_CODE_ID = d.CR_TRANSACTION_CODE_ID);
 end#
 
+/* The customer combos look customers up by the start of their upper-case
+   name, a page at a time. */
+create index IX_CR_CUSTOMERS_NAME_UPPER ON CR_CUSTOMERS (CUSTOMER_NAME_UPPER)#
