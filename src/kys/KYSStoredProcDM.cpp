@@ -29,7 +29,7 @@ fb::TransactionOptions storedProcTransactionOptions()
 
 // One statement in a transaction of its own: committed when `run` returns,
 // rolled back (and the error raised again) when it throws.
-void inOwnTransaction(fb::Attachment& attachment, const std::function<void(fb::Transaction&)>& run)
+void storedProcInOwnTransaction(fb::Attachment& attachment, const std::function<void(fb::Transaction&)>& run)
 {
     fb::Transaction transaction(attachment, storedProcTransactionOptions());
     transaction.start();
@@ -59,7 +59,7 @@ TKYSStoredProcDataModule::~TKYSStoredProcDataModule()
 void TKYSStoredProcDataModule::CycleDates(const char* procedure, std::string_view cycleCode, qor::DateTime date,
                                           qor::DateTime& openMDate, qor::DateTime& closeMDate)
 {
-    inOwnTransaction(storage_->Database(), [&](fb::Transaction& transaction) {
+    storedProcInOwnTransaction(storage_->Database(), [&](fb::Transaction& transaction) {
         fb::Statement call(transaction);
         call.prepare(std::string("execute procedure ") + procedure + "(:cycle_code_in, :cycle_date_in)",
                      fb::ParamStyle::Named);
@@ -93,7 +93,7 @@ void TKYSStoredProcDataModule::PriorCycleDates(std::string_view cycleCode, qor::
 int32_t TKYSStoredProcDataModule::NextCycleNumber(std::string_view cycleCode, qor::DateTime cycleMDate)
 {
     int32_t number = 0;
-    inOwnTransaction(storage_->Database(), [&](fb::Transaction& transaction) {
+    storedProcInOwnTransaction(storage_->Database(), [&](fb::Transaction& transaction) {
         fb::Statement call(transaction);
         call.prepare("execute procedure GL_ACY_GEN_CYCLE_NBRS(:CYCLE_CODE_IN, :CYCLE_MDATE_IN, :HOW_MANY_IN)",
                      fb::ParamStyle::Named);
@@ -113,7 +113,7 @@ void TKYSStoredProcDataModule::ShowStartingEntriesProgress(const std::string& he
 
 void TKYSStoredProcDataModule::RunStartingEntriesUpdate(fb::Attachment& attachment)
 {
-    inOwnTransaction(attachment, [](fb::Transaction& transaction) {
+    storedProcInOwnTransaction(attachment, [](fb::Transaction& transaction) {
         fb::Statement query(transaction);
         query.prepare(UpdateStartingEntriesSql);
         query.open();
