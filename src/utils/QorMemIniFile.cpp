@@ -1,6 +1,7 @@
 #include "QorMemIniFile.h"
 
 #include <algorithm>
+#include <utility>
 
 TQORMemIniFile::TQORMemIniFile(std::string fileName) : TCustomINIFileHack(std::move(fileName)) {}
 
