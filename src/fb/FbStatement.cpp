@@ -464,6 +464,15 @@ StatementType Statement::type()
     }
 }
 
+std::string Statement::plan()
+{
+    ensurePrepared();
+    Status st;
+    const char* text = handle_->getPlan(st.get(), false);
+    st.check();
+    return text ? std::string(text) : std::string();
+}
+
 bool Statement::isSelect()
 {
     const StatementType t = type();

@@ -167,6 +167,8 @@ public:
 
     StatementType type();
     bool isSelect();
+    // The server's access plan of the prepared statement ("PLAN ...").
+    std::string plan();
 
     unsigned paramCount();
     Param param(unsigned index);
