@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
 
 namespace qor {
 
@@ -30,9 +33,52 @@ DateTime DateTime::fromQDateTime(const QDateTime& dt)
     return fromDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
 }
 
-DateTime DateTime::now() { return fromQDateTime(QDateTime::currentDateTime()); }
+namespace {
 
-DateTime DateTime::today() { return fromQDate(QDate::currentDate()); }
+constexpr qint64 kMsecsPerDay = 86400000;
+constexpr qint64 kDaysFromDayZeroTo1970 = 25569;
+
+// Local time now, in milliseconds since 1 January 1970 local time. The
+// offset from UTC is looked up again only when the second or the TZ setting
+// changes (offsets change at whole seconds): the lookup reads the time-zone
+// file at every call, which cost more than the rest of a row made by the
+// table readers, whose holders default columns to now and today.
+qint64 localMsecsNow()
+{
+    thread_local qint64 cachedSecond = std::numeric_limits<qint64>::min();
+    thread_local qint64 cachedOffset = 0;
+    thread_local std::string cachedZone;
+    const qint64 utc = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = utc >= 0 ? utc / 1000 : (utc - 999) / 1000;
+    const char* zone = std::getenv("TZ");
+    if (second != cachedSecond || cachedZone != (zone ? zone : "")) {
+        cachedOffset = qint64{QDateTime::fromMSecsSinceEpoch(utc).offsetFromUtc()} * 1000;
+        cachedSecond = second;
+        cachedZone = zone ? zone : "";
+    }
+    return utc + cachedOffset;
+}
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+}  // namespace
+
+DateTime DateTime::now()
+{
+    const qint64 local = localMsecsNow();
+    const qint64 day = floorDiv(local, kMsecsPerDay);
+    const double date = static_cast<double>(day + kDaysFromDayZeroTo1970);
+    const double time = static_cast<double>(local - day * kMsecsPerDay) / kMsPerDay;
+    return DateTime(date >= 0 ? date + time : date - time);
+}
+
+DateTime DateTime::today()
+{
+    return DateTime(static_cast<double>(floorDiv(localMsecsNow(), kMsecsPerDay) + kDaysFromDayZeroTo1970));
+}
 
 DateTime DateTime::datePart() const { return DateTime(std::trunc(days_)); }
 

@@ -1,6 +1,10 @@
 #include "KYDao.h"
 
+#include <array>
 #include <limits>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "KYDao_Mutators.h"
 #include "KYDao_Utilities.h"
@@ -535,16 +539,28 @@ bool TTableEnumerator::NextRow()
     if (info_->keyless()) {
         found = working.Count() > 0 ? working.ModelAt(0) : nullptr;
     } else {
-        // The key of the current row, in the kinds of the key columns.
-        std::vector<KeyValue> keys;
-        std::vector<std::string> texts;
-        texts.reserve(info_->keyColumns.size());
-        for (int k : info_->keyColumns) {
+        // The key of the current row, in the kinds of the key columns (kept
+        // on the stack for the usual keys of up to four columns: this runs
+        // for every row read).
+        const size_t keyCount = info_->keyColumns.size();
+        std::array<KeyValue, 4> fewKeys{};
+        std::array<std::string, 4> fewTexts;
+        std::vector<KeyValue> manyKeys;
+        std::vector<std::string> manyTexts;
+        if (keyCount > fewKeys.size()) {
+            manyKeys.resize(keyCount);
+            manyTexts.resize(keyCount);
+        }
+        KeyValue* keys = keyCount > fewKeys.size() ? manyKeys.data() : fewKeys.data();
+        std::string* texts = keyCount > fewKeys.size() ? manyTexts.data() : fewTexts.data();
+        for (size_t i = 0; i < keyCount; ++i) {
+            const int k = info_->keyColumns[i];
             const ColumnInfo& c = info_->column(k);
             const fb::Field f = query_->field(fieldOf_[static_cast<size_t>(k)]);
-            KeyValue v;
+            KeyValue& v = keys[i];
             if (c.isText()) {
-                texts.push_back(f.asString());
+                texts[i] = f.asString();
+                v.s = texts[i];
             } else if (c.kind == ColKind::Date || c.kind == ColKind::Float) {
                 v.d = c.kind == ColKind::Date ? f.asDateTime().days() : f.asDouble();
             } else if (c.kind == ColKind::Money) {
@@ -552,11 +568,8 @@ bool TTableEnumerator::NextRow()
             } else {
                 v.i = f.asInt64();
             }
-            keys.push_back(v);
         }
-        for (size_t i = 0, t = 0; i < info_->keyColumns.size(); ++i)
-            if (info_->column(info_->keyColumns[i]).isText()) keys[i].s = texts[t++];
-        found = working.FindByKeyValues(keys);
+        found = working.FindByKeyValues(std::span<const KeyValue>(keys, keyCount));
     }
 
     if (found) {

@@ -1,7 +1,13 @@
 #include "KYDao_TableBase.h"
 
+#include <sys/mman.h>
+
 #include <cmath>
+#include <cstdint>
+#include <mutex>
+#include <new>
 #include <typeinfo>
+#include <vector>
 
 #include "KYDao.h"
 #include "QorExceptions.h"
@@ -24,19 +30,113 @@ int TableInfo::columnIndex(std::string_view columnName) const
 // ---------------------------------------------------------------------------
 // Field holder
 
-TTableState::TTableState(const TableInfo& info)
-    : info_(&info), numbers_(static_cast<size_t>(info.numberSlots)), texts_(static_cast<size_t>(info.textSlots))
+namespace {
+
+// The blocks of the field holders. Reading rows into the identity map makes
+// two holders of up to a kilobyte per row, and the first touch of each new
+// 4 KB page of an ordinary heap costs a page fault: at 100,000 rows the
+// faults took longer than fetching the rows. The blocks are therefore cut
+// from large regions that the system is asked to back with huge pages, and a
+// freed block is kept for the next holder of its size class. The memory is
+// reused, never given back: it stays what the largest read needed.
+class HolderBlocks {
+public:
+    static HolderBlocks& instance()
+    {
+        // Never destroyed: holders may be freed during static destruction.
+        static HolderBlocks* blocks = new HolderBlocks;
+        return *blocks;
+    }
+
+    static size_t classOf(size_t size) { return (size + kGranule - 1) / kGranule; }
+
+    std::byte* take(size_t size)
+    {
+        const size_t cls = classOf(size);
+        const size_t bytes = cls * kGranule;
+        if (bytes > kRegion / 8) return static_cast<std::byte*>(::operator new(bytes));
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (cls < free_.size() && !free_[cls].empty()) {
+            std::byte* block = free_[cls].back();
+            free_[cls].pop_back();
+            return block;
+        }
+        if (static_cast<size_t>(end_ - next_) < bytes) newRegion();
+        std::byte* block = next_;
+        next_ += bytes;
+        return block;
+    }
+
+    void give(std::byte* block, size_t size)
+    {
+        const size_t cls = classOf(size);
+        if (cls * kGranule > kRegion / 8) {
+            ::operator delete(block);
+            return;
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (free_.size() <= cls) free_.resize(cls + 1);
+        free_[cls].push_back(block);
+    }
+
+private:
+    static constexpr size_t kGranule = 64;
+    static constexpr size_t kHugePage = size_t{2} << 20;
+    static constexpr size_t kRegion = size_t{16} << 20;
+
+    void newRegion()
+    {
+        // Aligned to a huge page, so that the whole region can be backed by them.
+        void* raw = ::mmap(nullptr, kRegion + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED) throw std::bad_alloc();
+        const auto start = reinterpret_cast<uintptr_t>(raw);
+        const uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+        if (aligned > start) ::munmap(raw, aligned - start);
+        const uintptr_t tail = aligned + kRegion;
+        if (start + kRegion + kHugePage > tail)
+            ::munmap(reinterpret_cast<void*>(tail), start + kRegion + kHugePage - tail);
+        ::madvise(reinterpret_cast<void*>(aligned), kRegion, MADV_HUGEPAGE);  // a hint; ordinary pages otherwise
+        next_ = reinterpret_cast<std::byte*>(aligned);
+        end_ = next_ + kRegion;
+    }
+
+    std::mutex mutex_;
+    std::vector<std::vector<std::byte*>> free_;  // by size class
+    std::byte* next_ = nullptr;
+    std::byte* end_ = nullptr;
+};
+
+size_t holderBlockSize(const TableInfo& info)
 {
-    for (auto& n : numbers_) n.i = 0;
+    return sizeof(int64_t) * static_cast<size_t>(info.numberSlots) +
+           sizeof(std::string) * static_cast<size_t>(info.textSlots);
+}
+
+}  // namespace
+
+TTableState::TTableState(const TableInfo& info)
+    : info_(&info), block_(HolderBlocks::instance().take(holderBlockSize(info)))
+{
+    Num* n = numbers();
+    for (int i = 0; i < info.numberSlots; ++i) new (&n[i]) Num{0};
     for (const ColumnInfo& c : info.columns)
-        if (c.kind == ColKind::Date || c.kind == ColKind::Float) numbers_[static_cast<size_t>(c.slot)].d = 0.0;
+        if (c.kind == ColKind::Date || c.kind == ColKind::Float) n[static_cast<size_t>(c.slot)].d = 0.0;
+    std::string* t = texts();
+    for (int i = 0; i < info.textSlots; ++i) new (&t[i]) std::string();
+}
+
+TTableState::~TTableState()
+{
+    std::string* t = texts();
+    for (int i = 0; i < info_->textSlots; ++i) t[i].~basic_string();
+    HolderBlocks::instance().give(block_, holderBlockSize(*info_));
 }
 
 void TTableState::SetColNumber(int column, double value)
 {
     const ColumnInfo& c = info_->column(column);
     if (c.kind == ColKind::Date && !info_->keepDates) value = std::trunc(value);
-    numbers_[static_cast<size_t>(c.slot)].d = value;
+    numbers()[static_cast<size_t>(c.slot)].d = value;
 }
 
 void TTableState::SetColText(int column, std::string_view value)
@@ -44,7 +144,7 @@ void TTableState::SetColText(int column, std::string_view value)
     const ColumnInfo& c = info_->column(column);
     if (c.kind == ColKind::Text && value.size() > static_cast<size_t>(c.width))
         value = value.substr(0, static_cast<size_t>(c.width));
-    texts_[static_cast<size_t>(c.slot)].assign(value);
+    texts()[static_cast<size_t>(c.slot)].assign(value);
 }
 
 // ---------------------------------------------------------------------------
@@ -309,18 +409,25 @@ TTableModels::TTableModels(const TableInfo& info, const ModelClass& itemClass, v
 void TTableModels::KeyChanged(TTableModel* model)
 {
     if (!intKey_ || !indexValid_) return;
-    keyIndex_.emplace(model->KeyInt(), model);
-    // Stale entries pile up while keys change (provisional, then real); start over now and then.
-    if (keyIndex_.size() > 4 * static_cast<size_t>(Count()) + 64) indexValid_ = false;
+    // The index learns the key at the next search: a new row's key changes
+    // two or three times (none, provisional, read) before anyone looks for it.
+    if (pendingKeys_.empty() || pendingKeys_.back() != model) pendingKeys_.push_back(model);
 }
 
 TTableModel* TTableModels::FindIndexed(int64_t key) const
 {
+    if (indexValid_ && !pendingKeys_.empty()) {
+        for (TTableModel* m : pendingKeys_) keyIndex_.emplace(m->KeyInt(), m);
+        pendingKeys_.clear();
+        // Stale entries pile up while keys change (provisional, then real); start over now and then.
+        if (keyIndex_.size() > 4 * static_cast<size_t>(Count()) + 64) indexValid_ = false;
+    }
     if (!indexValid_ || indexGeneration_ != sharedKeyChanges) {
         indexGeneration_ = sharedKeyChanges;
         keyIndex_.clear();
         keyIndex_.reserve(static_cast<size_t>(Count()) * 2);
         for (int i = 0, n = Count(); i < n; ++i) keyIndex_.emplace(ModelAt(i)->KeyInt(), ModelAt(i));
+        pendingKeys_.clear();
         indexValid_ = true;
     }
     TTableModel* found = nullptr;
@@ -420,6 +527,7 @@ void TTableModels::Notify(TCustomModel* item, ModelNotification action)
             // Once per run of removals: clearing a hash table touches every bucket.
             indexValid_ = false;
             keyIndex_.clear();
+            pendingKeys_.clear();
         }
     }
     if (!SyncCache() || !info_->mirror || !item) return;

@@ -4,6 +4,7 @@
 // cascade children, rules); one generic field holder, model, typed-list base,
 // mutator and reader serve every table from it, and the generated classes are
 // thin typed faces over them.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -116,14 +117,17 @@ struct TableInfo {
 class TTableState : public TCustomModelState {
 public:
     explicit TTableState(const TableInfo& info);
+    ~TTableState() override;
+    TTableState(const TTableState&) = delete;
+    TTableState& operator=(const TTableState&) = delete;
 
     const TableInfo& Info() const { return *info_; }
 
-    int64_t Int(int column) const { return numbers_[slot(column)].i; }
-    double Number(int column) const { return numbers_[slot(column)].d; }
-    const std::string& Text(int column) const { return texts_[slot(column)]; }
+    int64_t Int(int column) const { return numbers()[slot(column)].i; }
+    double Number(int column) const { return numbers()[slot(column)].d; }
+    const std::string& Text(int column) const { return texts()[slot(column)]; }
 
-    void SetColInt(int column, int64_t value) { numbers_[slot(column)].i = value; }
+    void SetColInt(int column, int64_t value) { numbers()[slot(column)].i = value; }
     // Dates of table rows keep whole days (truncated toward zero).
     void SetColNumber(int column, double value);
     // Texts are cut to the column width.
@@ -135,9 +139,16 @@ private:
         int64_t i;
         double d;
     };
+    Num* numbers() const { return reinterpret_cast<Num*>(block_); }
+    std::string* texts() const
+    {
+        return reinterpret_cast<std::string*>(block_ + sizeof(Num) * static_cast<size_t>(info_->numberSlots));
+    }
+
     const TableInfo* info_;
-    std::vector<Num> numbers_;
-    std::vector<std::string> texts_;
+    // The numbers, then the texts, in one block from the holder pool (see
+    // the source): every row read makes two holders, working and original.
+    std::byte* block_;
 };
 
 using TableStatePtr = std::shared_ptr<TTableState>;
@@ -255,6 +266,8 @@ private:
     mutable bool indexValid_ = false;
     mutable uint64_t indexGeneration_ = 0;
     mutable std::unordered_multimap<int64_t, TTableModel*> keyIndex_;
+    // Models whose key changed since the last search, still to be indexed.
+    mutable std::vector<TTableModel*> pendingKeys_;
 };
 
 }  // namespace kydao
