@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "FbAttachment.h"
 #include "IbxSqlScriptParser.h"
@@ -24,18 +25,51 @@ inline void RunScript(fb::Attachment& a, const std::string& name)
     for (const TSqlScriptStatement& st : ParseSqlScript(text.str())) a.executeImmediate(st.Text);
 }
 
+// The schema scripts the program runs, in the order App.ism lists them
+// (App.ism names "kys_tables.sql" as "kys-tables.sql").
+inline std::vector<std::string> ListedScripts()
+{
+    const std::string prefix = "assign KYS_Schema_Manager.";
+    std::ifstream ism(std::string(QOR_SOURCE_DIR) + "/src/app/App.ism");
+    std::vector<std::string> scripts;
+    for (std::string line; std::getline(ism, line);) {
+        if (line.rfind(prefix, 0) != 0) continue;
+        std::string name = line.substr(prefix.size(), line.find(' ', prefix.size()) - prefix.size());
+        for (char& c : name)
+            if (c == '-') c = '_';
+        scripts.push_back(name);
+    }
+    return scripts;
+}
+
 class ScratchDb {
 public:
     // Without forced writes the runs measure the engine, not the disk's
     // flushes of each new page.
-    ScratchDb(const std::string& tag, bool forcedWrites)
+    ScratchDb(const std::string& tag, bool forcedWrites) : ScratchDb(tag, forcedWrites, std::string()) {}
+
+    // With a kept file the database outlasts the run: it is made there when
+    // the file is missing (Fresh() tells; the caller fills it, then calls
+    // Keep()), and reused as it is by later runs. A database that was never
+    // kept (an interrupted fill) is made again.
+    ScratchDb(const std::string& tag, bool forcedWrites, const std::string& keptFile)
     {
         static int serial = 0;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("qor_" + tag + "_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-        std::filesystem::create_directories(dir_);
-        params_.database = (dir_ / "bench.fdb").string();
         params_.user = "SYSDBA";
+        if (!keptFile.empty()) {
+            kept_ = keptFile;
+            std::filesystem::create_directories(std::filesystem::path(keptFile).parent_path());
+            params_.database = keptFile;
+            if (std::filesystem::exists(keptFile)) return;
+            params_.database = keptFile + ".part";
+            std::filesystem::remove(params_.database);
+        } else {
+            dir_ = std::filesystem::temp_directory_path() /
+                   ("qor_" + tag + "_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
+            std::filesystem::create_directories(dir_);
+            params_.database = (dir_ / "bench.fdb").string();
+        }
+        fresh_ = true;
         {
             fb::Attachment a;
             a.createDatabase(params_);
@@ -48,6 +82,7 @@ public:
     }
     ~ScratchDb()
     {
+        if (!kept_.empty() && !fresh_) return;
         try {
             fb::Attachment a;
             a.connect(params_);
@@ -55,15 +90,27 @@ public:
         } catch (...) {
         }
         std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
     }
     ScratchDb(const ScratchDb&) = delete;
     ScratchDb& operator=(const ScratchDb&) = delete;
 
     const fb::ConnectParams& params() const { return params_; }
+    // Made by this run (and empty until the caller fills it).
+    bool Fresh() const { return fresh_; }
+    // A filled kept database takes its final name; no attachment may be open.
+    void Keep()
+    {
+        if (kept_.empty() || !fresh_) return;
+        std::filesystem::rename(params_.database, kept_);
+        params_.database = kept_;
+        fresh_ = false;
+    }
 
 private:
     std::filesystem::path dir_;
+    std::string kept_;
+    bool fresh_ = false;
     fb::ConnectParams params_;
 };
 

@@ -1,14 +1,20 @@
 // Keyset paging of the receipts list view and reading rows into the
 // identity map, at two database sizes.
 //
-//   list_paging_bench [--small=10000] [--large=1000000] [google benchmark flags]
+//   list_paging_bench [--small=10000] [--large=1000000] [--runs=3] [--keep=DIR]
+//                     [google benchmark flags]
 //
 // Pages: the first, next, prior and last 60-row pages of CR_LIST_RECEIPTS in
-// key order (next and prior from a boundary in the middle), each the median
-// of 25 reads, with `small` and with `large` receipts in the database.
+// key order, by payer name and by payment date, read as the list windows read
+// them (next and prior from a boundary row in the middle), each the median of
+// 25 reads, with `small` and with `large` receipts in the database.
 // Identity map: the first 10,000 and 100,000 receipts read through the table
-// reader into the storage's working and original collections (best of three
-// runs), beside a plain read of the same rows.
+// reader into the storage's working and original collections, beside a plain
+// read of the same rows through the client API.
+// Every ratio is taken within one run; the runs are repeated and the summary
+// gives the median and the range of each ratio over the runs.
+// --keep=DIR keeps the filled databases in DIR (paging_<n>.fdb) for later
+// runs: filling a million receipts takes minutes.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -17,49 +23,96 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchDb.h"
 #include "FbAttachment.h"
+#include "FbStatement.h"
+#include "FbTransaction.h"
 #include "KYDao_StorageLookups.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A suite database with n receipts, removed at the end.
+double Seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// The script that adds the list windows' paging indexes: run after the fill,
+// which is then much quicker, to the same end.
+constexpr const char* kIndexScript = "cr_list_indexes.sql";
+
+// A suite database built as the program builds it, with n receipts spread
+// over 50 departments, 5 receipt statuses and 8 payment types (the code
+// tables the list view joins), 99,991 payer names and 1,500 payment dates.
 class ReceiptsDb : public bench::ScratchDb {
 public:
-    explicit ReceiptsDb(int n) : bench::ScratchDb("paging", false)
+    ReceiptsDb(int n, const std::string& keepDir)
+        : bench::ScratchDb("paging", false,
+                           keepDir.empty() ? std::string() : keepDir + "/paging_" + std::to_string(n) + ".fdb")
     {
+        if (!Fresh()) return;
+        const auto t0 = Clock::now();
         fb::Attachment a;
         a.connect(params());
-        bench::RunScript(a, "kys_tables.sql");
-        bench::RunScript(a, "cr_views.sql");
-        const auto t0 = Clock::now();
+        for (const std::string& script : bench::ListedScripts())
+            if (script != kIndexScript) bench::RunScript(a, script);
+        a.executeImmediate(
+            "execute block as declare i integer = 1; begin "
+            "while (i <= 5) do begin insert into CR_RECEIPT_STATUS_CODES (CR_RECEIPT_STATUS_CODE_ID, STATUS_CODE, "
+            "DESCR, STATUS_CODE_UPPER) values (:i, 'Status ' || :i, 'Receipt status ' || :i, 'STATUS ' || :i); "
+            "i = i + 1; end i = 1; "
+            "while (i <= 3) do begin insert into CR_PAYMENT_CODES (CR_PAYMENT_CODE_ID, DEFAULT_STATUS_CODE_ID, "
+            "PAYMENT_CODE, DESCR, PAYMENT_CODE_UPPER) values (:i, :i, 'Code ' || :i, 'Payment code ' || :i, "
+            "'CODE ' || :i); i = i + 1; end i = 1; "
+            "while (i <= 8) do begin insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, "
+            "PAYMENT_TYPE_DESCR, ACTIVE_YN, PAYMENT_TYPE_CODE_UPPER, CR_PAYMENT_CODE_ID) values (:i, 'Pay ' || :i, "
+            "'Payment type ' || :i, 'y', 'PAY ' || :i, mod(:i, 3) + 1); i = i + 1; end i = 1; "
+            "while (i <= 50) do begin insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEPT_PREFIX, "
+            "NEXT_RCPT_NUM, ACTIVE_YN, DEP_NAME_UPPER) values (:i, 'Department ' || :i, 'D', 1, 'y', "
+            "'DEPARTMENT ' || :i); i = i + 1; end end");
         for (int from = 0; from < n; from += 100000) {
             const int to = std::min(n, from + 100000);
-            a.executeImmediate("execute block as declare i integer = " + std::to_string(from) + "; begin while (i < " +
-                               std::to_string(to) +
-                               ") do begin insert into CR_RECEIPTS (CR_RECEIPT_ID, RECEIPT_NUM, CR_DEPT_ID, "
-                               "AMOUNT_DUE, CUSTOMER_NAME, CUSTOMER_NAME_UPPER, PAYMENT_DATE, MODIFIEDBY) values "
-                               "(:i + 1, :i + 1, mod(:i, 50), 12.5, 'CUSTOMER ' || mod(:i, 997), 'CUSTOMER ' || "
-                               "mod(:i, 997), date '2020-01-01' + mod(:i, 1500), 'CLERK'); i = i + 1; end end");
+            a.executeImmediate(
+                "execute block as declare i integer = " + std::to_string(from) + "; declare p varchar(5); begin " +
+                "while (i < " + std::to_string(to) +
+                ") do begin p = lpad(cast(mod(:i * 7919, 99991) as varchar(5)), 5, '0'); "
+                "insert into CR_RECEIPTS (CR_RECEIPT_ID, RECEIPT_NUM, CR_DEPT_ID, AMOUNT_DUE, CUSTOMER_NAME, "
+                "CUSTOMER_NAME_UPPER, PAYMENT_DATE, TRANSACTION_DATE, MODIFIEDBY, MODIFIEDBY_UPPER, "
+                "CR_PAYMENT_TYPE_ID, CR_RECEIPT_STATUS_CODE_ID, HASBEENRETURNED_YN) values (:i + 1, :i + 1, "
+                "mod(:i, 50) + 1, 12.5 + mod(:i, 400), 'Customer ' || :p, 'CUSTOMER ' || :p, "
+                "date '2020-01-01' + mod(:i * 37, 1500), date '2020-01-01' + mod(:i * 37, 1500), 'clerk', "
+                "'CLERK', mod(:i, 8) + 1, mod(:i, 5) + 1, 'n'); i = i + 1; end end");
         }
-        a.executeImmediate("set statistics index PK_CR_RECEIPTS");
-        a.executeImmediate("set statistics index IX_CR_RECEIPTS_ID_DESC");
+        bench::RunScript(a, kIndexScript);
         a.disconnect();
-        fillSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        Keep();
+        std::printf("filled %d receipts in %.1f s\n", n, Seconds(Clock::now() - t0));
     }
-    double fillSeconds = 0;
 };
 
 constexpr int kPage = 60;
 constexpr int kReads = 25;
 const char* const kKinds[] = {"first", "next", "prior", "last"};
 
-std::map<std::string, double> figures;  // "first@10000" -> median seconds
+// A list order as the windows give it: the sort column, and the literal of
+// the boundary row's value in the keyset condition.
+struct ListOrder {
+    const char* name;
+    const char* column;  // empty: key order
+};
+const ListOrder kOrders[] = {{"key", ""}, {"name", "CUSTOMER_NAME_UPPER"}, {"date", "PAYMENT_DATE"}};
+
+// One run's figures: "first/name@10000" -> median seconds, and the identity-map reads.
+using Figures = std::map<std::string, double>;
+std::vector<Figures> runs;
+int smallSize = 10000;
+int largeSize = 1000000;
+std::string keepDir;
 
 double Median(std::vector<double> v)
 {
@@ -67,87 +120,151 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-void MeasurePages(int n)
+// The keyset pattern the list searches build for the page after (or before)
+// the boundary value: rows past the value, or at the value and past the
+// boundary key (the reader's key condition goes where %s stands).
+std::string KeysetPattern(const std::string& column, const std::string& literal, bool forward)
 {
-    ReceiptsDb db(n);
-    std::printf("filled %d receipts in %.1f s\n", n, db.fillSeconds);
-    KYDao::TStorage& s = KYDao::SuiteStorage();
-    s.SetConnectParams(db.params());
-    s.Open();
-    const int32_t middle = n / 2;
-    for (const char* kind : kKinds) {
-        std::vector<double> times;
-        for (int r = 0; r < kReads + 2; ++r) {
-            const auto t0 = Clock::now();
-            TCrListReceipts* page = nullptr;
-            const std::string k = kind;
-            if (k == "first") page = s.FetchCrListReceiptsFirstPage(kPage, "", "");
-            if (k == "next") page = s.FetchCrListReceiptsNextPage(middle, kPage, "", "");
-            if (k == "prior") page = s.FetchCrListReceiptsPriorPage(middle, kPage, "", "");
-            if (k == "last") page = s.FetchCrListReceiptsLastPage(kPage, "", "");
-            const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-            if (page->Count() != kPage) std::fprintf(stderr, "%s page of %d rows\n", kind, page->Count());
-            s.ReleaseHeapObject(page);
-            if (r >= 2) times.push_back(seconds);  // the first reads warm the cache
-        }
-        figures[std::string(kind) + "@" + std::to_string(n)] = Median(times);
-    }
-
-    if (n >= 100000)
-        for (int rows : {10000, 100000}) {
-            // The same statement read plainly (every column of every row), for comparison.
-            {
-                const auto t0 = Clock::now();
-                auto q = s.CreateQuery();
-                q->prepare("select first " + std::to_string(rows) + " * from CR_RECEIPTS order by CR_RECEIPT_ID");
-                size_t bytes = 0;
-                for (q->open(); !q->eof(); q->next())
-                    for (unsigned f = 0; f < q->fieldCount(); ++f) bytes += q->field(f).asString().size();
-                q->close();
-                figures["raw@" + std::to_string(rows)] = std::chrono::duration<double>(Clock::now() - t0).count();
-                if (bytes == 0) std::fprintf(stderr, "nothing read\n");
-            }
-            // The best of three runs: the machine is shared, and allocation
-            // and page-fault costs swing with the other processes' load.
-            double best = 0;
-            for (int run = 0; run < 3; ++run) {
-                s.ResetModels();
-                const auto t0 = Clock::now();
-                auto reader = s.EnumerateCrReceiptsFirstPage(rows, "", "");
-                int read = 0;
-                while (reader->NextRow()) ++read;
-                reader.reset();
-                const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-                if (run == 0 || seconds < best) best = seconds;
-                if (read != rows || s.CrReceiptsWorking().Count() != rows) std::fprintf(stderr, "read %d rows\n", read);
-            }
-            figures["map@" + std::to_string(rows)] = best;
-            s.ResetModels();
-        }
-    s.Close();
+    const std::string strict = forward ? ">" : "<";
+    const std::string inclusive = forward ? ">=" : "<=";
+    return "( (" + column + " = " + literal + " and (%s)) or (" + column + " " + strict + " " + literal +
+           " )) and (1=1 and (" + column + " " + inclusive + " " + literal + "))";
 }
 
-void BM_Pages(benchmark::State& state)
+// The boundary row's value of the column, as the search writes it.
+std::string BoundaryLiteral(KYDao::TStorage& s, const std::string& column, int32_t key)
 {
-    const int n = static_cast<int>(state.range(0));
+    if (column.empty()) return {};
+    auto q = s.CreateQuery();
+    if (column == "PAYMENT_DATE")
+        q->prepare(
+            "select extract(year from PAYMENT_DATE) || '/' || lpad(cast(extract(month from PAYMENT_DATE) as "
+            "varchar(2)), 2, '0') "
+            "|| '/' || lpad(cast(extract(day from PAYMENT_DATE) as varchar(2)), 2, '0') from CR_RECEIPTS where "
+            "CR_RECEIPT_ID = " +
+            std::to_string(key));
+    else
+        q->prepare("select " + column + " from CR_RECEIPTS where CR_RECEIPT_ID = " + std::to_string(key));
+    q->open();
+    const std::string value = q->field(0u).asString();
+    q->close();
+    return "'" + value + "'";
+}
+
+TCrListReceipts* ReadPage(KYDao::TStorage& s, const std::string& kind, const ListOrder& order, int32_t boundary,
+                          const std::string& literal)
+{
+    const std::string column = order.column;
+    if (column.empty()) {
+        if (kind == "first") return s.FetchCrListReceiptsFirstPage(kPage, "", "");
+        if (kind == "next") return s.FetchCrListReceiptsNextPage(boundary, kPage, "", "");
+        if (kind == "prior") return s.FetchCrListReceiptsPriorPage(boundary, kPage, "", "");
+        return s.FetchCrListReceiptsLastPage(kPage, "", "");
+    }
+    // Backward moves read the inverted order, as the windows pass it.
+    const std::string inverted = column + " DESC ";
+    if (kind == "first") return s.FetchCrListReceiptsFirstPage(kPage, "1=1", column);
+    if (kind == "next")
+        return s.FetchCrListReceiptsNextPage(boundary, kPage, KeysetPattern(column, literal, true), column);
+    if (kind == "prior")
+        return s.FetchCrListReceiptsPriorPage(boundary, kPage, KeysetPattern(column, literal, false), inverted);
+    return s.FetchCrListReceiptsLastPage(kPage, "1=1", inverted);
+}
+
+void MeasurePages(KYDao::TStorage& s, int n, Figures& figures)
+{
+    const int32_t boundary = n / 2;
+    for (const ListOrder& order : kOrders) {
+        const std::string literal = BoundaryLiteral(s, order.column, boundary);
+        for (const char* kind : kKinds) {
+            std::vector<double> times;
+            for (int r = 0; r < kReads + 2; ++r) {
+                const auto t0 = Clock::now();
+                TCrListReceipts* page = ReadPage(s, kind, order, boundary, literal);
+                const double seconds = Seconds(Clock::now() - t0);
+                if (page->Count() != kPage)
+                    std::fprintf(stderr, "%s page by %s of %d rows\n", kind, order.name, page->Count());
+                s.ReleaseHeapObject(page);
+                if (r >= 2) times.push_back(seconds);  // the first reads warm the cache
+            }
+            figures[std::string(kind) + "/" + order.name + "@" + std::to_string(n)] = Median(times);
+        }
+    }
+}
+
+// The identity map against a plain read of the same rows: every column of
+// every row fetched through the client API and turned into text.
+void MeasureIdentityMap(KYDao::TStorage& s, Figures& figures)
+{
+    for (int rows : {10000, 100000}) {
+        {
+            const auto t0 = Clock::now();
+            auto q = s.CreateQuery();
+            q->prepare("select first " + std::to_string(rows) + " * from CR_RECEIPTS order by CR_RECEIPT_ID");
+            size_t bytes = 0;
+            for (q->open(); !q->eof(); q->next())
+                for (unsigned f = 0; f < q->fieldCount(); ++f) bytes += q->field(f).asString().size();
+            q->close();
+            figures["raw@" + std::to_string(rows)] = Seconds(Clock::now() - t0);
+            if (bytes == 0) std::fprintf(stderr, "nothing read\n");
+        }
+        s.ResetModels();
+        const auto t0 = Clock::now();
+        auto reader = s.EnumerateCrReceiptsFirstPage(rows, "", "");
+        int read = 0;
+        while (reader->NextRow()) ++read;
+        reader.reset();
+        figures["map@" + std::to_string(rows)] = Seconds(Clock::now() - t0);
+        if (read != rows || s.CrReceiptsWorking().Count() != rows) std::fprintf(stderr, "read %d rows\n", read);
+        s.ResetModels();
+    }
+}
+
+// The databases live for the whole process; each run measures both.
+std::unique_ptr<ReceiptsDb> smallDb, largeDb;
+
+void BM_Run(benchmark::State& state)
+{
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        MeasurePages(n);
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        Figures figures;
+        KYDao::TStorage& s = KYDao::SuiteStorage();
+        for (auto* db : {smallDb.get(), largeDb.get()}) {
+            s.SetConnectParams(db->params());
+            s.Open();
+            const int n = db == smallDb.get() ? smallSize : largeSize;
+            MeasurePages(s, n, figures);
+            if (db == largeDb.get()) MeasureIdentityMap(s, figures);
+            s.Close();
+        }
+        runs.push_back(figures);
+        state.SetIterationTime(Seconds(Clock::now() - t0));
     }
 }
 
-int Option(int& argc, char** argv, const std::string& name, int fallback)
+int Option(int& argc, char** argv, const std::string& name, int fallback, std::string* text = nullptr)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind(name + "=", 0) != 0) continue;
-        const int value = std::stoi(a.substr(name.size() + 1));
+        const std::string value = a.substr(name.size() + 1);
         for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
         --argc;
-        return value;
+        if (text) *text = value;
+        return text ? 0 : std::stoi(value);
     }
     return fallback;
+}
+
+// Median and range of one ratio over the runs.
+void PrintRatio(const std::string& label, const std::vector<double>& ratios, const char* target)
+{
+    std::vector<double> sorted = ratios;
+    std::sort(sorted.begin(), sorted.end());
+    std::string each;
+    for (double r : ratios) each += (each.empty() ? "" : " ") + std::to_string(r).substr(0, 5);
+    std::printf("%-28s median %6.2f  range %6.2f .. %-6.2f  (%s)  %s\n", label.c_str(), Median(ratios), sorted.front(),
+                sorted.back(), each.c_str(), target);
 }
 
 }  // namespace
@@ -155,32 +272,55 @@ int Option(int& argc, char** argv, const std::string& name, int fallback)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int small = Option(argc, argv, "--small", 10000);
-    const int large = Option(argc, argv, "--large", 1000000);
-    for (int n : {small, large})
-        benchmark::RegisterBenchmark("ListPagingAndIdentityMap", BM_Pages)
-            ->Arg(n)
-            ->UseManualTime()
-            ->Iterations(1)
-            ->Unit(benchmark::kSecond);
+    smallSize = Option(argc, argv, "--small", 10000);
+    largeSize = Option(argc, argv, "--large", 1000000);
+    const int runCount = std::max(1, Option(argc, argv, "--runs", 3));
+    Option(argc, argv, "--keep", 0, &keepDir);
+    smallDb = std::make_unique<ReceiptsDb>(smallSize, keepDir);
+    largeDb = std::make_unique<ReceiptsDb>(largeSize, keepDir);
+
+    benchmark::RegisterBenchmark("ListPagingAndIdentityMap", BM_Run)
+        ->UseManualTime()
+        ->Iterations(runCount)
+        ->Unit(benchmark::kSecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\n%-6s %14s %14s %8s\n", "page", "ms at small", "ms at large", "ratio");
-    for (const char* kind : kKinds) {
-        const double a = figures[std::string(kind) + "@" + std::to_string(small)];
-        const double b = figures[std::string(kind) + "@" + std::to_string(large)];
-        std::printf("%-6s %14.3f %14.3f %8.2f\n", kind, a * 1000, b * 1000, a > 0 ? b / a : 0.0);
+    const std::string small = "@" + std::to_string(smallSize), large = "@" + std::to_string(largeSize);
+    for (size_t r = 0; r < runs.size(); ++r) {
+        Figures& f = runs[r];
+        std::printf("\nrun %zu\n%-12s %12s %12s %8s\n", r + 1, "page", "ms small", "ms large", "ratio");
+        for (const ListOrder& order : kOrders)
+            for (const char* kind : kKinds) {
+                const std::string k = std::string(kind) + "/" + order.name;
+                std::printf("%-12s %12.3f %12.3f %8.2f\n", k.c_str(), f[k + small] * 1000, f[k + large] * 1000,
+                            f[k + large] / f[k + small]);
+            }
+        std::printf("identity map: 10,000 rows %.3f s, 100,000 rows %.3f s (%.2f us a row)\n", f["map@10000"],
+                    f["map@100000"], f["map@100000"] * 10);
+        std::printf("plain read:   10,000 rows %.3f s, 100,000 rows %.3f s (%.2f us a row)\n", f["raw@10000"],
+                    f["raw@100000"], f["raw@100000"] * 10);
     }
-    const double m10 = figures["map@10000"], m100 = figures["map@100000"];
-    if (m10 > 0)
-        std::printf("identity map: 10,000 rows %.3f s, 100,000 rows %.3f s, ratio %.2f (target <= 12)\n", m10, m100,
-                    m100 / m10);
-    const double r10 = figures["raw@10000"], r100 = figures["raw@100000"];
-    if (r10 > 0)
-        std::printf("plain read of the same rows: 10,000 rows %.3f s, 100,000 rows %.3f s, ratio %.2f\n", r10, r100,
-                    r100 / r10);
-    std::printf("page ratios large/small: target <= 2\n");
+
+    std::printf("\nratios over %zu runs (%d / %d receipts)\n", runs.size(), largeSize, smallSize);
+    for (const ListOrder& order : kOrders)
+        for (const char* kind : kKinds) {
+            const std::string k = std::string(kind) + "/" + order.name;
+            std::vector<double> ratios;
+            for (Figures& f : runs) ratios.push_back(f[k + large] / f[k + small]);
+            PrintRatio("page " + k, ratios, "target <= 2");
+        }
+    std::vector<double> scaling, cost, rawScaling;
+    for (Figures& f : runs) {
+        scaling.push_back(f["map@100000"] / f["map@10000"]);
+        rawScaling.push_back(f["raw@100000"] / f["raw@10000"]);
+        cost.push_back(f["map@100000"] / f["raw@100000"]);
+    }
+    PrintRatio("identity map 100k / 10k", scaling, "target <= 12");
+    PrintRatio("plain read 100k / 10k", rawScaling, "for comparison");
+    PrintRatio("identity map / plain, 100k", cost, "target <= 3");
+    smallDb.reset();
+    largeDb.reset();
     return 0;
 }
