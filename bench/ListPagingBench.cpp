@@ -7,15 +7,19 @@
 // Pages: the first, next, prior and last 60-row pages of CR_LIST_RECEIPTS in
 // key order, by payer name and by payment date, read as the list windows read
 // them (next and prior from a boundary row in the middle), each the median of
-// 25 reads, with `small` and with `large` receipts in the database.
+// 25 reads on the process's CPU clock, with `small` and with `large` receipts
+// in the database.
 // Identity map: the first 10,000 and 100,000 receipts read through the table
 // reader into the storage's working and original collections, beside a plain
-// read of the same rows through the client API.
+// read of the same rows through the client API, both on the process's CPU
+// clock (the wall clock is printed beside it).
 // Every ratio is taken within one run; the runs are repeated and the summary
 // gives the median and the range of each ratio over the runs.
 // --keep=DIR keeps the filled databases in DIR (paging_<n>.fdb) for later
 // runs: filling a million receipts takes minutes.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -40,6 +44,16 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
+}
+
+// Time on the process's CPU clock (every thread, user and system, the
+// embedded engine's included): the other work on a shared machine disturbs
+// it much less than the wall clock.
+double CpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 // The script that adds the list windows' paging indexes: run after the fill,
@@ -179,9 +193,9 @@ void MeasurePages(KYDao::TStorage& s, int n, Figures& figures)
         for (const char* kind : kKinds) {
             std::vector<double> times;
             for (int r = 0; r < kReads + 2; ++r) {
-                const auto t0 = Clock::now();
+                const double c0 = CpuSeconds();
                 TCrListReceipts* page = ReadPage(s, kind, order, boundary, literal);
-                const double seconds = Seconds(Clock::now() - t0);
+                const double seconds = CpuSeconds() - c0;
                 if (page->Count() != kPage)
                     std::fprintf(stderr, "%s page by %s of %d rows\n", kind, order.name, page->Count());
                 s.ReleaseHeapObject(page);
@@ -197,24 +211,29 @@ void MeasurePages(KYDao::TStorage& s, int n, Figures& figures)
 void MeasureIdentityMap(KYDao::TStorage& s, Figures& figures)
 {
     for (int rows : {10000, 100000}) {
+        const std::string n = std::to_string(rows);
         {
             const auto t0 = Clock::now();
+            const double c0 = CpuSeconds();
             auto q = s.CreateQuery();
-            q->prepare("select first " + std::to_string(rows) + " * from CR_RECEIPTS order by CR_RECEIPT_ID");
+            q->prepare("select first " + n + " * from CR_RECEIPTS order by CR_RECEIPT_ID");
             size_t bytes = 0;
             for (q->open(); !q->eof(); q->next())
                 for (unsigned f = 0; f < q->fieldCount(); ++f) bytes += q->field(f).asString().size();
             q->close();
-            figures["raw@" + std::to_string(rows)] = Seconds(Clock::now() - t0);
+            figures["raw@" + n] = CpuSeconds() - c0;
+            figures["rawwall@" + n] = Seconds(Clock::now() - t0);
             if (bytes == 0) std::fprintf(stderr, "nothing read\n");
         }
         s.ResetModels();
         const auto t0 = Clock::now();
+        const double c0 = CpuSeconds();
         auto reader = s.EnumerateCrReceiptsFirstPage(rows, "", "");
         int read = 0;
         while (reader->NextRow()) ++read;
         reader.reset();
-        figures["map@" + std::to_string(rows)] = Seconds(Clock::now() - t0);
+        figures["map@" + n] = CpuSeconds() - c0;
+        figures["mapwall@" + n] = Seconds(Clock::now() - t0);
         if (read != rows || s.CrReceiptsWorking().Count() != rows) std::fprintf(stderr, "read %d rows\n", read);
         s.ResetModels();
     }
@@ -297,10 +316,10 @@ int main(int argc, char** argv)
                 std::printf("%-12s %12.3f %12.3f %8.2f\n", k.c_str(), f[k + small] * 1000, f[k + large] * 1000,
                             f[k + large] / f[k + small]);
             }
-        std::printf("identity map: 10,000 rows %.3f s, 100,000 rows %.3f s (%.2f us a row)\n", f["map@10000"],
-                    f["map@100000"], f["map@100000"] * 10);
-        std::printf("plain read:   10,000 rows %.3f s, 100,000 rows %.3f s (%.2f us a row)\n", f["raw@10000"],
-                    f["raw@100000"], f["raw@100000"] * 10);
+        std::printf("identity map: 10,000 rows %.3f s, 100,000 rows %.3f s CPU (%.2f us a row; wall %.3f s, %.3f s)\n",
+                    f["map@10000"], f["map@100000"], f["map@100000"] * 10, f["mapwall@10000"], f["mapwall@100000"]);
+        std::printf("plain read:   10,000 rows %.3f s, 100,000 rows %.3f s CPU (%.2f us a row; wall %.3f s, %.3f s)\n",
+                    f["raw@10000"], f["raw@100000"], f["raw@100000"] * 10, f["rawwall@10000"], f["rawwall@100000"]);
     }
 
     std::printf("\nratios over %zu runs (%d / %d receipts)\n", runs.size(), largeSize, smallSize);
