@@ -32,18 +32,6 @@ uint64_t magnitude(int64_t raw)
     return raw < 0 ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
 }
 
-std::string groupThousands(const std::string& digits, char separator)
-{
-    if (separator == '\0') return digits;
-    std::string out;
-    const size_t n = digits.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out += separator;
-        out += digits[i];
-    }
-    return out;
-}
-
 // The trimmed text as the platform's blank rule has it (every character up
 // to the blank counts as white space).
 // Reads a currency number: blanks around it, an optional sign, digits with
@@ -222,55 +210,82 @@ std::string CurrToDisplay(qor::Money amount)
     const uint64_t mag = magnitude(cents);
     std::string frac = std::to_string(mag % 100);
     if (frac.size() < 2) frac.insert(0, "0");
-    const std::string number = groupThousands(std::to_string(mag / 100), fs.thousandSeparator) +
+    const std::string number = GroupThousands(std::to_string(mag / 100), fs.thousandSeparator) +
                                (fs.decimalSeparator ? std::string(1, fs.decimalSeparator) : std::string()) + frac;
+    return CurrencyText(number, cents < 0, fs);
+}
+
+std::string CurrencyText(std::string_view number, bool negative, const qor::FormatSettings& fs)
+{
+    const std::string n(number);
     const std::string& c = fs.currencyString;
-    if (cents >= 0) {
+    if (!negative) {
         switch (fs.currencyFormat) {
             case 1:
-                return number + c;
+                return n + c;
             case 2:
-                return c + " " + number;
+                return c + " " + n;
             case 3:
-                return number + " " + c;
+                return n + " " + c;
             default:
-                return c + number;
+                return c + n;
         }
     }
     switch (fs.negCurrFormat) {
         case 1:
-            return "-" + c + number;
+            return "-" + c + n;
         case 2:
-            return c + "-" + number;
+            return c + "-" + n;
         case 3:
-            return c + number + "-";
+            return c + n + "-";
         case 4:
-            return "(" + number + c + ")";
+            return "(" + n + c + ")";
         case 5:
-            return "-" + number + c;
+            return "-" + n + c;
         case 6:
-            return number + "-" + c;
+            return n + "-" + c;
         case 7:
-            return number + c + "-";
+            return n + c + "-";
         case 8:
-            return "-" + number + " " + c;
+            return "-" + n + " " + c;
         case 9:
-            return "-" + c + " " + number;
+            return "-" + c + " " + n;
         case 10:
-            return number + " " + c + "-";
+            return n + " " + c + "-";
         case 11:
-            return c + " " + number + "-";
+            return c + " " + n + "-";
         case 12:
-            return c + " -" + number;
+            return c + " -" + n;
         case 13:
-            return number + "- " + c;
+            return n + "- " + c;
         case 14:
-            return "(" + c + " " + number + ")";
+            return "(" + c + " " + n + ")";
         case 15:
-            return "(" + number + " " + c + ")";
+            return "(" + n + " " + c + ")";
         default:
-            return "(" + c + number + ")";
+            return "(" + c + n + ")";
     }
+}
+
+std::string GroupThousands(std::string_view digits, char separator)
+{
+    if (separator == '\0') return std::string(digits);
+    std::string out;
+    const size_t n = digits.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) out += separator;
+        out += digits[i];
+    }
+    return out;
+}
+
+bool TryTextToMoney(std::string_view text, char decimalSeparator, qor::Money& amount)
+{
+    int64_t raw = 0;
+    bool minusSign = false;
+    if (!readCurrency(text, decimalSeparator, raw, minusSign)) return false;
+    amount = qor::Money::fromRaw(raw);
+    return true;
 }
 
 std::string DateToDisplay(qor::DateTime date)

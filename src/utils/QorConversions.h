@@ -15,6 +15,19 @@
 // Currency text with exactly two decimals (halves away from zero): symbol,
 // thousands separators and the negative form of the regional settings.
 std::string CurrToDisplay(qor::Money amount);
+// A number text (grouped, with its decimals, no sign) with the currency
+// symbol and the positive or negative form of the regional settings, as
+// CurrToDisplay writes it.
+std::string CurrencyText(std::string_view number, bool negative,
+                         const qor::FormatSettings& settings = qor::formatSettings());
+// Digits of a whole number with `separator` between groups of three (none
+// when the separator is NUL).
+std::string GroupThousands(std::string_view digits, char separator);
+// Reads a plain number (blanks around it, a sign, digits with the decimal
+// separator, an exponent) as money; more than four decimals round to the
+// nearest ten-thousandth, an exact half to the even one, as the platform's
+// currency conversion does. False for other text and beyond the money range.
+bool TryTextToMoney(std::string_view text, char decimalSeparator, qor::Money& amount);
 // The short date format; empty for day 0 and for the null date.
 std::string DateToDisplay(qor::DateTime date);
 // Short date, then long time unless the time is exactly midnight; empty for
