@@ -12,6 +12,19 @@ TQORCustomCalendarEdit::TQORCustomCalendarEdit(QWidget* parent) : QorComboEdit(p
     setObjectName(QStringLiteral("QORCalendarEdit"));
     calendar_ = new TQORPopupCalendar(this);
     SetPopup(calendar_);
+    TQorFocusExit::Install();
+}
+
+void TQORCustomCalendarEdit::QorFocusEnter(Qt::FocusReason)
+{
+    inVisit_ = true;
+}
+
+void TQORCustomCalendarEdit::QorFocusExit()
+{
+    if (!inVisit_) return;
+    ExitEdit();  // a refusal raises and leaves the visit open
+    inVisit_ = false;
 }
 
 void TQORCustomCalendarEdit::SetClock(std::function<qor::DateTime()> now)

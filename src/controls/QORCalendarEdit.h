@@ -12,10 +12,11 @@
 
 #include "QorComboEdit.h"
 #include "QorDateTime.h"
+#include "QorFocusExit.h"
 
 class TQORPopupCalendar;
 
-class TQORCustomCalendarEdit : public QorComboEdit {
+class TQORCustomCalendarEdit : public QorComboEdit, public IQorFocusExitControl {
 public:
     explicit TQORCustomCalendarEdit(QWidget* parent = nullptr);
 
@@ -32,9 +33,14 @@ public:
     // The clock of "today" and of the current year (tests pin it).
     void SetClock(std::function<qor::DateTime()> now);
 
-    // Leaving the edit: rewrites the text or refuses it (see above).
+    // Leaving the edit: rewrites the text, or empties it and raises the
+    // message (see above).
     void ExitEdit();
     std::function<void()> OnExit;
+
+    void QorFocusEnter(Qt::FocusReason reason) override;
+    // Once per visit: a refused exit keeps the visit open.
+    void QorFocusExit() override;
 
 protected:
     // The text read as a date before the calendar shows; raises for no date.
@@ -46,6 +52,7 @@ private:
 
     TQORPopupCalendar* calendar_ = nullptr;
     std::function<qor::DateTime()> now_;
+    bool inVisit_ = false;
 };
 
 class TQORCalendarEdit : public TQORCustomCalendarEdit {

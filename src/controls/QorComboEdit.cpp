@@ -7,6 +7,8 @@
 #include <QStyleOptionFrame>
 #include <QToolButton>
 
+#include "QorApplicationExceptions.h"
+
 QorPopupWindow::QorPopupWindow(QWidget* parent) : QFrame(parent, Qt::Popup)
 {
     setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -56,8 +58,10 @@ QorComboEdit::QorComboEdit(QWidget* parent) : QLineEdit(parent)
     button_->setArrowType(Qt::DownArrow);
     button_->setAutoRaise(true);
     QObject::connect(button_, &QToolButton::clicked, this, [this] {
-        if (OnButtonClick) OnButtonClick();
-        DropDown();
+        qor::CallGuarded([this] {
+            if (OnButtonClick) OnButtonClick();
+            DropDown();
+        });
     });
     resize(100, sizeHint().height());
     placeButton();
@@ -73,12 +77,16 @@ void QorComboEdit::SetPopup(QorPopupWindow* popup)
 {
     popup_ = popup;
     popup_->setParent(this, popup_->windowFlags());
+    // The close-up runs from the popup's events: a failure (a text that is
+    // no amount) goes to the application's handler.
     popup_->OnCloseUp = [this](bool accept) {
-        if (accept) {
-            setText(popup_->PopupValue());
-            setModified(true);
-        }
-        PopupCloseUp(accept);
+        qor::CallGuarded([this, accept] {
+            if (accept) {
+                setText(popup_->PopupValue());
+                setModified(true);
+            }
+            PopupCloseUp(accept);
+        });
     };
 }
 
@@ -121,7 +129,7 @@ void QorComboEdit::resizeEvent(QResizeEvent* event)
 void QorComboEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier) && buttonWidth_ > 0) {
-        DropDown();
+        qor::CallGuarded([this] { DropDown(); });
         return;
     }
     QLineEdit::keyPressEvent(event);

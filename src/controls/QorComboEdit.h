@@ -61,7 +61,8 @@ public:
     TQorPopupAlign PopupAlign() const { return popupAlign_; }
     void SetPopupAlign(TQorPopupAlign align) { popupAlign_ = align; }
 
-    // Drops the popup down, as the button and the click key do.
+    // Drops the popup down, as the button and the click key do (they hand a
+    // failure to the application's exception handler).
     virtual void DropDown();
     bool PopupVisible() const { return popup_ && popup_->Showing(); }
 

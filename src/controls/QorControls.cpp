@@ -67,7 +67,7 @@ std::string KeyValueForComboBox(const TcxComboBox* combo)
             } else {
                 SendTrace("AComboBox.ItemObject asigned");
                 SendTraceFmt("AComboBox.ItemObject assigned as %s", {"TInteger"});
-                result = std::to_string(object->value);
+                result = std::to_string(object->Value);
             }
         }
     }

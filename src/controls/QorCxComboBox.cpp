@@ -1,5 +1,7 @@
 #include "QorCxComboBox.h"
 
+#include "QorApplicationExceptions.h"
+
 TcxComboBox::TcxComboBox(QWidget* parent) : QComboBox(parent)
 {
     setInsertPolicy(QComboBox::NoInsert);
@@ -8,7 +10,7 @@ TcxComboBox::TcxComboBox(QWidget* parent) : QComboBox(parent)
 
 void TcxComboBox::AddItem(const QString& text, std::optional<TInteger> object)
 {
-    addItem(text, object ? QVariant(object->value) : QVariant());
+    addItem(text, object ? QVariant(object->Value) : QVariant());
 }
 
 std::optional<TInteger> TcxComboBox::ItemObject() const
@@ -30,6 +32,6 @@ void TcxComboBox::SetTag(int tag)
 
 void TcxComboBox::showPopup()
 {
-    if (OnInitPopup) OnInitPopup(*this);
+    if (OnInitPopup && !qor::CallGuarded([this] { OnInitPopup(*this); })) return;
     QComboBox::showPopup();
 }

@@ -6,10 +6,7 @@
 #include <functional>
 #include <optional>
 
-// A whole number kept beside a list entry.
-struct TInteger {
-    int value = 0;
-};
+#include "IncComboItems.h"  // TInteger
 
 class TcxComboBox : public QComboBox {
 public:

@@ -9,6 +9,8 @@
 #include <QFocusEvent>
 #include <functional>
 
+#include "QorApplicationExceptions.h"
+
 inline bool FocusVisitGoesOn(const QFocusEvent* event)
 {
     return event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason;
@@ -34,13 +36,16 @@ protected:
         if (!FocusVisitGoesOn(event)) beforeExitDone_ = false;
     }
     // From the control's focus-out handler: false when the visit goes on;
-    // otherwise runs `exitRule`, BeforeExit() and OnExit.
+    // otherwise runs `exitRule`, BeforeExit() and OnExit, a failure going to
+    // the application's exception handler.
     bool VisitFocusOut(const QFocusEvent* event, const std::function<void()>& exitRule = {})
     {
         if (FocusVisitGoesOn(event)) return false;
-        if (exitRule) exitRule();
-        BeforeExit();
-        if (OnExit) OnExit();
+        qor::CallGuarded([&] {
+            if (exitRule) exitRule();
+            BeforeExit();
+            if (OnExit) OnExit();
+        });
         return true;
     }
 

@@ -8,6 +8,7 @@
 #include <QToolTip>
 
 #include "QorAnsi.h"
+#include "QorApplicationExceptions.h"
 #include "QorStrUtils.h"
 
 namespace {
@@ -164,7 +165,7 @@ int QorKeyValueComboBox::widestItem()
 void QorKeyValueComboBox::showPopup()
 {
     if (style_ == TComboBoxStyle::csSimple || readOnly_) return;
-    if (OnDropDown) OnDropDown();
+    if (OnDropDown && !qor::CallGuarded(OnDropDown)) return;
     if (autoDropDownWidth_ || autoHorizontalScroll_) {
         const int widest = widestItem();
         if (autoDropDownWidth_) {
@@ -204,7 +205,7 @@ void QorKeyValueComboBox::ListClosed()
 
 void QorKeyValueComboBox::SelectionChanged()
 {
-    if (OnSelectionChanged) OnSelectionChanged();
+    if (OnSelectionChanged) qor::CallGuarded(OnSelectionChanged);
 }
 
 bool QorKeyValueComboBox::event(QEvent* event)

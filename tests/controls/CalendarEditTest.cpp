@@ -11,6 +11,7 @@
 #include "ControlTestSupport.h"
 #include "QORCalendarEdit.h"
 #include "QORPopupCalendar.h"
+#include "QorApplicationExceptions.h"
 #include "QorExceptions.h"
 #include "QorFormatSettings.h"
 #include "TestSupport.h"
@@ -200,4 +201,40 @@ TEST(CalendarEdit, PopupGoesBelowOrAboveAndStaysOnTheScreen)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ComboEditPopupPosition(c.edit, popup, work, c.align), c.expected);
     }
+}
+
+TEST(CalendarEdit, LeavingWithAnUnreadableDateKeepsTheFocus)
+{
+    CalendarEditWindow w;
+    qor::TScopedRecordingExceptionHandler handler;
+    int exits = 0;
+    w.edit->OnExit = [&] { ++exits; };
+    QTest::keyClicks(w.edit, QStringLiteral("2/30/2005"));
+    QTest::keyClick(w.edit, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w.edit);
+    EXPECT_EQ(w.edit->text(), QString());
+    ASSERT_EQ(handler.Messages.size(), 1u);
+    EXPECT_EQ(handler.Messages[0].rfind("2/30/2005 is not a valid date.  Please enter a valid date in", 0), 0u);
+    EXPECT_EQ(exits, 0);
+
+    // Now empty, the edit lets the focus go without OnExit.
+    QTest::keyClick(w.edit, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.next);
+    EXPECT_EQ(exits, 0);
+
+    w.edit->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(w.edit, QStringLiteral("12-25-05"));
+    QTest::keyClick(w.edit, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.next);
+    EXPECT_EQ(w.edit->text(), QStringLiteral("12/25/2005"));
+    EXPECT_EQ(exits, 1);
+
+    // A drop-down over an unreadable text reports it and shows no calendar.
+    w.edit->setText(QStringLiteral("JAN 5"));
+    QTest::mouseClick(w.edit->Button(), Qt::LeftButton);
+    EXPECT_FALSE(w.popup()->isVisible());
+    ASSERT_EQ(handler.Messages.size(), 2u);
+    EXPECT_EQ(handler.Messages[1].rfind("JAN 5 is not a valid date.", 0), 0u);
 }

@@ -12,6 +12,7 @@
 
 #include "ControlTestSupport.h"
 #include "QORCurrencyEdit.h"
+#include "QorApplicationExceptions.h"
 #include "QorFormatSettings.h"
 #include "QorPopupCalculator.h"
 #include "TestQORCurrencyEdit.h"
@@ -219,4 +220,19 @@ TEST(CurrencyEdit, DisabledTextIsDrawnAtTheFamilysOffset)
     EXPECT_NEAR(rightmostRed(oldest), oldest->width() - 2 - 2 - QorCurrencyEditBase::kButtonWidth, 4);
     newest->SetDisableAlignment(TQORAlignment::taLeft);
     EXPECT_EQ(rightmostRed(newest), -1);  // the edit draws it in its own colours
+}
+
+TEST(CurrencyEdit, AnUnreadableTextAtCloseUpGoesToTheHandler)
+{
+    qor::ScopedFormatSettings pin{qor::FormatSettings()};
+    CurrencyEditWindow w;
+    qor::TScopedRecordingExceptionHandler handler;
+    w.edit->SetShowButton(true);
+    w.edit->setText(QStringLiteral("1.2.3"));
+    QTest::mouseClick(w.edit->Button(), Qt::LeftButton);
+    ASSERT_TRUE(w.edit->Calculator()->isVisible());
+    QTest::keyClick(w.edit->Calculator(), Qt::Key_Escape);
+    EXPECT_EQ(w.edit->text(), QStringLiteral("1.2.3"));
+    ASSERT_EQ(handler.Messages.size(), 1u);
+    EXPECT_EQ(handler.Messages[0], std::string("1.2.3") + kInvalidAmountMessageTail);
 }
