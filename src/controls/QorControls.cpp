@@ -2,6 +2,7 @@
 
 #include <QListWidget>
 
+#include "IncCombo.h"
 #include "QORComboBox.h"
 #include "QorAnsi.h"
 #include "QorCxComboBox.h"
@@ -50,6 +51,15 @@ std::string KeyValueForComboBox(const TQORTestCustomComboBox& combo)
     return keyValueAt(combo, keyValueComboIndex(combo));
 }
 
+std::string KeyValueForComboBox(const TIncCombo& combo)
+{
+    const std::string text = combo.Text();
+    if (qor::TrimmedView(text).empty()) return std::string();
+    const int index = combo.ItemIndex() >= 0 ? combo.ItemIndex() : combo.IndexOfText(text);
+    const auto& keys = combo.Engine().Keys();
+    return index >= 0 && index < static_cast<int>(keys.size()) ? keys[static_cast<size_t>(index)] : std::string();
+}
+
 std::string KeyValueForComboBox(const TcxComboBox* combo)
 {
     SendTrace("begin  KeyValueForComboBox(AComboBox: TcxComboBox)");
@@ -84,6 +94,12 @@ void SelectKeyComboBoxKey(TQORCustomComboBox& combo, std::string_view key)
 void SelectQorComboBoxKey(TQORTestCustomComboBox& combo, std::string_view key)
 {
     selectKeyOrEmpty(combo, key);
+}
+
+void SelectIncComboKey(TIncCombo& combo, std::string_view key)
+{
+    combo.SelectByKey(std::string(key));
+    if (combo.ItemIndex() < 0) combo.AssignText(std::string());
 }
 
 void SetComboStyleOrSimple(QorKeyValueComboBox& combo, TComboBoxStyle style)

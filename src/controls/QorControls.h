@@ -15,12 +15,16 @@ class QWidget;
 class TQORCustomComboBox;
 class TQORTestCustomComboBox;
 class TcxComboBox;
+class TIncCombo;
 
 // The key of the selected item, or of the item whose text equals the combo's
 // text when none is selected; empty for a blank text and for no match. The
 // first form writes the index to the trace ("i = %d").
 std::string KeyValueForComboBox(const TQORCustomComboBox& combo);
 std::string KeyValueForComboBox(const TQORTestCustomComboBox& combo);
+// The same on the incremental combo's current row and key list (the later
+// windows call it KeyValueOfIncCombo).
+std::string KeyValueForComboBox(const TIncCombo& combo);
 // The decimal text of the boxed integer that the selected item carries;
 // empty for a blank text, an item without one, and no combo at all. Each
 // step goes to the trace.
@@ -29,6 +33,7 @@ std::string KeyValueForComboBox(const TcxComboBox* combo);
 // Selects the item of the key; with no item selected the text is emptied.
 void SelectKeyComboBoxKey(TQORCustomComboBox& combo, std::string_view key);
 void SelectQorComboBoxKey(TQORTestCustomComboBox& combo, std::string_view key);
+void SelectIncComboKey(TIncCombo& combo, std::string_view key);
 
 // `style` when the combo has items, else the simple style.
 void SetComboStyleOrSimple(QorKeyValueComboBox& combo, TComboBoxStyle style);

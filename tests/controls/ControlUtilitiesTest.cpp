@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "ControlTestSupport.h"
+#include "IncCombo.h"
 #include "QORCalendarEdit.h"
 #include "QORComboBox.h"
 #include "QORCurrencyEdit.h"
@@ -62,6 +63,26 @@ TEST(ControlUtilities, KeyValueOfTheKeyValueCombos)
     TQORComboBox empty;
     SetComboStyleOrSimple(empty, TComboBoxStyle::csDropDownList);
     EXPECT_EQ(empty.Style(), TComboBoxStyle::csSimple);
+}
+
+TEST(ControlUtilities, KeyValueOfTheIncrementalCombo)
+{
+    TIncCombo combo;
+    combo.AddItemWithKey("General Fund", "100");
+    combo.AddItemWithKey("Water Fund", "510");
+    combo.AssignText("Water Fund");
+    combo.SelectItem(-1);
+    combo.AssignText("Water Fund");
+    EXPECT_EQ(KeyValueForComboBox(combo), "510");  // the row equal to the text
+    combo.AssignText("Sewer Fund");
+    EXPECT_EQ(KeyValueForComboBox(combo), "");
+    SelectIncComboKey(combo, "100");
+    EXPECT_EQ(combo.ItemIndex(), 0);
+    EXPECT_EQ(KeyValueForComboBox(combo), "100");
+    SelectIncComboKey(combo, "999");
+    EXPECT_EQ(combo.ItemIndex(), -1);
+    EXPECT_EQ(combo.Text(), "");
+    EXPECT_EQ(KeyValueForComboBox(combo), "");
 }
 
 TEST(ControlUtilities, EditorComboKeyValueTracesEachStep)
