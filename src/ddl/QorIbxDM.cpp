@@ -26,12 +26,6 @@ constexpr const char* kTraceSection = "InterbaseTrace";
 constexpr const char* kDataFolderSection = "QorIbxDM";
 constexpr const char* kManagerSection = "Schema Manager";
 
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::string withExtension(const std::string& path, std::string_view extension)
 {
     const auto slash = path.rfind('/');
@@ -230,7 +224,7 @@ TQorIbxDataModule::TQorIbxDataModule(QObject* owner)
     DateTimeIBQuery = std::make_unique<fb::Statement>(IBTransaction);
 
     const std::string programFile = qor::programFilePath();
-    programFolder_ = folderOf(programFile);
+    programFolder_ = FileFolder(programFile);
 
     StrictStructureCheck = false;
     Interpreter = std::make_unique<TIbxSqlScriptInterpreter>();
@@ -804,7 +798,7 @@ void SendTraceToWindow()
 std::string ReadTraceOutputFile()
 {
     TVelnorIniFile* user = UserOptions();
-    const std::string fallback = (user ? folderOf(user->FileName()) : std::string()) + "trace.txt";
+    const std::string fallback = (user ? FileFolder(user->FileName()) : std::string()) + "trace.txt";
     return userString("OutputPathFileName", fallback);
 }
 void WriteTraceOutputFile(const std::string& fileName)
@@ -817,7 +811,7 @@ void WriteTraceOutputFile(const std::string& fileName)
 std::string DefaultDataFolder()
 {
     std::string folder = CommonDocumentsFolder();
-    if (qor::Trimmed(folder).empty()) return folderOf(qor::programFilePath()) + "DATA/";
+    if (qor::Trimmed(folder).empty()) return FileFolder(qor::programFilePath()) + "DATA/";
     EnsureTrailingBackslash(folder);
     return folder + "VELNOR/DATA";
 }

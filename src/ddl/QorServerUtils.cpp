@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "FbError.h"
+#include "QorFileUtils.h"
 #include "QorText.h"
 
 namespace {
@@ -63,13 +64,6 @@ std::string findProgram(const std::string& name)
         if (isProgram(folder + name)) return folder + name;
     }
     return {};
-}
-
-std::string folderOf(const std::string& file)
-{
-    if (file.empty()) return {};
-    const size_t slash = file.rfind('/');
-    return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
 }
 
 }  // namespace
@@ -195,7 +189,7 @@ bool FirebirdGuardianPresent()
 
 std::string FirebirdBinFolder()
 {
-    return folderOf(findProgram("gbak"));
+    return FileFolder(findProgram("gbak"));
 }
 
 std::string FirebirdInstanceFolder(const std::string& instance)
@@ -203,7 +197,7 @@ std::string FirebirdInstanceFolder(const std::string& instance)
     if (instance != "DefaultInstance") return {};
     // The guardian lives in <instance>/bin or, as the distributions install
     // it, in a system folder: the instance is then the guardian's folder.
-    std::string folder = folderOf(FirebirdGuardianFile());
+    std::string folder = FileFolder(FirebirdGuardianFile());
     if (folder.size() > 5 && folder.compare(folder.size() - 5, 5, "/bin/") == 0 && folder.rfind("/usr/", 0) != 0)
         folder.erase(folder.size() - 4);
     return folder;

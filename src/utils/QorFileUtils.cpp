@@ -33,11 +33,6 @@ size_t nameStart(const std::string& fileName)
     return slash == std::string::npos ? 0 : slash + 1;
 }
 
-std::string folderPart(const std::string& fileName)
-{
-    return fileName.substr(0, nameStart(fileName));
-}
-
 // Position of the extension's dot in the name part, npos when none.
 size_t extensionStart(const std::string& fileName)
 {
@@ -136,6 +131,11 @@ qor::StringList& programVersionValues()
 
 }  // namespace
 
+std::string FileFolder(const std::string& fileName)
+{
+    return fileName.substr(0, nameStart(fileName));
+}
+
 std::string FileBaseName(const std::string& fileName)
 {
     const size_t start = nameStart(fileName);
@@ -231,7 +231,7 @@ std::string NewTempFileName()
 
 std::string RevisionedFileName(const std::string& fileName)
 {
-    return folderPart(fileName) + FileBaseName(fileName) + "-" + RevisionText(ProgramFileName(), '_') +
+    return FileFolder(fileName) + FileBaseName(fileName) + "-" + RevisionText(ProgramFileName(), '_') +
            extensionPart(fileName);
 }
 
@@ -243,7 +243,7 @@ std::string TimeTaggedFileName(const std::string& fileName, qor::DateTime time)
     time.decodeTime(hour, minute, second, msec);
     char tag[64];
     std::snprintf(tag, sizeof tag, "-%4d%2.2d%2.2d-%2.2d%2.2d%2.2d", year, month, day, hour, minute, second);
-    return folderPart(fileName) + FileBaseName(fileName) + tag + extensionPart(fileName);
+    return FileFolder(fileName) + FileBaseName(fileName) + tag + extensionPart(fileName);
 }
 
 std::string LastCompleteLine(std::istream& file)

@@ -15,6 +15,9 @@
 constexpr char PathDelimiter = '/';
 
 // Names and paths.
+// The folder part of a file name with its trailing separator; empty when the
+// name has none.
+std::string FileFolder(const std::string& fileName);
 std::string FileBaseName(const std::string& fileName);
 std::string NameWithoutExtension(const std::string& fileName);
 // Appends the folder separator unless the path ends with one; the empty

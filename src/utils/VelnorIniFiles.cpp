@@ -45,12 +45,6 @@ bool readWholeFile(const std::string& fileName, std::string& bytes)
     return true;
 }
 
-std::string folderOf(const std::string& fileName)
-{
-    const auto slash = fileName.rfind('/');
-    return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
-}
-
 std::string withTrailingSlash(std::string path)
 {
     if (path.empty() || path.back() != '/') path += '/';
@@ -82,7 +76,7 @@ std::string programFileNameOnly()
 
 std::string programFolder()
 {
-    return folderOf(qor::programFilePath());
+    return FileFolder(qor::programFilePath());
 }
 
 std::string replaceChar(std::string s, char from, char to)
@@ -120,7 +114,7 @@ void showStartupError(const std::string& message)
 TVelnorIniFile::TVelnorIniFile(std::string fileName, std::string schemaName)
     : TCustomIniFile(std::move(fileName)), SchemaName(std::move(schemaName))
 {
-    const std::string folder = folderOf(FileName());
+    const std::string folder = FileFolder(FileName());
     if (!folder.empty()) {
         std::error_code ec;
         fs::create_directories(folder, ec);  // a failure shows at the first write
@@ -467,7 +461,7 @@ private:
     {
         const std::string& appFolder = AppOptionsFolder();
         if (!appFolder.empty() &&
-            qor::sameText(withTrailingSlash(folderOf(target_.FileName())), withTrailingSlash(appFolder)))
+            qor::sameText(withTrailingSlash(FileFolder(target_.FileName())), withTrailingSlash(appFolder)))
             return appFolder + program + revision + ".ini";
         return UserVelnorFolder() + program + "/" + revision + "/" + program + ".ini";
     }
@@ -583,7 +577,7 @@ void OpenAppOptions(const std::string& fileName)
 {
     globals().app.reset();
     globals().app = std::make_unique<TVelnorIniFile>(fileName, "App");
-    globals().appFolder = folderOf(fileName);
+    globals().appFolder = FileFolder(fileName);
     globals().app->RunIniSchemaScript();
 }
 

@@ -80,24 +80,20 @@ void ScopedProgramOptions::OpenFreshMachineOptions()
 ScopedProgramOptions::~ScopedProgramOptions()
 {
     qor::setProgramFilePath(savedProgram_);
-    if (machineOpened_) {
+    // The option file open before comes back; without one, or when it fails
+    // to open, the process has none.
+    auto restore = [](const std::string& saved, void (*open)(const std::string&), void (*close)()) {
         try {
-            if (savedMachineFile_.empty())
-                CloseMachineOptions();
+            if (saved.empty())
+                close();
             else
-                OpenMachineOptions(savedMachineFile_);
+                open(saved);
         } catch (...) {
-            CloseMachineOptions();
+            close();
         }
-    }
-    try {
-        if (savedAppFile_.empty())
-            CloseAppOptions();
-        else
-            OpenAppOptions(savedAppFile_);
-    } catch (...) {
-        CloseAppOptions();
-    }
+    };
+    if (machineOpened_) restore(savedMachineFile_, OpenMachineOptions, CloseMachineOptions);
+    restore(savedAppFile_, OpenAppOptions, CloseAppOptions);
 }
 
 int32_t SchemaDatabase::Build(const std::string& path)

@@ -103,14 +103,14 @@ TEST_F(CrViewsDb, EveryViewHasTheDescribedColumnsInOrder)
 
 // Defaults of new rows made outside a reader: every column not listed holds 0,
 // the empty text or day 0.
-struct DefaultCase {
+struct CrViewDefaultCase {
     const char* view;
     std::map<std::string, std::string> set;  // "user", "today", "now" stand for the moving values
 };
 
 TEST_F(CrViewsDb, NewRowsHoldTheirDefaults)
 {
-    const std::vector<DefaultCase> cases = {
+    const std::vector<CrViewDefaultCase> cases = {
         {"CR_LIST_DEPOSITS",
          {{"RECONCILED_YN", "n"}, {"DEPOSIT_OWNER", "user"}, {"DEPOSIT_OWNER_UPPER", "user"}, {"STAMP", "now"}}},
         {"CR_LIST_DEPOSIT_RECEIPTS", {{"RECEIPTVOIDEDYN", "n"}, {"MODIFIEDBY", "user"}}},
@@ -134,7 +134,7 @@ TEST_F(CrViewsDb, NewRowsHoldTheirDefaults)
     const std::string user = s.ConnectedUser();
     ASSERT_FALSE(user.empty());
     const std::string today = std::to_string(static_cast<int64_t>(qor::DateTime::today().days()));
-    for (const DefaultCase& c : cases) {
+    for (const CrViewDefaultCase& c : cases) {
         SCOPED_TRACE(c.view);
         const kydao::TableInfo& info = ViewNamed(c.view);
         auto list = info.makeList(*info.defaultClass, nullptr);

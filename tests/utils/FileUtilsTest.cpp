@@ -38,6 +38,10 @@ TEST(FileNames, BaseNamesAndSeparators)
         EXPECT_EQ(NameWithoutExtension(in), out) << in;
     }
 
+    const std::pair<const char*, const char*> folders[] = {
+        {"/data/reports/report.rtm", "/data/reports/"}, {"/data/", "/data/"}, {"plain", ""}, {"", ""}};
+    for (const auto& [in, out] : folders) EXPECT_EQ(FileFolder(in), out) << in;
+
     const std::pair<const char*, const char*> trailing[] = {{"/data", "/data/"}, {"/data/", "/data/"}, {"", "/"}};
     for (const auto& [in, out] : trailing) {
         std::string a = in, b = in;
