@@ -189,6 +189,26 @@ private:
 // What happens to a model in a collection, for the collection's Notify hook.
 enum class ModelNotification { Added, Extracting, Deleting };
 
+// Watches a collection in the shape item models need (rows inserted and
+// removed with their index before and after, one row changed, everything
+// replaced). Beside the collection's own events, any number of observers may
+// watch one collection. A new model's insertion is announced before any
+// change of it (its defaults) reaches an observer. While a collection is
+// reset (cleared, or refilled by Assign) no other announcement is made.
+class IModelsObserver {
+public:
+    virtual ~IModelsObserver() = default;
+    virtual void BeforeInsert(TCustomModels& /*sender*/, int /*index*/) {}
+    virtual void AfterInsert(TCustomModels& /*sender*/, int /*index*/) {}
+    virtual void BeforeRemove(TCustomModels& /*sender*/, int /*index*/) {}
+    virtual void AfterRemove(TCustomModels& /*sender*/, int /*index*/) {}
+    virtual void ItemChanged(TCustomModels& /*sender*/, int /*index*/) {}
+    virtual void BeforeReset(TCustomModels& /*sender*/) {}
+    virtual void AfterReset(TCustomModels& /*sender*/) {}
+    // The collection is going; it is not to be touched afterwards.
+    virtual void CollectionDestroyed(TCustomModels& /*sender*/) {}
+};
+
 class TCustomModels {
 public:
     using ModelsEvent = std::function<void(TCustomModels& sender, TCustomModel* item)>;
@@ -244,6 +264,10 @@ public:
     ModelsEvent OnDeleteItem;
     ModelsEvent OnNewItem;
 
+    // Observers are not owned; one added twice is told once.
+    void AddObserver(IModelsObserver& observer);
+    void RemoveObserver(IModelsObserver& observer);
+
 protected:
     // Called after a model joined (Added), before a model is freed by
     // DeleteModel (Deleting), and for each model freed by a clear (Extracting).
@@ -262,11 +286,19 @@ private:
     void IndexSyncKey(TCustomModel* model) const;
     void UnindexSyncKey(TCustomModel* model, int32_t key) const;
     void CheckIndex(int index) const;
+    template <class Call>
+    void Announce(Call call);
+    // Frees every model and fills the list again as `refill` does, announced
+    // to the observers as one reset.
+    template <class Refill>
+    void Reset(Refill refill);
 
     const ModelClass* itemClass_;
     void* owner_;
     bool syncCache_ = false;
     std::vector<std::unique_ptr<TCustomModel>> items_;
+    std::vector<IModelsObserver*> observers_;
+    int resetDepth_ = 0;  // inside a reset nothing else is announced
     int nextID_ = 0;
     // Item ID -> model, for IDs from idBase_ up (IDs grow; a slot is null once
     // its model left). Reset whenever the collection becomes empty.
