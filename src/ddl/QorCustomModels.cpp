@@ -76,6 +76,11 @@ void TCustomModel::CopyValues(TCustomModel&)
 
 void TCustomModel::DataLoaded() {}
 
+bool TCustomModel::ColumnDisplayText(std::string_view, std::string&, bool&) const
+{
+    return false;
+}
+
 void TCustomModel::SetDefaults() {}
 
 int TCustomModel::AskQuestion(const std::string& question)
@@ -142,8 +147,7 @@ TCustomModels::~TCustomModels()
 
 void TCustomModels::AddObserver(IModelsObserver& observer)
 {
-    if (std::find(observers_.begin(), observers_.end(), &observer) == observers_.end())
-        observers_.push_back(&observer);
+    if (std::find(observers_.begin(), observers_.end(), &observer) == observers_.end()) observers_.push_back(&observer);
 }
 
 void TCustomModels::RemoveObserver(IModelsObserver& observer)

@@ -27,8 +27,9 @@
 // A collection makes its models through its item class, so a storage can put
 // a descendant class into a table's slot and every list made afterwards
 // produces that class. Adding a model runs: the constructor (which takes the
-// sync key), joining the collection (item ID, Notify added), SetDefaults
-// (each default that changes a value fires OnChangeItem), OnNewItem.
+// sync key), joining the collection (observers told before and after the
+// insertion, item ID, Notify added), SetDefaults (each default that changes a
+// value fires OnChangeItem and tells the observers), OnNewItem.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -166,6 +167,12 @@ public:
     bool IsPropertyLocked(std::string_view name);
     bool PropertyLockReason(std::string_view name, std::string& reason);
     void SetPropertyEditable(std::string_view name, bool editable);
+
+    // A column by name (or its property's name, either without case) as a
+    // list shows it: the display text, and whether it is a number (shown
+    // right-aligned). False when the model has no such column; the base has
+    // none.
+    virtual bool ColumnDisplayText(std::string_view column, std::string& text, bool& number) const;
 
     // Sets the column defaults through the setters. AddModel and InsertModel
     // call it once the model has joined the collection; whoever makes a

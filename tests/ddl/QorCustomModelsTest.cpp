@@ -552,10 +552,10 @@ TEST(ModelsObservers, RemovalsAndChangesCarryTheirIndex)
     // A loose model adopted in the middle is announced like any insertion.
     list.Adopt(TTestModel::Class.Create(), 1);
     list.DeleteBySyncKey(list.ModelAt(0)->SyncKeyID());
-    EXPECT_EQ(list.log, (std::vector<std::string>{"delete 1", "deleting 1 in=1", "before remove 1", "after remove 1",
-                                                  "change 5", "changed 1", "before insert 1", "added 0 in=1",
-                                                  "after insert 1", "delete 0", "deleting 0 in=1", "before remove 0",
-                                                  "after remove 0"}));
+    EXPECT_EQ(list.log,
+              (std::vector<std::string>{"delete 1", "deleting 1 in=1", "before remove 1", "after remove 1", "change 5",
+                                        "changed 1", "before insert 1", "added 0 in=1", "after insert 1", "delete 0",
+                                        "deleting 0 in=1", "before remove 0", "after remove 0"}));
     EXPECT_EQ(values(list), (std::vector<int>{0, 5}));
 }
 
@@ -572,10 +572,9 @@ TEST(ModelsObservers, ClearAndAssignAreOneResetEach)
         list.log.clear();
         list.ClearModels();
         if (syncCache)
-            EXPECT_EQ(list.log,
-                      (std::vector<std::string>{"delete nil", "delete 1", "deleting 1 in=1", "before remove 1",
-                                                "after remove 1", "delete 0", "deleting 0 in=1", "before remove 0",
-                                                "after remove 0"}));
+            EXPECT_EQ(list.log, (std::vector<std::string>{"delete nil", "delete 1", "deleting 1 in=1",
+                                                          "before remove 1", "after remove 1", "delete 0",
+                                                          "deleting 0 in=1", "before remove 0", "after remove 0"}));
         else
             EXPECT_EQ(list.log, (std::vector<std::string>{"delete nil", "before reset", "extracting 1 in=1",
                                                           "extracting 0 in=1", "after reset"}));
@@ -621,9 +620,9 @@ TEST(ModelsObservers, ManyObserversEachToldOnceUntilTheyLeave)
         list.RemoveObserver(second);
         list.AddModel();
         EXPECT_EQ(leaving.told, 1);
-        EXPECT_EQ(log, (std::vector<std::string>{"first before insert 0", "second before insert 0",
-                                                 "first after insert 0", "second after insert 0",
-                                                 "first before insert 1", "first after insert 1"}));
+        EXPECT_EQ(log,
+                  (std::vector<std::string>{"first before insert 0", "second before insert 0", "first after insert 0",
+                                            "second after insert 0", "first before insert 1", "first after insert 1"}));
         log.clear();
     }
     EXPECT_EQ(log, (std::vector<std::string>{"first destroyed"}));
