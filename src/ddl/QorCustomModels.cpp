@@ -1,5 +1,6 @@
 #include "QorCustomModels.h"
 
+#include <algorithm>
 #include <limits>
 #include <typeinfo>
 
@@ -75,6 +76,11 @@ void TCustomModel::CopyValues(TCustomModel&)
 
 void TCustomModel::DataLoaded() {}
 
+bool TCustomModel::ColumnDisplayText(std::string_view, std::string&, bool&) const
+{
+    return false;
+}
+
 void TCustomModel::SetDefaults() {}
 
 int TCustomModel::AskQuestion(const std::string& question)
@@ -133,9 +139,47 @@ TCustomModels::TCustomModels(const ModelClass& itemClass, void* owner) : itemCla
 
 TCustomModels::~TCustomModels()
 {
+    for (IModelsObserver* observer : std::vector<IModelsObserver*>(observers_)) observer->CollectionDestroyed(*this);
     // Models leave with the collection without any notification.
     for (auto& item : items_) item->collection_ = nullptr;
     items_.clear();
+}
+
+void TCustomModels::AddObserver(IModelsObserver& observer)
+{
+    if (std::find(observers_.begin(), observers_.end(), &observer) == observers_.end()) observers_.push_back(&observer);
+}
+
+void TCustomModels::RemoveObserver(IModelsObserver& observer)
+{
+    std::erase(observers_, &observer);
+}
+
+template <class Call>
+void TCustomModels::Announce(Call call)
+{
+    if (resetDepth_ > 0 || observers_.empty()) return;
+    // A copy: an observer may stop watching while it is told.
+    for (IModelsObserver* observer : std::vector<IModelsObserver*>(observers_)) call(*observer);
+}
+
+template <class Refill>
+void TCustomModels::Reset(Refill refill)
+{
+    const bool outermost = resetDepth_ == 0;
+    if (outermost) Announce([this](IModelsObserver& o) { o.BeforeReset(*this); });
+    ++resetDepth_;
+    struct EndOfReset {
+        TCustomModels& list;
+        bool outermost;
+        ~EndOfReset()
+        {
+            // Also after an error: the observers must learn what is left.
+            --list.resetDepth_;
+            if (outermost) list.Announce([this](IModelsObserver& o) { o.AfterReset(list); });
+        }
+    } end{*this, outermost};
+    refill();
 }
 
 void TCustomModels::CheckIndex(int index) const
@@ -165,6 +209,7 @@ TCustomModel* TCustomModels::Adopt(std::unique_ptr<TCustomModel> model, int inde
         byID_.clear();
     }
     byID_.push_back(m);
+    Announce([&](IModelsObserver& o) { o.BeforeInsert(*this, index); });
     if (index == Count()) {
         m->index_ = index;
     } else {
@@ -174,11 +219,13 @@ TCustomModel* TCustomModels::Adopt(std::unique_ptr<TCustomModel> model, int inde
     items_.insert(items_.begin() + index, std::move(model));
     if (syncIndexBuilt_) IndexSyncKey(m);
     Notify(m, ModelNotification::Added);
+    Announce([&](IModelsObserver& o) { o.AfterInsert(*this, index); });
     return m;
 }
 
 std::unique_ptr<TCustomModel> TCustomModels::Detach(int index)
 {
+    Announce([&](IModelsObserver& o) { o.BeforeRemove(*this, index); });
     auto it = items_.begin() + index;
     std::unique_ptr<TCustomModel> model = std::move(*it);
     items_.erase(it);
@@ -192,6 +239,7 @@ std::unique_ptr<TCustomModel> TCustomModels::Detach(int index)
     }
     model->collection_ = nullptr;
     model->index_ = -1;
+    Announce([&](IModelsObserver& o) { o.AfterRemove(*this, index); });
     return model;
 }
 
@@ -231,11 +279,14 @@ void TCustomModels::DeleteModel(int index)
 
 void TCustomModels::Clear()
 {
-    while (!items_.empty()) {
-        const int last = Count() - 1;
-        Notify(items_.back().get(), ModelNotification::Extracting);
-        if (last < Count()) Detach(last);
-    }
+    if (items_.empty()) return;
+    Reset([this] {
+        while (!items_.empty()) {
+            const int last = Count() - 1;
+            Notify(items_.back().get(), ModelNotification::Extracting);
+            if (last < Count()) Detach(last);
+        }
+    });
 }
 
 void TCustomModels::ClearModels()
@@ -250,17 +301,23 @@ void TCustomModels::ClearModels()
 void TCustomModels::Assign(TCustomModels& source)
 {
     if (&source == this) return;
-    Clear();
-    for (int i = 0; i < source.Count(); ++i) {
-        TCustomModel* model = MakeModelAt(Count());
-        model->Assign(*source.ModelAt(i));
-    }
+    Reset([&] {
+        Clear();
+        for (int i = 0; i < source.Count(); ++i) {
+            TCustomModel* model = MakeModelAt(Count());
+            model->Assign(*source.ModelAt(i));
+        }
+    });
     FireChangeItem(nullptr);
 }
 
 void TCustomModels::FireChangeItem(TCustomModel* item)
 {
     if (OnChangeItem) OnChangeItem(*this, item);
+    if (item && item->collection_ == this) {
+        const int index = IndexOfModel(item);
+        Announce([&](IModelsObserver& o) { o.ItemChanged(*this, index); });
+    }
 }
 
 void TCustomModels::FireDeleteItem(TCustomModel* item)

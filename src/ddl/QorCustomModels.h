@@ -27,8 +27,9 @@
 // A collection makes its models through its item class, so a storage can put
 // a descendant class into a table's slot and every list made afterwards
 // produces that class. Adding a model runs: the constructor (which takes the
-// sync key), joining the collection (item ID, Notify added), SetDefaults
-// (each default that changes a value fires OnChangeItem), OnNewItem.
+// sync key), joining the collection (observers told before and after the
+// insertion, item ID, Notify added), SetDefaults (each default that changes a
+// value fires OnChangeItem and tells the observers), OnNewItem.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -167,6 +168,12 @@ public:
     bool PropertyLockReason(std::string_view name, std::string& reason);
     void SetPropertyEditable(std::string_view name, bool editable);
 
+    // A column by name (or its property's name, either without case) as a
+    // list shows it: the display text, and whether it is a number (shown
+    // right-aligned). False when the model has no such column; the base has
+    // none.
+    virtual bool ColumnDisplayText(std::string_view column, std::string& text, bool& number) const;
+
     // Sets the column defaults through the setters. AddModel and InsertModel
     // call it once the model has joined the collection; whoever makes a
     // model with no collection calls it. Nothing here.
@@ -188,6 +195,26 @@ private:
 
 // What happens to a model in a collection, for the collection's Notify hook.
 enum class ModelNotification { Added, Extracting, Deleting };
+
+// Watches a collection in the shape item models need (rows inserted and
+// removed with their index before and after, one row changed, everything
+// replaced). Beside the collection's own events, any number of observers may
+// watch one collection. A new model's insertion is announced before any
+// change of it (its defaults) reaches an observer. While a collection is
+// reset (cleared, or refilled by Assign) no other announcement is made.
+class IModelsObserver {
+public:
+    virtual ~IModelsObserver() = default;
+    virtual void BeforeInsert(TCustomModels& /*sender*/, int /*index*/) {}
+    virtual void AfterInsert(TCustomModels& /*sender*/, int /*index*/) {}
+    virtual void BeforeRemove(TCustomModels& /*sender*/, int /*index*/) {}
+    virtual void AfterRemove(TCustomModels& /*sender*/, int /*index*/) {}
+    virtual void ItemChanged(TCustomModels& /*sender*/, int /*index*/) {}
+    virtual void BeforeReset(TCustomModels& /*sender*/) {}
+    virtual void AfterReset(TCustomModels& /*sender*/) {}
+    // The collection is going; it is not to be touched afterwards.
+    virtual void CollectionDestroyed(TCustomModels& /*sender*/) {}
+};
 
 class TCustomModels {
 public:
@@ -244,6 +271,10 @@ public:
     ModelsEvent OnDeleteItem;
     ModelsEvent OnNewItem;
 
+    // Observers are not owned; one added twice is told once.
+    void AddObserver(IModelsObserver& observer);
+    void RemoveObserver(IModelsObserver& observer);
+
 protected:
     // Called after a model joined (Added), before a model is freed by
     // DeleteModel (Deleting), and for each model freed by a clear (Extracting).
@@ -262,11 +293,19 @@ private:
     void IndexSyncKey(TCustomModel* model) const;
     void UnindexSyncKey(TCustomModel* model, int32_t key) const;
     void CheckIndex(int index) const;
+    template <class Call>
+    void Announce(Call call);
+    // Frees every model and fills the list again as `refill` does, announced
+    // to the observers as one reset.
+    template <class Refill>
+    void Reset(Refill refill);
 
     const ModelClass* itemClass_;
     void* owner_;
     bool syncCache_ = false;
     std::vector<std::unique_ptr<TCustomModel>> items_;
+    std::vector<IModelsObserver*> observers_;
+    int resetDepth_ = 0;  // inside a reset nothing else is announced
     int nextID_ = 0;
     // Item ID -> model, for IDs from idBase_ up (IDs grow; a slot is null once
     // its model left). Reset whenever the collection becomes empty.

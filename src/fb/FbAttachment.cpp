@@ -9,6 +9,7 @@
 #include "FbEvents.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
+#include "QorText.h"
 
 namespace fb {
 
@@ -29,7 +30,7 @@ bool carriesPassword(std::string_view sql)
     if (sql.size() < word.size()) return false;
     for (size_t i = 0; i + word.size() <= sql.size(); ++i) {
         size_t k = 0;
-        while (k < word.size() && std::toupper(static_cast<unsigned char>(sql[i + k])) == word[k]) ++k;
+        while (k < word.size() && qor::UpperAsciiChar(sql[i + k]) == word[k]) ++k;
         if (k == word.size()) return true;
     }
     return false;
@@ -219,8 +220,7 @@ int64_t Attachment::genId(Transaction& transaction, const std::string& generator
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '$') plain = false;
     }
     if (!plain) throw Error("Invalid generator name \"" + generator + "\"");
-    std::string key;
-    for (char c : generator) key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string key = qor::UpperAscii(generator);
     auto& stmt = generators_[key];
     if (!stmt) {
         auto s = std::make_unique<Statement>(*this, &transaction);

@@ -9,6 +9,7 @@
 
 #include "FbClient.h"
 #include "FbCore.h"
+#include "QorText.h"
 
 namespace fb {
 
@@ -21,18 +22,15 @@ namespace {
 constexpr int64_t kIscDateOfDayZero = 15018;
 constexpr int64_t kTicksPerDay = 864000000;  // ISC_TIME units (1/10000 s)
 
+// Names compare in ASCII upper case whatever the process locale.
 std::string upper(std::string_view s)
 {
-    std::string r(s);
-    for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return r;
+    return qor::UpperAscii(std::string(s));
 }
 
 std::string_view trimmed(std::string_view s)
 {
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-    return s;
+    return qor::TrimmedView(s);
 }
 
 bool isIdentStart(char c)

@@ -5,6 +5,7 @@
 #include "FbClient.h"
 #include "FbCore.h"
 #include "FbStatement.h"
+#include "QorText.h"
 
 namespace fb {
 
@@ -14,11 +15,8 @@ using detail::Status;
 TransactionOptions TransactionOptions::fromParams(const std::vector<std::string>& params)
 {
     TransactionOptions o;
-    for (std::string word : params) {
-        for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        const size_t first = word.find_first_not_of(" \t");
-        const size_t last = word.find_last_not_of(" \t");
-        word = first == std::string::npos ? std::string() : word.substr(first, last - first + 1);
+    for (const std::string& param : params) {
+        const std::string word = qor::LowerAscii(qor::Trimmed(param));
         if (word.empty()) continue;
         if (word == "read_committed") {
             o.isolation = Isolation::ReadCommitted;

@@ -31,10 +31,14 @@ inline std::string LowerAscii(std::string s)
     return s;
 }
 
+inline char UpperAsciiChar(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 inline std::string UpperAscii(std::string s)
 {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (char& c : s) c = UpperAsciiChar(c);
     return s;
 }
 

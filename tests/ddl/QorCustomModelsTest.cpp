@@ -500,3 +500,130 @@ TEST(ModelBases, AbstractOperationsRaise)
 
     EXPECT_THROW(throw EValidationException("Amount is required"), qor::Exception);
 }
+
+namespace {
+
+// Writes what it is told into the list's own log, so that the order against
+// the collection's events shows.
+class TLoggingModelsObserver : public IModelsObserver {
+public:
+    explicit TLoggingModelsObserver(std::vector<std::string>& log, std::string name = "") : log_(log), name_(name) {}
+    void BeforeInsert(TCustomModels&, int index) override { say("before insert " + std::to_string(index)); }
+    void AfterInsert(TCustomModels&, int index) override { say("after insert " + std::to_string(index)); }
+    void BeforeRemove(TCustomModels&, int index) override { say("before remove " + std::to_string(index)); }
+    void AfterRemove(TCustomModels&, int index) override { say("after remove " + std::to_string(index)); }
+    void ItemChanged(TCustomModels&, int index) override { say("changed " + std::to_string(index)); }
+    void BeforeReset(TCustomModels&) override { say("before reset"); }
+    void AfterReset(TCustomModels&) override { say("after reset"); }
+    void CollectionDestroyed(TCustomModels&) override { say("destroyed"); }
+
+private:
+    void say(const std::string& what) { log_.push_back(name_ + what); }
+    std::vector<std::string>& log_;
+    std::string name_;
+};
+
+}  // namespace
+
+TEST(ModelsObservers, InsertionsAreAnnouncedBeforeTheDefaultsAndTheNewItem)
+{
+    TRecordingModels list(TDefaultedModel::Class);
+    TLoggingModelsObserver observer(list.log);
+    list.AddObserver(observer);
+    list.AddModel();
+    list.InsertModel(0);
+    EXPECT_EQ(list.log, (std::vector<std::string>{"before insert 0", "added 0 in=1", "after insert 0", "change 42",
+                                                  "changed 0", "new 42", "before insert 0", "added 0 in=1",
+                                                  "after insert 0", "change 42", "changed 0", "new 42"}));
+}
+
+TEST(ModelsObservers, RemovalsAndChangesCarryTheirIndex)
+{
+    TRecordingModels list;
+    list.Add(0);
+    list.Add(1);
+    list.Add(2);
+    TLoggingModelsObserver observer(list.log);
+    list.AddObserver(observer);
+    list.log.clear();
+
+    list.DeleteModel(1);
+    static_cast<TTestModel*>(list.ModelAt(1))->SetValue(5);
+    // A loose model adopted in the middle is announced like any insertion.
+    list.Adopt(TTestModel::Class.Create(), 1);
+    list.DeleteBySyncKey(list.ModelAt(0)->SyncKeyID());
+    EXPECT_EQ(list.log,
+              (std::vector<std::string>{"delete 1", "deleting 1 in=1", "before remove 1", "after remove 1", "change 5",
+                                        "changed 1", "before insert 1", "added 0 in=1", "after insert 1", "delete 0",
+                                        "deleting 0 in=1", "before remove 0", "after remove 0"}));
+    EXPECT_EQ(values(list), (std::vector<int>{0, 5}));
+}
+
+TEST(ModelsObservers, ClearAndAssignAreOneResetEach)
+{
+    for (bool syncCache : {false, true}) {
+        SCOPED_TRACE(syncCache);
+        TRecordingModels list;
+        list.Add(0);
+        list.Add(1);
+        list.SetSyncCache(syncCache);
+        TLoggingModelsObserver observer(list.log);
+        list.AddObserver(observer);
+        list.log.clear();
+        list.ClearModels();
+        if (syncCache)
+            EXPECT_EQ(list.log, (std::vector<std::string>{"delete nil", "delete 1", "deleting 1 in=1",
+                                                          "before remove 1", "after remove 1", "delete 0",
+                                                          "deleting 0 in=1", "before remove 0", "after remove 0"}));
+        else
+            EXPECT_EQ(list.log, (std::vector<std::string>{"delete nil", "before reset", "extracting 1 in=1",
+                                                          "extracting 0 in=1", "after reset"}));
+        list.RemoveObserver(observer);  // it goes first
+    }
+
+    TRecordingModels source(TDefaultedModel::Class);
+    source.Add(1);
+    source.Add(2);
+    TRecordingModels target(TDefaultedModel::Class);
+    target.Add(9);
+    TLoggingModelsObserver observer(target.log);
+    target.AddObserver(observer);
+    target.log.clear();
+    target.Assign(source);
+    // Neither the rows taken out, nor the new rows and their defaults are
+    // announced one by one inside the reset.
+    EXPECT_EQ(target.log, (std::vector<std::string>{"before reset", "extracting 9 in=1", "added 0 in=1", "change 42",
+                                                    "added 0 in=1", "change 42", "after reset", "change nil"}));
+    target.RemoveObserver(observer);
+}
+
+TEST(ModelsObservers, ManyObserversEachToldOnceUntilTheyLeave)
+{
+    std::vector<std::string> log;
+    TLoggingModelsObserver first(log, "first "), second(log, "second ");
+    // An observer that stops watching while it is told does not upset the others.
+    struct TLeavingObserver : IModelsObserver {
+        void AfterInsert(TCustomModels& sender, int) override
+        {
+            ++told;
+            sender.RemoveObserver(*this);
+        }
+        int told = 0;
+    } leaving;
+    {
+        TCustomModels list(TTestModel::Class);
+        list.AddObserver(first);
+        list.AddObserver(leaving);
+        list.AddObserver(second);
+        list.AddObserver(first);  // already there
+        list.AddModel();
+        list.RemoveObserver(second);
+        list.AddModel();
+        EXPECT_EQ(leaving.told, 1);
+        EXPECT_EQ(log,
+                  (std::vector<std::string>{"first before insert 0", "second before insert 0", "first after insert 0",
+                                            "second after insert 0", "first before insert 1", "first after insert 1"}));
+        log.clear();
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"first destroyed"}));
+}

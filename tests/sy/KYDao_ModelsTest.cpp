@@ -5,6 +5,7 @@
 
 #include "KYDao_Models.h"
 #include "KYDao_TestDb.h"
+#include "QorFormatSettings.h"
 
 namespace {
 
@@ -314,3 +315,35 @@ TEST(TableRules, NarrowTextsCutFirstWideTextsCompareAsGiven)
 }
 
 }  // namespace
+
+TEST(GeneratedModels, ColumnsShowAsAListShowsThem)
+{
+    const qor::ScopedFormatSettings usSettings{qor::FormatSettings{}};
+    TCrDeposits deposits;
+    TCustomCrDeposit* dep = deposits.AddModel();
+    dep->SetCrDepositAmount(qor::Money::fromRaw(-123456789));
+    dep->SetCrDepositDate(qor::DateTime::fromDate(2024, 3, 5).days());
+    dep->SetMemo("Night drop");
+    struct Case {
+        const char* column;
+        const char* text;
+        bool number;
+    };
+    const Case cases[] = {
+        {"CR_DEPOSIT_AMOUNT", "($12,345.68)", true},
+        {"CrDepositDate", "3/5/2024", false},  // by property name
+        {"memo", "Night drop", false},         // without case
+        {"CR_DEPT_ID", "", true},              // the null sentinel shows empty
+        {"BANK_ACCOUNT_CODE", "", false},
+    };
+    for (const Case& c : cases) {
+        std::string text = "stale";
+        bool number = !c.number;
+        ASSERT_TRUE(dep->ColumnDisplayText(c.column, text, number)) << c.column;
+        EXPECT_EQ(text, c.text) << c.column;
+        EXPECT_EQ(number, c.number) << c.column;
+    }
+    std::string text;
+    bool number = false;
+    EXPECT_FALSE(dep->ColumnDisplayText("NO_SUCH_COLUMN", text, number));
+}

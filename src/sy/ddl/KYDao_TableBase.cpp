@@ -9,8 +9,12 @@
 #include <typeinfo>
 #include <vector>
 
+#include <QString>
+
 #include "KYDao.h"
+#include "QorConversions.h"
 #include "QorExceptions.h"
+#include "StringList.h"
 
 namespace kydao {
 
@@ -24,6 +28,13 @@ int TableInfo::columnIndex(std::string_view columnName) const
 {
     for (int i = 0; i < columnCount(); ++i)
         if (columnName == column(i).name) return i;
+    return -1;
+}
+
+int TableInfo::columnIndexByName(std::string_view name) const
+{
+    for (int i = 0; i < columnCount(); ++i)
+        if (qor::sameText(name, column(i).name) || qor::sameText(name, column(i).property)) return i;
     return -1;
 }
 
@@ -340,6 +351,35 @@ void TTableModel::SetModelState(TableStatePtr state)
     state_ = std::move(state);
     if (auto* list = dynamic_cast<TTableModels*>(Collection())) list->KeyChanged(this);
     DataLoaded();
+}
+
+bool TTableModel::ColumnDisplayText(std::string_view column, std::string& text, bool& number) const
+{
+    const int i = info_->columnIndexByName(column);
+    if (i < 0) return false;
+    const ColumnInfo& c = info_->column(i);
+    number = c.isInteger() || c.kind == ColKind::Money || c.kind == ColKind::Float;
+    switch (c.kind) {
+        case ColKind::Text:
+        case ColKind::Memo:
+            text = IsNullString(ColText(i)) ? std::string() : ColText(i);
+            break;
+        case ColKind::Int16:
+        case ColKind::Int32:
+        case ColKind::Int64:
+            text = IsNullInteger(ColInt64(i)) ? std::string() : std::to_string(ColInt64(i));
+            break;
+        case ColKind::Money:
+            text = CurrToDisplay(ColMoney(i));
+            break;
+        case ColKind::Date:
+            text = IsNullDate(ColDate(i)) ? std::string() : DateToDisplay(qor::DateTime(ColDate(i)));
+            break;
+        case ColKind::Float:
+            text = QString::number(ColFloat(i), 'g', 15).toStdString();
+            break;
+    }
+    return true;
 }
 
 void TTableModel::SetDefaults()

@@ -110,6 +110,8 @@ struct TableInfo {
     bool keyless() const { return keyColumns.empty(); }
     int firstKey() const { return keyColumns.empty() ? -1 : keyColumns[0]; }
     int columnIndex(std::string_view columnName) const;
+    // By column or property name, without case; -1 when there is none.
+    int columnIndexByName(std::string_view name) const;
 };
 
 // The field holder of one row: a value per column, shared by every model that
@@ -206,6 +208,10 @@ public:
     // The constructor defaults, set through the setters once the model has
     // joined its list.
     void SetDefaults() override;
+
+    // Null sentinels show as empty text; amounts in the currency format,
+    // dates in the short date format.
+    bool ColumnDisplayText(std::string_view column, std::string& text, bool& number) const override;
 
     // Column value compare as the mutator and IsSameAs do it.
     static bool SameValue(const TTableModel& a, const TTableModel& b, int column);
