@@ -14,7 +14,7 @@
 #include <map>
 #include <set>
 
-#include "QorDebug.h"
+#include "QorAnsi.h"
 #include "QorFileUtils.h"
 #include "QorReportFonts.h"
 #include "QorReportPainter.h"

@@ -7,8 +7,7 @@
 #include <limits>
 #include <map>
 
-#include "QorDebug.h"
-#include "QorDialogs.h"
+#include "QorAnsi.h"
 #include "QorReportFonts.h"
 #include "QorText.h"
 

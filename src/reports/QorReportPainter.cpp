@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QPen>
 
-#include "QorDebug.h"
+#include "QorAnsi.h"
 #include "QorReportFonts.h"
 
 namespace qor::reports {
