@@ -7,6 +7,9 @@ packages=(
   qt6-base-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   zlib1g-dev libcurl4-openssl-dev libxlsxwriter-dev
+  fonts-dejavu-core
+  # read-back tools of the report device tests
+  poppler-utils unrtf python3-openpyxl libxml2-utils gnumeric gnumeric-plugins-extra
 )
 missing=()
 for p in "${packages[@]}"; do

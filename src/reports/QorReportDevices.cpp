@@ -1,0 +1,600 @@
+#include "QorReportDevices.h"
+
+#include <xlsxwriter.h>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "QorAnsi.h"
+#include "QorFileUtils.h"
+#include "QorReportFonts.h"
+#include "QorReportPainter.h"
+
+namespace qor::reports {
+
+namespace {
+
+std::ofstream reportDevicesOpen(const std::string& fileName)
+{
+    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+    if (!out) throw qor::EInOutError("Cannot create file \"" + fileName + "\"");
+    return out;
+}
+
+void reportDevicesClose(std::ofstream& out, const std::string& fileName)
+{
+    out.flush();
+    if (!out) throw qor::EInOutError("Cannot write file \"" + fileName + "\"");
+    out.close();
+}
+
+std::string reportDevicesUtf8(const std::string& ansi)
+{
+    return qor::ansiToQString(ansi).toStdString();
+}
+
+bool reportDevicesHasText(const PageItem& it)
+{
+    return (it.kind == PageItem::Kind::Text || it.kind == PageItem::Kind::CheckBox) && !it.text.empty();
+}
+
+// --- Painted devices -----------------------------------------------------
+class PdfReportDevice : public TQorReportDevice {
+public:
+    void begin(const ReportDefinition&, const std::string& fileName) override
+    {
+        fileName_ = fileName;
+        writer_ = std::make_unique<QPdfWriter>(QString::fromStdString(fileName));
+        writer_->setResolution(300);
+        writer_->setTitle(qor::ansiToQString(PdfDocumentTitle()));
+        writer_->setCreator(QString());
+    }
+    void page(const ReportPage& page) override
+    {
+        writer_->setPageSize(QPageSize(QSizeF(page.width, page.height), QPageSize::Millimeter));
+        writer_->setPageMargins(QMarginsF(0, 0, 0, 0));
+        if (!painter_.isActive()) {
+            if (!painter_.begin(writer_.get())) throw qor::EInOutError("Cannot create file \"" + fileName_ + "\"");
+        } else {
+            writer_->newPage();
+        }
+        PaintReportPage(painter_, page, writer_->resolution() / 25.4);
+    }
+    void end() override
+    {
+        if (!painter_.isActive()) {
+            // A report without pages still gives a readable file.
+            painter_.begin(writer_.get());
+        }
+        painter_.end();
+        writer_.reset();
+    }
+
+private:
+    std::string fileName_;
+    std::unique_ptr<QPdfWriter> writer_;
+    QPainter painter_;
+};
+
+// What the printer would get, through Qt's print path into a file (PDF on
+// this platform).
+class PrinterFileReportDevice : public TQorReportDevice {
+public:
+    void begin(const ReportDefinition&, const std::string& fileName) override
+    {
+        fileName_ = fileName;
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+        printer_->setOutputFileName(QString::fromStdString(fileName));
+        printer_->setFullPage(true);
+        printer_->setDocName(qor::ansiToQString(PdfDocumentTitle()));
+    }
+    void page(const ReportPage& page) override
+    {
+        printer_->setPageSize(QPageSize(QSizeF(page.width, page.height), QPageSize::Millimeter));
+        printer_->setPageMargins(QMarginsF(0, 0, 0, 0));
+        if (!painter_.isActive()) {
+            if (!painter_.begin(printer_.get())) throw qor::EInOutError("Cannot create file \"" + fileName_ + "\"");
+        } else {
+            printer_->newPage();
+        }
+        PaintReportPage(painter_, page, printer_->resolution() / 25.4);
+    }
+    void end() override
+    {
+        if (!painter_.isActive()) painter_.begin(printer_.get());
+        painter_.end();
+        printer_.reset();
+    }
+
+private:
+    std::string fileName_;
+    std::unique_ptr<QPrinter> printer_;
+    QPainter painter_;
+};
+
+class ImageReportDevice : public TQorReportDevice {
+public:
+    explicit ImageReportDevice(const char* format) : format_(format) {}
+    void begin(const ReportDefinition&, const std::string& fileName) override { fileName_ = fileName; }
+    void page(const ReportPage& page) override
+    {
+        const double k = 96 / 25.4;
+        QImage image(static_cast<int>(std::lround(page.width * k)), static_cast<int>(std::lround(page.height * k)),
+                     QImage::Format_RGB32);
+        image.setDotsPerMeterX(static_cast<int>(std::lround(k * 1000)));
+        image.setDotsPerMeterY(static_cast<int>(std::lround(k * 1000)));
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            PaintReportPage(painter, page, k);
+        }
+        const std::string name = PageImageFileName(fileName_, page.number);
+        if (!image.save(QString::fromStdString(name), format_))
+            throw qor::EInOutError("Cannot create file \"" + name + "\"");
+    }
+    void end() override {}
+
+private:
+    const char* format_;
+    std::string fileName_;
+};
+
+// --- Text devices --------------------------------------------------------
+// A character grid of 10 characters to the inch and 6 lines to the inch;
+// pages end with a form feed.
+class TextFileReportDevice : public TQorReportDevice {
+public:
+    void begin(const ReportDefinition&, const std::string& fileName) override
+    {
+        fileName_ = fileName;
+        out_ = reportDevicesOpen(fileName);
+    }
+    void page(const ReportPage& page) override
+    {
+        constexpr double kColumn = 2.54, kLine = 25.4 / 6;
+        std::vector<std::string> grid(static_cast<size_t>(std::ceil(page.height / kLine)));
+        for (const PageItem& it : page.items) {
+            if (!reportDevicesHasText(it)) continue;
+            const size_t row = std::min(grid.size() - 1, static_cast<size_t>(std::max(0.0, (it.y + 0.5) / kLine)));
+            long column = std::lround(it.x / kColumn);
+            const long length = static_cast<long>(it.text.size());
+            if (it.alignment == TextAlignment::Right)
+                column = std::lround((it.x + it.width) / kColumn) - length;
+            else if (it.alignment == TextAlignment::Center)
+                column = std::lround((it.x + it.width / 2) / kColumn) - length / 2;
+            column = std::max(column, 0L);
+            std::string& line = grid[row];
+            if (line.size() < static_cast<size_t>(column + length))
+                line.resize(static_cast<size_t>(column + length), ' ');
+            line.replace(static_cast<size_t>(column), static_cast<size_t>(length), it.text);
+        }
+        while (!grid.empty() && grid.back().find_first_not_of(' ') == std::string::npos) grid.pop_back();
+        if (page.number > 1) out_ << '\f';
+        for (std::string& line : grid) {
+            line.erase(line.find_last_not_of(' ') + 1);
+            out_ << line << "\r\n";
+        }
+    }
+    void end() override { reportDevicesClose(out_, fileName_); }
+
+private:
+    std::string fileName_;
+    std::ofstream out_;
+};
+
+// The components saved to text, one line per printed band, left to right.
+class CsvReportDevice : public TQorReportDevice {
+public:
+    void begin(const ReportDefinition& report, const std::string& fileName) override
+    {
+        if (!TemplateCanPrintToCSV(report)) throw qor::Exception("Report is not setup to print to a csv file.");
+        fileName_ = fileName;
+        out_ = reportDevicesOpen(fileName);
+    }
+    void page(const ReportPage& page) override
+    {
+        for (const PageItem& it : page.items) {
+            if (!it.saveToText) continue;
+            if (it.band != band_) flush(), band_ = it.band;
+            fields_.emplace_back(it.x, it.text);
+        }
+    }
+    void end() override
+    {
+        flush();
+        reportDevicesClose(out_, fileName_);
+    }
+
+private:
+    void flush()
+    {
+        if (fields_.empty()) return;
+        std::stable_sort(fields_.begin(), fields_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            if (i) out_ << ',';
+            std::string quoted = "\"";
+            for (char c : fields_[i].second) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+            out_ << quoted << '"';
+        }
+        out_ << "\r\n";
+        fields_.clear();
+    }
+
+    std::string fileName_;
+    std::ofstream out_;
+    int band_ = -1;
+    std::vector<std::pair<double, std::string>> fields_;
+};
+
+std::string reportDevicesXmlEscape(const std::string& utf8)
+{
+    std::string out;
+    for (char c : utf8) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string reportDevicesMm(double value)
+{
+    char buffer[32];
+    const auto r =
+        std::to_chars(buffer, buffer + sizeof buffer, std::round(value * 100) / 100, std::chars_format::fixed, 2);
+    return std::string(buffer, r.ptr) + "mm";
+}
+
+// One file of positioned text: each page a box, each text at its place.
+class HtmlReportDevice : public TQorReportDevice {
+public:
+    explicit HtmlReportDevice(bool xhtml) : xhtml_(xhtml) {}
+    void begin(const ReportDefinition& report, const std::string& fileName) override
+    {
+        fileName_ = fileName;
+        out_ = reportDevicesOpen(fileName);
+        const std::string title = reportDevicesXmlEscape(reportDevicesUtf8(report.caption));
+        if (xhtml_)
+            out_ << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                    "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+                    "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\r\n"
+                    "<html xmlns=\"http://www.w3.org/1999/xhtml\">\r\n<head>\r\n"
+                    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\" />\r\n";
+        else
+            out_ << "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"UTF-8\">\r\n";
+        out_ << "<title>" << title << "</title>\r\n</head>\r\n<body>\r\n";
+    }
+    void page(const ReportPage& page) override
+    {
+        out_ << "<div class=\"page\" style=\"position: relative; width: " << reportDevicesMm(page.width)
+             << "; height: " << reportDevicesMm(page.height)
+             << "; border: 1px solid #c0c0c0; page-break-after: always;\">\r\n";
+        for (const PageItem& it : page.items) {
+            if (it.kind == PageItem::Kind::Line || it.kind == PageItem::Kind::Rectangle) {
+                out_ << "<div style=\"position: absolute; left: " << reportDevicesMm(it.x)
+                     << "; top: " << reportDevicesMm(it.y) << "; width: " << reportDevicesMm(it.width)
+                     << "; height: " << reportDevicesMm(it.height) << "; border-top: 1px solid black;"
+                     << (it.kind == PageItem::Kind::Rectangle ? " border: 1px solid black;" : "") << "\"></div>\r\n";
+                continue;
+            }
+            if (!reportDevicesHasText(it) || !it.font) continue;
+            const char* align = it.alignment == TextAlignment::Right    ? "right"
+                                : it.alignment == TextAlignment::Center ? "center"
+                                                                        : "left";
+            out_ << "<div style=\"position: absolute; left: " << reportDevicesMm(it.x)
+                 << "; top: " << reportDevicesMm(it.y) << "; width: " << reportDevicesMm(it.width)
+                 << "; white-space: nowrap; text-align: " << align << "; font-family: '" << MappedFamily(*it.font)
+                 << "'; font-size: " << it.font->size << "pt;" << (it.font->bold ? " font-weight: bold;" : "")
+                 << (it.font->italic ? " font-style: italic;" : "") << "\">"
+                 << reportDevicesXmlEscape(reportDevicesUtf8(it.text)) << "</div>\r\n";
+        }
+        out_ << "</div>\r\n";
+    }
+    void end() override
+    {
+        out_ << "</body>\r\n</html>\r\n";
+        reportDevicesClose(out_, fileName_);
+    }
+
+private:
+    static std::string MappedFamily(const ReportFont& font);
+    bool xhtml_;
+    std::string fileName_;
+    std::ofstream out_;
+};
+
+std::string HtmlReportDevice::MappedFamily(const ReportFont& font)
+{
+    return MappedFontFamily(font.family).toStdString();
+}
+
+// Rich text of positioned frames (twips from the page's corner).
+class RtfReportDevice : public TQorReportDevice {
+public:
+    void begin(const ReportDefinition& report, const std::string& fileName) override
+    {
+        fileName_ = fileName;
+        out_ = reportDevicesOpen(fileName);
+        out_ << "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}{\\f1\\froman DejaVu "
+                "Serif;}{\\f2\\fmodern DejaVu Sans Mono;}}\r\n"
+             << "\\paperw" << twips(report.pageWidth()) << "\\paperh" << twips(report.pageHeight())
+             << "\\margl0\\margr0\\margt0\\margb0\r\n";
+    }
+    void page(const ReportPage& page) override
+    {
+        if (page.number > 1) out_ << "\\page\r\n";
+        for (const PageItem& it : page.items) {
+            if (!reportDevicesHasText(it) || !it.font) continue;
+            const QString family = MappedFontFamily(it.font->family);
+            const int font = family.contains(QLatin1String("Mono"))    ? 2
+                             : family.contains(QLatin1String("Serif")) ? 1
+                                                                       : 0;
+            out_ << "{\\pard\\pvpg\\phpg\\posx" << twips(it.x) << "\\posy" << twips(it.y) << "\\absw"
+                 << std::max(1L, twips(it.width))
+                 << (it.alignment == TextAlignment::Right    ? "\\qr"
+                     : it.alignment == TextAlignment::Center ? "\\qc"
+                                                             : "\\ql")
+                 << "\\f" << font << "\\fs" << std::lround(it.font->size * 2) << (it.font->bold ? "\\b" : "")
+                 << (it.font->italic ? "\\i" : "") << ' ' << escape(it.text) << "\\par}\r\n";
+        }
+    }
+    void end() override
+    {
+        out_ << "}\r\n";
+        reportDevicesClose(out_, fileName_);
+    }
+
+private:
+    static long twips(double mm) { return std::lround(mm * 1440 / 25.4); }
+    static std::string escape(const std::string& text)
+    {
+        std::string out;
+        for (char c : text) {
+            const auto b = static_cast<unsigned char>(c);
+            if (c == '\\' || c == '{' || c == '}')
+                out += std::string("\\") + c;
+            else if (b >= 128 || b < 32) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\'%02x", b);
+                out += hex;
+            } else
+                out += c;
+        }
+        return out;
+    }
+    std::string fileName_;
+    std::ofstream out_;
+};
+
+// --- Spreadsheet devices ---------------------------------------------------
+// The printed texts as cells: a row per printed band that holds text, a
+// column per distinct left edge (to the millimetre) over the whole report;
+// numbers stay numbers.
+class SpreadsheetReportDevice : public TQorReportDevice {
+public:
+    void begin(const ReportDefinition&, const std::string& fileName) override { fileName_ = fileName; }
+    void page(const ReportPage& page) override
+    {
+        for (const PageItem& it : page.items) {
+            if (!reportDevicesHasText(it)) continue;
+            if (it.band != band_) {
+                band_ = it.band;
+                ++row_;
+            }
+            const long edge = std::lround(it.alignment == TextAlignment::Right ? it.x + it.width : it.x);
+            edges_.insert(edge);
+            cells_.push_back(Cell{row_, edge, it.text, it.numeric, it.number});
+        }
+    }
+    void end() override
+    {
+        std::map<long, int> columns;
+        int n = 0;
+        for (long e : edges_) columns[e] = n++;
+        // Two texts of one band that meet in a column share the cell.
+        std::map<std::pair<int, int>, Cell> grid;
+        for (Cell& c : cells_) {
+            const auto key = std::make_pair(c.row, columns[c.edge]);
+            auto it = grid.find(key);
+            if (it == grid.end())
+                grid.emplace(key, std::move(c));
+            else {
+                it->second.text += " " + c.text;
+                it->second.numeric = false;
+            }
+        }
+        write(grid, n);
+    }
+
+protected:
+    struct Cell {
+        int row;
+        long edge;
+        std::string text;
+        bool numeric;
+        double number;
+    };
+    virtual void write(const std::map<std::pair<int, int>, Cell>& grid, int columns) = 0;
+    std::string fileName_;
+
+private:
+    int band_ = -1;
+    int row_ = -1;
+    std::set<long> edges_;
+    std::vector<Cell> cells_;
+};
+
+class XlsxReportDevice : public SpreadsheetReportDevice {
+protected:
+    void write(const std::map<std::pair<int, int>, Cell>& grid, int) override
+    {
+        lxw_workbook* book = workbook_new(fileName_.c_str());
+        if (!book) throw qor::EInOutError("Cannot create file \"" + fileName_ + "\"");
+        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+        for (const auto& [key, cell] : grid) {
+            if (cell.numeric)
+                worksheet_write_number(sheet, static_cast<lxw_row_t>(key.first), static_cast<lxw_col_t>(key.second),
+                                       cell.number, nullptr);
+            else
+                worksheet_write_string(sheet, static_cast<lxw_row_t>(key.first), static_cast<lxw_col_t>(key.second),
+                                       reportDevicesUtf8(cell.text).c_str(), nullptr);
+        }
+        if (workbook_close(book) != LXW_NO_ERROR) throw qor::EInOutError("Cannot write file \"" + fileName_ + "\"");
+    }
+};
+
+// Lotus 1-2-3 release 2 (.WK1) and Quattro (.WQ1) worksheets: records of a
+// 16-bit opcode, a 16-bit length and the data, little-endian. BOF (0) with
+// the version (0x0406 for 1-2-3, 0x5120 for Quattro), RANGE (6) with the
+// used area, LABEL (15: format, column, row, "'" + text + NUL), NUMBER (14:
+// format, column, row, IEEE double) and EOF (1).
+class LotusReportDevice : public SpreadsheetReportDevice {
+public:
+    explicit LotusReportDevice(uint16_t version) : version_(version) {}
+
+protected:
+    void write(const std::map<std::pair<int, int>, Cell>& grid, int columns) override
+    {
+        std::string out;
+        auto u16 = [&](std::string& s, unsigned v) {
+            s += static_cast<char>(v & 0xFF);
+            s += static_cast<char>((v >> 8) & 0xFF);
+        };
+        auto record = [&](unsigned op, const std::string& data) {
+            u16(out, op);
+            u16(out, static_cast<unsigned>(data.size()));
+            out += data;
+        };
+        std::string bof;
+        u16(bof, version_);
+        record(0x00, bof);
+        int rows = 0;
+        for (const auto& [key, cell] : grid) rows = std::max(rows, key.first + 1);
+        std::string range;
+        u16(range, 0), u16(range, 0), u16(range, static_cast<unsigned>(std::max(columns - 1, 0)));
+        u16(range, static_cast<unsigned>(std::max(rows - 1, 0)));
+        record(0x06, range);
+        for (const auto& [key, cell] : grid) {
+            // Columns and rows beyond the format's 256 x 8192 are dropped.
+            if (key.second > 255 || key.first > 8191) continue;
+            std::string data(1, static_cast<char>(0xFF));
+            u16(data, static_cast<unsigned>(key.second));
+            u16(data, static_cast<unsigned>(key.first));
+            if (cell.numeric) {
+                char bytes[8];
+                std::memcpy(bytes, &cell.number, 8);  // little-endian IEEE on this platform
+                data.append(bytes, 8);
+                record(0x0E, data);
+            } else {
+                data += '\'' + cell.text.substr(0, 239) + '\0';
+                record(0x0F, data);
+            }
+        }
+        record(0x01, {});
+        std::ofstream file = reportDevicesOpen(fileName_);
+        file << out;
+        reportDevicesClose(file, fileName_);
+    }
+
+private:
+    uint16_t version_;
+};
+
+}  // namespace
+
+const std::vector<ReportDeviceInfo>& ReportFileDevices()
+{
+    static const std::vector<ReportDeviceInfo> devices = {
+        {"TQorRTFDevice", "Rich Text (RTF)", "RTF", "Rich Text (RTF)|*.RTF|All Files|*.*"},
+        {"TQorReportTextFileDevice", "Text File", "TXT", "Text Files|*.TXT|All Files|*.*"},
+        {"TQorXLSDevice", "Excel File", "XLSX", "Excel Files|*.XLSX|All Files|*.*"},
+        {"TQorPDFDevice", "Portable Document Format (PDF)", "PDF",
+         "Portable Document Format Files (PDF)|*.PDF|All Files|*.*"},
+        {"TQorPRNDevice", "Printer File", "PRN", "Printer Files|*.PRN|All Files|*.*"},
+        {"TQorTextFileDevice", "Comma Separated Values", "csv", "CSV Files|*.CSV|All Files|*.*"},
+        {"TQorXHTMLDevice", "XHTML", "HTM", "XHTML Files|*.HTM|All Files|*.*"},
+        {"TQorHTMLDevice", "HTML file", "HTM", "HTML Files|*.HTM|All Files|*.*"},
+        {"TQorBMPGraphicDevice", "BMP Graphic file", "BMP", "BMP Files|*.BMP|JPEG Files|*.JPG"},
+        {"TQorJPGGraphicDevice", "JPEG Graphic file", "JPG", "JPEG Files|*.JPG|BMP Files|*.BMP"},
+        {"TQorWQ1Device", "Quattro File", "WQ1", "Quattro Files|*.WQ1|All Files|*.*"},
+        {"TQorWK1Device", "Lotus 123 File", "WK1", "Lotus 123 Files|*.WK1|All Files|*.*"},
+    };
+    return devices;
+}
+
+const ReportDeviceInfo* FindReportDevice(const std::string& name)
+{
+    for (const ReportDeviceInfo& d : ReportFileDevices())
+        if (d.name == name) return &d;
+    return nullptr;
+}
+
+std::unique_ptr<TQorReportDevice> CreateReportDevice(const std::string& name)
+{
+    const ReportDeviceInfo* info = FindReportDevice(name);
+    if (!info) return nullptr;
+    const std::string& c = info->className;
+    if (c == "TQorRTFDevice") return std::make_unique<RtfReportDevice>();
+    if (c == "TQorReportTextFileDevice") return std::make_unique<TextFileReportDevice>();
+    if (c == "TQorXLSDevice") return std::make_unique<XlsxReportDevice>();
+    if (c == "TQorPDFDevice") return std::make_unique<PdfReportDevice>();
+    if (c == "TQorPRNDevice") return std::make_unique<PrinterFileReportDevice>();
+    if (c == "TQorTextFileDevice") return std::make_unique<CsvReportDevice>();
+    if (c == "TQorXHTMLDevice") return std::make_unique<HtmlReportDevice>(true);
+    if (c == "TQorHTMLDevice") return std::make_unique<HtmlReportDevice>(false);
+    if (c == "TQorBMPGraphicDevice") return std::make_unique<ImageReportDevice>("BMP");
+    if (c == "TQorJPGGraphicDevice") return std::make_unique<ImageReportDevice>("JPG");
+    if (c == "TQorWQ1Device") return std::make_unique<LotusReportDevice>(0x5120);
+    if (c == "TQorWK1Device") return std::make_unique<LotusReportDevice>(0x0406);
+    return nullptr;
+}
+
+int PrintReportToFile(TQorReportLayout& layout, const std::string& deviceName, const std::string& fileName)
+{
+    std::unique_ptr<TQorReportDevice> device = CreateReportDevice(deviceName);
+    if (!device) throw qor::Exception("Unknown device " + deviceName);
+    device->begin(layout.report(), fileName);
+    const int pages = layout.run([&](const ReportPage& page) { device->page(page); });
+    device->end();
+    return pages;
+}
+
+std::string PageImageFileName(const std::string& fileName, int page)
+{
+    if (page <= 1) return fileName;
+    const auto slash = fileName.rfind('/');
+    const auto dot = fileName.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return fileName + std::to_string(page);
+    return fileName.substr(0, dot) + std::to_string(page) + fileName.substr(dot);
+}
+
+std::string PdfDocumentTitle()
+{
+    return VersionFileDescription(ProgramFileName());
+}
+
+}  // namespace qor::reports

@@ -1,0 +1,65 @@
+#pragma once
+// Lays a report out on pages of positioned items (millimetres). Pages are
+// handed to a sink one at a time and not kept, so a long report needs no
+// more memory than its longest page. With two passes the first only counts
+// the pages, for "Page n of m".
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QorDateTime.h"
+#include "QorReportData.h"
+#include "QorReportModel.h"
+
+namespace qor::reports {
+
+struct PageItem {
+    enum class Kind { Text, Line, Rectangle, Ellipse, RoundRect, Image, CheckBox };
+    Kind kind = Kind::Text;
+    double x = 0, y = 0, width = 0, height = 0;
+    const ReportComponent* component = nullptr;
+    std::string field;
+    std::string text;  // Windows-1252
+    bool saveToText = false;
+    TextAlignment alignment = TextAlignment::Left;
+    const ReportFont* font = nullptr;
+    int band = 0;  // printed band: items of one band share the number
+    bool numeric = false;
+    double number = 0;
+    bool checked = false;
+    double weight = 0;      // pen, points
+    std::string imageFile;  // full path
+    // A page variable is filled in when its page is known.
+    int variable = -1;
+};
+
+struct ReportPage {
+    int number = 0;  // from 1
+    int count = 0;   // pages of the report (0 after one pass)
+    double width = 0, height = 0;
+    std::vector<PageItem> items;
+};
+
+using ReportPageSink = std::function<void(const ReportPage&)>;
+
+class TQorReportLayout {
+public:
+    TQorReportLayout(std::shared_ptr<const ReportDefinition> report, TQorReportPipelines& pipelines);
+    ~TQorReportLayout();
+
+    // The clock of the date variables (now by default).
+    void setPrintDateTime(qor::DateTime when) { printTime_ = when; }
+    qor::DateTime printDateTime() const { return printTime_; }
+    // Lays the report out and hands every page to sink; the page count.
+    int run(const ReportPageSink& sink);
+    const ReportDefinition& report() const { return *report_; }
+
+private:
+    class Pass;
+    std::shared_ptr<const ReportDefinition> report_;
+    TQorReportPipelines& pipelines_;
+    qor::DateTime printTime_;
+};
+
+}  // namespace qor::reports

@@ -1,0 +1,278 @@
+// Every file device of the print dialog, each read back by a reader of its
+// own format: pdftotext, xmllint, unrtf, openpyxl and gnumeric's ssconvert.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "QorReportDevices.h"
+#include "QorReportModel.h"
+#include "ReportFixture.h"
+#include "TestSupport.h"
+
+using namespace qor::reports;
+
+namespace {
+
+class ReportDevicesTest : public ::testing::Test {
+protected:
+    // Prints the fixture to the device; the file's name.
+    std::string print(const std::string& device, const std::string& name, int receipts = 12)
+    {
+        TQorReportPipelines pipelines;
+        qortest::FillReportFixture(pipelines, receipts);
+        TQorReportLayout layout(LoadReportDefinition(qortest::ReportFixturePath()), pipelines);
+        layout.setPrintDateTime(qortest::ReportFixtureDate());
+        const std::string file = dir.file(name);
+        EXPECT_EQ(PrintReportToFile(layout, device, file), receipts == 12 ? 3 : 1);
+        return file;
+    }
+    qortest::TempDir dir;
+};
+
+std::vector<std::string> devicesTestLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool devicesTestHas(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+TEST_F(ReportDevicesTest, TwelveDevicesInOrderWithTheirNamesExtensionsAndFilters)
+{
+    const std::vector<std::vector<std::string>> expected = {
+        {"TQorRTFDevice", "Rich Text (RTF)", "RTF", "Rich Text (RTF)|*.RTF|All Files|*.*"},
+        {"TQorReportTextFileDevice", "Text File", "TXT", "Text Files|*.TXT|All Files|*.*"},
+        {"TQorXLSDevice", "Excel File", "XLSX", "Excel Files|*.XLSX|All Files|*.*"},
+        {"TQorPDFDevice", "Portable Document Format (PDF)", "PDF",
+         "Portable Document Format Files (PDF)|*.PDF|All Files|*.*"},
+        {"TQorPRNDevice", "Printer File", "PRN", "Printer Files|*.PRN|All Files|*.*"},
+        {"TQorTextFileDevice", "Comma Separated Values", "csv", "CSV Files|*.CSV|All Files|*.*"},
+        {"TQorXHTMLDevice", "XHTML", "HTM", "XHTML Files|*.HTM|All Files|*.*"},
+        {"TQorHTMLDevice", "HTML file", "HTM", "HTML Files|*.HTM|All Files|*.*"},
+        {"TQorBMPGraphicDevice", "BMP Graphic file", "BMP", "BMP Files|*.BMP|JPEG Files|*.JPG"},
+        {"TQorJPGGraphicDevice", "JPEG Graphic file", "JPG", "JPEG Files|*.JPG|BMP Files|*.BMP"},
+        {"TQorWQ1Device", "Quattro File", "WQ1", "Quattro Files|*.WQ1|All Files|*.*"},
+        {"TQorWK1Device", "Lotus 123 File", "WK1", "Lotus 123 Files|*.WK1|All Files|*.*"},
+    };
+    const auto& devices = ReportFileDevices();
+    ASSERT_EQ(devices.size(), expected.size());
+    for (size_t i = 0; i < devices.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(devices[i].className, expected[i][0]);
+        EXPECT_EQ(devices[i].name, expected[i][1]);
+        EXPECT_EQ(devices[i].extension, expected[i][2]);
+        EXPECT_EQ(devices[i].filter, expected[i][3]);
+        EXPECT_NE(CreateReportDevice(devices[i].name), nullptr);
+    }
+    EXPECT_EQ(CreateReportDevice("Archive"), nullptr);
+    EXPECT_EQ(PageImageFileName("/tmp/rep.bmp", 1), "/tmp/rep.bmp");
+    EXPECT_EQ(PageImageFileName("/tmp/rep.bmp", 12), "/tmp/rep12.bmp");
+    EXPECT_EQ(PageImageFileName("/tmp.d/rep", 2), "/tmp.d/rep2");
+}
+
+TEST_F(ReportDevicesTest, PrinterFilePrintsWhatThePdfShows)
+{
+    const std::string pdf = print("Portable Document Format (PDF)", "r.pdf");
+    const std::string prn = print("Printer File", "r.prn");
+    const std::string pdfText = qortest::RunTool("pdftotext", {"-layout", pdf, "-"});
+    EXPECT_TRUE(devicesTestHas(pdfText, "Grand total"));
+    EXPECT_EQ(qortest::RunTool("pdftotext", {"-layout", prn, "-"}), pdfText);
+    std::map<std::string, std::string> info;
+    for (const std::string& line : devicesTestLines(qortest::RunTool("pdfinfo", {pdf}))) {
+        const size_t colon = line.find(':');
+        const size_t value = line.find_first_not_of(' ', colon + 1);
+        if (colon != std::string::npos && value != std::string::npos) info[line.substr(0, colon)] = line.substr(value);
+    }
+    EXPECT_EQ(info["Pages"], "3");
+    EXPECT_EQ(info["Page size"], "612 x 792 pts (letter)");
+    if (!PdfDocumentTitle().empty()) {
+        EXPECT_EQ(info["Title"], PdfDocumentTitle());
+    }
+}
+
+TEST_F(ReportDevicesTest, CsvHoldsTheTextComponentsALinePerBand)
+{
+    const std::vector<std::string> lines = devicesTestLines(qortest::readFile(print(kCsvDeviceName, "r.csv")));
+    ASSERT_EQ(lines.size(), 3u + 12u + 3u + 1u);
+    EXPECT_EQ(lines[0], "\"CLERK\"");
+    EXPECT_EQ(lines[1], "\"1\",\"Payer 1 O'Neil\",\"10.25\"");
+    EXPECT_EQ(lines[5], "\"101.50\"");
+    EXPECT_EQ(lines[6], "\"PARKS\"");
+    EXPECT_EQ(lines[16], "\"12\",\"Payer 12 O'Neil\",\"120.00\"");
+    EXPECT_EQ(lines[17], "\"421.50\"");
+    EXPECT_EQ(lines[18], "\"784.50\"");
+
+    // A template without text components is refused by this device only.
+    const char* plain =
+        "object r: Report\r\n  object d: DetailBand\r\n    Height = 5\r\n    object l: Label\r\n"
+        "      Caption = 'Hello'\r\n      Width = 20\r\n    end\r\n  end\r\nend\r\n";
+    TQorReportPipelines none;
+    TQorReportLayout layout(BuildReportDefinition(ParseRtm(plain)), none);
+    try {
+        PrintReportToFile(layout, kCsvDeviceName, dir.file("plain.csv"));
+        ADD_FAILURE() << "printed";
+    } catch (const qor::Exception& e) {
+        EXPECT_STREQ(e.what(), "Report is not setup to print to a csv file.");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("plain.csv")));
+    PrintReportToFile(layout, "Text File", dir.file("plain.txt"));
+    EXPECT_EQ(qortest::readFile(dir.file("plain.txt")), "\r\n   Hello\r\n");
+}
+
+TEST_F(ReportDevicesTest, CsvIsAllowedForATextComponentTwoSubReportsDown)
+{
+    const char* nested =
+        "object r: Report\r\n"
+        "  object d: DetailBand\r\n"
+        "    object s1: SubReport\r\n"
+        "      object c1: ChildReport\r\n"
+        "        object d1: DetailBand\r\n"
+        "          object s2: SubReport\r\n"
+        "            object c2: ChildReport\r\n"
+        "              object d2: DetailBand\r\n"
+        "                object l: Label\r\n"
+        "                  SaveToText = True\r\n"
+        "                end\r\n"
+        "              end\r\n"
+        "            end\r\n"
+        "          end\r\n"
+        "        end\r\n"
+        "      end\r\n"
+        "    end\r\n"
+        "  end\r\n"
+        "end\r\n";
+    EXPECT_TRUE(TemplateCanPrintToCSV(*BuildReportDefinition(ParseRtm(nested))));
+    EXPECT_FALSE(TemplateCanPrintToCSV(*BuildReportDefinition(ParseRtm("object r: Report\r\nend\r\n"))));
+}
+
+TEST_F(ReportDevicesTest, TextFileIsACharacterGridPerPage)
+{
+    const std::string text = qortest::readFile(print("Text File", "r.txt"));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 2);
+    const std::vector<std::string> lines = devicesTestLines(text);
+    EXPECT_EQ(lines[3], "     Receipts by Department                                           03/14/2026");
+    const auto payer =
+        std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return devicesTestHas(l, "Payer 1 "); });
+    ASSERT_NE(payer, lines.end());
+    EXPECT_EQ(*payer, "       1       Payer 1 O'Neil                                              10.25");
+}
+
+TEST_F(ReportDevicesTest, HtmlAndXhtmlHoldThePositionedText)
+{
+    const std::string xhtml = print("XHTML", "r.htm");
+    qortest::RunTool("xmllint", {"--noout", xhtml});
+    const std::string count =
+        qortest::RunTool("xmllint", {"--xpath", "count(//*[local-name()='div'][@class='page'])", xhtml});
+    EXPECT_EQ(count, "3\n");
+    const std::string payer = qortest::RunTool(
+        "xmllint", {"--xpath", "string(//*[local-name()='div'][text()=\"Payer 12 O'Neil\"]/@style)", xhtml});
+    EXPECT_TRUE(devicesTestHas(payer, "position: absolute; left: 38.70mm;")) << payer;
+    const std::string html = qortest::readFile(print("HTML file", "r.html"));
+    EXPECT_TRUE(devicesTestHas(html, ">Town of Millbrook - Clerk's Office</div>"));
+    EXPECT_TRUE(devicesTestHas(html, ">784.50</div>"));
+}
+
+TEST_F(ReportDevicesTest, RichTextReadsBackWithUnrtf)
+{
+    const std::string text = qortest::RunTool("unrtf", {"--text", print("Rich Text (RTF)", "r.rtf")});
+    size_t at = 0;
+    for (const char* part : {"Receipts by Department", "Town of Millbrook - Clerk's Office", "Payer 1 O'Neil", "10.25",
+                             "Note line 70 of the permit", "Payer 12 O'Neil", "Grand total", "784.50", "Page 3 of 3"}) {
+        const size_t found = text.find(part, at);
+        ASSERT_NE(found, std::string::npos) << part << "\n" << text;
+        at = found;
+    }
+}
+
+TEST_F(ReportDevicesTest, PageImagesOnePerPage)
+{
+    for (const auto& [device, name] :
+         {std::pair{"BMP Graphic file", "r.bmp"}, std::pair{"JPEG Graphic file", "r.jpg"}}) {
+        SCOPED_TRACE(device);
+        const std::string first = print(device, name);
+        for (int page = 1; page <= 3; ++page) {
+            const QImage image(QString::fromStdString(PageImageFileName(first, page)));
+            ASSERT_FALSE(image.isNull());
+            EXPECT_EQ(image.size(), QSize(816, 1056));  // Letter at 96 dpi
+        }
+        EXPECT_FALSE(std::filesystem::exists(PageImageFileName(first, 4)));
+    }
+}
+
+// The spreadsheet cells as "row,column,kind,value" lines: from the .xlsx by
+// openpyxl, from the .WK1 by gnumeric.
+TEST_F(ReportDevicesTest, SpreadsheetsHoldTheSameCellsWithNumbersAsNumbers)
+{
+    const std::string xlsx = print("Excel File", "r.xlsx", 4);
+    const std::string cells = qortest::RunTool(
+        "/usr/bin/python3", {"-c",
+                             "import sys, openpyxl\n"
+                             "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                             "for row in ws.iter_rows():\n"
+                             "  for c in row:\n"
+                             "    if c.value is not None: print(c.row, c.column, type(c.value).__name__, c.value)\n",
+                             xlsx});
+    const std::vector<std::string> lines = devicesTestLines(cells);
+    const auto has = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    EXPECT_TRUE(has("1 1 str Receipts by Department")) << cells;
+    EXPECT_TRUE(has("4 2 int 1")) << cells;
+    EXPECT_TRUE(has("4 3 str Payer 1 O'Neil")) << cells;
+    EXPECT_TRUE(has("5 4 str FEE-1")) << cells;
+
+    // Amounts are numbers, read back to the cent.
+    const auto amount = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return devicesTestHas(l, " float 10.25") || devicesTestHas(l, " float 101.5");
+    });
+    EXPECT_NE(amount, lines.end()) << cells;
+
+    // The .WK1 of the same report gives the same cells through ssconvert.
+    const std::string wk1 = print("Lotus 123 File", "r.wk1", 4);
+    const std::string csv = dir.file("wk1.csv");
+    qortest::RunTool("ssconvert",
+                     {"-T", "Gnumeric_stf:stf_assistant", "-O", "separator=; quoting-mode=never format=raw", wk1, csv});
+    const std::vector<std::string> rows = devicesTestLines(qortest::readFile(csv));
+    for (const std::string& line : lines) {
+        // "row col type value..."
+        const size_t a = line.find(' '), b = line.find(' ', a + 1), c = line.find(' ', b + 1);
+        const int row = std::stoi(line.substr(0, a)), col = std::stoi(line.substr(a + 1, b - a - 1));
+        const std::string value = line.substr(c + 1);
+        ASSERT_LE(static_cast<size_t>(row), rows.size()) << line;
+        std::vector<std::string> fields;
+        std::string field;
+        for (char ch : rows[static_cast<size_t>(row - 1)] + ";") {
+            if (ch == ';')
+                fields.push_back(field), field.clear();
+            else
+                field += ch;
+        }
+        ASSERT_LE(static_cast<size_t>(col), fields.size()) << line;
+        EXPECT_EQ(fields[static_cast<size_t>(col - 1)], value) << line;
+    }
+
+    // Gnumeric reads no Quattro Pro for DOS files: the .WQ1 is the .WK1 with
+    // Quattro's version in its first record.
+    const std::string wq1 = qortest::readFile(print("Quattro File", "r.wq1", 4));
+    std::string expected = qortest::readFile(wk1);
+    expected[4] = 0x20;
+    expected[5] = 0x51;
+    EXPECT_EQ(wq1, expected);
+}
+
+}  // namespace

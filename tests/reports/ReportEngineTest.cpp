@@ -1,0 +1,183 @@
+// The fixture report laid out and printed to PDF, read back by pdftotext and
+// pdftoppm; the layout's own rules on small reports.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <filesystem>
+
+#include "QorReportDevices.h"
+#include "QorReportModel.h"
+#include "ReportFixture.h"
+#include "TestSupport.h"
+
+using namespace qor::reports;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> engineTestPages(const std::string& text)
+{
+    std::vector<std::string> pages;
+    size_t start = 0;
+    for (;;) {
+        const size_t ff = text.find('\f', start);
+        if (ff == std::string::npos) break;
+        pages.push_back(text.substr(start, ff - start));
+        start = ff + 1;
+    }
+    return pages;
+}
+
+// Each text appears after the previous one.
+void engineTestExpectInOrder(const std::string& text, const std::vector<std::string>& parts)
+{
+    size_t at = 0;
+    for (const std::string& p : parts) {
+        const size_t found = text.find(p, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << p << "\n" << text;
+        at = found + p.size();
+    }
+}
+
+TEST(ReportEngineTest, FixturePrintsToPdfWithGroupsMemoSubReportAndTotals)
+{
+    qortest::TempDir dir;
+    TQorReportPipelines pipelines;
+    qortest::FillReportFixture(pipelines);
+    TQorReportLayout layout(LoadReportDefinition(qortest::ReportFixturePath()), pipelines);
+    layout.setPrintDateTime(qortest::ReportFixtureDate());
+    const std::string pdf = dir.file("fixture.pdf");
+    const int pages = PrintReportToFile(layout, "Portable Document Format (PDF)", pdf);
+    ASSERT_EQ(pages, 3);
+
+    const std::string text = qortest::RunTool("pdftotext", {"-layout", pdf, "-"});
+    const std::vector<std::string> byPage = engineTestPages(text);
+    ASSERT_EQ(byPage.size(), 3u);
+    for (int p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p);
+        engineTestExpectInOrder(byPage[static_cast<size_t>(p)],
+                                {"Receipts by Department", "03/14/2026", "Page " + std::to_string(p + 1) + " of 3"});
+    }
+    engineTestExpectInOrder(
+        byPage[0], {"Town of Millbrook - Clerk's Office", "Department: CLERK", "1", "Payer 1 O'Neil", "10.25", "FEE-1",
+                    "9.25", "TAX-1", "1.00", "Department total", "101.50", "Department: PARKS", "Payer 5 O'Neil",
+                    "50.25", "Note line 1 of the permit"});
+    // The memo goes on over the page break, then the sub-report follows it.
+    engineTestExpectInOrder(byPage[1], {"Note line 50 of the permit", "Note line 70 of the permit", "FEE-5", "TAX-5",
+                                        "Payer 6 O'Neil", "Department total", "261.50", "Department: WATER"});
+    engineTestExpectInOrder(byPage[2],
+                            {"Payer 12 O'Neil", "120.00", "Department total", "421.50", "Grand total", "784.50"});
+    EXPECT_EQ(text.find("Note line 50"), text.rfind("Note line 50"));
+
+    // The pages look as they did when the pictures were made: at most 1 % of
+    // the pixels differ by more than 64 grey levels.
+    const std::string prefix = dir.file("page");
+    qortest::RunTool("pdftoppm", {"-r", "50", "-gray", "-png", pdf, prefix});
+    for (int p = 1; p <= 3; ++p) {
+        SCOPED_TRACE(p);
+        const QImage got(QString::fromStdString(prefix + "-" + std::to_string(p) + ".png"));
+        const std::string expectedPath = std::string(QOR_REPORTS_FIXTURES) + "/receipts-" + std::to_string(p) + ".png";
+        if (std::getenv("QOR_UPDATE_REPORT_PICTURES")) got.save(QString::fromStdString(expectedPath));
+        const QImage expected(QString::fromStdString(expectedPath));
+        ASSERT_FALSE(expected.isNull());
+        ASSERT_EQ(got.size(), expected.size());
+        const QImage a = got.convertToFormat(QImage::Format_Grayscale8);
+        const QImage b = expected.convertToFormat(QImage::Format_Grayscale8);
+        int64_t off = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64) ++off;
+        EXPECT_LE(off * 100, int64_t(a.width()) * a.height()) << off << " pixels differ";
+    }
+}
+
+TEST(ReportEngineTest, ColumnsGroupsAndCalcResetsOnASmallReport)
+{
+    const char* text =
+        "object r: Report\r\n"
+        "  PaperName = 'A4'\r\n"
+        "  Orientation = 'Landscape'\r\n"
+        "  PassSetting = 'OnePass'\r\n"
+        "  Columns = 2\r\n"
+        "  ColumnTraversal = 'LeftToRight'\r\n"
+        "  DataPipeline = ppNums\r\n"
+        "  object d: DetailBand\r\n"
+        "    Height = 5\r\n"
+        "    object t: DBText\r\n"
+        "      DataField = 'N'\r\n"
+        "      Width = 20\r\n"
+        "      Height = 5\r\n"
+        "    end\r\n"
+        "  end\r\n"
+        "  object s: SummaryBand\r\n"
+        "    Height = 5\r\n"
+        "    object avg: DBCalc\r\n"
+        "      DataField = 'N'\r\n"
+        "      CalcType = 'Average'\r\n"
+        "      DisplayFormat = '0.0'\r\n"
+        "      Width = 20\r\n"
+        "    end\r\n"
+        "    object mx: DBCalc\r\n"
+        "      DataField = 'N'\r\n"
+        "      CalcType = 'Max'\r\n"
+        "      Left = 30\r\n"
+        "      Width = 20\r\n"
+        "    end\r\n"
+        "  end\r\n"
+        "end\r\n";
+    auto rows = std::make_shared<TQorReportRowSet>();
+    rows->addField("N", ReportFieldType::Integer);
+    for (int64_t n : {3, 1, 2}) rows->appendRow({n});
+    rows->sortBy({{"N", true}});
+    TQorReportPipelines pipelines;
+    pipelines.add("ppNums", "Nums", rows);
+    TQorReportLayout layout(BuildReportDefinition(ParseRtm(text)), pipelines);
+    std::vector<PageItem> items;
+    const int pages = layout.run([&](const ReportPage& page) {
+        EXPECT_DOUBLE_EQ(page.width, 297);
+        EXPECT_EQ(page.count, 0);  // one pass
+        items = page.items;
+    });
+    EXPECT_EQ(pages, 1);
+    ASSERT_EQ(items.size(), 5u);
+    // 3 and 2 side by side, 1 below the first; then the summary.
+    EXPECT_EQ(items[0].text, "3");
+    EXPECT_EQ(items[1].text, "2");
+    EXPECT_DOUBLE_EQ(items[1].y, items[0].y);
+    EXPECT_NEAR(items[1].x - items[0].x, (297 - 2 * 6.35) / 2, 1e-9);
+    EXPECT_EQ(items[2].text, "1");
+    EXPECT_DOUBLE_EQ(items[2].y, items[0].y + 5);
+    EXPECT_EQ(items[3].text, "2.0");
+    EXPECT_EQ(items[4].text, "3.00");
+    EXPECT_DOUBLE_EQ(items[3].y, items[0].y + 10);
+}
+
+TEST(ReportEngineTest, DefinitionRefusesWhatTheEngineCannotPrint)
+{
+    struct Case {
+        const char* body;
+        int line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"  object x: Banner\r\n  end\r\n", 2, "Unknown band kind \"Banner\""},
+        {"  PaperName = 'Tabloid'\r\n", 2, "Unknown paper \"Tabloid\""},
+        {"  object d: DetailBand\r\n    object t: DBText\r\n    end\r\n  end\r\n", 3,
+         "The component t has no DataField"},
+        {"  object d: DetailBand\r\n    object t: Label\r\n      Alignment = 'Justify'\r\n    end\r\n  end\r\n", 4,
+         "Unknown Alignment \"Justify\""},
+        {"  MarginTop = 300\r\n", 1, "The margins leave no room on the paper"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        try {
+            BuildReportDefinition(ParseRtm(std::string("object r: Report\r\n") + c.body + "end\r\n", "t.rtm"), "t.rtm");
+            ADD_FAILURE() << "accepted";
+        } catch (const ERtmFormatError& e) {
+            EXPECT_EQ(e.line(), c.line);
+            EXPECT_EQ(e.reason(), c.reason);
+        }
+    }
+}
+
+}  // namespace

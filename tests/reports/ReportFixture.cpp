@@ -1,0 +1,64 @@
+#include "ReportFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+
+using namespace qor::reports;
+
+namespace qortest {
+
+std::string ReportFixturePath()
+{
+    return std::string(QOR_REPORTS_FIXTURES) + "/receipts.rtm";
+}
+
+qor::DateTime ReportFixtureDate()
+{
+    return qor::DateTime::fromDateTime(2026, 3, 14, 15, 9, 26);
+}
+
+void FillReportFixture(TQorReportPipelines& pipelines, int receipts)
+{
+    auto head = std::make_shared<TQorReportRowSet>();
+    head->addField("DEPT", ReportFieldType::Text);
+    head->addField("RECEIPT", ReportFieldType::Integer);
+    head->addField("PAYER", ReportFieldType::Text);
+    head->addField("AMOUNT", ReportFieldType::Money);
+    head->addField("NOTES", ReportFieldType::Memo);
+    head->addField("PAID", ReportFieldType::Boolean);
+    auto lines = std::make_shared<TQorReportRowSet>();
+    lines->addField("RECEIPT", ReportFieldType::Integer);
+    lines->addField("CODE", ReportFieldType::Text);
+    lines->addField("LINEAMT", ReportFieldType::Money);
+    const char* depts[] = {"CLERK", "PARKS", "WATER"};
+    for (int i = 1; i <= receipts; ++i) {
+        std::string notes;
+        if (i == 5)
+            for (int n = 1; n <= 70; ++n)
+                notes += (n > 1 ? "\r\n" : "") + std::string("Note line ") + std::to_string(n) + " of the permit";
+        const int64_t cents = 1000 * i + 25 * (i % 4);
+        head->appendRow({std::string(depts[(i - 1) * 3 / receipts]), int64_t(i),
+                         "Payer " + std::to_string(i) + " O'Neil", qor::Money::fromCents(cents), notes, (i % 2) == 0});
+        lines->appendRow({int64_t(i), "FEE-" + std::to_string(i), qor::Money::fromCents(cents - 100)});
+        lines->appendRow({int64_t(i), "TAX-" + std::to_string(i), qor::Money::fromCents(100)});
+    }
+    pipelines.add("ppReceipts", "Receipts", head);
+    pipelines.add("ppLines", "Lines", lines);
+}
+
+std::string RunTool(const std::string& program, const std::vector<std::string>& arguments)
+{
+    QProcess process;
+    QStringList args;
+    for (const std::string& a : arguments) args << QString::fromStdString(a);
+    process.start(QString::fromStdString(program), args);
+    process.waitForFinished(120000);
+    const std::string out = process.readAllStandardOutput().toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << program;
+    EXPECT_EQ(process.exitCode(), 0) << program << ": " << process.readAllStandardError().toStdString();
+    return out;
+}
+
+}  // namespace qortest
