@@ -27,16 +27,20 @@ TTableModels* FetchRows(KYDao::TStorage& storage, int table, FetchMode mode,
     // In the heap before the statement runs: a failing read leaves the
     // collection there, freed with the heap.
     TTableModels* result = storage.AddHeapObject(info.makeList(storage.TableClass(table), &storage));
-    result->SetSyncCache(false);
-    std::unique_ptr<TTableEnumerator> reader = open();
+    FillRows(*result, mode, open());
+    return result;
+}
+
+void FillRows(TTableModels& target, FetchMode mode, std::unique_ptr<TTableEnumerator> reader)
+{
+    target.SetSyncCache(false);
     while (reader->NextRow()) {
         TTableModel* row = reader->CurrentModel();
-        TTableModel* item = result->AddModel();
+        TTableModel* item = target.AddModel();
         item->SetModelState(row->GetModelState());
         if (mode != FetchMode::Unpaired) item->SetSyncKeyID(row->SyncKeyID());
         if (mode == FetchMode::OneRow) break;
     }
-    return result;
 }
 
 // ---------------------------------------------------------------------------

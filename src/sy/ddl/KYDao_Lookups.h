@@ -39,6 +39,10 @@ enum class FetchMode {
 // sharing the working model's field holder.
 TTableModels* FetchRows(KYDao::TStorage& storage, int table, FetchMode mode,
                         const std::function<std::unique_ptr<TTableEnumerator>()>& open);
+// The same into a given collection, for one its owner keeps rather than the
+// heap; the collection's cache mirror is switched off (the caller may switch
+// it on once the rows are in).
+void FillRows(TTableModels& target, FetchMode mode, std::unique_ptr<TTableEnumerator> reader);
 
 enum class PageKind { First, Last, Next, Prior };
 

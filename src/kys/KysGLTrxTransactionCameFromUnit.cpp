@@ -1,0 +1,8 @@
+#include "KysGLTrxTransactionCameFromUnit.h"
+
+#include "QorConversions.h"
+
+std::string TKysGLTrxTransactionCameFromUnit::RunningProgramCode()
+{
+    return AppCodeFromExe();
+}
