@@ -25,7 +25,7 @@ class TQORFlatPopupCalendar;
 class TQORPopupCalendar;
 
 // The value that stands for no date.
-inline constexpr double kCalendarNullDate = -657434.0;
+inline constexpr double kCalendarNullDate = qor::kNullDateDays;
 
 class TDayNumberLabel : public QLabel {
 public:

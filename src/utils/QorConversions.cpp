@@ -19,7 +19,7 @@ static_assert(LDBL_MANT_DIG == 64, "RoundCurr needs the 80-bit extended long dou
 
 namespace {
 
-constexpr double kNullDate = -657434.0;
+constexpr double kNullDate = qor::kNullDateDays;
 
 bool isBlankDate(qor::DateTime date)
 {

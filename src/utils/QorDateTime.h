@@ -10,6 +10,10 @@
 
 namespace qor {
 
+// The day count that stands for "no date" in nullable date columns and edits
+// (1 January 100, 00:00, the earliest date of the day count).
+inline constexpr double kNullDateDays = -657434.0;
+
 class DateTime {
 public:
     constexpr DateTime() = default;

@@ -15,8 +15,7 @@
 inline const std::string NullString(1, '\0');
 // One above the smallest 32-bit value; a nullable 64-bit key holds the same number.
 inline constexpr int32_t NullInteger = -2147483647;
-// 1 January 100, 00:00: the earliest date of the day count.
-inline constexpr double NullDate = -657434.0;
+inline constexpr double NullDate = qor::kNullDateDays;
 
 // The tests that the writers of nullable columns make.
 inline bool IsNullString(std::string_view value)
