@@ -1,0 +1,40 @@
+#include "QORCustomFrm.h"
+
+#include <QAbstractButton>
+#include <QAction>
+
+#include "QorApplicationExceptions.h"
+#include "QorDialogs.h"
+
+TQORCustomForm::TQORCustomForm(QWidget* parent) : QDialog(parent), core_(new TQorFormCore(*this))
+{
+    connect(core_->FormStartupAction(), &QAction::triggered, this, [this] { FormStartupActionExecute(); });
+    connect(core_->FormUpdateUIAction(), &QAction::triggered, this, [this] { FormUpdateUIActionExecute(); });
+}
+
+TQORCustomForm::~TQORCustomForm() = default;
+
+bool TQORCustomForm::CloseQuery(int)
+{
+    return true;
+}
+
+void TQORCustomForm::done(int modalResult)
+{
+    bool mayClose = false;
+    qor::CallGuarded([&] { mayClose = CloseQuery(modalResult); });
+    if (mayClose) QDialog::done(modalResult);
+}
+
+void TQORCustomForm::reject()
+{
+    if (cancelButton_ && cancelButton_->isVisible() && cancelButton_->isEnabled())
+        cancelButton_->click();
+    else
+        done(mrCancel);
+}
+
+void TQORCustomForm::SetButtonModalResult(QAbstractButton* button, int modalResult)
+{
+    connect(button, &QAbstractButton::clicked, this, [this, modalResult] { done(modalResult); });
+}
