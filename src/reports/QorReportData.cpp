@@ -326,6 +326,7 @@ void TQorReportPipeline::setRows(std::shared_ptr<TQorReportRowSet> rows)
 std::vector<int> TQorReportPipeline::traversal(const std::vector<std::string>& masterFields,
                                                const std::vector<ReportValue>& masterValues)
 {
+    if (fetch_) fetch_();
     std::vector<int> rows;
     if (masterFields.empty()) {
         rows.resize(static_cast<size_t>(rows_->rowCount()));
@@ -388,6 +389,11 @@ TQorReportPipeline& TQorReportPipelines::add(std::string name, std::string userN
 {
     items_.push_back(std::make_unique<TQorReportPipeline>(std::move(name), std::move(userName), std::move(rows)));
     return *items_.back();
+}
+
+void TQorReportPipelines::remove(const TQorReportPipeline* pipeline)
+{
+    std::erase_if(items_, [&](const auto& p) { return p.get() == pipeline; });
 }
 
 TQorReportPipeline* TQorReportPipelines::find(const std::string& name) const

@@ -3,6 +3,7 @@
 // fields, an index with descending fields, a snapshot file) and the data
 // pipelines that templates name.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -87,6 +88,10 @@ public:
     void setSkipWhenNoRecords(bool skip) { skipWhenNoRecords_ = skip; }
     void setRange(PipelineRangeBegin begin, PipelineRangeEnd end, int count = 0);
 
+    // Called at the start of every traversal: a pipeline over a query that
+    // follows a master fetches the master's current record's rows here.
+    void setFetch(std::function<void()> fetch) { fetch_ = std::move(fetch); }
+
     TQorReportRowSet& rowSet() { return *rows_; }
     const std::shared_ptr<TQorReportRowSet>& rows() const { return rows_; }
     void setRows(std::shared_ptr<TQorReportRowSet> rows);
@@ -112,6 +117,7 @@ private:
     PipelineRangeEnd rangeEnd_ = PipelineRangeEnd::Last;
     int rangeCount_ = 0;
     int current_ = -1;
+    std::function<void()> fetch_;
     // Master-detail index: key text of the master fields -> rows.
     std::string indexedFields_;
     std::map<std::string, std::vector<int>> detailIndex_;
@@ -122,6 +128,8 @@ class TQorReportPipelines {
 public:
     TQorReportPipeline& add(std::string name, std::string userName, std::shared_ptr<TQorReportRowSet> rows);
     TQorReportPipeline* find(const std::string& name) const;
+    // Frees the pipeline (nothing for one not in the list).
+    void remove(const TQorReportPipeline* pipeline);
     int count() const { return static_cast<int>(items_.size()); }
     TQorReportPipeline& at(int index) { return *items_[static_cast<size_t>(index)]; }
 

@@ -85,41 +85,62 @@ private:
     QPainter painter_;
 };
 
+// Pages painted onto a printer, one printer page per report page.
+class PrinterPagePainter {
+public:
+    explicit PrinterPagePainter(QPrinter& printer) : printer_(printer) {}
+    void page(const ReportPage& page)
+    {
+        printer_.setPageSize(QPageSize(QSizeF(page.width, page.height), QPageSize::Millimeter));
+        printer_.setPageMargins(QMarginsF(0, 0, 0, 0));
+        if (!painter_.isActive()) {
+            if (!painter_.begin(&printer_)) throw qor::EInOutError(failure());
+        } else {
+            printer_.newPage();
+        }
+        PaintReportPage(painter_, page, printer_.resolution() / 25.4);
+    }
+    void end()
+    {
+        if (!painter_.isActive()) painter_.begin(&printer_);
+        painter_.end();
+    }
+
+private:
+    std::string failure() const
+    {
+        if (!printer_.outputFileName().isEmpty())
+            return "Cannot create file \"" + printer_.outputFileName().toStdString() + "\"";
+        return "Unable to print on " + qor::qStringToAnsi(printer_.printerName());
+    }
+    QPrinter& printer_;
+    QPainter painter_;
+};
+
 // What the printer would get, through Qt's print path into a file (PDF on
 // this platform).
 class PrinterFileReportDevice : public TQorReportDevice {
 public:
     void begin(const ReportDefinition&, const std::string& fileName) override
     {
-        fileName_ = fileName;
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer_->setOutputFormat(QPrinter::PdfFormat);
         printer_->setOutputFileName(QString::fromStdString(fileName));
         printer_->setFullPage(true);
         printer_->setDocName(qor::ansiToQString(PdfDocumentTitle()));
+        pages_ = std::make_unique<PrinterPagePainter>(*printer_);
     }
-    void page(const ReportPage& page) override
-    {
-        printer_->setPageSize(QPageSize(QSizeF(page.width, page.height), QPageSize::Millimeter));
-        printer_->setPageMargins(QMarginsF(0, 0, 0, 0));
-        if (!painter_.isActive()) {
-            if (!painter_.begin(printer_.get())) throw qor::EInOutError("Cannot create file \"" + fileName_ + "\"");
-        } else {
-            printer_->newPage();
-        }
-        PaintReportPage(painter_, page, printer_->resolution() / 25.4);
-    }
+    void page(const ReportPage& page) override { pages_->page(page); }
     void end() override
     {
-        if (!painter_.isActive()) painter_.begin(printer_.get());
-        painter_.end();
+        pages_->end();
+        pages_.reset();
         printer_.reset();
     }
 
 private:
-    std::string fileName_;
     std::unique_ptr<QPrinter> printer_;
-    QPainter painter_;
+    std::unique_ptr<PrinterPagePainter> pages_;
 };
 
 class ImageReportDevice : public TQorReportDevice {
@@ -573,14 +594,28 @@ std::unique_ptr<TQorReportDevice> CreateReportDevice(const std::string& name)
     return nullptr;
 }
 
-int PrintReportToFile(TQorReportLayout& layout, const std::string& deviceName, const std::string& fileName)
+int PrintReportToFile(TQorReportLayout& layout, const std::string& deviceName, const std::string& fileName,
+                      const ReportPageFilter& wantPage)
 {
     std::unique_ptr<TQorReportDevice> device = CreateReportDevice(deviceName);
     if (!device) throw qor::Exception("Unknown device " + deviceName);
     device->begin(layout.report(), fileName);
-    const int pages = layout.run([&](const ReportPage& page) { device->page(page); });
+    const int pages = layout.run([&](const ReportPage& page) {
+        if (!wantPage || wantPage(page.number)) device->page(page);
+    });
     device->end();
     return pages;
+}
+
+int PrintReportToPrinter(TQorReportLayout& layout, QPrinter& printer, const ReportPageFilter& wantPage)
+{
+    printer.setFullPage(true);
+    PrinterPagePainter pages(printer);
+    const int count = layout.run([&](const ReportPage& page) {
+        if (!wantPage || wantPage(page.number)) pages.page(page);
+    });
+    pages.end();
+    return count;
 }
 
 std::string PageImageFileName(const std::string& fileName, int page)

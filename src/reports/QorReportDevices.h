@@ -3,11 +3,14 @@
 // their names (each device's description is the same text), default
 // extensions and save-dialog filters. Each device gets the laid-out pages
 // one at a time.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "QorReportLayout.h"
+
+class QPrinter;
 
 namespace qor::reports {
 
@@ -37,10 +40,17 @@ public:
 // A new device by its name; nullptr for a name not in the table.
 std::unique_ptr<TQorReportDevice> CreateReportDevice(const std::string& name);
 
+// Which pages go to the device (by number, from 1); empty: all.
+using ReportPageFilter = std::function<bool(int)>;
+
 // Lays the report out into the named file device. The CSV device refuses a
 // template without components saved to text: "Report is not setup to print
 // to a csv file.". Answers the page count.
-int PrintReportToFile(TQorReportLayout& layout, const std::string& deviceName, const std::string& fileName);
+int PrintReportToFile(TQorReportLayout& layout, const std::string& deviceName, const std::string& fileName,
+                      const ReportPageFilter& wantPage = {});
+// Lays the report out onto a printer (or the printer's output file), a
+// printer page of the report's paper per page.
+int PrintReportToPrinter(TQorReportLayout& layout, QPrinter& printer, const ReportPageFilter& wantPage = {});
 
 // The file of page n of an image device: the file itself for page 1, the
 // name with the page number before its extension for the others.

@@ -159,4 +159,14 @@ TEST_F(ReportTemplatesTest, FolderOrderAndDisplayNamesComeFromTheOptions)
     CloseAppOptions();
 }
 
+TEST(ReportTemplatesTreeTest, TheBuildLaysTheStandardGroupsBesideTheProgramInLowerCase)
+{
+    const std::string root = std::string(QOR_PROGRAM_DIR) + "/REPORTS/";
+    for (const char* group : {"deposits", "receiptfrms", "receiptrpts"}) {
+        EXPECT_TRUE(fs::is_directory(root + "standard/" + group)) << group;
+        // A stored path in the original's spelling finds the folder.
+        EXPECT_EQ(ResolveTemplatePath(root + "Standard\\" + ProperCaseWords(group)), root + "standard/" + group);
+    }
+}
+
 }  // namespace

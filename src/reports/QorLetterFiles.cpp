@@ -1,0 +1,255 @@
+#include "QorLetterFiles.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include "QorAnsi.h"
+#include "QorExceptions.h"
+
+namespace qor::reports {
+
+namespace {
+
+std::string letterFilesEscape(const QString& text)
+{
+    std::string out;
+    for (const QChar ch : text) {
+        // Tabs and the editor's line breaks inside a paragraph are control words.
+        if (ch == QLatin1Char('\t')) {
+            out += "\\tab ";
+            continue;
+        }
+        if (ch == QChar::LineSeparator || ch == QLatin1Char('\n')) {
+            out += "\\line ";
+            continue;
+        }
+        const std::string ansi = qor::qStringToAnsi(QString(ch));
+        const char c = ansi.empty() ? '?' : ansi[0];
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '{' || c == '}') {
+            out += std::string("\\") + c;
+        } else if (b >= 128 || b < 32) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\'%02x", b);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+struct LetterFilesCharState {
+    bool bold = false, italic = false, underline = false, strike = false;
+};
+
+}  // namespace
+
+std::string LetterFileName(const std::string& templatePath)
+{
+    const auto slash = templatePath.find_last_of("/\\");
+    const auto dot = templatePath.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return templatePath + ".rtf";
+    return templatePath.substr(0, dot) + ".rtf";
+}
+
+std::string LetterToRtf(const QTextDocument& document)
+{
+    std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss DejaVu Sans;}}\r\n";
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        out += "\\pard";
+        const Qt::Alignment align = block.blockFormat().alignment();
+        out += (align & Qt::AlignHCenter) ? "\\qc" : (align & Qt::AlignRight) ? "\\qr" : "\\ql";
+        if (block.textList()) out += "{\\*\\pn\\pnlvlblt\\pnf0\\pnindent360{\\pntxtb\\'95}}\\fi-360\\li360";
+        out += "\\f0\\fs20 ";
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat f = fragment.charFormat();
+            std::string codes;
+            if (f.fontWeight() >= QFont::Bold) codes += "\\b";
+            if (f.fontItalic()) codes += "\\i";
+            if (f.fontUnderline()) codes += "\\ul";
+            if (f.fontStrikeOut()) codes += "\\strike";
+            const std::string text = letterFilesEscape(fragment.text());
+            out += codes.empty() ? text : "{" + codes + " " + text + "}";
+        }
+        out += "\\par\r\n";
+    }
+    out += "}\r\n";
+    return out;
+}
+
+void LetterFromRtf(const std::string& rtf, QTextDocument& document)
+{
+    document.clear();
+    QTextCursor cursor(&document);
+    std::vector<LetterFilesCharState> stack{{}};
+    std::vector<int> skipAt;  // depths of ignored destinations
+    Qt::Alignment align = Qt::AlignLeft;
+    bool bullet = false, firstBlock = true, blockOpen = false;
+    QTextList* list = nullptr;
+    std::string pending;
+
+    auto charFormat = [&] {
+        QTextCharFormat f;
+        const LetterFilesCharState& s = stack.back();
+        f.setFontWeight(s.bold ? QFont::Bold : QFont::Normal);
+        f.setFontItalic(s.italic);
+        f.setFontUnderline(s.underline);
+        f.setFontStrikeOut(s.strike);
+        return f;
+    };
+    auto openBlock = [&] {
+        if (blockOpen) return;
+        QTextBlockFormat bf;
+        bf.setAlignment(align);
+        if (firstBlock)
+            cursor.setBlockFormat(bf);
+        else
+            cursor.insertBlock(bf);
+        firstBlock = false;
+        if (bullet) {
+            if (list)
+                list->add(cursor.block());
+            else {
+                QTextListFormat lf;
+                lf.setStyle(QTextListFormat::ListDisc);
+                list = cursor.createList(lf);
+            }
+        } else {
+            list = nullptr;
+        }
+        blockOpen = true;
+    };
+    auto flush = [&] {
+        if (pending.empty()) return;
+        openBlock();
+        cursor.insertText(qor::ansiToQString(pending).replace(QChar(0x1f), QChar::LineSeparator), charFormat());
+        pending.clear();
+    };
+    const auto skipping = [&] { return !skipAt.empty(); };
+    int depth = 0;
+    for (size_t i = 0; i < rtf.size(); ++i) {
+        const char c = rtf[i];
+        if (c == '{') {
+            flush();
+            ++depth;
+            stack.push_back(stack.back());
+            if (i + 2 < rtf.size() && rtf[i + 1] == '\\') {
+                size_t j = i + 2;
+                std::string word;
+                if (rtf[j] == '*') word = "*";
+                while (j < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[j]))) word += rtf[j++];
+                if (word == "*") {
+                    // {\*\pn ...}: a bullet paragraph; other starred groups are skipped.
+                    if (rtf.compare(i + 1, 12, "\\*\\pn\\pnlvlb") == 0) bullet = true;
+                    skipAt.push_back(depth);
+                } else if (word == "fonttbl" || word == "colortbl" || word == "stylesheet" || word == "info" ||
+                           word == "pict" || word == "pntext") {
+                    skipAt.push_back(depth);
+                }
+            }
+        } else if (c == '}') {
+            flush();
+            if (!skipAt.empty() && skipAt.back() == depth) skipAt.pop_back();
+            if (stack.size() > 1) stack.pop_back();
+            --depth;
+        } else if (c == '\\') {
+            if (i + 1 >= rtf.size()) break;
+            const char n = rtf[i + 1];
+            if (n == '\\' || n == '{' || n == '}') {
+                if (!skipping()) pending += n;
+                ++i;
+                continue;
+            }
+            if (n == '\'') {
+                if (!skipping() && i + 3 < rtf.size())
+                    pending += static_cast<char>(std::strtol(rtf.substr(i + 2, 2).c_str(), nullptr, 16));
+                i += 3;
+                continue;
+            }
+            size_t j = i + 1;
+            std::string word;
+            while (j < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[j]))) word += rtf[j++];
+            std::string number;
+            while (j < rtf.size() && (rtf[j] == '-' || std::isdigit(static_cast<unsigned char>(rtf[j]))))
+                number += rtf[j++];
+            if (j < rtf.size() && rtf[j] == ' ') ++j;
+            i = j - 1;
+            if (skipping()) continue;
+            const bool on = number != "0";
+            LetterFilesCharState& s = stack.back();
+            if (word == "b" || word == "i" || word == "ul" || word == "strike" || word == "ulnone" || word == "plain")
+                flush();
+            if (word == "b")
+                s.bold = on;
+            else if (word == "i")
+                s.italic = on;
+            else if (word == "ul")
+                s.underline = on;
+            else if (word == "ulnone")
+                s.underline = false;
+            else if (word == "strike")
+                s.strike = on;
+            else if (word == "plain")
+                s = LetterFilesCharState{};
+            else if (word == "pard") {
+                flush();
+                align = Qt::AlignLeft;
+                bullet = false;
+            } else if (word == "ql")
+                align = Qt::AlignLeft;
+            else if (word == "qr")
+                align = Qt::AlignRight;
+            else if (word == "qc")
+                align = Qt::AlignHCenter;
+            else if (word == "par") {
+                flush();
+                openBlock();
+                blockOpen = false;
+            } else if (word == "line")
+                pending += '\x1f';  // a line break inside the paragraph
+            else if (word == "tab")
+                pending += '\t';
+            else if (word == "u" && !number.empty()) {
+                // A Unicode character, then the one-byte stand-in older readers
+                // print, which we skip.
+                int code = std::atoi(number.c_str());
+                if (code < 0) code += 65536;
+                const std::string ansi = qor::qStringToAnsi(QString(QChar(static_cast<char16_t>(code))));
+                pending += ansi.empty() ? std::string("?") : ansi;
+                if (i + 2 < rtf.size() && rtf[i + 1] == '\\' && rtf[i + 2] == '\'')
+                    i += 4;
+                else if (i + 1 < rtf.size() && rtf[i + 1] != '\\' && rtf[i + 1] != '{' && rtf[i + 1] != '}')
+                    ++i;
+            }
+        } else if (c != '\r' && c != '\n' && !skipping() && depth > 0) {
+            pending += c;
+        }
+    }
+    flush();
+}
+
+void ReadLetterFile(const std::string& fileName, QTextDocument& document)
+{
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) throw qor::EInOutError("Cannot open file \"" + fileName + "\". No such file or directory");
+    std::ostringstream text;
+    text << in.rdbuf();
+    LetterFromRtf(text.str(), document);
+}
+
+void WriteLetterFile(const std::string& fileName, const QTextDocument& document)
+{
+    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+    if (!out) throw qor::EInOutError("Cannot create file \"" + fileName + "\"");
+    out << LetterToRtf(document);
+    if (!out.flush()) throw qor::EInOutError("Cannot write file \"" + fileName + "\"");
+}
+
+}  // namespace qor::reports

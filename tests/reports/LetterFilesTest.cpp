@@ -1,0 +1,118 @@
+// The letter beside a template: the editor's rich text written and read
+// back with its formats, read by an independent reader, and letters from
+// other writers.
+#include <gtest/gtest.h>
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+
+#include "QorExceptions.h"
+#include "QorLetterFiles.h"
+#include "ReportFixture.h"
+#include "TestSupport.h"
+
+using namespace qor::reports;
+
+namespace {
+
+std::vector<QTextFragment> letterTestFragments(const QTextBlock& block)
+{
+    std::vector<QTextFragment> out;
+    for (auto it = block.begin(); !it.atEnd(); ++it) out.push_back(it.fragment());
+    return out;
+}
+
+TEST(LetterFilesTest, LettersKeepTheEditorsFormatsAndReadInOtherReaders)
+{
+    QTextDocument letter;
+    QTextCursor cursor(&letter);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText("Dear ");
+    cursor.insertText(QString::fromUtf8("O'Neil \xe2\x80\x93 caf\xc3\xa9"), bold);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    cursor.insertBlock(centred);
+    QTextCharFormat mixed;
+    mixed.setFontItalic(true);
+    mixed.setFontUnderline(true);
+    mixed.setFontStrikeOut(true);
+    cursor.insertText("{Paid} \\ 100%\tdue", mixed);
+    cursor.insertText(QString(QChar::LineSeparator) + "next line", QTextCharFormat());
+    QTextListFormat bullets;
+    bullets.setStyle(QTextListFormat::ListDisc);
+    cursor.insertList(bullets);
+    cursor.insertText("First point");
+    cursor.insertBlock();
+    cursor.insertText("Second point");
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    cursor.insertBlock(right);
+    cursor.insertText("Clerk");
+
+    qortest::TempDir dir;
+    const std::string file = LetterFileName(dir.file("Receipt.rtm"));
+    EXPECT_EQ(file, dir.file("Receipt.rtf"));
+    EXPECT_EQ(LetterFileName("/a.b/noext"), "/a.b/noext.rtf");
+    WriteLetterFile(file, letter);
+    QTextDocument back;
+    ReadLetterFile(file, back);
+    ASSERT_EQ(back.blockCount(), 5);
+    EXPECT_EQ(back.toPlainText(), letter.toPlainText());
+
+    const QTextBlock first = back.begin();
+    ASSERT_EQ(letterTestFragments(first).size(), 2u);
+    EXPECT_EQ(letterTestFragments(first)[1].charFormat().fontWeight(), QFont::Bold);
+    const QTextBlock second = first.next();
+    EXPECT_TRUE(second.blockFormat().alignment() & Qt::AlignHCenter);
+    const QTextCharFormat f = letterTestFragments(second)[0].charFormat();
+    EXPECT_TRUE(f.fontItalic() && f.fontUnderline() && f.fontStrikeOut());
+    EXPECT_EQ(second.textList(), nullptr);
+    const QTextBlock third = second.next();
+    ASSERT_NE(third.textList(), nullptr);
+    EXPECT_EQ(third.next().textList(), third.textList());  // one list of two points
+    EXPECT_EQ(third.next().next().textList(), nullptr);
+    EXPECT_TRUE(third.next().next().blockFormat().alignment() & Qt::AlignRight);
+
+    // Written again it is the same file.
+    WriteLetterFile(file, back);
+    QTextDocument again;
+    ReadLetterFile(file, again);
+    EXPECT_EQ(LetterToRtf(again), LetterToRtf(letter));
+
+    const std::string text = qortest::RunTool("unrtf", {"--text", file});
+    EXPECT_NE(text.find("{Paid} \\ 100%"), std::string::npos) << text;
+    EXPECT_NE(text.find("Second point"), std::string::npos) << text;
+    EXPECT_THROW(ReadLetterFile(dir.file("none.rtf"), back), qor::EInOutError);
+}
+
+TEST(LetterFilesTest, ReadsLettersOfOtherWritersSkippingWhatTheEditorDoesNotOffer)
+{
+    // As a word processor writes it: tables of fonts and colours, a picture,
+    // Unicode escapes with their stand-ins, bullets with their text group.
+    const std::string rtf =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}{\\f1\\fnil\\fcharset2 "
+        "Symbol;}}\r\n"
+        "{\\colortbl ;\\red255\\green0\\blue0;}\r\n"
+        "{\\*\\generator Writer 6.1;}\\viewkind4\\uc1\\pard\\qc\\b\\f0\\fs22 Notice\\b0\\par\r\n"
+        "\\pard Amount \\u8364?5 and \\u8220\\'93quoted\\u8221\\'94{\\pict\\wmetafile8 0102ff}\\par\r\n"
+        "{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-360\\li720 item\\par\r\n"
+        "\\pard\\ulnone plain\\par\r\n}";
+    QTextDocument doc;
+    LetterFromRtf(rtf, doc);
+    ASSERT_EQ(doc.blockCount(), 4);
+    const QTextBlock first = doc.begin();
+    EXPECT_EQ(first.text(), "Notice");
+    EXPECT_TRUE(first.blockFormat().alignment() & Qt::AlignHCenter);
+    EXPECT_EQ(letterTestFragments(first)[0].charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(first.next().text(), QString::fromUtf8("Amount \xe2\x82\xac"
+                                                     "5 and \xe2\x80\x9cquoted\xe2\x80\x9d"));
+    EXPECT_EQ(first.next().next().text(), "item");
+    EXPECT_NE(first.next().next().textList(), nullptr);
+    EXPECT_EQ(first.next().next().next().text(), "plain");
+    EXPECT_EQ(first.next().next().next().textList(), nullptr);
+}
+
+}  // namespace
