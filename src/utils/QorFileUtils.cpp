@@ -124,6 +124,8 @@ qor::StringList& programVersionValues()
         qor::StringList l;
         l.setValue("FileVersion", QOR_VERSION_STRING);
         l.setValue("ProductVersion", QOR_VERSION_STRING);
+        l.setValue("ProductName", QOR_PRODUCT_NAME);
+        l.setValue("LegalCopyright", QOR_LEGAL_COPYRIGHT);
         return l;
     }();
     return values;
@@ -374,6 +376,11 @@ std::string ProgramFileName()
 void SetProgramVersionValue(const std::string& valueName, const std::string& value)
 {
     programVersionValues().setValue(valueName, value);
+}
+
+std::string CopyrightLine()
+{
+    return VersionInfoValue(ProgramFileName(), "LegalCopyright");
 }
 
 std::string SystemErrorMessage(int code)

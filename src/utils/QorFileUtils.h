@@ -75,6 +75,8 @@ std::string ProgramFileName();
 // ("ProductName", "CompanyName", ...), set by the program at start.
 // "FileVersion" and "ProductVersion" are the build's version.
 void SetProgramVersionValue(const std::string& valueName, const std::string& value);
+// The program's copyright line (the "LegalCopyright" version value).
+std::string CopyrightLine();
 
 // The system's text for an error code followed by "[<code>]"; empty for 0.
 std::string SystemErrorMessage(int code);

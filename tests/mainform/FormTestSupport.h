@@ -6,6 +6,10 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QWidget>
+#include <string>
+
+#include "TestSupport.h"
+#include "VelnorIniFiles.h"
 
 namespace qortest {
 
@@ -22,5 +26,30 @@ inline void runPostedCalls()
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
 }
+
+// A user option file (and an application option file) of their own for
+// the test's life; the ones open before come back afterwards.
+class ScopedFormOptionFiles {
+public:
+    ScopedFormOptionFiles()
+    {
+        OpenUserOptions(dir_.file("user.ini"));
+        OpenAppOptions(dir_.file("app.ini"));
+    }
+    ~ScopedFormOptionFiles()
+    {
+        CloseUserOptions();
+        CloseAppOptions();
+        if (!savedUser_.empty()) OpenUserOptions(savedUser_);
+        if (!savedApp_.empty()) OpenAppOptions(savedApp_);
+    }
+    ScopedFormOptionFiles(const ScopedFormOptionFiles&) = delete;
+    ScopedFormOptionFiles& operator=(const ScopedFormOptionFiles&) = delete;
+
+private:
+    std::string savedUser_ = UserOptions() ? UserOptions()->FileName() : std::string();
+    std::string savedApp_ = AppOptions() ? AppOptions()->FileName() : std::string();
+    TempDir dir_;
+};
 
 }  // namespace qortest
