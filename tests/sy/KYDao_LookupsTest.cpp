@@ -93,11 +93,13 @@ protected:
 TEST(ListViewStatements, PageLinesAreTheSpecifiedTexts)
 {
     const auto& view = kydao::info::view_CR_LIST_RECEIPTS;
-    EXPECT_EQ(TListViewEnumerator::PageLines(view, "CR_RECEIPT_ID", PageKind::Next, 1234, 15, "",
-                                             "CR_LIST_RECEIPTS.RECEIPT_NUM DESC"),
-              (std::vector<std::string>{"       select first 15 *", "         from CR_LIST_RECEIPTS",
-                                        "      where (((CR_RECEIPT_ID > 1234)))", "        order by ",
-                                        "        cr_list_receipts.receipt_num desc,cr_list_receipts.cr_receipt_id"}));
+    // The key sorts and compares in the direction of the order's last item.
+    EXPECT_EQ(
+        TListViewEnumerator::PageLines(view, "CR_RECEIPT_ID", PageKind::Next, 1234, 15, "",
+                                       "CR_LIST_RECEIPTS.RECEIPT_NUM DESC"),
+        (std::vector<std::string>{"       select first 15 *", "         from CR_LIST_RECEIPTS",
+                                  "      where (((CR_RECEIPT_ID < 1234)))", "        order by ",
+                                  "        cr_list_receipts.receipt_num desc,cr_list_receipts.cr_receipt_id desc"}));
 
     struct Case {
         PageKind kind;
@@ -127,6 +129,53 @@ TEST(ListViewStatements, PageLinesAreTheSpecifiedTexts)
         }
         EXPECT_EQ(lines.back(), c.orderLine) << c.order;
     }
+}
+
+TEST(ListViewStatements, AKeysetClauseIsReadInBoundedPartsAnythingElseWhole)
+{
+    const auto& view = kydao::info::view_CR_LIST_RECEIPTS;
+    const auto wheres = [&](PageKind kind, const std::string& pattern, const std::string& order) {
+        std::vector<std::string> found;
+        for (const auto& lines :
+             TListViewEnumerator::PageStatements(view, "CR_RECEIPT_ID", kind, 77, 60, pattern, order))
+            found.push_back(lines.at(2));
+        return found;
+    };
+    // The one-column clause of a sort value: the rows at the value beyond the
+    // key, then those beyond the value; the filter keeps its place.
+    EXPECT_EQ(wheres(PageKind::Next,
+                     "( (PAYMENT_DATE = '2021/06/01' and (%s)) or (PAYMENT_DATE > '2021/06/01' )) and (1=1 and "
+                     "(PAYMENT_DATE >= '2021/06/01'))",
+                     "PAYMENT_DATE"),
+              (std::vector<std::string>{
+                  "      where ((PAYMENT_DATE = '2021/06/01' and ((CR_RECEIPT_ID > 77))) and (1=1 and (1=1)))",
+                  "      where ((PAYMENT_DATE > '2021/06/01') and (1=1 and (1=1)))"}));
+    // An edge row's clause for two descending items, read backwards in the
+    // inverted order; a literal holding " and ", quotes and a percent sign.
+    const std::string name = "'A and ''B'' 5%%'";
+    EXPECT_EQ(wheres(PageKind::Prior,
+                     "( (CUSTOMER_NAME = " + name + " and RECEIPT_NUM = 4 and (%s)) or ((CUSTOMER_NAME > " + name +
+                         "  or ((CUSTOMER_NAME = " + name +
+                         ") and (RECEIPT_NUM > 4 ))))) and (CR_DEPT_ID = 1 or "
+                         "CR_DEPT_ID = 2 and ((CUSTOMER_NAME = " +
+                         name + " and RECEIPT_NUM = 4) or (CUSTOMER_NAME > " + name + "  or ((CUSTOMER_NAME = " + name +
+                         ") and (RECEIPT_NUM > 4 )))))",
+                     "CUSTOMER_NAME ASC , RECEIPT_NUM ASC "),
+              (std::vector<std::string>{"      where ((CUSTOMER_NAME = 'A and ''B'' 5%' and RECEIPT_NUM = 4 and "
+                                        "((CR_RECEIPT_ID > 77))) and (CR_DEPT_ID = 1 or CR_DEPT_ID = 2 and (1=1)))",
+                                        "      where ((CUSTOMER_NAME = 'A and ''B'' 5%' and RECEIPT_NUM > 4) and "
+                                        "(CR_DEPT_ID = 1 or CR_DEPT_ID = 2 and (1=1)))",
+                                        "      where ((CUSTOMER_NAME > 'A and ''B'' 5%') and (CR_DEPT_ID = 1 or "
+                                        "CR_DEPT_ID = 2 and (1=1)))"}));
+    // Read whole: no pattern, a pattern of another form, operators against
+    // the order, sort items other than the clause's, first and last pages.
+    const std::string clause = "( (RECEIPT_NUM = 4 and (%s)) or (RECEIPT_NUM > 4 )) and (1=1 and (RECEIPT_NUM >= 4))";
+    EXPECT_EQ(wheres(PageKind::Next, "", "RECEIPT_NUM").size(), 1u);
+    EXPECT_EQ(wheres(PageKind::Next, "(RECEIPT_NUM > 4) or (RECEIPT_NUM = 4 and %s)", "RECEIPT_NUM").size(), 1u);
+    EXPECT_EQ(wheres(PageKind::Next, clause, "RECEIPT_NUM desc").size(), 1u);
+    EXPECT_EQ(wheres(PageKind::Next, clause, "RECEIPT_NUM, CUSTOMER_NAME").size(), 1u);
+    EXPECT_EQ(wheres(PageKind::Next, clause, "AMOUNT_DUE").size(), 1u);
+    EXPECT_EQ(wheres(PageKind::First, clause, "RECEIPT_NUM").size(), 1u);
 }
 
 TEST(ListViewStatements, APatternWithAStrayDirectiveFails)

@@ -1,8 +1,12 @@
 #include "KYDao_Lookups.h"
 
+#include <optional>
+#include <utility>
+
 #include "KYDao_DomainValidates.h"
 #include "KYDao_Utilities.h"
 #include "QorExceptions.h"
+#include "StringList.h"
 
 namespace kydao {
 
@@ -70,18 +74,131 @@ std::string FormatPattern(std::string_view pattern, std::string_view argument)
     return out;
 }
 
+namespace {
+
+// The key of a page statement follows the direction of the last sort item, so
+// that one (sort columns, key) index of that direction delivers the rows in
+// order (an index runs one way on every segment); without a sort order the
+// last and prior pages read the key backwards.
+bool listPageKeyDescending(PageKind kind, std::string_view orderBy)
+{
+    const std::vector<OrderByItem> items = OrderByItems(orderBy);
+    if (items.empty()) return kind == PageKind::Last || kind == PageKind::Prior;
+    return items.back().descending;
+}
+
+// A keyset pattern as the list searches build it for the rows beyond an edge
+// row, in the statement's order: its equality terms (column = literal, one
+// per sort item), the operator of each item in the read order, and the filter
+// that the pattern ands with its own copy of the sort condition. Texts stay
+// as in the pattern ("%%" for a percent sign).
+struct ListPageKeyset {
+    std::vector<std::string> columns, literals, operators;
+    std::string filter;
+};
+
+bool listPageStartsWith(std::string_view text, size_t at, std::string_view part)
+{
+    return text.size() >= at + part.size() && text.compare(at, part.size(), part) == 0;
+}
+
+// Parentheses outside quoted literals balance and never close more than opened.
+bool listPageBalanced(std::string_view text)
+{
+    int depth = 0;
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '\'') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '(') ++depth;
+        if (c == ')' && --depth < 0) return false;
+    }
+    return depth == 0 && !quoted;
+}
+
+// The pattern taken apart, when it is exactly one of the two forms the list
+// searches write (the clause of an edge row's sort values, and the one-column
+// clause of a sort value) with operators that agree with the order; anything
+// else is left whole.
+std::optional<ListPageKeyset> listPageKeyset(std::string_view pattern, std::string_view orderBy)
+{
+    constexpr std::string_view open = "( (", keyPlace = " and (%s)) or (";
+    if (!listPageStartsWith(pattern, 0, open)) return std::nullopt;
+    ListPageKeyset k;
+    size_t at = open.size();
+    for (;;) {
+        const size_t eq = pattern.find(" = ", at);
+        if (eq == std::string_view::npos || eq == at) return std::nullopt;
+        const std::string_view column = pattern.substr(at, eq - at);
+        if (column.find_first_of(" ()'") != std::string_view::npos) return std::nullopt;
+        at = eq + 3;
+        size_t end = at;
+        if (at < pattern.size() && pattern[at] == '\'') {
+            for (end = at + 1;; end += 2) {
+                end = pattern.find('\'', end);
+                if (end == std::string_view::npos) return std::nullopt;
+                if (end + 1 >= pattern.size() || pattern[end + 1] != '\'') break;
+            }
+            ++end;
+        } else {
+            end = pattern.find(' ', at);
+            if (end == std::string_view::npos || end == at) return std::nullopt;
+        }
+        k.columns.emplace_back(column);
+        k.literals.emplace_back(pattern.substr(at, end - at));
+        at = end;
+        if (listPageStartsWith(pattern, at, keyPlace)) break;
+        if (!listPageStartsWith(pattern, at, " and ")) return std::nullopt;
+        at += 5;
+    }
+    const std::vector<OrderByItem> order = OrderByItems(orderBy);
+    if (order.size() != k.columns.size()) return std::nullopt;
+    std::string equal;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (!qor::sameText(order[i].column, k.columns[i])) return std::nullopt;
+        k.operators.emplace_back(order[i].descending ? "<" : ">");
+        equal += (i ? " and " : "") + k.columns[i] + " = " + k.literals[i];
+    }
+    // The chain of the edge-row clause, built from the last item to the first.
+    std::string chain;
+    for (size_t i = order.size(); i-- > 0;) {
+        if (!chain.empty()) chain = " or ((" + k.columns[i] + " = " + k.literals[i] + ") and " + chain + ")";
+        chain = "(" + k.columns[i] + " " + k.operators[i] + " " + k.literals[i] + " " + chain + ")";
+    }
+    std::vector<std::pair<std::string, std::string>> forms{
+        {"( (" + equal + " and (%s)) or (" + chain + ")) and (", " and ((" + equal + ") or " + chain + "))"}};
+    if (order.size() == 1) {
+        const std::string& c = k.columns[0];
+        const std::string& l = k.literals[0];
+        const std::string& op = k.operators[0];
+        forms.emplace_back("( (" + c + " = " + l + " and (%s)) or (" + c + " " + op + " " + l + " )) and (",
+                           " and (" + c + " " + op + "= " + l + "))");
+    }
+    for (const auto& [prefix, suffix] : forms) {
+        if (pattern.size() <= prefix.size() + suffix.size() || !listPageStartsWith(pattern, 0, prefix) ||
+            !listPageStartsWith(pattern, pattern.size() - suffix.size(), suffix))
+            continue;
+        k.filter = pattern.substr(prefix.size(), pattern.size() - prefix.size() - suffix.size());
+        if (!listPageBalanced(k.filter)) return std::nullopt;
+        return k;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::vector<std::string> TListViewEnumerator::PageLines(const TableInfo& view, std::string_view key, PageKind kind,
                                                         int64_t boundary, int32_t count, std::string_view where,
                                                         std::string_view orderBy)
 {
-    const bool descending = kind == PageKind::Last || kind == PageKind::Prior;
+    const bool descending = listPageKeyDescending(kind, orderBy);
     std::vector<std::string> lines{"       select first " + std::to_string(count) + " *",
                                    std::string("         from ") + view.name};
     if (kind == PageKind::First || kind == PageKind::Last) {
         if (!where.empty()) lines.push_back("      where (" + std::string(where) + ")");
     } else {
-        const std::string keyCondition = "((" + std::string(key) + (kind == PageKind::Next ? " > " : " < ") +
-                                         toSql(Domain::SyKeyValue, boundary) + "))";
+        const std::string keyCondition =
+            "((" + std::string(key) + (descending ? " < " : " > ") + toSql(Domain::SyKeyValue, boundary) + "))";
         lines.push_back("      where (" + (where.empty() ? keyCondition : FormatPattern(where, keyCondition)) + ")");
     }
     lines.emplace_back("        order by ");
@@ -97,6 +214,43 @@ std::vector<std::string> TListViewEnumerator::PageLines(const TableInfo& view, s
     return lines;
 }
 
+std::vector<std::vector<std::string>> TListViewEnumerator::PageStatements(const TableInfo& view, std::string_view key,
+                                                                          PageKind kind, int64_t boundary,
+                                                                          int32_t count, std::string_view where,
+                                                                          std::string_view orderBy)
+{
+    std::vector<std::string> whole = PageLines(view, key, kind, boundary, count, where, orderBy);
+    if (kind == PageKind::First || kind == PageKind::Last) return {whole};
+    const std::optional<ListPageKeyset> k = listPageKeyset(where, orderBy);
+    if (!k) return {whole};
+    const bool descending = listPageKeyDescending(kind, orderBy);
+    const std::string keyCondition =
+        "((" + std::string(key) + (descending ? " < " : " > ") + toSql(Domain::SyKeyValue, boundary) + "))";
+    // The pattern's own copy of the sort condition holds for every row of these
+    // statements; an indexable copy of it would have the server collect the
+    // whole range beyond the edge value into a bitmap, so "1=1" stands in its place.
+    const std::string filter = ") and (" + k->filter + " and (1=1))";
+    std::vector<std::vector<std::string>> statements;
+    const auto add = [&](const std::string& condition) {
+        std::vector<std::string> lines = whole;
+        lines[2] = "      where (" + condition + ")";
+        statements.push_back(std::move(lines));
+    };
+    // First the rows equal to the edge row on every sort item and beyond its
+    // key, then, item by item from the last, the rows equal on the items before
+    // and beyond the edge on this one: each a range of the (sort columns, key)
+    // index bounded on both sides, in page order one after the other.
+    std::string equal;
+    for (size_t i = 0; i < k->columns.size(); ++i) equal += k->columns[i] + " = " + k->literals[i] + " and ";
+    add(FormatPattern("(" + equal + "%s" + filter, keyCondition));
+    for (size_t i = k->columns.size(); i-- > 0;) {
+        std::string condition;
+        for (size_t j = 0; j < i; ++j) condition += k->columns[j] + " = " + k->literals[j] + " and ";
+        add(FormatPattern("(" + condition + k->columns[i] + " " + k->operators[i] + " " + k->literals[i] + filter, ""));
+    }
+    return statements;
+}
+
 std::vector<std::string> TListViewEnumerator::AllLines(const TableInfo& view)
 {
     return {"select *", std::string("  from ") + view.name};
@@ -109,8 +263,16 @@ std::vector<std::string> TListViewEnumerator::BySqlLines(const TableInfo& view, 
 
 TListViewEnumerator::TListViewEnumerator(KYDao::TStorage& storage, const TableInfo& view,
                                          std::vector<std::string> sqlLines)
-    : storage_(&storage), info_(&view), lines_(std::move(sqlLines))
+    : TListViewEnumerator(storage, view, std::vector<std::vector<std::string>>{std::move(sqlLines)}, -1)
 {
+}
+
+TListViewEnumerator::TListViewEnumerator(KYDao::TStorage& storage, const TableInfo& view,
+                                         std::vector<std::vector<std::string>> statements, int32_t rowLimit)
+    : storage_(&storage), info_(&view), statements_(std::move(statements)), rowLimit_(rowLimit)
+{
+    if (statements_.empty()) throw qor::EAssertionFailed("Assertion failure");
+    lines_ = statements_.front();
     Reopen();
 }
 
@@ -141,6 +303,16 @@ void TListViewEnumerator::Close()
 void TListViewEnumerator::Reopen()
 {
     Close();
+    if (current_ != 0) {
+        current_ = 0;
+        lines_ = statements_.front();
+        query_.reset();
+    }
+    OpenCurrent();
+}
+
+void TListViewEnumerator::OpenCurrent()
+{
     try {
         if (!query_) {
             query_ = storage_->CreateQuery();
@@ -161,14 +333,30 @@ void TListViewEnumerator::Reopen()
     }
 }
 
+bool TListViewEnumerator::OpenNextStatement()
+{
+    if (current_ + 1 >= statements_.size()) return false;
+    Close();
+    lines_ = statements_[++current_];
+    // Every statement selects the view's columns in the same order.
+    query_.reset();
+    OpenCurrent();
+    return true;
+}
+
 void TListViewEnumerator::FillPage(TTableModels* collection, bool atFront)
 {
     if (!collection) throw qor::EAssertionFailed("Assertion failure");
-    while (query_ && !query_->eof()) {
-        TTableModel* item = atFront ? collection->InsertModel(0) : collection->AddModel();
-        FillPageItem(*item);
-        query_->next();
-    }
+    int32_t read = 0;
+    do {
+        while (query_ && !query_->eof()) {
+            if (rowLimit_ >= 0 && read >= rowLimit_) return;
+            TTableModel* item = atFront ? collection->InsertModel(0) : collection->AddModel();
+            FillPageItem(*item);
+            ++read;
+            query_->next();
+        }
+    } while ((rowLimit_ < 0 || read < rowLimit_) && OpenNextStatement());
 }
 
 void TListViewEnumerator::FillPageItem(TTableModel& item)

@@ -51,11 +51,16 @@ enum class PageKind { First, Last, Next, Prior };
 // argument) raises qor::EConvertError before any statement is built.
 std::string FormatPattern(std::string_view pattern, std::string_view argument);
 
-// The reader of one list view: one forward-only statement whose rows are
-// copied into new models; it never touches the identity map.
+// The reader of one list view: one forward-only statement, or several read
+// one after the other up to a row limit, whose rows are copied into new
+// models; it never touches the identity map.
 class TListViewEnumerator : public TCustomModelEnumerator {
 public:
     TListViewEnumerator(KYDao::TStorage& storage, const TableInfo& view, std::vector<std::string> sqlLines);
+    // The statements' rows in turn, at most rowLimit in all; a statement is
+    // prepared only when the ones before it ran out below the limit.
+    TListViewEnumerator(KYDao::TStorage& storage, const TableInfo& view,
+                        std::vector<std::vector<std::string>> statements, int32_t rowLimit);
     ~TListViewEnumerator() override;
 
     // List-view readers are consumed through FillPage only.
@@ -73,18 +78,35 @@ public:
 
     // The page statement of a view with key column `key`. First and last
     // pages take a WHERE text; next and prior pages a pattern holding "%s"
-    // where the key condition goes (or empty: the key condition alone).
+    // where the key condition goes (or empty: the key condition alone). The
+    // key sorts in the direction of the order's last item (without an order:
+    // backwards for the last and prior pages), and the key condition of next
+    // and prior pages looks the same way ("<" when the key sorts descending).
     static std::vector<std::string> PageLines(const TableInfo& view, std::string_view key, PageKind kind,
                                               int64_t boundary, int32_t count, std::string_view where,
                                               std::string_view orderBy);
+    // The statements of a page: PageLines' one statement, or, for a next or
+    // prior page whose pattern is a list search's keyset clause for the order,
+    // the same rows in the same order from statements that each read one
+    // bounded range of a (sort columns, key) index: the rows that share the
+    // edge row's sort values beyond its key, then those beyond its values
+    // (item by item from the last). Read with a row limit of `count`.
+    static std::vector<std::vector<std::string>> PageStatements(const TableInfo& view, std::string_view key,
+                                                                PageKind kind, int64_t boundary, int32_t count,
+                                                                std::string_view where, std::string_view orderBy);
     static std::vector<std::string> AllLines(const TableInfo& view);
     static std::vector<std::string> BySqlLines(const TableInfo& view, std::string_view tail);
 
 private:
     void Close();
+    void OpenCurrent();
+    bool OpenNextStatement();
 
     KYDao::TStorage* storage_;
     const TableInfo* info_;
+    std::vector<std::vector<std::string>> statements_;
+    size_t current_ = 0;
+    int32_t rowLimit_ = -1;
     std::vector<std::string> lines_;
     std::unique_ptr<TQorIbxQuery> query_;
     std::vector<unsigned> fieldOf_;

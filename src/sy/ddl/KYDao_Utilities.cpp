@@ -79,6 +79,27 @@ std::string CleanOrderBy(std::string_view orderBy)
     return result;
 }
 
+std::vector<OrderByItem> OrderByItems(std::string_view orderBy)
+{
+    std::vector<OrderByItem> result;
+    for (const std::string& raw : commaItems(orderBy)) {
+        const std::string item = lowerAscii(trimmed(raw));
+        if (item.empty()) continue;
+        OrderByItem o;
+        size_t at = 0;
+        while (at < item.size() && !isBlankOrControl(item[at])) ++at;
+        o.column = item.substr(0, at);
+        while (at < item.size()) {
+            while (at < item.size() && isBlankOrControl(item[at])) ++at;
+            const size_t start = at;
+            while (at < item.size() && !isBlankOrControl(item[at])) ++at;
+            if (item.compare(start, at - start, "desc") == 0) o.descending = true;
+        }
+        result.push_back(std::move(o));
+    }
+    return result;
+}
+
 bool TDAOUtils::OrderStartsWithKey(std::string_view orderBy, std::string_view keys)
 {
     const std::vector<std::string> orderItems = commaItems(orderBy);

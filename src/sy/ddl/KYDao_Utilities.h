@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "KYDao_Domains.h"
 
@@ -21,6 +22,15 @@ double ColumnDateTimeOrNull(fb::Statement& query, std::string_view columnName);
 // An ORDER BY list normalised: items lower-cased and trimmed, " asc" removed,
 // neighbouring repeats and trailing empty items dropped, joined by ",".
 std::string CleanOrderBy(std::string_view orderBy);
+
+// One item of an ORDER BY list: its column (the item's text before its first
+// blank) and whether it sorts descending (a "desc" word after the column, any
+// case). Blank items are skipped.
+struct OrderByItem {
+    std::string column;
+    bool descending = false;
+};
+std::vector<OrderByItem> OrderByItems(std::string_view orderBy);
 
 class TDAOUtils {
 public:

@@ -169,6 +169,9 @@ class Lookups:
         cls = ["class %s : public kydao::TListViewEnumerator {" % E, "public:",
                "    %s(KYDao::TStorage& storage, std::vector<std::string> lines)" % E,
                "        : kydao::TListViewEnumerator(storage, %s, std::move(lines)) {}" % info]
+        if kind == "pages":
+            cls += ["    %s(KYDao::TStorage& storage, std::vector<std::vector<std::string>> statements, int32_t rowLimit)" % E,
+                    "        : kydao::TListViewEnumerator(storage, %s, std::move(statements), rowLimit) {}" % info]
         page_kinds = {"pages": ["First", "Last", "Next", "Prior"], "first": ["First"]}.get(kind, [])
         for p in page_kinds:
             if p in ("First", "Last"):
@@ -179,8 +182,8 @@ class Lookups:
             else:
                 params = "%s key, int32_t count, std::string_view pattern, std::string_view orderBy" % keytype
                 args = "key, count, pattern, orderBy"
-                lines = "kydao::TListViewEnumerator::PageLines(%s, %s, kydao::PageKind::%s, key, count, pattern, orderBy)" % (
-                    info, '"%s"' % key, p)
+                lines = ("kydao::TListViewEnumerator::PageStatements(%s, %s, kydao::PageKind::%s, key, count, pattern, "
+                         "orderBy), count" % (info, '"%s"' % key, p))
             cls.append("    static std::unique_ptr<%s> Open%sPage(KYDao::TStorage& storage, %s)" % (E, p, params))
             cls += ["    {", "        return std::make_unique<%s>(storage, %s);" % (E, lines), "    }"]
             name = "Fetch%s%sPage" % (Xs, p)
