@@ -5,7 +5,7 @@
 //                     [google benchmark flags]
 //
 // Pages: the first, next, prior and last 60-row pages of CR_LIST_RECEIPTS in
-// key order, by payer name and by payment date, read as the list windows read
+// key order, by payer name, by payment date and by payment date latest first, read as the list windows read
 // them (next and prior from a boundary row in the middle), each the median of
 // 25 reads on the process's CPU clock, with `small` and with `large` receipts
 // in the database.
@@ -113,13 +113,16 @@ constexpr int kPage = 60;
 constexpr int kReads = 25;
 const char* const kKinds[] = {"first", "next", "prior", "last"};
 
-// A list order as the windows give it: the sort column, and the literal of
-// the boundary row's value in the keyset condition.
+// A list order as the windows give it: the sort column and its direction.
 struct ListOrder {
     const char* name;
     const char* column;  // empty: key order
+    bool descending;
 };
-const ListOrder kOrders[] = {{"key", ""}, {"name", "CUSTOMER_NAME_UPPER"}, {"date", "PAYMENT_DATE"}};
+const ListOrder kOrders[] = {{"key", "", false},
+                             {"name", "CUSTOMER_NAME_UPPER", false},
+                             {"date", "PAYMENT_DATE", false},
+                             {"datedesc", "PAYMENT_DATE", true}};
 
 // One run's figures: "first/name@10000" -> median seconds, and the identity-map reads.
 using Figures = std::map<std::string, double>;
@@ -135,12 +138,13 @@ double Median(std::vector<double> v)
 }
 
 // The keyset pattern the list searches build for the page after (or before)
-// the boundary value: rows past the value, or at the value and past the
-// boundary key (the reader's key condition goes where %s stands).
-std::string KeysetPattern(const std::string& column, const std::string& literal, bool forward)
+// the boundary value: rows past the value in the order read (greater when it
+// ascends), or at the value and past the boundary key (the reader's key
+// condition goes where %s stands).
+std::string KeysetPattern(const std::string& column, const std::string& literal, bool ascending)
 {
-    const std::string strict = forward ? ">" : "<";
-    const std::string inclusive = forward ? ">=" : "<=";
+    const std::string strict = ascending ? ">" : "<";
+    const std::string inclusive = ascending ? ">=" : "<=";
     return "( (" + column + " = " + literal + " and (%s)) or (" + column + " " + strict + " " + literal +
            " )) and (1=1 and (" + column + " " + inclusive + " " + literal + "))";
 }
@@ -175,13 +179,16 @@ TCrListReceipts* ReadPage(KYDao::TStorage& s, const std::string& kind, const Lis
         if (kind == "prior") return s.FetchCrListReceiptsPriorPage(boundary, kPage, "", "");
         return s.FetchCrListReceiptsLastPage(kPage, "", "");
     }
-    // Backward moves read the inverted order, as the windows pass it.
-    const std::string inverted = column + " DESC ";
-    if (kind == "first") return s.FetchCrListReceiptsFirstPage(kPage, "1=1", column);
+    // Backward moves read the inverted order, as the windows pass it; in a
+    // descending order the rows after the boundary sort before its value.
+    const std::string shown = column + (order.descending ? " desc" : "");
+    const std::string inverted = column + (order.descending ? " ASC " : " DESC ");
+    if (kind == "first") return s.FetchCrListReceiptsFirstPage(kPage, "1=1", shown);
     if (kind == "next")
-        return s.FetchCrListReceiptsNextPage(boundary, kPage, KeysetPattern(column, literal, true), column);
+        return s.FetchCrListReceiptsNextPage(boundary, kPage, KeysetPattern(column, literal, !order.descending), shown);
     if (kind == "prior")
-        return s.FetchCrListReceiptsPriorPage(boundary, kPage, KeysetPattern(column, literal, false), inverted);
+        return s.FetchCrListReceiptsPriorPage(boundary, kPage, KeysetPattern(column, literal, order.descending),
+                                              inverted);
     return s.FetchCrListReceiptsLastPage(kPage, "1=1", inverted);
 }
 

@@ -2,11 +2,12 @@
    sort order with the list's key as the last sort item (the key orders rows that share a sort
    value), so an index on the sort column alone cannot deliver the rows in order and the server
    sorts the whole table for every page. An index on (sort column, key) is walked in order and
-   bounded by the page's keyset condition instead. The server walks an index one way only:
-   lists that page backwards (last and prior pages read the inverted order) get a descending
-   index as well. Orders by a column of a joined code table (status, payment type, department,
-   bank and calculation type names) have no index to use: those code tables are small and the
-   sort stays. */
+   bounded by the page's keyset condition instead. The server walks an index one way only, on
+   every segment: the key sorts in the direction of the sort column, and lists that page
+   backwards or offer a descending order get a descending index as well. Orders by a column of
+   a joined code table (status, payment type, department, bank and calculation type names) have
+   no index to use: an index covers one table, and the lists join the code tables to the rows
+   they list, so the server sorts (see bench/README.md). */
 
 /* Receipts list (CR_LIST_RECEIPTS): payment date, receipt number, payer name, amount and user,
    and the receipts window's own order, latest payment date and highest number first. */
