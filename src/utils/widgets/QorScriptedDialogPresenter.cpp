@@ -1,5 +1,7 @@
 #include "QorScriptedDialogPresenter.h"
 
+#include "QorModalBracket.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDialog>
@@ -21,6 +23,7 @@ void TQorScriptedDialogPresenter::QueueDialog(DialogScript script)
 
 TMsgDlgAnswer TQorScriptedDialogPresenter::ShowMessage(const TMsgDlgRequest& request)
 {
+    TQorModalDialogBracket bracket;
     Messages.push_back(request);
     if (answers_.empty()) {
         ++Unanswered;
@@ -33,6 +36,7 @@ TMsgDlgAnswer TQorScriptedDialogPresenter::ShowMessage(const TMsgDlgRequest& req
 
 int TQorScriptedDialogPresenter::ExecModal(QDialog& dialog)
 {
+    TQorModalDialogBracket bracket;
     Dialogs.push_back(dialog.objectName().toStdString());
     dialog.setResult(mrNone);
     if (scripts_.empty()) {

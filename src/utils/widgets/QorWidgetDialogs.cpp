@@ -1,5 +1,7 @@
 #include "QorWidgetDialogs.h"
 
+#include "QorModalBracket.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -240,6 +242,7 @@ TMsgDlgAnswer TQorWidgetDialogPresenter::ShowMessage(const TMsgDlgRequest& reque
         centreWindow(box, true);
     }
     {
+        TQorModalDialogBracket bracket;
         DefaultCursorWhileModal cursor;
         box.exec();
     }
@@ -253,6 +256,7 @@ TMsgDlgAnswer TQorWidgetDialogPresenter::ShowMessage(const TMsgDlgRequest& reque
 
 int TQorWidgetDialogPresenter::ExecModal(QDialog& dialog)
 {
+    TQorModalDialogBracket bracket;
     DefaultCursorWhileModal cursor;
     return dialog.exec();
 }

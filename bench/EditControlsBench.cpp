@@ -1,0 +1,185 @@
+// The edit grid and the edit-mode services at two sizes.
+//
+//   edit_controls_bench [google benchmark flags]
+//
+// Append: the median time of appending one row to a grid that already holds
+// n - 1 rows (rows n .. n + 9 appended, each timed), at n = 50 and 500; the
+// median of the rows. Target: ratio <= 2.
+// EntryMode: switching a grid of n rows to mode 2 and back to 1, at 50 and
+// 500 rows; the median of 9. Target: ratio <= 12.
+// Switch/Blank: SwitchControls to view and back, and BlankControls, over a
+// form of n controls (a tenth of them in group boxes), at 200 and 2,000;
+// the median of 9. Target: ratio <= 12.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QORCalendarEdit.h"
+#include "QORComboBox.h"
+#include "QORGrid.h"
+#include "QorSetControlEditMode.h"
+#include "TestQorCheckBoxv3.h"
+#include "TestQorCurrencyEditv3.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::map<std::string, double> figures;
+
+double Seconds(Clock::time_point since)
+{
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+std::unique_ptr<TQORGrid> MakeGrid()
+{
+    auto grid = std::make_unique<TQORGrid>();
+    const TQORColumnKind kinds[] = {eckText, eckAmount, eckComboBox, eckDate, eckButton};
+    const char* captions[] = {"Account", "Amount", "Fund", "Date", "Notes"};
+    for (int c = 0; c < 5; ++c) {
+        grid->Columns[c].Caption = captions[c];
+        grid->Columns[c].Kind = kinds[c];
+        grid->Columns[c].Width = grid->Columns[c].DesignWidth = 90;
+    }
+    grid->Columns[2].Items = {"General", "Water", "Sewer"};
+    grid->Columns[4].DefaultText = "...";
+    grid->SetColumnCount(5);
+    grid->resize(520, 300);
+    grid->show();
+    return grid;
+}
+
+void MeasureAppend(int n)
+{
+    auto grid = MakeGrid();
+    while (grid->RowCount() < n - 1) grid->AppendRow();
+    std::vector<double> times;
+    for (int i = 0; i < 10; ++i) {
+        const auto t0 = Clock::now();
+        grid->AppendRow();
+        times.push_back(Seconds(t0));
+    }
+    figures["append@" + std::to_string(n)] = Median(times);
+}
+
+void MeasureEntryMode(int n)
+{
+    auto grid = MakeGrid();
+    while (grid->RowCount() < n) grid->AppendRow();
+    std::vector<double> times;
+    for (int i = 0; i < 9; ++i) {
+        const auto t0 = Clock::now();
+        grid->SetEntryMode(2);
+        grid->SetEntryMode(1);
+        times.push_back(Seconds(t0));
+    }
+    figures["mode@" + std::to_string(n)] = Median(times);
+}
+
+// n controls: edits, currency edits, combos, dates and check boxes, a tenth
+// of them inside group boxes.
+std::unique_ptr<QWidget> MakeForm(int n)
+{
+    auto form = std::make_unique<QWidget>();
+    QWidget* parent = form.get();
+    for (int i = 0; i < n; ++i) {
+        if (i % 10 == 0 && i % 20 != 0) {
+            parent = new QGroupBox(form.get());
+        } else if (i % 20 == 0) {
+            parent = form.get();
+        }
+        switch (i % 5) {
+            case 0:
+                (new QLineEdit(parent))->setText("text");
+                break;
+            case 1:
+                (new TQORTestCurrencyEditv3(parent))->setText("$1.00");
+                break;
+            case 2:
+                (new TQORComboBox(parent))->addItems({"a", "b"});
+                break;
+            case 3:
+                new TQORCalendarEdit(parent);
+                break;
+            case 4:
+                (new TTestQorCheckBoxv3(parent))->setChecked(true);
+                break;
+        }
+    }
+    return form;
+}
+
+void MeasureSwitch(int n)
+{
+    auto form = MakeForm(n);
+    TQorSetControlEditMode mode;
+    std::vector<double> switches, blanks;
+    for (int i = 0; i < 9; ++i) {
+        auto t0 = Clock::now();
+        mode.SwitchControls(form.get(), false);
+        mode.SwitchControls(form.get(), true);
+        switches.push_back(Seconds(t0));
+        t0 = Clock::now();
+        mode.BlankControls(form.get());
+        blanks.push_back(Seconds(t0));
+    }
+    figures["switch@" + std::to_string(n)] = Median(switches);
+    figures["blank@" + std::to_string(n)] = Median(blanks);
+}
+
+void BM_Run(benchmark::State& state, void (*measure)(int))
+{
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        measure(static_cast<int>(state.range(0)));
+        state.SetIterationTime(Seconds(t0));
+    }
+}
+
+void Report(const char* what, const std::string& key, int small, int large, double target)
+{
+    const double a = figures[key + "@" + std::to_string(small)];
+    const double b = figures[key + "@" + std::to_string(large)];
+    std::printf("%-10s %6d: %10.4f ms %6d: %10.4f ms  ratio %6.2f (target <= %.0f)\n", what, small, a * 1000, large,
+                b * 1000, a > 0 ? b / a : 0.0, target);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    for (int n : {50, 500})
+        benchmark::RegisterBenchmark("AppendRow", BM_Run, MeasureAppend)->Arg(n)->UseManualTime()->Iterations(1);
+    for (int n : {50, 500})
+        benchmark::RegisterBenchmark("EntryMode", BM_Run, MeasureEntryMode)->Arg(n)->UseManualTime()->Iterations(1);
+    for (int n : {200, 2000})
+        benchmark::RegisterBenchmark("SwitchBlank", BM_Run, MeasureSwitch)->Arg(n)->UseManualTime()->Iterations(1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\n");
+    Report("append", "append", 50, 500, 2);
+    Report("entrymode", "mode", 50, 500, 12);
+    Report("switch", "switch", 200, 2000, 12);
+    Report("blank", "blank", 200, 2000, 12);
+    return 0;
+}

@@ -1,0 +1,70 @@
+#include "QorLockWindow.h"
+
+#include <QApplication>
+
+#include "QorModalBracket.h"
+
+TQorLockWindow::TQorLockWindow() = default;
+
+void TQorLockWindow::LockScreen()
+{
+    if (count_ == 0) freeze();
+    ++count_;
+}
+
+void TQorLockWindow::UnlockScreen()
+{
+    if (count_-- == 1) thaw();
+}
+
+void TQorLockWindow::ReleaseScreenLock()
+{
+    count_ = 1;
+    UnlockScreen();
+}
+
+void TQorLockWindow::ThawForDialog()
+{
+    savedCount_ = count_;
+    thaw();
+}
+
+void TQorLockWindow::RefreezeAfterDialog()
+{
+    count_ = savedCount_;
+    // Only a held lock freezes again: with no lock held no unlock would ever
+    // come to thaw the windows.
+    if (count_ > 0) freeze();
+}
+
+void TQorLockWindow::freeze()
+{
+    if (frozen_) return;
+    frozen_ = true;
+    frozenWindows_.clear();
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || !window->updatesEnabled()) continue;
+        window->setUpdatesEnabled(false);
+        frozenWindows_.append(window);
+    }
+}
+
+void TQorLockWindow::thaw()
+{
+    if (!frozen_) return;
+    frozen_ = false;
+    for (const QPointer<QWidget>& window : frozenWindows_)
+        if (window) window->setUpdatesEnabled(true);
+    frozenWindows_.clear();
+}
+
+TQorLockWindow& ScreenLock()
+{
+    static TQorLockWindow* lock = [] {
+        static TQorLockWindow instance;
+        SetModalDialogBracket([] { instance.ThawForDialog(); }, [] { instance.RefreezeAfterDialog(); });
+        return &instance;
+    }();
+    return *lock;
+}
