@@ -550,6 +550,9 @@ void TQOREditGrid::CellEnter(TQOREditGridCell* cell)
 
 void TQOREditGrid::CellExit(TQOREditGridCell* cell)
 {
+    // The focus has already moved on: leaving the rows drops the highlight.
+    const QWidget* next = QApplication::focusWidget();
+    if (!next || !scrollBox_->isAncestorOf(next)) SetCurrentRow(-1);
     if (OnColumnExit) OnColumnExit(cell->Widget(), CurrentColumnNumber());
 }
 

@@ -166,6 +166,15 @@ TEST_F(EditGridTest, ModesAndRowColours)
     grid->SetCurrentRow(-1);
     EXPECT_EQ(grid->Row(1).Panel->palette().color(QPalette::Window), grid->RowColorOne);
     EXPECT_EQ(grid->CurrentRow(), 1) << "-1 only removes the highlight";
+
+    // Focus leaving the rows removes the highlight too.
+    auto* outside = new QLineEdit(&form);
+    outside->show();
+    cell(2, 0)->setFocus();
+    EXPECT_EQ(grid->Row(2).Panel->palette().color(QPalette::Window), ColorFromName("clHighlight"));
+    outside->setFocus();
+    EXPECT_EQ(grid->Row(2).Panel->palette().color(QPalette::Window), grid->RowColorTwo);
+    EXPECT_EQ(grid->CurrentRow(), 2);
 }
 
 TEST_F(EditGridTest, ClicksFireOnlyInModesOneAndTwo)
