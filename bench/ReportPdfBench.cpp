@@ -104,7 +104,11 @@ void BM_FixtureToPdf(benchmark::State& state)
 void reportBenchSummary(const char* label, std::vector<double> values, const char* target)
 {
     std::string each;
-    for (double v : values) each += (each.empty() ? "" : " ") + std::to_string(v).substr(0, 5);
+    for (double v : values) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f", v);
+        each += (each.empty() ? "" : " ") + std::string(text);
+    }
     std::sort(values.begin(), values.end());
     std::printf("%-34s median %6.3f  range %6.3f .. %-6.3f  (%s)  %s\n", label, values[values.size() / 2],
                 values.front(), values.back(), each.c_str(), target);
