@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRatios.h"
 #include "QORCalendarEdit.h"
 #include "QORComboBox.h"
 #include "QORGrid.h"
@@ -33,20 +34,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-std::map<std::string, double> figures;
-
-double Seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Clock;
+using bench::Median;
+using bench::Seconds;
 
 std::unique_ptr<TQORGrid> MakeGrid()
 {
@@ -69,28 +59,37 @@ std::unique_ptr<TQORGrid> MakeGrid()
 void MeasureAppend(int n)
 {
     auto grid = MakeGrid();
-    while (grid->RowCount() < n - 1) grid->AppendRow();
+    while (grid->RowCount() < n - 1) {
+        grid->AppendRow();
+        QCoreApplication::processEvents();
+    }
     std::vector<double> times;
     for (int i = 0; i < 10; ++i) {
+        // The event loop runs between two keystrokes of a clerk.
+        QCoreApplication::processEvents();
         const auto t0 = Clock::now();
         grid->AppendRow();
         times.push_back(Seconds(t0));
     }
-    figures["append@" + std::to_string(n)] = Median(times);
+    bench::Figures()["append@" + std::to_string(n)] = Median(times);
 }
 
 void MeasureEntryMode(int n)
 {
     auto grid = MakeGrid();
-    while (grid->RowCount() < n) grid->AppendRow();
+    while (grid->RowCount() < n) {
+        grid->AppendRow();
+        QCoreApplication::processEvents();
+    }
     std::vector<double> times;
     for (int i = 0; i < 9; ++i) {
+        QCoreApplication::processEvents();
         const auto t0 = Clock::now();
         grid->SetEntryMode(2);
         grid->SetEntryMode(1);
         times.push_back(Seconds(t0));
     }
-    figures["mode@" + std::to_string(n)] = Median(times);
+    bench::Figures()["mode@" + std::to_string(n)] = Median(times);
 }
 
 // n controls: edits, currency edits, combos, dates and check boxes, a tenth
@@ -129,36 +128,23 @@ std::unique_ptr<QWidget> MakeForm(int n)
 void MeasureSwitch(int n)
 {
     auto form = MakeForm(n);
+    form->resize(800, 600);
+    form->show();
     TQorSetControlEditMode mode;
     std::vector<double> switches, blanks;
     for (int i = 0; i < 9; ++i) {
+        QCoreApplication::processEvents();
         auto t0 = Clock::now();
         mode.SwitchControls(form.get(), false);
         mode.SwitchControls(form.get(), true);
         switches.push_back(Seconds(t0));
+        QCoreApplication::processEvents();
         t0 = Clock::now();
         mode.BlankControls(form.get());
         blanks.push_back(Seconds(t0));
     }
-    figures["switch@" + std::to_string(n)] = Median(switches);
-    figures["blank@" + std::to_string(n)] = Median(blanks);
-}
-
-void BM_Run(benchmark::State& state, void (*measure)(int))
-{
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        measure(static_cast<int>(state.range(0)));
-        state.SetIterationTime(Seconds(t0));
-    }
-}
-
-void Report(const char* what, const std::string& key, int small, int large, double target)
-{
-    const double a = figures[key + "@" + std::to_string(small)];
-    const double b = figures[key + "@" + std::to_string(large)];
-    std::printf("%-10s %6d: %10.4f ms %6d: %10.4f ms  ratio %6.2f (target <= %.0f)\n", what, small, a * 1000, large,
-                b * 1000, a > 0 ? b / a : 0.0, target);
+    bench::Figures()["switch@" + std::to_string(n)] = Median(switches);
+    bench::Figures()["blank@" + std::to_string(n)] = Median(blanks);
 }
 
 }  // namespace
@@ -168,18 +154,27 @@ int main(int argc, char** argv)
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     for (int n : {50, 500})
-        benchmark::RegisterBenchmark("AppendRow", BM_Run, MeasureAppend)->Arg(n)->UseManualTime()->Iterations(1);
+        benchmark::RegisterBenchmark("AppendRow", bench::RunMeasure, MeasureAppend)
+            ->Arg(n)
+            ->UseManualTime()
+            ->Iterations(1);
     for (int n : {50, 500})
-        benchmark::RegisterBenchmark("EntryMode", BM_Run, MeasureEntryMode)->Arg(n)->UseManualTime()->Iterations(1);
+        benchmark::RegisterBenchmark("EntryMode", bench::RunMeasure, MeasureEntryMode)
+            ->Arg(n)
+            ->UseManualTime()
+            ->Iterations(1);
     for (int n : {200, 2000})
-        benchmark::RegisterBenchmark("SwitchBlank", BM_Run, MeasureSwitch)->Arg(n)->UseManualTime()->Iterations(1);
+        benchmark::RegisterBenchmark("SwitchBlank", bench::RunMeasure, MeasureSwitch)
+            ->Arg(n)
+            ->UseManualTime()
+            ->Iterations(1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\n");
-    Report("append", "append", 50, 500, 2);
-    Report("entrymode", "mode", 50, 500, 12);
-    Report("switch", "switch", 200, 2000, 12);
-    Report("blank", "blank", 200, 2000, 12);
+    bench::ReportRatio("append", "append", 50, 500, 2);
+    bench::ReportRatio("entrymode", "mode", 50, 500, 12);
+    bench::ReportRatio("switch", "switch", 200, 2000, 12);
+    bench::ReportRatio("blank", "blank", 200, 2000, 12);
     return 0;
 }

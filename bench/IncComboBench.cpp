@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "BenchDb.h"
+#include "BenchRatios.h"
 #include "FbAttachment.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
@@ -35,20 +36,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-std::map<std::string, double> figures;  // "refill@1000" -> median seconds
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double Seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
+using bench::Clock;
+using bench::Median;
+using bench::Seconds;
 
 const char* const kSurnames[] = {"ADAMS",  "BAKER", "CLARK",   "DAVIS", "EVANS",  "FOSTER", "GARCIA",
                                  "HARRIS", "JONES", "KING",    "LEWIS", "MILLER", "NELSON", "OWENS",
@@ -137,7 +127,7 @@ void MeasureRefill(int n)
                 std::fprintf(stderr, "%d rows for %s\n", combo.Items().Count(), typed[r % 5]);
             if (r >= 2) times.push_back(seconds);
         }
-        figures["refill@" + std::to_string(n)] = Median(times);
+        bench::Figures()["refill@" + std::to_string(n)] = Median(times);
     }
     a.disconnect();
 }
@@ -168,7 +158,7 @@ void MeasureKeystroke(int n)
         const double seconds = Seconds(t0);
         if (r >= 10) times.push_back(seconds);
     }
-    figures["key@" + std::to_string(n)] = Median(times);
+    bench::Figures()["key@" + std::to_string(n)] = Median(times);
 }
 
 void MeasureFill(int n)
@@ -183,24 +173,7 @@ void MeasureFill(int n)
         if (combo.MeasuredColCount() != 3) std::fprintf(stderr, "measured %d columns\n", combo.MeasuredColCount());
         if (r >= 1) times.push_back(seconds);
     }
-    figures["fill@" + std::to_string(n)] = Median(times);
-}
-
-void BM_Run(benchmark::State& state, void (*measure)(int))
-{
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        measure(static_cast<int>(state.range(0)));
-        state.SetIterationTime(Seconds(t0));
-    }
-}
-
-void Report(const char* what, const std::string& key, int small, int large, double target)
-{
-    const double a = figures[key + "@" + std::to_string(small)];
-    const double b = figures[key + "@" + std::to_string(large)];
-    std::printf("%-10s %8d: %10.4f ms %8d: %10.4f ms  ratio %6.2f (target <= %.0f)\n", what, small, a * 1000, large,
-                b * 1000, a > 0 ? b / a : 0.0, target);
+    bench::Figures()["fill@" + std::to_string(n)] = Median(times);
 }
 
 }  // namespace
@@ -209,17 +182,26 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     for (int n : {1000, 100000})
-        benchmark::RegisterBenchmark("Refill", BM_Run, MeasureRefill)->Arg(n)->UseManualTime()->Iterations(1);
+        benchmark::RegisterBenchmark("Refill", bench::RunMeasure, MeasureRefill)
+            ->Arg(n)
+            ->UseManualTime()
+            ->Iterations(1);
     for (int n : {1000, 10000})
-        benchmark::RegisterBenchmark("Keystroke", BM_Run, MeasureKeystroke)->Arg(n)->UseManualTime()->Iterations(1);
+        benchmark::RegisterBenchmark("Keystroke", bench::RunMeasure, MeasureKeystroke)
+            ->Arg(n)
+            ->UseManualTime()
+            ->Iterations(1);
     for (int n : {2000, 20000})
-        benchmark::RegisterBenchmark("FillAndMeasure", BM_Run, MeasureFill)->Arg(n)->UseManualTime()->Iterations(1);
+        benchmark::RegisterBenchmark("FillAndMeasure", bench::RunMeasure, MeasureFill)
+            ->Arg(n)
+            ->UseManualTime()
+            ->Iterations(1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\n");
-    Report("refill", "refill", 1000, 100000, 2);
-    Report("keystroke", "key", 1000, 10000, 12);
-    Report("fill", "fill", 2000, 20000, 12);
+    bench::ReportRatio("refill", "refill", 1000, 100000, 2);
+    bench::ReportRatio("keystroke", "key", 1000, 10000, 12);
+    bench::ReportRatio("fill", "fill", 2000, 20000, 12);
     return 0;
 }

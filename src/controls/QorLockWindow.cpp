@@ -1,6 +1,7 @@
 #include "QorLockWindow.h"
 
 #include <QApplication>
+#include <QWindow>
 
 #include "QorModalBracket.h"
 
@@ -43,8 +44,12 @@ void TQorLockWindow::freeze()
     frozen_ = true;
     frozenWindows_.clear();
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible() || !window->updatesEnabled()) continue;
+    // The shown windows, found through their native windows: the list of
+    // top-level widgets walks every widget of the program.
+    for (QWindow* native : QGuiApplication::topLevelWindows()) {
+        if (!native->isVisible()) continue;
+        QWidget* window = QWidget::find(native->winId());
+        if (!window || !window->isWindow() || !window->isVisible() || !window->updatesEnabled()) continue;
         window->setUpdatesEnabled(false);
         frozenWindows_.append(window);
     }

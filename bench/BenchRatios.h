@@ -1,0 +1,54 @@
+#pragma once
+// What the ratio benchmarks share: medians of wall-clock times kept by name
+// ("fill@2000"), a Google Benchmark runner that times one measuring pass,
+// and the printed ratio of two sizes against its target.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+// Median seconds by "what@size".
+inline std::map<std::string, double>& Figures()
+{
+    static std::map<std::string, double> figures;
+    return figures;
+}
+
+inline double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+inline double Seconds(Clock::time_point since)
+{
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// Runs `measure(size)` once per iteration, timed by the wall clock.
+inline void RunMeasure(benchmark::State& state, void (*measure)(int))
+{
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        measure(static_cast<int>(state.range(0)));
+        state.SetIterationTime(Seconds(t0));
+    }
+}
+
+inline void ReportRatio(const char* what, const std::string& key, int small, int large, double target)
+{
+    const double a = Figures()[key + "@" + std::to_string(small)];
+    const double b = Figures()[key + "@" + std::to_string(large)];
+    std::printf("%-10s %8d: %10.4f ms %8d: %10.4f ms  ratio %6.2f (target <= %.0f)\n", what, small, a * 1000, large,
+                b * 1000, a > 0 ? b / a : 0.0, target);
+}
+
+}  // namespace bench
