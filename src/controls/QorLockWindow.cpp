@@ -50,7 +50,10 @@ void TQorLockWindow::freeze()
         if (!native->isVisible()) continue;
         QWidget* window = QWidget::find(native->winId());
         if (!window || !window->isWindow() || !window->isVisible() || !window->updatesEnabled()) continue;
-        window->setUpdatesEnabled(false);
+        // The window's own flag stops its painting. setUpdatesEnabled(false)
+        // would also flag every widget inside it, and the thaw would then mark
+        // each one for repainting: a cost that grows with the window's content.
+        window->setAttribute(Qt::WA_UpdatesDisabled, true);
         frozenWindows_.append(window);
     }
 }
