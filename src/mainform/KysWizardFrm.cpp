@@ -12,10 +12,8 @@
 TKysWizardForm::TKysWizardForm(QWidget* parent) : TQorSecondaryForm(parent), ui_(std::make_unique<Ui::KysWizardForm>())
 {
     ui_->setupUi(this);
-    actBack = new QAction(QStringLiteral("<&Back"), this);
-    actBack->setObjectName(QStringLiteral("actBack"));
-    actNext = new QAction(QStringLiteral("&Next>"), this);
-    actNext->setObjectName(QStringLiteral("actNext"));
+    actBack = NewNamedAction(this, "actBack", QStringLiteral("<&Back"));
+    actNext = NewNamedAction(this, "actNext", QStringLiteral("&Next>"));
     connect(actBack, &QAction::triggered, this, [this] { qor::CallGuarded([this] { actBackExecute(); }); });
     connect(actNext, &QAction::triggered, this, [this] { qor::CallGuarded([this] { actNextExecute(); }); });
     LinkButtonToAction(ui_->btnBack, actBack);
@@ -44,10 +42,7 @@ QWidget* TKysWizardForm::ActivePage() const
 
 QWidget* TKysWizardForm::AddPage(const QString& objectName, const QString& caption)
 {
-    auto* page = new QWidget(ui_->pgcWizard);
-    page->setObjectName(objectName);
-    ui_->pgcWizard->addTab(page, caption);
-    return page;
+    return AddWizardPage(ui_->pgcWizard, objectName, caption);
 }
 
 void TKysWizardForm::HideWizardTabs()

@@ -45,8 +45,7 @@ int dualListSelectedRow(const QListWidget* list)
 
 QAction* dualListAction(QWidget* owner, const char* name, const QString& caption, const QString& hint = {})
 {
-    auto* action = new QAction(caption, owner);
-    action->setObjectName(QString::fromLatin1(name));
+    QAction* action = NewNamedAction(owner, name, caption);
     if (!hint.isEmpty()) action->setToolTip(hint);
     return action;
 }

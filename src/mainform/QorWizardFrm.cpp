@@ -9,10 +9,8 @@
 TQorWizardForm::TQorWizardForm(QWidget* parent) : TQorSecondaryForm(parent), ui_(std::make_unique<Ui::QorWizardForm>())
 {
     ui_->setupUi(this);
-    BackAction = new QAction(QStringLiteral("<&Back"), this);
-    BackAction->setObjectName(QStringLiteral("BackAction"));
-    NextAction = new QAction(QStringLiteral("&Next >"), this);
-    NextAction->setObjectName(QStringLiteral("NextAction"));
+    BackAction = NewNamedAction(this, "BackAction", QStringLiteral("<&Back"));
+    NextAction = NewNamedAction(this, "NextAction", QStringLiteral("&Next >"));
     connect(BackAction, &QAction::triggered, this, &TQorWizardForm::BackActionExecute);
     connect(NextAction, &QAction::triggered, this, &TQorWizardForm::NextActionExecute);
     LinkButtonToAction(ui_->BackButton, BackAction);
@@ -33,10 +31,7 @@ QTabWidget* TQorWizardForm::Pages() const
 
 QWidget* TQorWizardForm::AddPage(const QString& objectName, const QString& caption)
 {
-    auto* page = new QWidget(ui_->PageControl);
-    page->setObjectName(objectName);
-    ui_->PageControl->addTab(page, caption);
-    return page;
+    return AddWizardPage(ui_->PageControl, objectName, caption);
 }
 
 void TQorWizardForm::FormUpdateUIActionExecute()

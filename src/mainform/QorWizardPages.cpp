@@ -6,6 +6,21 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+QAction* NewNamedAction(QObject* owner, const char* name, const QString& caption)
+{
+    auto* action = new QAction(caption, owner);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+QWidget* AddWizardPage(QTabWidget* pages, const QString& objectName, const QString& caption)
+{
+    auto* page = new QWidget(pages);
+    page->setObjectName(objectName);
+    pages->addTab(page, caption);
+    return page;
+}
+
 void LinkButtonToAction(QAbstractButton* button, QAction* action)
 {
     QObject::connect(button, &QAbstractButton::clicked, action, &QAction::trigger);

@@ -5,10 +5,15 @@
 
 class QAbstractButton;
 class QAction;
+class QObject;
 class QPushButton;
 class QTabWidget;
 class QWidget;
 
+// A new action of the form, named as its handlers and bindings know it.
+QAction* NewNamedAction(QObject* owner, const char* name, const QString& caption);
+// Appends a page with its object name and caption to the page control.
+QWidget* AddWizardPage(QTabWidget* pages, const QString& objectName, const QString& caption);
 // The button runs the action when clicked and is enabled with it.
 void LinkButtonToAction(QAbstractButton* button, QAction* action);
 // Hides the page tabs of the page control (its pages are switched by code).

@@ -129,7 +129,7 @@ TEST(AssignDialog, ReturnsTheChosenEntriesWithTheKey)
         dualListSelect(frame->AllList(), "cr_edit_reports");
         frame->actAddButtonExecute();
         d.resize(560, 340);
-        qortest::showActiveForm(d);
+        qortest::showActiveWindow(d);
         qortest::saveScreenshot(d, "assign_dialog");
         TQorScriptedDialogPresenter::ClickButton(d, "OkButton");
     });

@@ -49,7 +49,7 @@ TEST(ExceptionDialog, DetailsOpenAndCloseBetweenTheTwoHeights)
     EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("lblVelnor"))->text(), QStringLiteral("Cash Receipts"));
     dialog.ShowUserMessage("The receipt could not be saved because the deposit is closed.");
     dialog.SetSystemError("violation of FOREIGN KEY constraint \"FK_CR_RCPT_DEPOSIT\" on table \"CR_RECEIPTS\"");
-    qortest::showActiveForm(dialog);
+    qortest::showActiveWindow(dialog);
     EXPECT_EQ(dialog.height(), 182);
     EXPECT_TRUE(parts.showDetails->isVisible());
     EXPECT_FALSE(parts.memo->isVisible());
@@ -78,7 +78,7 @@ TEST(ExceptionDialog, WithoutAFriendlyTextTheTechnicalTextIsTheMessage)
     ExceptionDialogParts parts(dialog);
     dialog.ShowUserMessage("   ");
     dialog.SetSystemError("I/O error during \"open\" operation for file \"/data/cr.fdb\"");
-    qortest::showActiveForm(dialog);
+    qortest::showActiveWindow(dialog);
     EXPECT_EQ(parts.label->text(), QStringLiteral("I/O error during \"open\" operation for file \"/data/cr.fdb\""));
     EXPECT_FALSE(parts.showDetails->isVisible());
     EXPECT_FALSE(parts.hideDetails->isVisible());
@@ -91,7 +91,7 @@ TEST(ExceptionDialog, ShowDetailOnErrorOpensAtTheDetailHeight)
     dialog.ShowUserMessage("The database could not be opened.");
     dialog.SetSystemError("unavailable database");
     dialog.SetShowDetailOnError(true);
-    qortest::showActiveForm(dialog);
+    qortest::showActiveWindow(dialog);
     EXPECT_EQ(dialog.height(), 290);
     EXPECT_TRUE(ExceptionDialogParts(dialog).memo->isVisible());
 }
@@ -107,7 +107,7 @@ TEST(ExceptionDialog, ShowAllErrorsSwitchesTheListAndStoresTheOptionAtOnce)
     dialog.SetSystemError("Amount must not be zero.\r\nFund is required.");
     dialog.SingleErrorText = "Amount must not be zero.";
     dialog.ShowAllErrorsVisible = true;
-    qortest::showActiveForm(dialog);
+    qortest::showActiveWindow(dialog);
     // Off: the first error alone, no details.
     EXPECT_TRUE(parts.allErrors->isVisible());
     EXPECT_FALSE(parts.allErrors->isChecked());
@@ -128,7 +128,7 @@ TEST(ExceptionDialog, ShowAllErrorsSwitchesTheListAndStoresTheOptionAtOnce)
     next.ShowUserMessage(all);
     next.SingleErrorText = "Amount must not be zero.";
     next.ShowAllErrorsVisible = true;
-    qortest::showActiveForm(next);
+    qortest::showActiveWindow(next);
     ExceptionDialogParts nextParts(next);
     EXPECT_TRUE(nextParts.allErrors->isChecked());
     EXPECT_EQ(nextParts.label->text().toStdString(), all);
@@ -141,7 +141,7 @@ TEST(ExceptionDialog, WithoutASingleErrorTheSwitchIsHidden)
     TQORExceptionDialogForm dialog;
     dialog.ShowUserMessage("Fund is required.");
     dialog.ShowAllErrorsVisible = true;
-    qortest::showActiveForm(dialog);
+    qortest::showActiveWindow(dialog);
     EXPECT_FALSE(ExceptionDialogParts(dialog).allErrors->isVisible());
 }
 
@@ -155,7 +155,7 @@ TEST(WarningDialog, YesNoWithNoAsTheWayOut)
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Warning"));
     dialog.ShowUserMessage("The deposit date lies in a closed period. Do you want to post it anyway?");
     dialog.SetDetailText("Deposit 1042 dated 06/30/2026; period closed 06/30/2026.");
-    qortest::showActiveForm(dialog);
+    qortest::showActiveWindow(dialog);
     EXPECT_FALSE(parts.ok->isVisible());
     EXPECT_TRUE(yes->isDefault());
     EXPECT_FALSE(no->isDefault());

@@ -96,13 +96,13 @@ TEST(FormBases, StartupFailureGoesToTheHandlerAndStopsThere)
 TEST(FormBases, CustomFormKeepsItsDesignSizeAChildFormDoesNot)
 {
     FormBasesProbeForm custom;
-    qortest::showActiveForm(custom);
+    qortest::showActiveWindow(custom);
     custom.resize(100, 100);
     EXPECT_GE(custom.width(), 400);
     EXPECT_GE(custom.height(), 300);
 
     FormBasesChildProbe child;
-    qortest::showActiveForm(child);
+    qortest::showActiveWindow(child);
     child.resize(100, 100);
     EXPECT_EQ(child.size(), QSize(100, 100));
     EXPECT_EQ(child.minimumSize(), QSize(0, 0));
@@ -131,7 +131,7 @@ TEST(FormBases, ModalResultsCancelButtonAndCloseQuery)
     });
     EXPECT_EQ(presenter.ExecModal(form), mrOk);
     // Escape presses the visible cancel button.
-    qortest::showActiveForm(form);
+    qortest::showActiveWindow(form);
     presenter.QueueDialog([](QDialog& d) { TQorScriptedDialogPresenter::PressEscape(d); });
     EXPECT_EQ(DialogPresenter().ExecModal(form), mrCancel);
     EXPECT_EQ(form.log.back(), "closeQuery 2");
@@ -164,7 +164,7 @@ TEST(FormBases, FocusFirstControlSkipsReadOnlyAndHonoursTheContainer)
     for (QWidget* w : {static_cast<QWidget*>(readOnly), static_cast<QWidget*>(disabled), static_cast<QWidget*>(label),
                        static_cast<QWidget*>(first), panel})
         layout->addWidget(w);
-    qortest::showActiveForm(form);
+    qortest::showActiveWindow(form);
 
     form.FocusFirstControl();
     EXPECT_TRUE(first->hasFocus());
@@ -176,7 +176,7 @@ TEST(FormBases, FocusFirstControlSkipsReadOnlyAndHonoursTheContainer)
     EXPECT_TRUE(inPanel->hasFocus());
     // A form that is not the active window focuses nothing.
     QWidget other;
-    qortest::showActiveForm(other);
+    qortest::showActiveWindow(other);
     first->setReadOnly(true);
     readOnly->setReadOnly(false);
     form.FocusFirstControl();
@@ -193,7 +193,7 @@ TEST(FormBases, FocusFirstControlRunsTheCurrencyEditsBeforeExitOncePerVisit)
     layout->addWidget(amount);
     int beforeExits = 0;
     amount->OnBeforeExit = [&] { ++beforeExits; };
-    qortest::showActiveForm(form);
+    qortest::showActiveWindow(form);
     amount->setFocus();
     QApplication::processEvents();
     ASSERT_TRUE(amount->hasFocus());

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the form tests: an active window, and the queued start-up of a
-// form run as the event loop would.
+// Helpers of the form tests: the active test window of the control tests,
+// the queued start-up of a form run as the event loop would, option files.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -8,17 +8,11 @@
 #include <QWidget>
 #include <string>
 
+#include "../controls/ControlTestSupport.h"
 #include "TestSupport.h"
 #include "VelnorIniFiles.h"
 
 namespace qortest {
-
-inline void showActiveForm(QWidget& window)
-{
-    window.show();
-    window.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-}
 
 // Turns the event loop once for the posted calls (a form's start-up).
 inline void runPostedCalls()

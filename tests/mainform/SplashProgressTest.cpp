@@ -23,15 +23,15 @@ TEST(SplashForm, ShowsProductAndCopyrightAndClosesOnClickOrKey)
     EXPECT_EQ(product->text().toStdString(), "Velnor Cash Receipts");
     EXPECT_EQ(qor::qStringToAnsi(copyright->text()), CopyrightLine());
     EXPECT_FALSE(CopyrightLine().empty());
-    qortest::showActiveForm(splash);
+    qortest::showActiveWindow(splash);
     qortest::saveScreenshot(splash, "splash");
 
     QTest::mouseClick(splash.findChild<QLabel*>(QStringLiteral("SplashImage")), Qt::LeftButton);
     EXPECT_FALSE(splash.isVisible());
-    qortest::showActiveForm(splash);
+    qortest::showActiveWindow(splash);
     QTest::keyClick(&splash, Qt::Key_Space);
     EXPECT_FALSE(splash.isVisible());
-    qortest::showActiveForm(splash);
+    qortest::showActiveWindow(splash);
     QTest::mouseClick(&splash, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_FALSE(splash.isVisible());
 }
@@ -74,7 +74,7 @@ TEST(ProgressForm, StepsAndDetails)
     EXPECT_EQ(label->text(), QStringLiteral("Step 3 of 10"));
     progress.ShowStepDetail("Updating sy_fund");
     EXPECT_EQ(label->text(), QStringLiteral("Step 3 of 10 (Updating sy_fund)"));
-    qortest::showActiveForm(progress);
+    qortest::showActiveWindow(progress);
     qortest::saveScreenshot(progress, "progress_step_3_of_10");
 
     // A range that does not start at 0 counts its width.

@@ -119,7 +119,7 @@ TEST_F(SuiteDialogsTest, SeveralCyclesAskAndABlankChoiceIsRefused)
         EXPECT_EQ(presenter.Messages[0].Type, TMsgDlgType::mtWarning);
         combo.SelectItem(1);
         EXPECT_EQ(combo.Text(), "Calendar Year");
-        qortest::showActiveForm(d);
+        qortest::showActiveWindow(d);
         qortest::saveScreenshot(d, "cycle_code_dialog");
         TQorScriptedDialogPresenter::ClickButton(d, "OKButton");
     });
@@ -137,7 +137,7 @@ TEST_F(SuiteDialogsTest, TransactionDateStartsAtTheServerDateAndRefusesABlankDat
         auto& dialog = dynamic_cast<TKYSTransactionDateForm&>(d);
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Transaction Date"));
         EXPECT_EQ(dialog.edtTransactionDate()->DateValue(), qor::DateTime::fromDate(2026, 7, 15));
-        qortest::showActiveForm(d);
+        qortest::showActiveWindow(d);
         qortest::saveScreenshot(d, "transaction_date_dialog");
         dialog.edtTransactionDate()->clear();
         TQorScriptedDialogPresenter::ClickButton(d, "OKButton");

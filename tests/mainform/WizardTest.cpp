@@ -279,7 +279,7 @@ TEST(KysWizard, TwoPageWizardPicture)
     secondLayout->addRow(QStringLiteral("Amount:"), new QLineEdit(QStringLiteral("125.00")));
     wizard.HideWizardTabs();
     qortest::runPostedCalls();
-    qortest::showActiveForm(wizard);
+    qortest::showActiveWindow(wizard);
     EXPECT_FALSE(wizard.findChild<QPushButton*>(QStringLiteral("btnBack"))->isEnabled());
     EXPECT_TRUE(wizard.findChild<QPushButton*>(QStringLiteral("btnNext"))->isDefault());
     qortest::saveScreenshot(wizard, "kys_wizard_page_1");
