@@ -7,6 +7,7 @@
 #include "KYDao_gl_chart.h"
 #include "KYDao_gl_ledger.h"
 #include "QorDialogs.h"
+#include "QorLockWindow.h"
 #include "QorText.h"
 #include "ui_KYSCycleCodeDialogFrm.h"
 
@@ -30,6 +31,8 @@ TIncCombo* TKYSCycleCodeDialogForm::cbCycleCode() const
 void TKYSCycleCodeDialogForm::LoadCycleCodes()
 {
     KYDao::TStorage& storage = KYDao::SuiteStorage();
+    // A lock left by the caller would keep the dialog from painting.
+    ScreenLock().ReleaseScreenLock();
     std::map<std::string, std::string> descriptions;
     for (auto cycles = TGlAcyCyclesEnumerator::OpenAll(storage); cycles->NextRow();)
         descriptions.emplace(cycles->Current()->CycleCode(), cycles->Current()->Description());

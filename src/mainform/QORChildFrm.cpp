@@ -2,12 +2,21 @@
 
 #include <QAction>
 
+#include "QorSetControlColors.h"
+#include "QorSetControlEditMode.h"
+
 TQORChildForm::TQORChildForm(QWidget* parent) : TQorSecondaryForm(parent)
 {
     FormCore().SetKeepsDesignMinimumSize(false);
     setColorAction_ = new QAction(QStringLiteral("FormSetColorAction"), this);
     setColorAction_->setObjectName(QStringLiteral("FormSetColorAction"));
     connect(setColorAction_, &QAction::triggered, this, [this] { FormSetColorActionExecute(); });
+    modeSetter_ = std::make_unique<TQorSetControlEditMode>();
+}
+
+void TQORChildForm::FormSetColorActionExecute()
+{
+    FormScreenColors().ApplyStandardColors(this);
 }
 
 TQORChildForm::~TQORChildForm() = default;

@@ -8,6 +8,7 @@
 #include "QorConversions.h"
 #include "QorDialogs.h"
 #include "QorFileUtils.h"
+#include "QorSetControlColors.h"
 #include "QorText.h"
 #include "ui_QORExceptionDialogFrm.h"
 
@@ -29,6 +30,7 @@ TQORExceptionDialogForm::TQORExceptionDialogForm(QWidget* parent)
     // The height follows the details; only the width keeps its design minimum.
     FormCore().SetKeepsDesignMinimumSize(false);
     setMinimumWidth(width());
+    FormScreenColors().ApplyStandardColors(this);
     const QString title = qor::ansiToQString(ApplicationTitleWithoutMaker());
     ui_->lblVelnor->setText(title);
     ui_->DialogHeaderGradientLabel->setText(title);

@@ -1,6 +1,11 @@
 #include "QorSecondaryFrm.h"
 
-TQorSecondaryForm::TQorSecondaryForm(QWidget* parent) : TQORCustomForm(parent) {}
+#include "QorSetControlColors.h"
+
+TQorSecondaryForm::TQorSecondaryForm(QWidget* parent)
+    : TQORCustomForm(parent), screenColors_(std::make_unique<TQorSetControlColors>())
+{
+}
 
 TQorSecondaryForm::~TQorSecondaryForm() = default;
 

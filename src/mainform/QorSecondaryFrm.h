@@ -1,10 +1,12 @@
 #pragma once
 // The base of the program's secondary windows (dialogs, detail and tool
-// windows): it focuses the first editable control and offers the two
-// class-level and per-form hooks that rights and validation ask.
-#include <QPointer>
+// windows): its own screen colours, focusing of the first editable control,
+// and the class-level and per-form hooks that rights and validation ask.
+#include <memory>
 
 #include "QORCustomFrm.h"
+
+class TQorSetControlColors;
 
 class TQorSecondaryForm : public TQORCustomForm {
     Q_OBJECT
@@ -22,4 +24,10 @@ public:
 
     void FocusFirstControl();
     void FocusFirstControlWithin(QWidget* container);
+
+    // The form's own screen colours.
+    TQorSetControlColors& FormScreenColors() const { return *screenColors_; }
+
+private:
+    std::unique_ptr<TQorSetControlColors> screenColors_;
 };

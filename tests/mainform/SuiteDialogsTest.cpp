@@ -16,6 +16,7 @@
 #include "QorApplicationExceptions.h"
 #include "QorDialogs.h"
 #include "QorExceptions.h"
+#include "QorLockWindow.h"
 #include "QorScriptedDialogPresenter.h"
 #include "QorTransactionDateRule.h"
 #include "SchemaTestDb.h"
@@ -87,8 +88,12 @@ private:
 TEST_F(SuiteDialogsTest, NoOrOneCycleAnswersAtOnce)
 {
     std::string code = "xx";
+    // A screen lock left pending is released before the question.
+    ScreenLock().LockScreen();
+    ScreenLock().LockScreen();
     EXPECT_EQ(AskFiscalYearCycle(code), mrOk);
     EXPECT_EQ(code, "");
+    EXPECT_EQ(ScreenLock().LockCount(), 0);
     cycle("01", "Calendar Year");
     fund("100", "01");
     fund("200", "01");
