@@ -28,7 +28,7 @@ void TQORCustomForm::done(int modalResult)
 
 void TQORCustomForm::reject()
 {
-    if (cancelButton_ && cancelButton_->isVisible() && cancelButton_->isEnabled())
+    if (cancelButton_ && cancelButton_->isVisibleTo(this) && cancelButton_->isEnabled())
         cancelButton_->click();
     else
         done(mrCancel);
