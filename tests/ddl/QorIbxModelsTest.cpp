@@ -48,6 +48,18 @@ protected:
     }
 };
 
+// Reads the real server date, but as if at noon, so that the date cache
+// holds whatever the hour the test runs at (late in the day the storage
+// rightly stops trusting a read date).
+class NoonServerDateStorage : public TQorIbxModelsStorage {
+protected:
+    void ReadServerDate(qor::DateTime& date, double& timeOfDay) override
+    {
+        TQorIbxModelsStorage::ReadServerDate(date, timeOfDay);
+        timeOfDay = 0.5;
+    }
+};
+
 class IbxModelsStorageTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -149,7 +161,7 @@ TEST_F(IbxModelsStorageTest, OpenOfAMissingDatabaseFailsAndStaysClosed)
 
 TEST_F(IbxModelsStorageTest, ServerDateIsCachedUntilCloseAndTheTestDateWins)
 {
-    TQorIbxModelsStorage storage;
+    NoonServerDateStorage storage;
     const qor::DateTime testDay = qor::DateTime::fromDate(2024, 2, 29);
     storage.FixServerDate(testDay);
     EXPECT_EQ(storage.ServerDate(), testDay);  // no query, not even connected
