@@ -300,8 +300,8 @@ std::string ExpandArchive(const std::string& archiveName, const std::string& tar
         if (c != '"') archive += c;
     const auto notArchive = [&] { archiveRaise(archiveFormat("The file %1 is not a backup archive.", archive)); };
     const auto sizeMismatch = [&] {
-        archiveRaise(archiveFormat("The backup file %1 is damaged: its data does not match the size it states.",
-                                   archive));
+        archiveRaise(
+            archiveFormat("The backup file %1 is damaged: its data does not match the size it states.", archive));
     };
 
     auto reader = std::make_unique<ArchiveVolumeReader>(archive);

@@ -110,9 +110,14 @@ TEST(ArchiveVolumesFormat, OneVolumeHoldsHeaderDataAndFooterInOneLevelNineZlibSt
     EXPECT_EQ(static_cast<unsigned char>(compressed[1]), 0xDA);  // maximum compression
     const std::string plain = archiveTestInflate(compressed);
     ASSERT_EQ(plain.size(), 100 + data.size() + 100);
-    std::string header = source + "\x7F" "40000\x7F" "1";
+    std::string header = source +
+                         "\x7F"
+                         "40000\x7F"
+                         "1";
     header.resize(100, '\0');
-    std::string footer = source + "\x7F" "2";
+    std::string footer = source +
+                         "\x7F"
+                         "2";
     footer.resize(100, '\0');
     EXPECT_EQ(plain.substr(0, 100), header);
     EXPECT_EQ(plain.substr(100, data.size()), data);
@@ -129,18 +134,32 @@ TEST(ArchiveVolumesFormat, RecordsParseAndRefuseWhatIsNotTheirs)
     int next = 0;
     ASSERT_TRUE(ParseArchiveFooter(ArchiveFooterRecord("city.gdk", 5), next));
     EXPECT_EQ(next, 5);
-    for (const std::string& bad : {std::string("city.gdk"), std::string("a\x7F" "12x\x7F" "1"),
-                                  std::string("a\x7F" "12\x7F" "0"), std::string("a\x7F\x7F" "1"),
-                                  std::string("a\x7F" "3000000000\x7F" "1"), std::string(100, 'x')})
+    for (const std::string& bad : {std::string("city.gdk"),
+                                   std::string("a\x7F"
+                                               "12x\x7F"
+                                               "1"),
+                                   std::string("a\x7F"
+                                               "12\x7F"
+                                               "0"),
+                                   std::string("a\x7F\x7F"
+                                               "1"),
+                                   std::string("a\x7F"
+                                               "3000000000\x7F"
+                                               "1"),
+                                   std::string(100, 'x')})
         EXPECT_FALSE(ParseArchiveHeader(bad, h)) << bad;
 
     struct Case {
         const char* header;
         const char* safe;
-    } cases[] = {{"C:\\data\\city.gdk", "city.gdk"}, {"/srv/fb/city.gdk", "city.gdk"},
-                 {"..\\..\\etc\\passwd", "passwd"},  {"a/b\\c", "c"},
-                 {"", ""},                           {".", ""},
-                 {"..", ""},                         {"dir/..", ""},
+    } cases[] = {{"C:\\data\\city.gdk", "city.gdk"},
+                 {"/srv/fb/city.gdk", "city.gdk"},
+                 {"..\\..\\etc\\passwd", "passwd"},
+                 {"a/b\\c", "c"},
+                 {"", ""},
+                 {".", ""},
+                 {"..", ""},
+                 {"dir/..", ""},
                  {"dir\\", ""}};
     for (const Case& c : cases) EXPECT_EQ(ArchiveSafeFileName(c.header), c.safe) << c.header;
 }
@@ -200,8 +219,9 @@ TEST(ArchiveVolumesRoundTrip, SeveralVolumesOnMediaOfOneMountPoint)
     };
     const std::string restored = ExpandArchive(archive, dir.path().string(), readHooks);
     EXPECT_EQ(readFile(restored), data);
-    EXPECT_EQ(asked, (std::vector<std::string>{"Please insert disk #2 to continue.", "Please insert disk #2 to continue.",
-                                               "Please insert disk #3 to continue."}));
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{"Please insert disk #2 to continue.", "Please insert disk #2 to continue.",
+                                        "Please insert disk #3 to continue."}));
 }
 
 TEST(ArchiveVolumesCancel, CancelledDiskChangeLeavesNoArchiveAndNoRestoredFile)
@@ -244,21 +264,21 @@ TEST(ArchiveVolumesUntrusted, BadArchivesGetAClearMessageAndReplaceNothing)
     } cases[] = {
         {"header not parsing", archiveTestDeflate(std::string(100, 'x') + data + ArchiveFooterRecord("x", 2)),
          "is not a backup archive"},
-        {"traversal to an empty name", archiveTestDeflate(ArchiveHeaderRecord("dir/..", 1000, 1) + data +
-                                                          ArchiveFooterRecord("dir/..", 2)),
+        {"traversal to an empty name",
+         archiveTestDeflate(ArchiveHeaderRecord("dir/..", 1000, 1) + data + ArchiveFooterRecord("dir/..", 2)),
          "is not a backup archive"},
-        {"more data than stated", archiveTestDeflate(ArchiveHeaderRecord("keep.gdk", 999, 1) + data +
-                                                     ArchiveFooterRecord("keep.gdk", 2)),
+        {"more data than stated",
+         archiveTestDeflate(ArchiveHeaderRecord("keep.gdk", 999, 1) + data + ArchiveFooterRecord("keep.gdk", 2)),
          "does not match the size"},
         {"less data than stated on the last disk", archiveTestDeflate(ArchiveHeaderRecord("keep.gdk", 1001, 1) + data),
          "is not a backup archive"},
-        {"cut compressed file", archiveTestDeflate(ArchiveHeaderRecord("keep.gdk", 1000, 1) + data +
-                                                   ArchiveFooterRecord("keep.gdk", 2))
-                                    .substr(0, 40),
+        {"cut compressed file",
+         archiveTestDeflate(ArchiveHeaderRecord("keep.gdk", 1000, 1) + data + ArchiveFooterRecord("keep.gdk", 2))
+             .substr(0, 40),
          "is damaged or incomplete"},
         {"not compressed", ArchiveHeaderRecord("keep.gdk", 1000, 1), "is damaged or incomplete"},
-        {"second disk first", archiveTestDeflate(ArchiveHeaderRecord("keep.gdk", 1000, 2) + data +
-                                                 ArchiveFooterRecord("keep.gdk", 3)),
+        {"second disk first",
+         archiveTestDeflate(ArchiveHeaderRecord("keep.gdk", 1000, 2) + data + ArchiveFooterRecord("keep.gdk", 3)),
          "is not the first disk"},
     };
     for (const Case& c : cases) {
