@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "QorHttpTestServer.h"
@@ -94,12 +95,19 @@ void BM_DownloadRun(benchmark::State& state)
             std::fprintf(stderr, "the finder's download is incomplete\n");
         f["progress calls"] = status.calls;
 
-        const std::int64_t before = server.bodyBytesSent();
+        // The two whole transfers so far; the server may count its last
+        // block a moment after the client has it.
+        const std::int64_t before = 2 * size;
         TQORPatchFinderDataModule resumer;
         resumer.DownloadFolder = dir.string();
         resumer.PatchURL = server.url("/cut");
         resumer.FetchUrlToFile();
-        const std::int64_t sent = server.bodyBytesSent() - before;
+        std::int64_t counted = -1;
+        while (counted != server.bodyBytesSent()) {
+            counted = server.bodyBytesSent();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        const std::int64_t sent = counted - before;
         const std::int64_t received = size * 6 / 10;
         // Sent again after the cut, against the remaining 40 % plus a tenth
         // of what had arrived.

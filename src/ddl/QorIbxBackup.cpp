@@ -76,6 +76,18 @@ bool AdministratorPasswordAccepted(const std::string& server, const std::string&
     }
 }
 
+TQorBackupRestore TQorIbxBackup::ServiceFor(const std::string& database, const std::string& backupFile) const
+{
+    TQorBackupRestore service;
+    service.Protocol = Protocol;
+    service.ServerName = DatabaseServer;
+    service.DatabasePath = database;
+    service.UserName = kIbxAdministrator;
+    service.Password = AdministratorPassword;
+    service.BackupFile = backupFile;
+    return service;
+}
+
 bool TQorIbxBackup::BackupToArchive(const std::string& archiveName)
 {
     const std::string archive = ArchiveFileNameOf(ibxWithoutQuotes(archiveName));
@@ -89,14 +101,7 @@ bool TQorIbxBackup::BackupToArchive(const std::string& archiveName)
         qor::Trimmed(DatabaseServer).empty() ? serverFile : DataFolder + fs::path(serverFile).filename().string();
     bool complete = false;
     try {
-        TQorBackupRestore backup;
-        backup.Protocol = Protocol;
-        backup.ServerName = DatabaseServer;
-        backup.DatabasePath = DatabasePath;
-        backup.UserName = kIbxAdministrator;
-        backup.Password = AdministratorPassword;
-        backup.BackupFile = serverFile;
-        backup.RunBackup();
+        ServiceFor(DatabasePath, serverFile).RunBackup();
         complete = WriteArchiveVolumes(localFile, archive, Hooks);
     } catch (...) {
         ibxRemoveQuietly(localFile);
@@ -122,14 +127,7 @@ std::string TQorIbxBackup::RestoreFromArchive(const std::string& archiveName)
     const std::string localTarget = DataFolder + base + ".fdb";
     const std::string localTrial = DataFolder + base + ".restoring.fdb";
     try {
-        TQorBackupRestore restore;
-        restore.Protocol = Protocol;
-        restore.ServerName = DatabaseServer;
-        restore.DatabasePath = trial;
-        restore.UserName = kIbxAdministrator;
-        restore.Password = AdministratorPassword;
-        restore.BackupFile = DatabasePath + fs::path(restored).filename().string();
-        restore.RunRestore();
+        ServiceFor(trial, DatabasePath + fs::path(restored).filename().string()).RunRestore();
         // Only a copy that opens may take the live database's place.
         {
             fb::ConnectParams p;

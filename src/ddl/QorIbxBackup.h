@@ -57,4 +57,8 @@ public:
     // from the archive and answers its path. Errors leave the live
     // database as it was.
     std::string RestoreFromArchive(const std::string& archiveName);
+
+private:
+    // The server's service for the database and backup file, as the administrator.
+    TQorBackupRestore ServiceFor(const std::string& database, const std::string& backupFile) const;
 };

@@ -139,6 +139,26 @@ void TQorIbxBackupForm::OKButtonClick()
     done(mrOk);
 }
 
+bool TQorIbxBackupForm::RunArchiveWork(const std::function<void()>& work)
+{
+    std::exception_ptr error;
+    working_ = true;
+    ui_->WaitingGradient->setVisible(true);
+    {
+        THourglassScope hourglass;
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+    ui_->WaitingGradient->setVisible(false);
+    working_ = false;
+    // Errors reach the application's handler, and no "done" is said.
+    if (error) qor::HandleApplicationException(error);
+    return !error;
+}
+
 bool TQorIbxBackupForm::BackupToArchive(const std::string& archiveName)
 {
     TQorIbxBackup backup;
@@ -149,23 +169,7 @@ bool TQorIbxBackupForm::BackupToArchive(const std::string& archiveName)
     backup.AdministratorPassword = FactorySysdbaPassword();
     backup.Hooks = ArchiveHooks();
     bool complete = false;
-    std::exception_ptr error;
-    working_ = true;
-    ui_->WaitingGradient->setVisible(true);
-    {
-        THourglassScope hourglass;
-        try {
-            complete = backup.BackupToArchive(archiveName);
-        } catch (...) {
-            error = std::current_exception();
-        }
-    }
-    ui_->WaitingGradient->setVisible(false);
-    working_ = false;
-    if (error) {
-        qor::HandleApplicationException(error);
-        return false;
-    }
+    if (!RunArchiveWork([&] { complete = backup.BackupToArchive(archiveName); })) return false;
     ShowMsgDialog(complete ? IbxBackupDoneMessage : ArchiveNotCompletedMessage, TMsgDlgType::mtInformation,
                   {TMsgDlgBtn::mbOK});
     return complete;
@@ -190,23 +194,7 @@ bool TQorIbxBackupForm::RestoreFromArchive(const std::string& archiveName)
     restore.DataFolder = UncDataFolderSetting();
     restore.AdministratorPassword = password;
     restore.Hooks = ArchiveHooks();
-    std::exception_ptr error;
-    working_ = true;
-    ui_->WaitingGradient->setVisible(true);
-    {
-        THourglassScope hourglass;
-        try {
-            restore.RestoreFromArchive(archiveName);
-        } catch (...) {
-            error = std::current_exception();
-        }
-    }
-    ui_->WaitingGradient->setVisible(false);
-    working_ = false;
-    if (error) {
-        qor::HandleApplicationException(error);
-        return false;
-    }
+    if (!RunArchiveWork([&] { restore.RestoreFromArchive(archiveName); })) return false;
     ShowMsgDialog(IbxRestoreDoneMessage, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
     return true;
 }

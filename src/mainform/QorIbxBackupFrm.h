@@ -3,6 +3,7 @@
 // with no database open, the restore of a database from one. The archive
 // work is QorIbxBackup's; this dialog asks for the file, the medium changes
 // and (for a restore) the administrator's password, and reports the end.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,6 +50,9 @@ protected:
 private:
     void edtBackupFileNameAfterDialog();
     TQorArchiveHooks ArchiveHooks();
+    // Runs the archive work with the window marked working; false when it
+    // raised (the error is handed to the application's handler).
+    bool RunArchiveWork(const std::function<void()>& work);
     void SetEditing(bool on);
 
     std::unique_ptr<Ui::TQorIbxBackupForm> ui_;
