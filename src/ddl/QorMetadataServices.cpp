@@ -663,6 +663,7 @@ void TQorDbArchiveService::RestoreArchive(const std::string& aliasName, qor::Dat
         trialPath = UpToLastChar(livePath, separator) + TimeTaggedFileName(aliasName, qor::DateTime::now()) + ".fdb";
         TQorBackupRestore restore;
         configureBackupRestore(restore, ServerName(), trialPath, os, backupFile);
+        if (!RestorePassword.empty()) restore.Password = RestorePassword;
         restore.RunRestore();
         if (aliases.DatabaseReachable(trialPath)) {
             if (existsHere(livePath) && existsHere(trialPath)) {
@@ -683,6 +684,7 @@ void TQorDbArchiveService::RestoreArchive(const std::string& aliasName, qor::Dat
                 // server restores the proven archive over the live database.
                 TQorBackupRestore second;
                 configureBackupRestore(second, ServerName(), livePath, os, backupFile);
+                if (!RestorePassword.empty()) second.Password = RestorePassword;
                 second.RunRestore();
                 aliases.DropDatabaseFile(trialPath, os.AdministratorUser(), os.AdministratorPassword);
             }

@@ -254,6 +254,9 @@ public:
 
     TQorDbArchives Archives;
     std::function<void(TQorBackupRestore& sender)> OnBackupFinished;
+    // The administrator's password as the person restoring entered it; when
+    // set, the restore's service calls use it instead of the stored one.
+    std::string RestorePassword;
 };
 
 // --- Option files ------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "FormTestSupport.h"
 #include "QorAnsi.h"
+#include "QorApplicationExceptions.h"
 #include "QorFileUtils.h"
 #include "QorProgressFrm.h"
 #include "QorSplashFrm.h"
