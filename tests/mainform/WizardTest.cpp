@@ -15,6 +15,7 @@
 
 #include "FormTestSupport.h"
 #include "KysWizardFrm.h"
+#include "QorApplicationExceptions.h"
 #include "QorExceptions.h"
 #include "QorNoGraphicWizardFrm.h"
 #include "QorWizardFrm.h"
