@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -149,6 +151,10 @@ TEST_F(IbxModelsStorageTest, OpenOfAMissingDatabaseFailsAndStaysClosed)
 
 TEST_F(IbxModelsStorageTest, ServerDateIsCachedUntilCloseAndTheTestDateWins)
 {
+    // From 0.97 of the server's day on, every call reads the date (see the
+    // next test), so the read counts below hold only before then.
+    if (qor::DateTime::now().days() - std::floor(qor::DateTime::now().days()) > 0.96)
+        GTEST_SKIP() << "too close to the server's midnight for the cache counts";
     TQorIbxModelsStorage storage;
     const qor::DateTime testDay = qor::DateTime::fromDate(2024, 2, 29);
     storage.FixServerDate(testDay);
