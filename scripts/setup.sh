@@ -8,6 +8,8 @@ packages=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   zlib1g-dev libcurl4-openssl-dev libxlsxwriter-dev
   fonts-dejavu-core
+  # xdg-email hands a message with attachments to the user's mail program
+  xdg-utils
   # read-back tools of the report device tests
   poppler-utils unrtf python3-openpyxl libxml2-utils gnumeric gnumeric-plugins-extra
 )

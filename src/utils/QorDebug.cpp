@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -47,6 +48,15 @@ DebugState& state()
 {
     static DebugState s;
     return s;
+}
+
+// Whether the open file is still the one the log file's name names.
+bool isCurrentLogFile(int fd, const std::string& fileName)
+{
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::stat(fileName.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
 }
 
 int32_t millisecondsOfDay(qor::DateTime t)
@@ -293,8 +303,15 @@ void SaveLogMessage(std::string_view entry) noexcept
         fileName = LogFileName();
         // One writer at a time: a second program on the same file fails to
         // get the lock and sends its entry to the trace instead.
-        fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // A file deleted (emptied by the log viewer) between opening and
+        // locking is opened again, so that the entry lands in the new one.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                ::close(fd);
+                fd = -1;
+            }
+            if (fd < 0 || isCurrentLogFile(fd, fileName)) break;
             ::close(fd);
             fd = -1;
         }
@@ -328,6 +345,21 @@ void SaveLogMessage(std::string_view entry) noexcept
     } catch (...) {
         if (fd >= 0) ::close(fd);
     }
+}
+
+bool DeleteLogFile()
+{
+    const std::string fileName = LogFileName();
+    const int fd = ::open(fileName.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT;
+    // Waits for an entry being written to be finished.
+    int locked;
+    do {
+        locked = ::flock(fd, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    const bool deleted = ::unlink(fileName.c_str()) == 0 || errno == ENOENT;
+    ::close(fd);
+    return deleted;
 }
 
 void WriteLog(std::string_view message) noexcept

@@ -76,6 +76,9 @@ std::string ExceptionEntryText(const std::exception& e);
 
 // Appends CR LF, the entry (its first 5120 bytes) and CR LF to the log file.
 void SaveLogMessage(std::string_view entry) noexcept;
+// Deletes the log file once no entry is being written to it; true when
+// it is gone (also when there was none).
+bool DeleteLogFile();
 void WriteLog(std::string_view message) noexcept;
 void WriteLogFmt(std::string_view format, std::initializer_list<qor::FormatArg> args) noexcept;
 

@@ -126,6 +126,13 @@ qor::StringList& programVersionValues()
         l.setValue("ProductVersion", QOR_VERSION_STRING);
         l.setValue("ProductName", QOR_PRODUCT_NAME);
         l.setValue("LegalCopyright", QOR_LEGAL_COPYRIGHT);
+        l.setValue("CompanyName", QOR_COMPANY_NAME);
+        l.setValue("CompanyAddress", QOR_COMPANY_ADDRESS);
+        l.setValue("CompanyCityStateZip", QOR_COMPANY_CITY_STATE_ZIP);
+        l.setValue("CompanyPhone", QOR_COMPANY_PHONE);
+        l.setValue("CompanyFax", QOR_COMPANY_FAX);
+        l.setValue("CompanyMailto", QOR_COMPANY_MAILTO);
+        l.setValue("CompanyWebsite", QOR_COMPANY_WEBSITE);
         return l;
     }();
     return values;

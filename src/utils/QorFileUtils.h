@@ -73,7 +73,9 @@ int CompareVersionTexts(const std::string& first, const std::string& second);
 std::string ProgramFileName();
 // The string values of the running program's version information
 // ("ProductName", "CompanyName", ...), set by the program at start.
-// "FileVersion" and "ProductVersion" are the build's version.
+// "FileVersion" and "ProductVersion" are the build's version; the maker's
+// values (product, copyright, company name, address, phone, fax, mail and
+// web addresses) come from the build too.
 void SetProgramVersionValue(const std::string& valueName, const std::string& value);
 // The program's copyright line (the "LegalCopyright" version value).
 std::string CopyrightLine();

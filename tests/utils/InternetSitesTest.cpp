@@ -1,0 +1,268 @@
+// Mail from the program: the mailto address, the message file, the note
+// asking to attach a file, and the hand-off to the mail program through a
+// recording fake xdg-email first on PATH. Also the help calls.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <QUrl>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+
+#include "HtmlHlp.h"
+#include "QorDesktop.h"
+#include "QorExceptions.h"
+#include "QorInternetSites.h"
+#include "QorScriptedDialogPresenter.h"
+#include "StringList.h"
+#include "TestSupport.h"
+#include "VelnorIniFiles.h"
+
+namespace {
+
+// Records the addresses that reach the desktop; the message file lands in
+// a temporary folder of the test's own.
+class InternetSitesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetUrlOpener([this](const QUrl& url) {
+            opened.push_back(url.toEncoded().toStdString());
+            return true;
+        });
+    }
+    void TearDown() override { SetUrlOpener({}); }
+
+    std::string tempFile(const std::string& name) const { return (tmp.path() / name).string(); }
+
+    qortest::TempDir dir;
+    qortest::TempDir tmp;
+    qortest::ScopedEnv tmpdir{"TMPDIR", tmp.path().string()};
+    std::vector<std::string> opened;
+    TQorScriptedDialogPresenter presenter;
+    TScopedDialogPresenter scope{presenter};
+};
+
+TEST_F(InternetSitesTest, MailtoValuesArePercentEncodedInTheirOrder)
+{
+    ComposeMail("clerk@town.example", "Fees & Fines = 2%", "Line 1\r\nRef #7", "", "audit@town.example");
+    // Windows-1252 text goes out as UTF-8: "é" is E9.
+    MailViaBrowser("a@b.example", "Caf\xE9", "c@d.example", "", "x+y");
+    ASSERT_EQ(2u, opened.size());
+    EXPECT_EQ(
+        "mailto:?to=clerk@town.example&subject=Fees%20%26%20Fines%20%3D%202%25&cc=&bcc=audit@town.example"
+        "&body=Line%201%0D%0ARef%20%237",
+        opened[0]);
+    EXPECT_EQ("mailto:?to=a@b.example&subject=Caf%C3%A9&cc=c@d.example&bcc=&body=x%2By", opened[1]);
+}
+
+TEST_F(InternetSitesTest, MessageFileCarriesTheHeadersAndTheTextByteForByte)
+{
+    const std::string ini = dir.file("cr.ini");
+    qortest::writeFile(ini, "[Tips]\r\na=b=c\r\n\r\nlast line without break");
+    ComposeEmlFromFile("support@velnor.example.com", ini, "Application - cr.ini");
+    const std::string eml = tempFile("cr.eml");
+    EXPECT_EQ(
+        "To: support@velnor.example.com\r\n"
+        "Subject: Application - cr.ini\r\n"
+        "MIME-Version: 1.0\r\n"
+        "Content-Type: text/plain; charset=\"iso-8859-1\"\r\n"
+        "Content-Transfer-Encoding: quoted-printable\r\n"
+        "X-Unsent: 1\r\n"
+        "\r\n"
+        "[Tips]\r\n"
+        "a=3db=3dc\r\n"
+        "\r\n"
+        "last line without break\r\n",
+        qortest::readFile(eml));
+    ASSERT_EQ(1u, opened.size());
+    EXPECT_EQ(QUrl::fromLocalFile(QString::fromStdString(eml)).toEncoded().toStdString(), opened[0]);
+
+    // No recipient: no "To:" line; no subject: the file's name. LF-only
+    // lines come out with CR LF; an older message file is replaced.
+    const std::string log = dir.file("cr.log");
+    qortest::writeFile(log, "\n1/2/2026,10:00:00,x=1\n");
+    ComposeEmlFromFile("", log, "");
+    EXPECT_EQ(
+        "Subject: cr.log\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=\"iso-8859-1\"\r\n"
+        "Content-Transfer-Encoding: quoted-printable\r\nX-Unsent: 1\r\n\r\n"
+        "\r\n1/2/2026,10:00:00,x=3d1\r\n",
+        qortest::readFile(tempFile("cr.eml")));
+}
+
+TEST_F(InternetSitesTest, MessageFileIsCreatedAnewForTheUserAloneAndNotThroughALink)
+{
+    const std::string victim = dir.file("victim.txt");
+    qortest::writeFile(victim, "keep me");
+    std::filesystem::create_symlink(victim, tempFile("usr.eml"));
+    const std::string ini = dir.file("usr.ini");
+    qortest::writeFile(ini, "[Tips]\r\nShowTips=1\r\n");
+    ComposeEmlFromFile("", ini, "User - usr.ini");
+
+    EXPECT_EQ("keep me", qortest::readFile(victim));
+    EXPECT_FALSE(std::filesystem::is_symlink(tempFile("usr.eml")));
+    struct stat st {};
+    ASSERT_EQ(0, ::stat(tempFile("usr.eml").c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777u);
+    EXPECT_NE(std::string::npos, qortest::readFile(tempFile("usr.eml")).find("ShowTips=3d1\r\n"));
+}
+
+TEST_F(InternetSitesTest, MissingFilesFallBackToAMailSayingSo)
+{
+    const std::string missing = dir.file("gone.log");
+    ComposeEmlFromFile("help@velnor.example.com", missing, "ignored");
+    ComposeMailWithFileNote("", missing);
+    const std::string expected =
+        "&subject=SUPPORT%3A%20Unable%20to%20generate%20client%20data%20packet.&cc=&bcc=&body=Attachment%20%28" +
+        QUrl::toPercentEncoding(QString::fromStdString(missing)).toStdString() + "%29%20does%20not%20exist.";
+    ASSERT_EQ(2u, opened.size());
+    EXPECT_EQ("mailto:?to=help@velnor.example.com" + expected, opened[0]);
+    EXPECT_EQ("mailto:?to=" + expected, opened[1]);
+    EXPECT_FALSE(std::filesystem::exists(tempFile("gone.eml")));
+}
+
+TEST_F(InternetSitesTest, FileNoteNamesTheSizeInThousands)
+{
+    const std::string file = dir.file("big.log");
+    qortest::writeFile(file, std::string(1234567, 'x'));
+    EXPECT_EQ(1234567, SharedFileSize(file));
+    EXPECT_EQ(-1, SharedFileSize(dir.file("none")));
+    EXPECT_EQ("SUPPORT: Client Data Packet (0 Bytes)", ClientDataPacketSubject(0));
+    ComposeMailWithFileNote("", file);
+    ASSERT_EQ(1u, opened.size());
+    const QUrl url = QUrl::fromEncoded(QByteArray::fromStdString(opened[0]));
+    const std::string query = url.query(QUrl::FullyDecoded).toStdString();
+    EXPECT_NE(std::string::npos, query.find("subject=SUPPORT: Client Data Packet (1,234,567 Bytes)&")) << query;
+    EXPECT_NE(std::string::npos,
+              query.find("body=Attach (" + file +
+                         ") to this message using the Insert Menu (Outlook) or the File Menu (Netscape)."))
+        << query;
+}
+
+// A fake xdg-email that writes its arguments, one a line, and ends with
+// the exit code it is told.
+class MailHandOffTest : public InternetSitesTest {
+protected:
+    void SetUp() override
+    {
+        InternetSitesTest::SetUp();
+        std::filesystem::create_directories(bin.path());
+        const std::string script = (bin.path() / "xdg-email").string();
+        qortest::writeFile(script,
+                           "#!/bin/sh\n"
+                           "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$QOR_TEST_MAIL_RECORD\"\n"
+                           "exit ${QOR_TEST_MAIL_EXIT:-0}\n");
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    }
+
+    std::string recorded() const { return qortest::readFile(record); }
+
+    qortest::TempDir bin;
+    std::string record = dir.file("record.txt");
+    qortest::ScopedEnv recordEnv{"QOR_TEST_MAIL_RECORD", record};
+    qortest::ScopedEnv path{"PATH", bin.path().string() + ":" + std::string(std::getenv("PATH"))};
+};
+
+TEST_F(MailHandOffTest, ComposeWindowGetsSubjectBodyEachAttachmentAndTheRecipient)
+{
+    QWidget window;
+    window.show();
+    const qor::StringList values{"to=treasurer@town.example",
+                                 "subject=SUPPORT: Client Data Packet (12 Bytes)",
+                                 "body=Attached (/var/log/cr.log; rm -rf ~) to this message.",
+                                 "attachment0=/var/log/cr.log",
+                                 "attachment1=/home/clerk/my files/cr.ini",
+                                 "attachment3=/not/counted/after/a/gap"};
+    EXPECT_TRUE(SendMailByMapi(&window, values, true));
+    EXPECT_EQ(
+        "--utf8\n--subject\nSUPPORT: Client Data Packet (12 Bytes)\n--body\n"
+        "Attached (/var/log/cr.log; rm -rf ~) to this message.\n"
+        "--attach\n/var/log/cr.log\n--attach\n/home/clerk/my files/cr.ini\ntreasurer@town.example\n",
+        recorded());
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_TRUE(presenter.Messages.empty());
+
+    // Empty values are absent: no subject, no recipient.
+    EXPECT_TRUE(
+        SendMailByMapi(nullptr, qor::StringList{"to=", "body=Attached (x) to this message.", "attachment0=x"}, false));
+    EXPECT_EQ("--utf8\n--body\nAttached (x) to this message.\n--attach\nx\n", recorded());
+}
+
+TEST_F(MailHandOffTest, FailureAnswersFalseAndTellsOnlyWhenAsked)
+{
+    qortest::ScopedEnv exitCode{"QOR_TEST_MAIL_EXIT", "3"};
+    const qor::StringList values{"body=b"};
+    EXPECT_FALSE(SendMailByMapi(nullptr, values, false));
+    EXPECT_TRUE(presenter.Messages.empty());
+    presenter.QueueAnswer(mrOk);
+    EXPECT_FALSE(SendMailByMapi(nullptr, values, true));
+    ASSERT_EQ(1u, presenter.Messages.size());
+    EXPECT_EQ("Error while trying to send email", presenter.Messages[0].Text);
+    EXPECT_EQ("Error", presenter.Messages[0].Caption);
+    EXPECT_EQ(TMsgDlgType::mtError, presenter.Messages[0].Type);
+    EXPECT_TRUE(presenter.Messages[0].Buttons == TMsgDlgButtons{TMsgDlgBtn::mbOK});
+}
+
+TEST_F(MailHandOffTest, MissingMailProgramAnswersFalse)
+{
+    qortest::TempDir empty;
+    qortest::ScopedEnv onlyEmpty{"PATH", empty.path().string()};
+    QWidget window;
+    window.show();
+    presenter.QueueAnswer(mrOk);
+    EXPECT_FALSE(SendMailByMapi(&window, qor::StringList{"body=b"}, true));
+    EXPECT_EQ(1u, presenter.Messages.size());
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_FALSE(std::filesystem::exists(record));
+}
+
+// Help calls reach the desktop as the help file's address with the anchor
+// of the topic or context number.
+TEST_F(InternetSitesTest, HelpCallsMapToTheHelpFileAndItsAnchors)
+{
+    UnloadHtmlHelp();
+    const std::string help = dir.file("cr.html");
+    // Closing before any other call prepares nothing.
+    EXPECT_EQ(0u, HtmlHelp(nullptr, help, HH_CLOSE_ALL));
+    EXPECT_FALSE(HtmlHelpLoaded());
+
+    qortest::writeFile(help, "<html><body><a name=\"1015\">Receipts</a></body></html>");
+    const std::string url = QUrl::fromLocalFile(QString::fromStdString(help)).toEncoded().toStdString();
+    const struct {
+        std::string file;
+        unsigned command;
+        THtmlHelpData data;
+        std::string address;  // empty: nothing opens, the answer is 0
+    } cases[] = {
+        {help, HH_DISPLAY_TOC, {}, url},
+        {help, HH_DISPLAY_TOPIC, std::string("deposits"), url + "#deposits"},
+        {help, HH_DISPLAY_TOPIC, {}, url},
+        {help + "::bank-rec", HH_DISPLAY_TOPIC, {}, url + "#bank-rec"},
+        {help + ">Popup", HH_HELP_CONTEXT, 1015LL, url + "#1015"},
+        {help, HH_HELP_CONTEXT, {}, ""},
+        {help, 0x0002, {}, ""},
+        {dir.file("missing.html"), HH_DISPLAY_TOC, {}, ""},
+        {help, HH_CLOSE_ALL, {}, ""},
+    };
+    for (const auto& c : cases) {
+        opened.clear();
+        const std::uintptr_t shown = HtmlHelp(nullptr, c.file, c.command, c.data);
+        EXPECT_EQ(c.address.empty() ? 0u : 1u, shown) << c.file << " " << c.command;
+        EXPECT_EQ(c.address.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.address}, opened)
+            << c.file << " " << c.command;
+    }
+    EXPECT_TRUE(HtmlHelpLoaded());
+    UnloadHtmlHelp();
+}
+
+TEST(HtmlHelpFile, IsTheProgramPathWithHtml)
+{
+    const std::string saved = qor::programFilePath();
+    qor::setProgramFilePath("/opt/velnor/bin/cr");
+    EXPECT_EQ("/opt/velnor/bin/cr.html", ProgramHelpFileName());
+    qor::setProgramFilePath("/opt/velnor/bin/cr.v2");
+    EXPECT_EQ("/opt/velnor/bin/cr.html", ProgramHelpFileName());
+    qor::setProgramFilePath(saved);
+}
+
+}  // namespace
