@@ -11,10 +11,67 @@
 
 namespace {
 
+// The exit of a widget given by SetExitHandler: the widget's own exit (when
+// it is a focus-exit control), then the handler, once per visit.
+class FocusExitHandler : public QObject, public IQorFocusExitControl {
+public:
+    FocusExitHandler(QWidget* widget, std::function<void()> onExit)
+        : QObject(widget),
+          inner_(dynamic_cast<IQorFocusExitControl*>(widget)),
+          onExit_(std::move(onExit)),
+          inVisit_(widget->hasFocus())
+    {
+        setObjectName(QStringLiteral("qorFocusExitHandler"));
+    }
+    void SetHandler(std::function<void()> onExit) { onExit_ = std::move(onExit); }
+    void QorFocusEnter(Qt::FocusReason reason) override
+    {
+        if (inner_) inner_->QorFocusEnter(reason);
+        inVisit_ = true;
+    }
+    void QorFocusExit() override
+    {
+        if (inner_) inner_->QorFocusExit();
+        if (!inVisit_) return;
+        if (onExit_) onExit_();
+        inVisit_ = false;
+    }
+
+private:
+    IQorFocusExitControl* inner_;
+    std::function<void()> onExit_;
+    bool inVisit_;
+};
+
+FocusExitHandler* focusExitHandlerOf(const QWidget* widget)
+{
+    return dynamic_cast<FocusExitHandler*>(
+        widget->findChild<QObject*>(QStringLiteral("qorFocusExitHandler"), Qt::FindDirectChildrenOnly));
+}
+
+QPointer<QWidget> focusExitTarget;
+
+// The widget a Tab (or Backtab) from `focus` moves to, as Qt walks the chain.
+QWidget* focusExitTabTarget(QWidget* focus, bool forward)
+{
+    QWidget* w = focus;
+    for (;;) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == focus) return nullptr;
+        if (w->window() == focus->window() && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+            !w->focusProxy())
+            return w;
+    }
+}
+
 // The exit control that holds `widget` (itself or an ancestor in its window).
 IQorFocusExitControl* focusExitControlOf(QWidget* widget, QWidget** controlWidget = nullptr)
 {
     for (QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        if (auto* handler = focusExitHandlerOf(w)) {
+            if (controlWidget) *controlWidget = w;
+            return handler;
+        }
         if (auto* control = dynamic_cast<IQorFocusExitControl*>(w)) {
             if (controlWidget) *controlWidget = w;
             return control;
@@ -125,7 +182,12 @@ private:
         if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
         QWidget* controlWidget = nullptr;
         IQorFocusExitControl* control = focusExitControlOf(focus, &controlWidget);
-        return control && !preExit(control, controlWidget);
+        if (!control) return false;
+        focusExitTarget =
+            focusExitTabTarget(focus, key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+        const bool refused = !preExit(control, controlWidget);
+        focusExitTarget = nullptr;
+        return refused;
     }
 
     bool onShortcut(QObject* watched)
@@ -135,7 +197,10 @@ private:
         QWidget* controlWidget = nullptr;
         IQorFocusExitControl* control = focusExitControlOf(QApplication::focusWidget(), &controlWidget);
         if (!control || focusExitIsInside(target, controlWidget)) return false;
-        return !preExit(control, controlWidget);
+        focusExitTarget = target;
+        const bool refused = !preExit(control, controlWidget);
+        focusExitTarget = nullptr;
+        return refused;
     }
 
     bool onMousePress(QObject* watched, QMouseEvent* mouse)
@@ -152,7 +217,10 @@ private:
         if (!top || top->windowType() == Qt::Popup) return false;
         QWidget* target = focusExitClickTarget(top, mouse->position().toPoint());
         if (!target || focusExitIsInside(target, controlWidget)) return false;
-        return !preExit(control, controlWidget);
+        focusExitTarget = target;
+        const bool refused = !preExit(control, controlWidget);
+        focusExitTarget = nullptr;
+        return refused;
     }
 
     void onFocusIn(QObject* watched, QFocusEvent* focus)
@@ -177,7 +245,10 @@ private:
         // By now Qt has moved its focus widget to the new one.
         QWidget* next = QApplication::focusWidget();
         if (next && focusExitIsInside(next, controlWidget)) return;
-        if (!runExit(control)) queueRefocus(controlWidget);
+        focusExitTarget = next;
+        const bool passed = runExit(control);
+        focusExitTarget = nullptr;
+        if (!passed) queueRefocus(controlWidget);
     }
 
     bool running_ = false;
@@ -217,4 +288,24 @@ void TQorFocusExit::KeepFocus(QWidget* control)
 bool TQorFocusExit::RefocusPending()
 {
     return FocusExitFilter::instance && FocusExitFilter::instance->refocusPending();
+}
+
+void TQorFocusExit::SetExitHandler(QWidget* widget, std::function<void()> onExit)
+{
+    if (!widget) return;
+    FocusExitHandler* handler = focusExitHandlerOf(widget);
+    if (!onExit) {
+        delete handler;
+        return;
+    }
+    Install();
+    if (handler)
+        handler->SetHandler(std::move(onExit));
+    else
+        new FocusExitHandler(widget, std::move(onExit));
+}
+
+QWidget* TQorFocusExit::ExitTarget()
+{
+    return focusExitTarget;
 }

@@ -26,6 +26,7 @@
 // that passed is followed by the focus-out); it must do nothing once the
 // visit has ended, and QorFocusEnter() must do nothing while one is open.
 #include <Qt>
+#include <functional>
 
 class QWidget;
 
@@ -51,4 +52,14 @@ public:
     static void KeepFocus(QWidget* control);
     // True between a refused focus-out and the queued refocus.
     static bool RefocusPending();
+
+    // Gives any widget an exit of its own (the binder pushes a bound plain
+    // edit's value this way): `onExit` runs once per visit after the
+    // widget's own QorFocusExit (when it has one) and refuses by throwing,
+    // as QorFocusExit does. An empty function removes it; so does the
+    // widget's destruction.
+    static void SetExitHandler(QWidget* widget, std::function<void()> onExit);
+    // While an exit runs: the widget the focus is moving to, when known
+    // (Tab, Backtab, a click, a mnemonic, or the one that already has it).
+    static QWidget* ExitTarget();
 };

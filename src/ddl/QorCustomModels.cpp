@@ -83,6 +83,12 @@ bool TCustomModel::ColumnDisplayText(std::string_view, std::string&, bool&) cons
 
 void TCustomModel::SetDefaults() {}
 
+const TPropertyTable& TCustomModel::PublishedProperties() const
+{
+    static const TPropertyTable none;
+    return none;
+}
+
 int TCustomModel::AskQuestion(const std::string& question)
 {
     int answer = 0;
@@ -153,6 +159,14 @@ void TCustomModels::AddObserver(IModelsObserver& observer)
 void TCustomModels::RemoveObserver(IModelsObserver& observer)
 {
     std::erase(observers_, &observer);
+}
+
+const TPropertyTable& TCustomModels::PublishedProperties() const
+{
+    static const TPropertyTable table{
+        MakeProp<TCustomModels>("Count", TTypeKind::tkInteger, "Integer",
+                                [](const TCustomModels& m) { return QVariant(static_cast<qlonglong>(m.Count())); })};
+    return table;
 }
 
 template <class Call>

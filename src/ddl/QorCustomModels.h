@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "QorExceptions.h"
+#include "QorPropInfo.h"
 #include "StringList.h"
 
 class TCustomModel;
@@ -120,7 +121,9 @@ public:
 
 using ModelStatePtr = std::shared_ptr<ICustomModelState>;
 
-class TCustomModel {
+// Models and collections publish their properties by name for the binding
+// framework; the bases publish none.
+class TCustomModel : public IQorPublished {
 public:
     using AskQuestionEvent = std::function<void(TCustomModel& sender, const std::string& question, int& answer)>;
 
@@ -179,6 +182,8 @@ public:
     // model with no collection calls it. Nothing here.
     virtual void SetDefaults();
 
+    const TPropertyTable& PublishedProperties() const override;
+
     AskQuestionEvent OnAskQuestion;
 
 private:
@@ -216,7 +221,7 @@ public:
     virtual void CollectionDestroyed(TCustomModels& /*sender*/) {}
 };
 
-class TCustomModels {
+class TCustomModels : public IQorPublished {
 public:
     using ModelsEvent = std::function<void(TCustomModels& sender, TCustomModel* item)>;
 
@@ -233,6 +238,10 @@ public:
 
     bool SyncCache() const { return syncCache_; }
     void SetSyncCache(bool value) { syncCache_ = value; }
+    // A read-only collection is shown but not edited (grids bound to it
+    // make no cell editable).
+    bool ReadOnly() const { return readOnly_; }
+    void SetReadOnly(bool value) { readOnly_ = value; }
 
     // A new model of the item class at the end (or at Index), then the
     // new-item notification.
@@ -275,6 +284,9 @@ public:
     void AddObserver(IModelsObserver& observer);
     void RemoveObserver(IModelsObserver& observer);
 
+    // "Count" (read-only).
+    const TPropertyTable& PublishedProperties() const override;
+
 protected:
     // Called after a model joined (Added), before a model is freed by
     // DeleteModel (Deleting), and for each model freed by a clear (Extracting).
@@ -303,6 +315,7 @@ private:
     const ModelClass* itemClass_;
     void* owner_;
     bool syncCache_ = false;
+    bool readOnly_ = false;
     std::vector<std::unique_ptr<TCustomModel>> items_;
     std::vector<IModelsObserver*> observers_;
     int resetDepth_ = 0;  // inside a reset nothing else is announced

@@ -248,17 +248,23 @@ bool readTime(std::string_view text, double& fraction)
 
 }  // namespace
 
+TPropertyTable::TPropertyTable(std::initializer_list<TPropInfo> props)
+{
+    for (const TPropInfo& p : props) Add(p);
+}
+
 TPropertyTable& TPropertyTable::Add(TPropInfo prop)
 {
+    // The first property of a name wins, as a search in order would find it.
+    byName_.emplace(qor::LowerAscii(prop.Name), props_.size());
     props_.push_back(std::move(prop));
     return *this;
 }
 
 const TPropInfo* TPropertyTable::Find(std::string_view name) const
 {
-    for (const TPropInfo& p : props_)
-        if (qor::sameText(p.Name, name)) return &p;
-    return nullptr;
+    const auto found = byName_.find(qor::LowerAscii(std::string(name)));
+    return found == byName_.end() ? nullptr : &props_[found->second];
 }
 
 const TPropInfo* GetPropInfo(const IQorPublished* object, std::string_view name, TTypeKinds kinds)

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "QorExceptions.h"
@@ -74,6 +75,8 @@ struct TPropInfo {
     // Enumeration: the value names by ordinal (Boolean: "False", "True").
     // Set: the names of its members by ordinal.
     std::vector<std::string> ValueNames;
+    // Short strings: the declared length (0 for any other kind).
+    int MaxLength = 0;
     std::function<QVariant(const IQorPublished&)> Get;
     std::function<void(IQorPublished&, const QVariant&)> Set;       // empty: read-only
     std::function<IQorPublished*(const IQorPublished&)> GetObject;  // class properties
@@ -83,13 +86,16 @@ struct TPropInfo {
 class TPropertyTable {
 public:
     TPropertyTable() = default;
-    TPropertyTable(std::initializer_list<TPropInfo> props) : props_(props) {}
+    TPropertyTable(std::initializer_list<TPropInfo> props);
     TPropertyTable& Add(TPropInfo prop);
+    // By a hash of the lower-case names: binding a screen looks every
+    // control's property up.
     const TPropInfo* Find(std::string_view name) const;
     const std::vector<TPropInfo>& Properties() const { return props_; }
 
 private:
     std::vector<TPropInfo> props_;
+    std::unordered_map<std::string, size_t> byName_;
 };
 
 // An object with published properties.

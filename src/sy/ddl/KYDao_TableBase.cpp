@@ -7,8 +7,10 @@
 #include <mutex>
 #include <new>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 
 #include "KYDao.h"
@@ -380,6 +382,64 @@ bool TTableModel::ColumnDisplayText(std::string_view column, std::string& text, 
             break;
     }
     return true;
+}
+
+const TPropertyTable& TableProperties(const TableInfo& info)
+{
+    static std::mutex guard;
+    static std::unordered_map<const TableInfo*, std::unique_ptr<TPropertyTable>> tables;
+    const std::lock_guard<std::mutex> lock(guard);
+    std::unique_ptr<TPropertyTable>& table = tables[&info];
+    if (table) return *table;
+    table = std::make_unique<TPropertyTable>();
+    for (int i = 0; i < info.columnCount(); ++i) {
+        const ColumnInfo& c = info.column(i);
+        TPropInfo p;
+        switch (c.kind) {
+            case ColKind::Int16:
+            case ColKind::Int32:
+                p = MakeProp<TTableModel>(
+                    c.property, TTypeKind::tkInteger, "Integer",
+                    [i](const TTableModel& m) { return QVariant(static_cast<qlonglong>(m.ColInt64(i))); },
+                    [i](TTableModel& m, const QVariant& v) { m.SetColInt(i, v.toLongLong()); });
+                break;
+            case ColKind::Int64:
+                p = MakeProp<TTableModel>(
+                    c.property, TTypeKind::tkInt64, "Int64",
+                    [i](const TTableModel& m) { return QVariant(static_cast<qlonglong>(m.ColInt64(i))); },
+                    [i](TTableModel& m, const QVariant& v) { m.SetColInt(i, v.toLongLong()); });
+                break;
+            case ColKind::Money:
+                p = MakeProp<TTableModel>(
+                    c.property, TTypeKind::tkFloat, "Currency",
+                    [i](const TTableModel& m) { return QVariant(m.ColMoney(i).toDouble()); },
+                    [i](TTableModel& m, const QVariant& v) { m.SetColMoney(i, qor::Money::fromDouble(v.toDouble())); });
+                break;
+            case ColKind::Date:
+            case ColKind::Float:
+                p = MakeProp<TTableModel>(
+                    c.property, TTypeKind::tkFloat, c.kind == ColKind::Date ? "TDate" : "Double",
+                    [i](const TTableModel& m) { return QVariant(m.ColFloat(i)); },
+                    [i](TTableModel& m, const QVariant& v) { m.SetColNumber(i, v.toDouble()); });
+                break;
+            case ColKind::Text:
+            case ColKind::Memo:
+                p = MakeProp<TTableModel>(
+                    c.property, c.kind == ColKind::Text ? TTypeKind::tkString : TTypeKind::tkLString,
+                    c.kind == ColKind::Text ? "String" : "AnsiString",
+                    [i](const TTableModel& m) { return QVariant(QByteArray::fromStdString(m.ColText(i))); },
+                    [i](TTableModel& m, const QVariant& v) { m.SetColText(i, v.toByteArray().toStdString()); });
+                if (c.kind == ColKind::Text) p.MaxLength = c.width;
+                break;
+        }
+        table->Add(std::move(p));
+    }
+    return *table;
+}
+
+const TPropertyTable& TTableModel::PublishedProperties() const
+{
+    return TableProperties(*info_);
 }
 
 void TTableModel::SetDefaults()

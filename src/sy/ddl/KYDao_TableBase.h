@@ -213,6 +213,10 @@ public:
     // dates in the short date format.
     bool ColumnDisplayText(std::string_view column, std::string& text, bool& number) const override;
 
+    // Every column under its property name, from the table's description
+    // (TableProperties); business classes that add properties extend a copy.
+    const TPropertyTable& PublishedProperties() const override;
+
     // Column value compare as the mutator and IsSameAs do it.
     static bool SameValue(const TTableModel& a, const TTableModel& b, int column);
 
@@ -220,6 +224,13 @@ private:
     const TableInfo* info_;
     TableStatePtr state_;
 };
+
+// The published properties of a table's columns, one table per description:
+// integers as Integer (Int64 for 64-bit columns), amounts as Currency, dates
+// as TDate, floats as Double, texts as short strings of the column width,
+// memos as long strings. Reads and writes go through the model's column
+// accessors and setters.
+const TPropertyTable& TableProperties(const TableInfo& info);
 
 // The typed-list base of every generated family.
 class TTableModels : public TCustomModels {
