@@ -6,7 +6,6 @@
 #include "QorBusinessRules.h"
 
 class QObject;
-class QWidget;
 
 class IQorBindToBR {
 public:
@@ -33,12 +32,4 @@ public:
     // `names` null: every control.
     virtual void ShowValues(QObject* sender, const qor::StringList* names) = 0;
     virtual void ShowMetadata(QObject* sender) = 0;
-};
-
-// A form whose controls' exit checks may be suppressed while the focus goes
-// to some controls (a Cancel button): the binder asks before pushing.
-class IQorExitCheckSuppressor {
-public:
-    virtual ~IQorExitCheckSuppressor() = default;
-    virtual bool SuppressesExitCheck(QWidget* activeControl) = 0;
 };

@@ -39,6 +39,7 @@
 #include "QorFocusExit.h"
 #include "QorFormatSettings.h"
 #include "QorForms.h"
+#include "QorSecondaryFrm.h"
 #include "QorStrHolder.h"
 #include "QorStrUtils.h"
 #include "QorText.h"
@@ -616,8 +617,7 @@ void TQORUIBinder::PushControlValue(QWidget* control)
     if (!IsWindowed(control)) throw qor::EAssertionFailed("Cannot bind unless TWinControl ");
     QWidget* active = TQorFocusExit::ExitTarget();
     if (!active) active = QApplication::focusWidget();
-    if (auto* form = dynamic_cast<IQorExitCheckSuppressor*>(control->window());
-        form && form->SuppressesExitCheck(active)) {
+    if (auto* form = qobject_cast<TQorSecondaryForm*>(control->window()); form && form->SuppressesExitCheck(active)) {
         const bool button = qobject_cast<QAbstractButton*>(active) != nullptr;
         if (!button || (QGuiApplication::mouseButtons() & Qt::LeftButton)) return;
     }
