@@ -31,9 +31,11 @@ TDeptSearch::~TDeptSearch()
 
 void TDeptSearch::Take(TCustomModels* page)
 {
+    // A commit or cancel of the storage frees the heap with the page in it;
+    // a new page may then come at the old one's address.
     TCustomModels* old = Page();
     SetPage(page);
-    if (old) storage_.ReleaseHeapObject(old);
+    if (old && old != page) storage_.ReleaseHeapObject(old);
 }
 
 void TDeptSearch::ReleasePage()
@@ -115,8 +117,8 @@ void TDeptRules::SaveData()
     dept->SetDeptName(Row().DeptName());
     dept->SetDepNameUpper(qor::UpperAscii(Row().DeptName()));
     dept->SetDeptPrefix(Row().DeptPrefix());
-    if (FailNextSave) dept->SetCrTransmittalTypeId(987654);
-    FailNextSave = false;
+    if (NextSaveRefused) dept->SetReceiptCaption("REFUSED");
+    NextSaveRefused = false;
 }
 
 void TDeptRules::DeleteData()
@@ -151,6 +153,15 @@ std::string FillDepartmentsSql(int count)
            "else 'BETA ' || lpad(mod(i * 7, 47), 3, '0') end; "
            "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEPT_PREFIX, ACTIVE_YN, DEP_NAME_UPPER) "
            "values (:i, :n, 'D', 'y', upper(:n)); i = i + 1; end end";
+}
+
+std::vector<std::string> RefusingTriggerSql()
+{
+    return {"create exception E_DEPT_TEST_REFUSED 'The test refuses this department'",
+            "create table DEPT_TEST_ALLOW (X integer)",
+            "create trigger DEPT_TEST_REFUSE for CR_DEPARTMENTS before insert or update as begin "
+            "if (new.RECEIPT_CAPTION = 'REFUSED' and not exists (select 1 from DEPT_TEST_ALLOW)) then "
+            "exception E_DEPT_TEST_REFUSED; end"};
 }
 
 }  // namespace searchtest

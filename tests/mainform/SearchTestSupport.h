@@ -64,9 +64,11 @@ public:
     void CheckAll() override;
     void SaveData() override;
     void DeleteData() override;
-    // The next save also names a transmittal type that does not exist, so
-    // that the apply fails on the department's foreign key.
-    static inline bool FailNextSave = false;
+    // The next save also sets the receipt caption "REFUSED", which the
+    // trigger of RefusingTriggerSql refuses until DEPT_TEST_ALLOW has a row:
+    // the apply fails, and once a test allows it, a change still buffered
+    // would be written.
+    static inline bool NextSaveRefused = false;
     TCustomCrListDepartment& Row() const { return *static_cast<TCustomCrListDepartment*>(DataObject()); }
 
 private:
@@ -89,5 +91,8 @@ TCustomCrDepartment* DepartmentOf(KYDao::TStorage& storage, int32_t key);
 // "A'POSTROPHE" and key 5 "A 100% DEPT", so that edge literals hold a quote
 // and a percent sign.
 std::string FillDepartmentsSql(int count);
+
+// The statements that make the trigger refusing the caption "REFUSED".
+std::vector<std::string> RefusingTriggerSql();
 
 }  // namespace searchtest
