@@ -37,35 +37,6 @@ QString rollupText(const std::string& text)
     return QString::fromLatin1(text.c_str());
 }
 
-// Rows on alternating screen colours; the selected row of an unfocused
-// list keeps a dark highlight when the window asks for it.
-class RollupRowDelegate : public QStyledItemDelegate {
-public:
-    RollupRowDelegate(TQORBusinessRollupForm& form, const TQorSetControlColors& colors, QObject* parent)
-        : QStyledItemDelegate(parent), form_(form), colors_(colors)
-    {
-    }
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyleOptionViewItem opt(option);
-        opt.palette.setColor(QPalette::Text, Qt::black);
-        const bool selected = opt.state & QStyle::State_Selected;
-        const QWidget* list = opt.widget;
-        if (selected && form_.HighlightUnfocusedSelection && list && !list->hasFocus()) {
-            opt.state &= ~QStyle::State_Selected;
-            painter->fillRect(opt.rect, QColor(0x33, 0x33, 0x3F));
-            opt.palette.setColor(QPalette::Text, Qt::white);
-        } else if (!selected) {
-            painter->fillRect(opt.rect, index.row() % 2 ? colors_.OddRowColor : colors_.EvenRowColor);
-        }
-        QStyledItemDelegate::paint(painter, opt, index);
-    }
-
-private:
-    TQORBusinessRollupForm& form_;
-    const TQorSetControlColors& colors_;
-};
-
 }  // namespace
 
 TQorRollupSortState& RollupSortState()
@@ -101,10 +72,6 @@ TQORBusinessRollupForm::TQORBusinessRollupForm(QWidget* parent)
 
     rollout_ = new TQORRollout(this);
     layout->addWidget(&rollout_->Panel(), 1);
-    if (!rollout_->Body()->layout()) {
-        auto* bodyLayout = new QVBoxLayout(rollout_->Body());
-        bodyLayout->setContentsMargins(0, 0, 0, 0);
-    }
     rollout_->Panel().SetCaption("&List (Left-Click this header or press Alt-L to expand the list)");
     // Collapsed until a list form is set up, which expands it.
     rollout_->Panel().SetCollapsed(true);
@@ -259,16 +226,9 @@ void TQORBusinessRollupForm::UseListForm(const std::string& className)
         return;
     }
     rollout_->Panel().show();
-    QWidget* form = CreateFormByName(className, this);
-    if (!form) throw qor::Exception("Class " + className + " not found");
-    form->setParent(rollout_->Body(), Qt::Widget);
-    if (auto* frame = qobject_cast<QFrame*>(form)) frame->setFrameShape(QFrame::NoFrame);
-    rollout_->Body()->layout()->addWidget(form);
-    form->show();
+    QWidget* form = rollout_->PlaceListForm(className, this);
     listForm_ = form;
-    const QList<QTreeWidget*> lists = form->findChildren<QTreeWidget*>();
-    if (auto* self = qobject_cast<QTreeWidget*>(form)) takeOverListView(self);
-    for (QTreeWidget* list : lists) takeOverListView(list);
+    for (QTreeWidget* list : ListViewsOf(form)) takeOverListView(list);
     SetUpList();
 }
 
@@ -279,7 +239,9 @@ void TQORBusinessRollupForm::takeOverListView(QTreeWidget* list)
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setRootIsDecorated(false);
-    list->setItemDelegate(new RollupRowDelegate(*this, *colors_, list));
+    list->setItemDelegate(new TQorListRowPainter(
+        colors_->EvenRowColor, colors_->OddRowColor, QColor(0x33, 0x33, 0x3F),
+        [this] { return HighlightUnfocusedSelection; }, list));
     list->installEventFilter(this);
     connect(list, &QTreeWidget::itemDoubleClicked, this, [this, list] {
         if (list == listView_) ListDoubleClicked();

@@ -35,34 +35,6 @@ QString popupText(const std::string& text)
     return QString::fromLatin1(text.c_str());
 }
 
-// Even rows $DDDDDD, odd rows $F9F6F4; the selected row of an unfocused list
-// keeps the highlight colours when the window asks for it.
-class PopupRowDelegate : public QStyledItemDelegate {
-public:
-    PopupRowDelegate(const TQorPopupToolWindowForm& form, const TQorSetControlColors& colors, QObject* parent)
-        : QStyledItemDelegate(parent), form_(form), colors_(colors)
-    {
-    }
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyleOptionViewItem opt(option);
-        opt.palette.setColor(QPalette::Text, Qt::black);
-        const bool selected = opt.state & QStyle::State_Selected;
-        if (selected && form_.HighlightSelection && opt.widget && !opt.widget->hasFocus()) {
-            opt.state &= ~QStyle::State_Selected;
-            painter->fillRect(opt.rect, opt.palette.color(QPalette::Active, QPalette::Highlight));
-            opt.palette.setColor(QPalette::Text, Qt::white);
-        } else if (!selected) {
-            painter->fillRect(opt.rect, index.row() % 2 ? colors_.OddRowColor : colors_.EvenRowColor);
-        }
-        QStyledItemDelegate::paint(painter, opt, index);
-    }
-
-private:
-    const TQorPopupToolWindowForm& form_;
-    const TQorSetControlColors& colors_;
-};
-
 // A list row that sorts by the window's shared sort state.
 class PopupSortItem : public QTreeWidgetItem {
 public:
@@ -98,10 +70,6 @@ TQorPopupToolWindowForm::TQorPopupToolWindowForm(QWidget* parent)
     pnlTop->setFrameShape(QFrame::NoFrame);
     layout->addWidget(pnlTop);
     rollout_ = new TQORRollout(this);
-    if (!rollout_->Body()->layout()) {
-        auto* bodyLayout = new QVBoxLayout(rollout_->Body());
-        bodyLayout->setContentsMargins(0, 0, 0, 0);
-    }
     layout->addWidget(&rollout_->Panel());
     // Collapsed until the list form is prepared, which expands it.
     rollout_->Panel().SetCollapsed(true);
@@ -257,15 +225,9 @@ void TQorPopupToolWindowForm::UseListForm(const std::string& className)
     }
     if (!className.empty()) {
         rollout_->Panel().show();
-        QWidget* form = CreateFormByName(className, this);
-        if (!form) throw qor::Exception("Class " + className + " not found");
-        form->setParent(rollout_->Body(), Qt::Widget);
-        if (auto* frame = qobject_cast<QFrame*>(form)) frame->setFrameShape(QFrame::NoFrame);
-        rollout_->Body()->layout()->addWidget(form);
-        form->show();
+        QWidget* form = rollout_->PlaceListForm(className, this);
         listForm_ = form;
-        if (auto* self = qobject_cast<QTreeWidget*>(form)) takeOverListView(self);
-        for (QTreeWidget* list : form->findChildren<QTreeWidget*>()) takeOverListView(list);
+        for (QTreeWidget* list : ListViewsOf(form)) takeOverListView(list);
         if (listView_ && listView_->contextMenuPolicy() != Qt::ActionsContextMenu) {
             auto* menu = new QMenu(form);
             menu->addAction("Delete", this, [this] { actDeleteExecute(); });
@@ -286,7 +248,9 @@ void TQorPopupToolWindowForm::takeOverListView(QTreeWidget* list)
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setRootIsDecorated(false);
-    list->setItemDelegate(new PopupRowDelegate(*this, *colors_, list));
+    list->setItemDelegate(new TQorListRowPainter(
+        colors_->EvenRowColor, colors_->OddRowColor, list->palette().color(QPalette::Active, QPalette::Highlight),
+        [this] { return HighlightSelection; }, list));
     connect(list, &QTreeWidget::itemDoubleClicked, this, [this, list] {
         if (list == listView_) ListDoubleClicked();
     });

@@ -42,10 +42,7 @@ struct TQorPopupSortState {
 };
 TQorPopupSortState& PopupToolWindowSortState();
 
-class TQorPopupToolWindowForm : public TQorToolWindowForm,
-                                public IQorBindToBR,
-                                public IQorBindToBRControlUpdates,
-                                public IQorExitCheckSuppressor {
+class TQorPopupToolWindowForm : public TQorToolWindowForm, public IQorBindToBR, public IQorBindToBRControlUpdates {
     Q_OBJECT
 
 public:

@@ -27,19 +27,6 @@ using searchtest::TDeptViewService;
 
 constexpr const char* kRollupListFormClass = "TRollupTestDeptListForm";
 
-// The list form: one tree widget with the department columns.
-QWidget* rollupMakeListForm(QWidget* owner)
-{
-    auto* form = new QWidget(owner);
-    auto* layout = new QVBoxLayout(form);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* list = new QTreeWidget(form);
-    list->setObjectName("lvDepartments");
-    list->setHeaderLabels({"Department", "Prefix", "Active", "Key"});
-    layout->addWidget(list);
-    return form;
-}
-
 class TRollupTestForm : public TQORBusinessRollupForm {
 public:
     explicit TRollupTestForm(KYDao::TStorage& storage) : storage_(storage)
@@ -68,11 +55,7 @@ public:
     }
     void FillListItem(QTreeWidgetItem& item) override
     {
-        const auto& row = static_cast<TDeptRules*>(ViewService()->CurrentRules())->Row();
-        item.setText(0, QString::fromLatin1(row.DeptName().c_str()));
-        item.setText(1, QString::fromLatin1(row.DeptPrefix().c_str()));
-        item.setText(2, row.ActiveYn() == "y" ? "Active" : "Inactive");
-        item.setText(3, QString::number(row.CrDeptId()));
+        searchtest::FillDeptListItem(static_cast<TDeptRules*>(ViewService()->CurrentRules())->Row(), item);
     }
     void ReloadObjects() override
     {
@@ -144,7 +127,7 @@ protected:
         db_ = new qortest::SchemaDatabase();
         db_->execute(searchtest::FillDepartmentsSql(1000));
         for (const std::string& sql : searchtest::RefusingTriggerSql()) db_->execute(sql);
-        RegisterFormClass(TQorFormClass{kRollupListFormClass, &rollupMakeListForm});
+        RegisterFormClass(TQorFormClass{kRollupListFormClass, &searchtest::MakeDeptListForm});
     }
     static void TearDownTestSuite()
     {
@@ -155,16 +138,12 @@ protected:
     void SetUp() override
     {
         SetRollupScreenWidthProvider([this](const QWidget*) { return screenWidth; });
-        s.SetCrListDepartmentsClass(TDeptListRow::Class);
-        s.SetConnectParams(db_->params());
-        s.Open();
+        searchtest::OpenDeptStorage(s, db_->params());
     }
     void TearDown() override
     {
         form.reset();
-        s.CancelUpdates();
-        s.Close();
-        s.SetCrListDepartmentsClass(TDefaultCrListDepartment::Class);
+        searchtest::CloseDeptStorage(s);
         SetRollupScreenWidthProvider(nullptr);
     }
     void open()
@@ -181,11 +160,7 @@ protected:
             keys.push_back(form->ListView()->topLevelItem(i)->text(3).toInt());
         return keys;
     }
-    std::string nameInDb(int32_t key)
-    {
-        TCrDepartments* found = s.FetchCrDepartmentsByKey(key);
-        return found->Count() ? found->ModelAt(0)->DeptName() : std::string("<gone>");
-    }
+    std::string nameInDb(int32_t key) { return searchtest::DeptNameInDb(s, key); }
     int32_t selectedKey() const { return form->ListView()->currentItem()->text(3).toInt(); }
 
     KYDao::TStorage& s = KYDao::SuiteStorage();

@@ -209,17 +209,8 @@ protected:
         delete db_;
         db_ = nullptr;
     }
-    void SetUp() override
-    {
-        s.SetCrListDepartmentsClass(TDeptListRow::Class);
-        s.SetConnectParams(db_->params());
-        s.Open();
-    }
-    void TearDown() override
-    {
-        s.Close();
-        s.SetCrListDepartmentsClass(TDefaultCrListDepartment::Class);
-    }
+    void SetUp() override { searchtest::OpenDeptStorage(s, db_->params()); }
+    void TearDown() override { searchtest::CloseDeptStorage(s); }
 
     // Every key of the view under the filter, in the order the reader sorts
     // by the fields, read as one page.

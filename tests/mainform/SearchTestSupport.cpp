@@ -1,5 +1,7 @@
 #include "SearchTestSupport.h"
 
+#include <QTreeWidget>
+#include <QVBoxLayout>
 #include <climits>
 
 #include "QorConversions.h"
@@ -153,6 +155,46 @@ std::string FillDepartmentsSql(int count)
            "else 'BETA ' || lpad(mod(i * 7, 47), 3, '0') end; "
            "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEPT_PREFIX, ACTIVE_YN, DEP_NAME_UPPER) "
            "values (:i, :n, 'D', 'y', upper(:n)); i = i + 1; end end";
+}
+
+void OpenDeptStorage(KYDao::TStorage& storage, const fb::ConnectParams& params)
+{
+    storage.SetCrListDepartmentsClass(TDeptListRow::Class);
+    storage.SetConnectParams(params);
+    storage.Open();
+}
+
+void CloseDeptStorage(KYDao::TStorage& storage)
+{
+    storage.CancelUpdates();
+    storage.Close();
+    storage.SetCrListDepartmentsClass(TDefaultCrListDepartment::Class);
+}
+
+std::string DeptNameInDb(KYDao::TStorage& storage, int32_t key)
+{
+    TCrDepartments* found = storage.FetchCrDepartmentsByKey(key);
+    return found->Count() ? found->ModelAt(0)->DeptName() : std::string("<gone>");
+}
+
+QWidget* MakeDeptListForm(QWidget* owner)
+{
+    auto* form = new QWidget(owner);
+    auto* layout = new QVBoxLayout(form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* list = new QTreeWidget(form);
+    list->setObjectName("lvDepartments");
+    list->setHeaderLabels({"Department", "Prefix", "Active", "Key"});
+    layout->addWidget(list);
+    return form;
+}
+
+void FillDeptListItem(const TCustomCrListDepartment& row, QTreeWidgetItem& item)
+{
+    item.setText(0, QString::fromLatin1(row.DeptName().c_str()));
+    item.setText(1, QString::fromLatin1(row.DeptPrefix().c_str()));
+    item.setText(2, row.ActiveYn() == "y" ? "Active" : "Inactive");
+    item.setText(3, QString::number(row.CrDeptId()));
 }
 
 std::vector<std::string> RefusingTriggerSql()

@@ -18,6 +18,9 @@
 #include "QorExposePkInterface.h"
 #include "QorViewService.h"
 
+class QTreeWidgetItem;
+class QWidget;
+
 namespace searchtest {
 
 // The list row of a department, handing its key to the readers.
@@ -91,6 +94,18 @@ TCustomCrDepartment* DepartmentOf(KYDao::TStorage& storage, int32_t key);
 // "A'POSTROPHE" and key 5 "A 100% DEPT", so that edge literals hold a quote
 // and a percent sign.
 std::string FillDepartmentsSql(int count);
+
+// The storage opened on the test database with the list row class above in
+// the departments list's slot, and closed with the default class put back.
+void OpenDeptStorage(KYDao::TStorage& storage, const fb::ConnectParams& params);
+void CloseDeptStorage(KYDao::TStorage& storage);
+// The department's name as stored ("<gone>" when there is none).
+std::string DeptNameInDb(KYDao::TStorage& storage, int32_t key);
+// A list form: one tree widget "lvDepartments" with the columns Department,
+// Prefix, Active and Key.
+QWidget* MakeDeptListForm(QWidget* owner);
+// A list row's texts in those columns.
+void FillDeptListItem(const TCustomCrListDepartment& row, QTreeWidgetItem& item);
 
 // The statements that make the trigger refusing the caption "REFUSED".
 std::vector<std::string> RefusingTriggerSql();

@@ -33,18 +33,6 @@ using searchtest::TDeptViewService;
 
 constexpr const char* kToolListFormClass = "TToolTestDeptListForm";
 
-QWidget* toolMakeListForm(QWidget* owner)
-{
-    auto* form = new QWidget(owner);
-    auto* layout = new QVBoxLayout(form);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* list = new QTreeWidget(form);
-    list->setObjectName("lvDepartments");
-    list->setHeaderLabels({"Department", "Prefix", "Key"});
-    layout->addWidget(list);
-    return form;
-}
-
 // The suite shell's list view service, as far as the tool windows use it:
 // rules of its own over the model it is positioned on, attached to the
 // related binding manager.
@@ -109,10 +97,7 @@ public:
     }
     void FillListItem(QTreeWidgetItem& item) override
     {
-        const auto& row = static_cast<TDeptRules*>(ViewService()->CurrentRules())->Row();
-        item.setText(0, QString::fromLatin1(row.DeptName().c_str()));
-        item.setText(1, QString::fromLatin1(row.DeptPrefix().c_str()));
-        item.setText(2, QString::number(row.CrDeptId()));
+        searchtest::FillDeptListItem(static_cast<TDeptRules*>(ViewService()->CurrentRules())->Row(), item);
     }
     using TKysViewPopupToolWindowWithNavForm::ItemIndex;
 
@@ -129,7 +114,7 @@ protected:
         db_->execute(searchtest::FillDepartmentsSql(40));
         for (const std::string& sql : searchtest::RefusingTriggerSql()) db_->execute(sql);
         db_->execute("alter sequence cr_departments_ids restart with 100000");
-        RegisterFormClass(TQorFormClass{kToolListFormClass, &toolMakeListForm});
+        RegisterFormClass(TQorFormClass{kToolListFormClass, &searchtest::MakeDeptListForm});
     }
     static void TearDownTestSuite()
     {
@@ -137,21 +122,14 @@ protected:
         delete db_;
         db_ = nullptr;
     }
-    void SetUp() override
-    {
-        s.SetCrListDepartmentsClass(TDeptListRow::Class);
-        s.SetConnectParams(db_->params());
-        s.Open();
-    }
+    void SetUp() override { searchtest::OpenDeptStorage(s, db_->params()); }
     void TearDown() override
     {
         if (window) {
             window->Mode = 0;
             delete window.data();
         }
-        s.CancelUpdates();
-        s.Close();
-        s.SetCrListDepartmentsClass(TDefaultCrListDepartment::Class);
+        searchtest::CloseDeptStorage(s);
     }
     void open()
     {
@@ -161,12 +139,8 @@ protected:
         window->FormCore().RunPendingStartup();
         QApplication::processEvents();
     }
-    std::string nameInDb(int32_t key)
-    {
-        TCrDepartments* found = s.FetchCrDepartmentsByKey(key);
-        return found->Count() ? found->ModelAt(0)->DeptName() : std::string("<gone>");
-    }
-    int32_t selectedKey() const { return window->ListView()->currentItem()->text(2).toInt(); }
+    std::string nameInDb(int32_t key) { return searchtest::DeptNameInDb(s, key); }
+    int32_t selectedKey() const { return window->ListView()->currentItem()->text(3).toInt(); }
     // The user picks a row: the list shows, the row is clicked.
     void pick(int row)
     {
@@ -296,7 +270,7 @@ TEST_F(ToolWindow, EmptyListSortStateNavigationAndClose)
     window->SortListByColumn(0);
     EXPECT_FALSE(PopupToolWindowSortState().ListSortAscending);
     EXPECT_GE(window->ListView()->topLevelItem(0)->text(0), window->ListView()->topLevelItem(1)->text(0));
-    window->SortListByColumn(2);
+    window->SortListByColumn(3);
     EXPECT_TRUE(PopupToolWindowSortState().ListSortAscending);
 
     pick(0);
