@@ -1,0 +1,258 @@
+#pragma once
+// The list-and-detail maintenance window. A collapsible header strip (the
+// rollout) holds a list form whose tree widget shows one page of a list view;
+// the rest of the window is the detail, showing the record selected in the
+// list through the current rules of a view service. The window moves between
+// view (0), edit (1) and new (2) mode and tells the main window its mode
+// through IQORBusinessRollupFormContext.
+//
+// Descendants supply the list form class (registered by name), the search
+// and view service, the sort columns (ColumnFieldAndProperty), the filling
+// of list rows (FillListItem), the binding of the detail and the apply and
+// cancel of changes.
+//
+// Pages are read with one look-ahead row: the page size is raised by one for
+// the read, and a page that comes back with the look-ahead row is not the
+// last (the row is dropped again).
+#include <QAction>
+#include <QPointer>
+#include <QTreeWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "KYSChildFrm.h"
+#include "QORBusinessRollupInterface.h"
+#include "QORRollout.h"
+#include "QORSearch.h"
+#include "QorCloseWarningInterface.h"
+#include "QorDialogs.h"
+#include "QorExceptions.h"
+#include "QorViewService.h"
+
+class QFrame;
+class QLabel;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QVBoxLayout;
+class TCustomModel;
+class TQorSetControlColors;
+class TQorSetControlEditMode;
+
+// Sorting by a column that has no sort fields.
+class ENoSortByColumn : public qor::Exception {
+public:
+    using qor::Exception::Exception;
+};
+
+// The sort state shared by every list/detail window of the process: the
+// column clicked last (-1 none) and whether it sorts ascending.
+struct TQorRollupSortState {
+    int LastColumn = -1;
+    bool Ascending = true;
+};
+TQorRollupSortState& RollupSortState();
+
+// The width of the screen a window is on; tests set their own.
+using TQorScreenWidthProvider = std::function<int(const QWidget* window)>;
+void SetRollupScreenWidthProvider(TQorScreenWidthProvider provider);
+
+class TQORBusinessRollupForm : public TKYSChildForm, public IQorCloseWarning {
+    Q_OBJECT
+
+public:
+    enum class PageAction { First, Prior, Next, Last };
+
+    explicit TQORBusinessRollupForm(QWidget* parent = nullptr);
+    ~TQORBusinessRollupForm() override;
+
+    // Hooks and steps, in the order of the window's table of operations.
+    virtual int SortColumnForFilter(const std::string& filterText);
+    virtual void ApplyListFilter(const std::string& filterText);
+    virtual void AnswerQuestion(const void* sender, const std::string& text, int& answer, TMsgDlgButtons buttons);
+    virtual bool IncludeInList() { return true; }
+    virtual void ShowCurrent();
+    virtual void ShowListSelection();
+    virtual void ShowDetail();
+    virtual void ShowEmpty() {}
+    virtual void FillListItem(QTreeWidgetItem& item) = 0;
+    virtual void UpdateControlStates(bool editing);
+    virtual void LoadList();
+    virtual void ReadFirstPage();
+    virtual void ResetFilterText() { ListFilter = "1=1"; }
+    virtual void FilterSearch();
+    virtual void CollectDetail() { BindForUpdate(); }
+    virtual void CheckCurrent();
+    virtual void ListDoubleClicked();
+    virtual void ListClicked();
+    virtual void ListColumnClicked(int column);
+    virtual void ListItemSelected(bool selected);
+    virtual void AfterListShown() {}
+    virtual void EmptyList();
+    virtual void ReturnToSavedRow();
+    virtual void RememberRow();
+    virtual void RememberTopItemKey(QTreeWidgetItem* item);
+    virtual void ReturnToSavedPage();
+    virtual void ReloadObjects() = 0;
+    virtual void ShowNextPage();
+    virtual void ShowPriorPage();
+    virtual void ShowFirstPage();
+    virtual void ShowLastPage();
+    virtual void ResortList();
+    virtual void SelectListRow(int index);
+    bool MayClose(std::string& message) override;
+    virtual void ColumnFieldAndProperty(int column, std::string& sortFields, std::string& sortProperties);
+    virtual int RecordsPerPage();
+    virtual void PlaceInitialFocus() { FocusList(); }
+    virtual void FitRolloutToForm();
+    virtual void FitListColumns();
+    virtual void ListRowChosen() {}
+    virtual void HeaderCollapsing() {}
+    virtual void ListExpanding() {}
+    virtual void SwitchDetailControls(bool editing);
+    virtual void InitialFormState();
+    virtual void AfterRecordMove() {}
+    virtual void AfterApply() {}
+    virtual void AfterCancel() {}
+    virtual void BindForDisplay() {}
+    virtual void BindForUpdate() {}
+    virtual void BindBeforeApply() {}
+    virtual void BindRulesToForm() {}
+    virtual void RememberNewRecordRow();
+    virtual void FirstPageIfEmpty();
+    virtual TCustomModel* LastModelOnPage();
+    virtual TCustomModel* FirstModelOnPage();
+    virtual void KeepPositionForToolWindow();
+    virtual void RefreshAfterToolWindow();
+    virtual void BeginEditing() {}
+    virtual void ApplyRecordChanges() = 0;
+    virtual void CancelRecordChanges() = 0;
+    virtual void PrepareSave();
+    virtual void FinishSave();
+    virtual void SyncViewService() {}
+    virtual void FreeListObjects();
+    virtual bool ViewAllowed() { return true; }
+
+    // The twelve actions.
+    void actSaveExecute();
+    void actCancelExecute();
+    void actNewExecute();
+    void actEditExecute();
+    void actDeleteExecute();
+    void actPriorRecordExecute();
+    void actNextRecordExecute();
+    void actNextPageExecute();
+    void actPriorPageExecute();
+    void actFirstPageExecute();
+    void actLastPageExecute();
+
+    void UseListForm(const std::string& className);
+    void SetUpList();
+    void HookQuestions();
+    void UpdateNavigation(bool force);
+    void FocusList();
+    void GoToValue(const QVariant& value, bool repositionFirst);
+    bool AtFirstPage() const { return OnFirstPage; }
+    bool AtLastPage() const { return OnLastPage; }
+    bool AtFirstRow() const;
+    bool AtLastRow() const;
+
+    // The main window's mode (the window's own while there is no context).
+    int RollupMode() const;
+    void SetRollupMode(int mode);
+
+    TQORRollout& Rollout() const { return *rollout_; }
+    QWidget* ListForm() const { return listForm_; }
+    QTreeWidget* ListView() const { return listView_; }
+    QWidget* DetailArea() const { return detail_; }
+    QFrame* HeaderPanel() const { return pnlHeader_; }
+    // The text of the header strip above the list.
+    void SetHeaderCaption(const std::string& caption);
+    QFrame* FooterPanel() const { return pnlFooter_; }
+    TQORSearch* Search() const { return search_.get(); }
+    TQORViewService* ViewService() const { return viewService_.get(); }
+    bool Inserting() const { return inserting_; }
+
+    QAction* actSave;
+    QAction* actCancel;
+    QAction* actNew;
+    QAction* actEdit;
+    QAction* actDelete;
+    QAction* actPriorRecord;
+    QAction* actNextRecord;
+    QAction* actNextPage;
+    QAction* actPriorPage;
+    QAction* actFirstPage;
+    QAction* actLastPage;
+
+    std::string ListFormClassName;
+    std::string DetailCaption;
+    std::string EditCaption;
+    std::string ListCaption;
+    std::string SecondViewCaption;
+    int CollapsedHeight = 22;
+    int ListHeight = 446;
+    bool SuppressReload = false;
+    int SavedRow = -1;
+    int32_t TopKeyValue = -1;
+    QVariant TopSortValue;
+    std::unique_ptr<TCustomModel> TopModel;
+    bool ProportionalColumns = false;
+    int FitColumnIndex = -1;
+    bool FitCountEqualAsFull = false;
+    std::string SortFields;
+    std::string SortProperties;
+    IQORBusinessRollupFormContext* Context = nullptr;
+    bool InitialFocusPending = true;
+    bool FirstShowPending = true;
+    bool TaskForm = false;
+    bool CollapseOnOpen = true;
+    bool KeepEditingOnError = false;
+    bool ReverseOnDescending = false;
+    bool HighlightUnfocusedSelection = false;
+    int InitialSortColumn = 0;
+    PageAction LastPageAction = PageAction::First;
+    std::string ListFilter = "1=1";
+    bool OnFirstPage = false;
+    bool OnLastPage = false;
+
+protected:
+    void SetSearch(std::unique_ptr<TQORSearch> search) { search_ = std::move(search); }
+    void SetViewService(std::unique_ptr<TQORViewService> service) { viewService_ = std::move(service); }
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void RolloutExpand();
+    void RolloutCollapse();
+    // The deferred step after every expansion: select and focus the list.
+    void ListShown();
+    // The page model a list item stands for.
+    static TCustomModel* ModelOfItem(const QTreeWidgetItem* item);
+    int ListCount() const;
+    int SelectedIndex() const;
+    TQorSetControlColors& ScreenColors() const { return *colors_; }
+    TQorSetControlEditMode& EditModeSetter() const { return *editMode_; }
+
+private:
+    void takeOverListView(QTreeWidget* list);
+    void postListShown();
+    // One page read with the look-ahead row; true when it was the end.
+    template <class Read>
+    bool readLookAhead(bool dropAtBack, Read read);
+    void enableForContext();
+    void reloadAfterChange(bool withSavedRow);
+
+    TQORRollout* rollout_;
+    QFrame* pnlHeader_;
+    QFrame* pnlFooter_;
+    QWidget* detail_;
+    QLabel* headerCaption_;
+    QPointer<QWidget> listForm_;
+    QPointer<QTreeWidget> listView_;
+    std::unique_ptr<TQORSearch> search_;
+    std::unique_ptr<TQORViewService> viewService_;
+    std::unique_ptr<TQorSetControlColors> colors_;
+    std::unique_ptr<TQorSetControlEditMode> editMode_;
+    int localMode_ = 0;
+    bool inserting_ = false;
+};
