@@ -8,6 +8,7 @@
 #include <map>
 
 #include "QorAnsi.h"
+#include "QorReportComponents.h"
 #include "QorReportFonts.h"
 #include "QorText.h"
 
@@ -57,16 +58,46 @@ void layoutCollectCalcs(const std::vector<ReportComponent>& list, std::vector<co
 
 using namespace reportlayout;
 
-class TQorReportLayout::Pass {
+class TQorReportLayout::Pass : public IQorRapHost {
 public:
     Pass(const TQorReportLayout& owner, int pageCount, const ReportPageSink& sink)
         : owner_(owner), report_(*owner.report_), pageCount_(pageCount), sink_(sink)
     {
         folder_ = std::filesystem::path(report_.fileName).parent_path().string();
+        // The template's code changes its own definition while it runs; the
+        // run puts every change back when it ends.
+        if (report_.program)
+            rap_ = std::make_unique<TQorRapRun>(report_.program, const_cast<ReportDefinition&>(report_), *this);
     }
+
+    // What template code sees of the run.
+    int PageNo() const override { return pageNo_; }
+    int CurrentColumn() const override { return column_ + 1; }
+    int DetailCount() const override { return detailCount_; }
+    double PrintPositionLeft() const override { return columnLeft(); }
+    double PrintPositionRight() const override
+    {
+        return report_.columns > 1 ? columnLeft() + columnWidth() : report_.pageWidth() - report_.marginRight;
+    }
+    double PrintPositionTop() const override { return y_; }
+    void AddDrawText(const std::string& text, double left, double top, double width, double height) override
+    {
+        static const ReportFont drawFont;
+        PageItem it;
+        it.kind = PageItem::Kind::Text;
+        it.x = left, it.y = top, it.width = width, it.height = height;
+        it.text = text;
+        it.font = &drawFont;
+        it.band = ++bandSeq_;
+        page_.items.push_back(std::move(it));
+    }
+    TQorReportPipelines* Pipelines() const override { return &owner_.pipelines_; }
+    bool HasPrintDialog() const override { return owner_.hasPrintDialog_; }
+    std::string DeviceName() const override { return owner_.deviceName_; }
 
     int run()
     {
+        if (rap_) rap_->StartReport();
         startPage();
         runReport(report_, mainPipeline(report_), {}, {}, 0, true);
         finishPage(true);
@@ -96,9 +127,17 @@ private:
     }
 
     // --- Bands to pieces -------------------------------------------------
-    LayoutBand render(const ReportBand& band, double x0, TQorReportPipeline* pipe, Scope& scope)
+    double columnWidth() const
     {
+        return (report_.pageWidth() - report_.marginLeft - report_.marginRight) / static_cast<double>(report_.columns);
+    }
+    double columnLeft() const { return report_.marginLeft + (report_.columns > 1 ? columnWidth() * column_ : 0); }
+
+    LayoutBand render(const ReportBand& band, double x0, TQorReportPipeline* pipe, Scope& scope, bool fire = true)
+    {
+        if (rap_ && fire) rap_->BeforePrint(band);
         LayoutBand out;
+        if (!band.visible) return out;
         out.height = band.height;
         ++bandSeq_;
         renderList(band.components, x0, 0, pipe, scope, out);
@@ -143,6 +182,7 @@ private:
                 case ComponentKind::Label: {
                     PageItem it = item(c, PageItem::Kind::Text, x0, y0);
                     it.text = c.caption;
+                    if (rap_) rap_->GetText(c, it.text);
                     addPiece(band, std::move(it));
                     break;
                 }
@@ -151,8 +191,10 @@ private:
                     const ReportValue v = p ? p->fieldValue(c.field) : ReportValue{};
                     PageItem it = item(c, PageItem::Kind::Text, x0, y0);
                     it.text = FormatValue(v, c.displayFormat);
+                    if (c.kindName == "QORDBText") it.text = QorDBTextDisplay(c, it.text);
                     it.numeric = IsNumericValue(v);
                     it.number = NumericValue(v);
+                    if (rap_) rap_->GetText(c, it.text);
                     addPiece(band, std::move(it));
                     break;
                 }
@@ -188,7 +230,10 @@ private:
                 case ComponentKind::CheckBox: {
                     TQorReportPipeline* p = pipelineOf(c, pipe);
                     PageItem it = item(c, PageItem::Kind::CheckBox, x0, y0);
-                    it.checked = p && layoutTruthy(p->fieldValue(c.field));
+                    if (c.kindName == "QORDBCheckBox")
+                        it.checked = p && QorDBCheckBoxChecked(p->fieldValue(c.field));
+                    else
+                        it.checked = p && layoutTruthy(p->fieldValue(c.field));
                     it.text = it.checked ? "X" : "";
                     addPiece(band, std::move(it));
                     break;
@@ -218,6 +263,7 @@ private:
                                     : a.money                     ? ReportValue(qor::Money::fromDouble(value))
                                                                   : ReportValue(value);
                     it.text = FormatValue(v, c.displayFormat);
+                    if (rap_) rap_->GetText(c, it.text);
                     it.numeric = true;
                     it.number = value;
                     addPiece(band, std::move(it));
@@ -315,6 +361,7 @@ private:
 
     void finishPage(bool last)
     {
+        if (rap_) rap_->EndPage();
         if (report_.pageFooter && report_.pageFooter->visible) {
             LayoutBand band = render(*report_.pageFooter, report_.marginLeft, currentMain_, mainScope_);
             putPieces(band, report_.pageHeight() - report_.marginBottom - report_.pageFooter->height);
@@ -396,15 +443,16 @@ private:
     void placeDetail(const ReportBand& detail, const ReportDefinition& def, TQorReportPipeline* pipe, Scope& scope,
                      double x0, bool main)
     {
+        if (main) ++detailCount_;
         if (!main || report_.columns <= 1) {
-            LayoutBand band = render(detail, x0, pipe, scope);
+            LayoutBand band = render(detail, x0, pipe, scope, !main);
             place(band, 0);
             runSubReports(band, pipe);
             return;
         }
         const double colWidth =
             (report_.pageWidth() - report_.marginLeft - report_.marginRight) / static_cast<double>(report_.columns);
-        LayoutBand band = render(detail, x0 + colWidth * column_, pipe, scope);
+        LayoutBand band = render(detail, x0 + colWidth * column_, pipe, scope, false);
         const double limit = bodyBottom();
         if (report_.traversal == ColumnTraversal::TopToBottom) {
             if (y_ + band.height > limit + 1e-6 && y_ > columnTop_ + 1e-6) {
@@ -414,7 +462,7 @@ private:
                 } else {
                     y_ = columnTop_;
                 }
-                band = render(detail, x0 + colWidth * column_, pipe, scope);
+                band = render(detail, x0 + colWidth * column_, pipe, scope, false);
                 --bandSeq_;
             }
             place(band, colWidth);
@@ -423,7 +471,7 @@ private:
             const double rowTop = y_;
             if (rowTop + band.height > limit + 1e-6 && rowTop > bodyTop() + 1e-6) {
                 finishPage(false);
-                band = render(detail, x0, pipe, scope);
+                band = render(detail, x0, pipe, scope, false);
             }
             const double top = y_;
             place(band, colWidth);
@@ -474,9 +522,10 @@ private:
         }
     }
 
-    void accumulate(Scope& scope, TQorReportPipeline* pipe)
+    void accumulate(Scope& scope, TQorReportPipeline* pipe, bool detailVisible = true)
     {
         for (const ReportComponent* c : scope.calcs) {
+            if (c->skipInvisibleDetailLines && !detailVisible) continue;
             LayoutAccumulator& a = scope.totals[c];
             TQorReportPipeline* p = pipelineOf(*c, pipe);
             if (c->calcType == CalcType::Count) {
@@ -545,7 +594,15 @@ private:
                 placeBand(def.groups[g].header.get(), x0, pipe, scope);
             }
             previous = keys;
-            if (def.detail && def.detail->visible) {
+            if (main && rap_ && def.detail) {
+                // The detail's code runs before each print of it and may hide
+                // it; totals that skip hidden lines see its choice.
+                for (int n = 0; n < report_.bandsPerRecord; ++n) {
+                    rap_->BeforePrint(*def.detail);
+                    if (n == 0) accumulate(scope, pipe, def.detail->visible);
+                    if (def.detail->visible) placeDetail(*def.detail, def, pipe, scope, x0, main);
+                }
+            } else if (def.detail && def.detail->visible) {
                 accumulate(scope, pipe);
                 for (int n = 0; n < (main ? report_.bandsPerRecord : 1); ++n)
                     placeDetail(*def.detail, def, pipe, scope, x0, main);
@@ -586,6 +643,8 @@ private:
     double columnTop_ = 0, columnBottom_ = 0;
     Scope mainScope_;
     TQorReportPipeline* currentMain_ = nullptr;
+    int detailCount_ = 0;
+    std::unique_ptr<TQorRapRun> rap_;
 };
 
 std::string TQorReportLayout::Pass::plainRichText(const std::string& rtf)
