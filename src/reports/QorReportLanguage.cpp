@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -920,13 +921,19 @@ std::shared_ptr<const TQorRapProgram> CompileRapProgram(const ReportDefinition& 
 struct TQorRapRun::Impl {
     std::shared_ptr<const TQorRapProgram> program;
     ReportDefinition& report;
-    IQorRapHost& host;
+    IQorRapHost* host;
     std::vector<RapValue> vars;
-    std::map<std::pair<const void*, int>, std::function<void()>> undo;
+    struct Undo {
+        std::function<void()> restore;                   // back to the template's value
+        std::function<std::function<void()>()> capture;  // a setter back to the value now
+    };
+    std::map<std::pair<const void*, int>, Undo> undo;
+    std::vector<RapValue> checkpointVars;
+    std::vector<std::function<void()>> checkpoint;
     const RapCompiledEvent* current = nullptr;
 
     Impl(std::shared_ptr<const TQorRapProgram> p, ReportDefinition& r, IQorRapHost& h)
-        : program(std::move(p)), report(r), host(h)
+        : program(std::move(p)), report(r), host(&h)
     {
     }
 
@@ -1020,14 +1027,32 @@ struct TQorRapRun::Impl {
         vars[static_cast<size_t>(slot)] = std::move(v);
     }
 
+    // The first value of a field the run changes, keyed by its address.
     template <typename T>
     void remember(void* target, RapProp p, T& field)
     {
-        const auto key = std::make_pair(static_cast<const void*>(target), static_cast<int>(p));
+        (void)target, (void)p;
+        const auto key = std::make_pair(static_cast<const void*>(&field), 0);
         if (undo.count(key)) return;
         T original = field;
         T* where = &field;
-        undo[key] = [where, original] { *where = original; };
+        undo[key] = {[where, original] { *where = original; },
+                     [where] {
+                         T now = *where;
+                         return std::function<void()>([where, now] { *where = now; });
+                     }};
+    }
+
+    void keepBytes(void* field, size_t size)
+    {
+        const auto key = std::make_pair(static_cast<const void*>(field), 0);
+        if (undo.count(key)) return;
+        std::string original(static_cast<const char*>(field), size);
+        undo[key] = {[field, original] { std::memcpy(field, original.data(), original.size()); },
+                     [field, size] {
+                         std::string now(static_cast<const char*>(field), size);
+                         return std::function<void()>([field, now] { std::memcpy(field, now.data(), now.size()); });
+                     }};
     }
 
     void assign(const RapNode& target, const RapValue& v)
@@ -1077,7 +1102,7 @@ struct TQorRapRun::Impl {
                     case RapProp::Columns:
                         return int64_t{r.columns};
                     case RapProp::PageNo:
-                        return int64_t{host.PageNo()};
+                        return int64_t{host->PageNo()};
                     case RapProp::PaperHeight:
                         return qor::Money::fromDouble(r.pageHeight());
                     case RapProp::MarginTop:
@@ -1111,7 +1136,7 @@ struct TQorRapRun::Impl {
 
     RapValue field(const RapNode& n)
     {
-        TQorReportPipelines* pipes = host.Pipelines();
+        TQorReportPipelines* pipes = host->Pipelines();
         TQorReportPipeline* p = nullptr;
         if (pipes)
             for (int i = 0; i < pipes->count() && !p; ++i)
@@ -1283,7 +1308,8 @@ struct TQorRapRun::Impl {
     {
         TQorRapCall c;
         c.report = &report;
-        c.host = &host;
+        c.host = host;
+        c.keep = [this](void* field, size_t size) { keepBytes(field, size); };
         for (size_t i = 0; i < n.kids.size(); ++i) {
             RapValue v = eval(*n.kids[i]);
             const RapType t = n.sig.parameters[i].type;
@@ -1331,8 +1357,12 @@ struct TQorRapRun::Impl {
             }
             case RapNode::K::Not:
                 return !RapBoolean(eval(*n.kids[0]));
-            case RapNode::K::Bin:
-                return binary(n.op, eval(*n.kids[0]), eval(*n.kids[1]));
+            case RapNode::K::Bin: {
+                // Left before right: calls with questions ask in reading order.
+                const RapValue left = eval(*n.kids[0]);
+                const RapValue right = eval(*n.kids[1]);
+                return binary(n.op, left, right);
+            }
             default:
                 exec(n);
                 return {};
@@ -1353,7 +1383,7 @@ TQorRapRun::~TQorRapRun()
 
 void TQorRapRun::Restore()
 {
-    for (auto& [key, undo] : d_->undo) undo();
+    for (auto& [key, undo] : d_->undo) undo.restore();
     d_->undo.clear();
 }
 
@@ -1362,6 +1392,25 @@ void TQorRapRun::StartReport()
     Restore();
     d_->reset();
     d_->run(RapEvent::StartReport, &d_->report);
+}
+
+void TQorRapRun::SetHost(IQorRapHost& host)
+{
+    d_->host = &host;
+}
+
+void TQorRapRun::Checkpoint()
+{
+    d_->checkpointVars = d_->vars;
+    d_->checkpoint.clear();
+    for (auto& [key, undo] : d_->undo) d_->checkpoint.push_back(undo.capture());
+}
+
+void TQorRapRun::Rewind()
+{
+    for (auto& [key, undo] : d_->undo) undo.restore();
+    for (auto& set : d_->checkpoint) set();
+    d_->vars = d_->checkpointVars;
 }
 
 void TQorRapRun::BeforePrint(const ReportBand& band)

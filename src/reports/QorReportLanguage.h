@@ -96,6 +96,15 @@ struct TQorRapCall {
     std::vector<RapValue> values;
     ReportDefinition* report = nullptr;
     IQorRapHost* host = nullptr;
+    // Called with a field of the report before a function changes it, so
+    // that the run puts it back when it ends.
+    std::function<void(void* field, size_t size)> keep;
+    template <typename T>
+    void Change(T& field, T value)
+    {
+        if (keep) keep(&field, sizeof(T));
+        field = value;
+    }
 };
 
 // A function template code may call. The signature is what the designer
@@ -158,6 +167,12 @@ public:
     void EndPage();
     // Puts back the properties code changed.
     void Restore();
+    // The state after the report's start, for a second pass over the same
+    // run: Rewind goes back to it without running the start again (its
+    // questions are asked once).
+    void Checkpoint();
+    void Rewind();
+    void SetHost(IQorRapHost& host);
 
 private:
     struct Impl;

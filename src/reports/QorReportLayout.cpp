@@ -60,20 +60,36 @@ using namespace reportlayout;
 
 class TQorReportLayout::Pass : public IQorRapHost {
 public:
-    Pass(const TQorReportLayout& owner, int pageCount, const ReportPageSink& sink)
+    Pass(const TQorReportLayout& owner, int pageCount, const ReportPageSink& sink,
+         std::unique_ptr<TQorRapRun>* shared = nullptr)
         : owner_(owner), report_(*owner.report_), pageCount_(pageCount), sink_(sink)
     {
         folder_ = std::filesystem::path(report_.fileName).parent_path().string();
         // The template's code changes its own definition while it runs; the
-        // run puts every change back when it ends.
-        if (report_.program)
-            rap_ = std::make_unique<TQorRapRun>(report_.program, const_cast<ReportDefinition&>(report_), *this);
+        // run puts every change back when it ends. Both passes share one run,
+        // so the report's start (and its questions) happens once.
+        if (report_.program) {
+            if (shared && *shared) {
+                rap_ = std::move(*shared);
+                rap_->SetHost(*this);
+                rap_->Rewind();
+                rewound_ = true;
+            } else {
+                rap_ = std::make_unique<TQorRapRun>(report_.program, const_cast<ReportDefinition&>(report_), *this);
+            }
+        }
+        shared_ = shared;
+    }
+    ~Pass() override
+    {
+        if (shared_ && rap_ && !rewound_) *shared_ = std::move(rap_);
     }
 
     // What template code sees of the run.
     int PageNo() const override { return pageNo_; }
     int CurrentColumn() const override { return column_ + 1; }
-    int DetailCount() const override { return detailCount_; }
+    // Detail bands printed so far in the current column of this page.
+    int DetailCount() const override { return countKey_ == pageNo_ * 4096 + column_ ? detailCount_ : 0; }
     double PrintPositionLeft() const override { return columnLeft(); }
     double PrintPositionRight() const override
     {
@@ -97,7 +113,10 @@ public:
 
     int run()
     {
-        if (rap_) rap_->StartReport();
+        if (rap_ && !rewound_) {
+            rap_->StartReport();
+            rap_->Checkpoint();
+        }
         startPage();
         runReport(report_, mainPipeline(report_), {}, {}, 0, true);
         finishPage(true);
@@ -443,7 +462,26 @@ private:
     void placeDetail(const ReportBand& detail, const ReportDefinition& def, TQorReportPipeline* pipe, Scope& scope,
                      double x0, bool main)
     {
-        if (main) ++detailCount_;
+        if (main) {
+            // Counted where the band lands (it may move to the next column).
+            struct CountAfter {
+                Pass& p;
+                ~CountAfter()
+                {
+                    const int key = p.pageNo_ * 4096 + p.column_;
+                    if (key != p.countKey_) p.countKey_ = key, p.detailCount_ = 0;
+                    ++p.detailCount_;
+                }
+            } countAfter{*this};
+            placeDetailAt(detail, def, pipe, scope, x0, main);
+            return;
+        }
+        placeDetailAt(detail, def, pipe, scope, x0, main);
+    }
+
+    void placeDetailAt(const ReportBand& detail, const ReportDefinition& def, TQorReportPipeline* pipe, Scope& scope,
+                       double x0, bool main)
+    {
         if (!main || report_.columns <= 1) {
             LayoutBand band = render(detail, x0, pipe, scope, !main);
             place(band, 0);
@@ -644,6 +682,9 @@ private:
     Scope mainScope_;
     TQorReportPipeline* currentMain_ = nullptr;
     int detailCount_ = 0;
+    bool rewound_ = false;
+    std::unique_ptr<TQorRapRun>* shared_ = nullptr;
+    int countKey_ = -1;
     std::unique_ptr<TQorRapRun> rap_;
 };
 
@@ -707,11 +748,12 @@ TQorReportLayout::~TQorReportLayout() = default;
 int TQorReportLayout::run(const ReportPageSink& sink)
 {
     int count = 0;
+    std::unique_ptr<TQorRapRun> rap;
     if (report_->twoPass) {
         const ReportPageSink none;
-        count = Pass(*this, 0, none).run();
+        count = Pass(*this, 0, none, &rap).run();
     }
-    return Pass(*this, count, sink).run();
+    return Pass(*this, count, sink, &rap).run();
 }
 
 }  // namespace qor::reports
