@@ -8,6 +8,7 @@
 #include <map>
 
 #include "QorAnsi.h"
+#include "QorReportComponents.h"
 #include "QorReportFonts.h"
 #include "QorText.h"
 
@@ -57,16 +58,65 @@ void layoutCollectCalcs(const std::vector<ReportComponent>& list, std::vector<co
 
 using namespace reportlayout;
 
-class TQorReportLayout::Pass {
+class TQorReportLayout::Pass : public IQorRapHost {
 public:
-    Pass(const TQorReportLayout& owner, int pageCount, const ReportPageSink& sink)
+    Pass(const TQorReportLayout& owner, int pageCount, const ReportPageSink& sink,
+         std::unique_ptr<TQorRapRun>* shared = nullptr)
         : owner_(owner), report_(*owner.report_), pageCount_(pageCount), sink_(sink)
     {
         folder_ = std::filesystem::path(report_.fileName).parent_path().string();
+        // The template's code changes its own definition while it runs; the
+        // run puts every change back when it ends. Both passes share one run,
+        // so the report's start (and its questions) happens once.
+        if (report_.program) {
+            if (shared && *shared) {
+                rap_ = std::move(*shared);
+                rap_->SetHost(*this);
+                rap_->Rewind();
+                rewound_ = true;
+            } else {
+                rap_ = std::make_unique<TQorRapRun>(report_.program, const_cast<ReportDefinition&>(report_), *this);
+            }
+        }
+        shared_ = shared;
     }
+    ~Pass() override
+    {
+        if (shared_ && rap_ && !rewound_) *shared_ = std::move(rap_);
+    }
+
+    // What template code sees of the run.
+    int PageNo() const override { return pageNo_; }
+    int CurrentColumn() const override { return column_ + 1; }
+    // Detail bands printed so far in the current column of this page.
+    int DetailCount() const override { return countKey_ == pageNo_ * 4096 + column_ ? detailCount_ : 0; }
+    double PrintPositionLeft() const override { return columnLeft(); }
+    double PrintPositionRight() const override
+    {
+        return report_.columns > 1 ? columnLeft() + columnWidth() : report_.pageWidth() - report_.marginRight;
+    }
+    double PrintPositionTop() const override { return y_; }
+    void AddDrawText(const std::string& text, double left, double top, double width, double height) override
+    {
+        static const ReportFont drawFont;
+        PageItem it;
+        it.kind = PageItem::Kind::Text;
+        it.x = left, it.y = top, it.width = width, it.height = height;
+        it.text = text;
+        it.font = &drawFont;
+        it.band = ++bandSeq_;
+        page_.items.push_back(std::move(it));
+    }
+    TQorReportPipelines* Pipelines() const override { return &owner_.pipelines_; }
+    bool HasPrintDialog() const override { return owner_.hasPrintDialog_; }
+    std::string DeviceName() const override { return owner_.deviceName_; }
 
     int run()
     {
+        if (rap_ && !rewound_) {
+            rap_->StartReport();
+            rap_->Checkpoint();
+        }
         startPage();
         runReport(report_, mainPipeline(report_), {}, {}, 0, true);
         finishPage(true);
@@ -96,9 +146,17 @@ private:
     }
 
     // --- Bands to pieces -------------------------------------------------
-    LayoutBand render(const ReportBand& band, double x0, TQorReportPipeline* pipe, Scope& scope)
+    double columnWidth() const
     {
+        return (report_.pageWidth() - report_.marginLeft - report_.marginRight) / static_cast<double>(report_.columns);
+    }
+    double columnLeft() const { return report_.marginLeft + (report_.columns > 1 ? columnWidth() * column_ : 0); }
+
+    LayoutBand render(const ReportBand& band, double x0, TQorReportPipeline* pipe, Scope& scope, bool fire = true)
+    {
+        if (rap_ && fire) rap_->BeforePrint(band);
         LayoutBand out;
+        if (!band.visible) return out;
         out.height = band.height;
         ++bandSeq_;
         renderList(band.components, x0, 0, pipe, scope, out);
@@ -143,6 +201,7 @@ private:
                 case ComponentKind::Label: {
                     PageItem it = item(c, PageItem::Kind::Text, x0, y0);
                     it.text = c.caption;
+                    if (rap_) rap_->GetText(c, it.text);
                     addPiece(band, std::move(it));
                     break;
                 }
@@ -151,8 +210,10 @@ private:
                     const ReportValue v = p ? p->fieldValue(c.field) : ReportValue{};
                     PageItem it = item(c, PageItem::Kind::Text, x0, y0);
                     it.text = FormatValue(v, c.displayFormat);
+                    if (c.kindName == "QORDBText") it.text = QorDBTextDisplay(c, it.text);
                     it.numeric = IsNumericValue(v);
                     it.number = NumericValue(v);
+                    if (rap_) rap_->GetText(c, it.text);
                     addPiece(band, std::move(it));
                     break;
                 }
@@ -188,7 +249,10 @@ private:
                 case ComponentKind::CheckBox: {
                     TQorReportPipeline* p = pipelineOf(c, pipe);
                     PageItem it = item(c, PageItem::Kind::CheckBox, x0, y0);
-                    it.checked = p && layoutTruthy(p->fieldValue(c.field));
+                    if (c.kindName == "QORDBCheckBox")
+                        it.checked = p && QorDBCheckBoxChecked(p->fieldValue(c.field));
+                    else
+                        it.checked = p && layoutTruthy(p->fieldValue(c.field));
                     it.text = it.checked ? "X" : "";
                     addPiece(band, std::move(it));
                     break;
@@ -218,6 +282,7 @@ private:
                                     : a.money                     ? ReportValue(qor::Money::fromDouble(value))
                                                                   : ReportValue(value);
                     it.text = FormatValue(v, c.displayFormat);
+                    if (rap_) rap_->GetText(c, it.text);
                     it.numeric = true;
                     it.number = value;
                     addPiece(band, std::move(it));
@@ -315,6 +380,7 @@ private:
 
     void finishPage(bool last)
     {
+        if (rap_) rap_->EndPage();
         if (report_.pageFooter && report_.pageFooter->visible) {
             LayoutBand band = render(*report_.pageFooter, report_.marginLeft, currentMain_, mainScope_);
             putPieces(band, report_.pageHeight() - report_.marginBottom - report_.pageFooter->height);
@@ -396,15 +462,35 @@ private:
     void placeDetail(const ReportBand& detail, const ReportDefinition& def, TQorReportPipeline* pipe, Scope& scope,
                      double x0, bool main)
     {
+        if (main) {
+            // Counted where the band lands (it may move to the next column).
+            struct CountAfter {
+                Pass& p;
+                ~CountAfter()
+                {
+                    const int key = p.pageNo_ * 4096 + p.column_;
+                    if (key != p.countKey_) p.countKey_ = key, p.detailCount_ = 0;
+                    ++p.detailCount_;
+                }
+            } countAfter{*this};
+            placeDetailAt(detail, def, pipe, scope, x0, main);
+            return;
+        }
+        placeDetailAt(detail, def, pipe, scope, x0, main);
+    }
+
+    void placeDetailAt(const ReportBand& detail, const ReportDefinition& def, TQorReportPipeline* pipe, Scope& scope,
+                       double x0, bool main)
+    {
         if (!main || report_.columns <= 1) {
-            LayoutBand band = render(detail, x0, pipe, scope);
+            LayoutBand band = render(detail, x0, pipe, scope, !main);
             place(band, 0);
             runSubReports(band, pipe);
             return;
         }
         const double colWidth =
             (report_.pageWidth() - report_.marginLeft - report_.marginRight) / static_cast<double>(report_.columns);
-        LayoutBand band = render(detail, x0 + colWidth * column_, pipe, scope);
+        LayoutBand band = render(detail, x0 + colWidth * column_, pipe, scope, false);
         const double limit = bodyBottom();
         if (report_.traversal == ColumnTraversal::TopToBottom) {
             if (y_ + band.height > limit + 1e-6 && y_ > columnTop_ + 1e-6) {
@@ -414,7 +500,7 @@ private:
                 } else {
                     y_ = columnTop_;
                 }
-                band = render(detail, x0 + colWidth * column_, pipe, scope);
+                band = render(detail, x0 + colWidth * column_, pipe, scope, false);
                 --bandSeq_;
             }
             place(band, colWidth);
@@ -423,7 +509,7 @@ private:
             const double rowTop = y_;
             if (rowTop + band.height > limit + 1e-6 && rowTop > bodyTop() + 1e-6) {
                 finishPage(false);
-                band = render(detail, x0, pipe, scope);
+                band = render(detail, x0, pipe, scope, false);
             }
             const double top = y_;
             place(band, colWidth);
@@ -474,9 +560,10 @@ private:
         }
     }
 
-    void accumulate(Scope& scope, TQorReportPipeline* pipe)
+    void accumulate(Scope& scope, TQorReportPipeline* pipe, bool detailVisible = true)
     {
         for (const ReportComponent* c : scope.calcs) {
+            if (c->skipInvisibleDetailLines && !detailVisible) continue;
             LayoutAccumulator& a = scope.totals[c];
             TQorReportPipeline* p = pipelineOf(*c, pipe);
             if (c->calcType == CalcType::Count) {
@@ -545,7 +632,15 @@ private:
                 placeBand(def.groups[g].header.get(), x0, pipe, scope);
             }
             previous = keys;
-            if (def.detail && def.detail->visible) {
+            if (main && rap_ && def.detail) {
+                // The detail's code runs before each print of it and may hide
+                // it; totals that skip hidden lines see its choice.
+                for (int n = 0; n < report_.bandsPerRecord; ++n) {
+                    rap_->BeforePrint(*def.detail);
+                    if (n == 0) accumulate(scope, pipe, def.detail->visible);
+                    if (def.detail->visible) placeDetail(*def.detail, def, pipe, scope, x0, main);
+                }
+            } else if (def.detail && def.detail->visible) {
                 accumulate(scope, pipe);
                 for (int n = 0; n < (main ? report_.bandsPerRecord : 1); ++n)
                     placeDetail(*def.detail, def, pipe, scope, x0, main);
@@ -586,6 +681,11 @@ private:
     double columnTop_ = 0, columnBottom_ = 0;
     Scope mainScope_;
     TQorReportPipeline* currentMain_ = nullptr;
+    int detailCount_ = 0;
+    bool rewound_ = false;
+    std::unique_ptr<TQorRapRun>* shared_ = nullptr;
+    int countKey_ = -1;
+    std::unique_ptr<TQorRapRun> rap_;
 };
 
 std::string TQorReportLayout::Pass::plainRichText(const std::string& rtf)
@@ -648,11 +748,12 @@ TQorReportLayout::~TQorReportLayout() = default;
 int TQorReportLayout::run(const ReportPageSink& sink)
 {
     int count = 0;
+    std::unique_ptr<TQorRapRun> rap;
     if (report_->twoPass) {
         const ReportPageSink none;
-        count = Pass(*this, 0, none).run();
+        count = Pass(*this, 0, none, &rap).run();
     }
-    return Pass(*this, count, sink).run();
+    return Pass(*this, count, sink, &rap).run();
 }
 
 }  // namespace qor::reports

@@ -51,7 +51,15 @@ public:
     // The clock of the date variables (now by default).
     void setPrintDateTime(qor::DateTime when) { printTime_ = when; }
     qor::DateTime printDateTime() const { return printTime_; }
+    // What template code asks of the print dialog: whether there is one and
+    // the name of the device chosen in it.
+    void setPrintDevice(bool hasPrintDialog, std::string deviceName)
+    {
+        hasPrintDialog_ = hasPrintDialog;
+        deviceName_ = std::move(deviceName);
+    }
     // Lays the report out and hands every page to sink; the page count.
+    // Template code that fails stops the run with ERapRuntimeError.
     int run(const ReportPageSink& sink);
     const ReportDefinition& report() const { return *report_; }
 
@@ -60,6 +68,8 @@ private:
     std::shared_ptr<const ReportDefinition> report_;
     TQorReportPipelines& pipelines_;
     qor::DateTime printTime_;
+    bool hasPrintDialog_ = false;
+    std::string deviceName_;
 };
 
 }  // namespace qor::reports

@@ -39,6 +39,8 @@ public:
         report->traversal =
             static_cast<ColumnTraversal>(choice(object, "ColumnTraversal", {"TopToBottom", "LeftToRight"}, 0));
         report->bandsPerRecord = static_cast<int>(positive(object, "BandsPerRecord", 1));
+        gather(object, RapEvent::StartReport);
+        gather(object, RapEvent::EndPage);
         if (report->pageWidth() - report->marginLeft - report->marginRight <= 0 ||
             report->pageHeight() - report->marginTop - report->marginBottom <= 0)
             fail(object.line, "The margins leave no room on the paper");
@@ -119,6 +121,7 @@ private:
         b->height = o.number("Height", 0);
         if (b->height < 0) fail(o.find("Height")->line, "Height must not be negative");
         b->visible = o.flag("Visible", true);
+        gather(o, RapEvent::BeforePrint);
         for (const RtmObject& c : o.children) b->components.push_back(component(c));
         return b;
     }
@@ -155,7 +158,10 @@ private:
                                                                       {"Image", ComponentKind::Image},
                                                                       {"Region", ComponentKind::Region},
                                                                       {"RichText", ComponentKind::RichText},
-                                                                      {"SubReport", ComponentKind::SubReport}};
+                                                                      {"SubReport", ComponentKind::SubReport},
+                                                                      {"QORDBText", ComponentKind::DBText},
+                                                                      {"QORDBCheckBox", ComponentKind::CheckBox},
+                                                                      {"QORDBCalc", ComponentKind::Calc}};
         ReportComponent c;
         bool known = false;
         for (const auto& [name, kind] : kinds)
@@ -166,6 +172,18 @@ private:
         if (!known) fail(o.line, "Unknown component kind \"" + o.kind + "\"");
         c.name = o.name;
         c.line = o.line;
+        c.kindName = o.kind;
+        c.tag = static_cast<int>(o.number("Tag"));
+        if (o.kind == "QORDBText") {
+            c.upperCase = o.flag("UpperCase");
+            c.lowerCase = o.flag("LowerCase");
+            c.switchToUnderscore = o.flag("SwitchtoUnderscore");
+            c.switchNAtoBlank = o.flag("SwitchNAtoBlank");
+            c.switchDateOld = o.flag("SwitchDateOld");
+            c.switchDateDao = o.flag("SwitchDateDao");
+        }
+        if (o.kind == "QORDBCalc") c.skipInvisibleDetailLines = o.flag("SkipInvisibleDetailLines", true);
+        gather(o, RapEvent::GetText);
         c.left = o.number("Left");
         c.top = o.number("Top");
         c.width = o.number("Width");
@@ -223,6 +241,58 @@ private:
         return c;
     }
 
+public:
+    // Code is gathered while building and compiled once the definition's
+    // objects have their final addresses.
+    void compileCode(ReportDefinition& report)
+    {
+        if (events_.empty()) return;
+        std::vector<RapEventCode> events;
+        for (PendingEvent& e : events_) {
+            if (e.event == RapEvent::StartReport || e.event == RapEvent::EndPage) {
+                if (e.code.object != report.name) fail(e.code.line - 1, "Code in a sub-report is not supported");
+                e.code.target = &report;
+            } else if (e.event == RapEvent::BeforePrint) {
+                for (const ReportBand* b : report.bands())
+                    if (b->name == e.code.object) e.code.target = b;
+            } else {
+                for (const ReportBand* b : report.bands())
+                    if (!e.code.target) e.code.target = findComponent(b->components, e.code.object);
+            }
+            if (!e.code.target) fail(e.code.line - 1, "Code in a sub-report is not supported");
+            events.push_back(e.code);
+        }
+        report.program = CompileRapProgram(report, events);
+    }
+
+private:
+    struct PendingEvent {
+        RapEvent event;
+        RapEventCode code;
+    };
+
+    static const ReportComponent* findComponent(const std::vector<ReportComponent>& list, const std::string& name)
+    {
+        for (const ReportComponent& c : list) {
+            if (c.name == name) return &c;
+            if (const ReportComponent* inner = findComponent(c.children, name)) return inner;
+        }
+        return nullptr;
+    }
+
+    void gather(const RtmObject& o, RapEvent event)
+    {
+        const RtmProperty* p = o.find(RapEventKey(event));
+        if (!p) return;
+        RapEventCode code;
+        code.event = event;
+        code.object = o.name;
+        code.line = p->line + 1;
+        code.lines = p->value.kind == RtmValue::Kind::Lines ? p->value.lines : std::vector<std::string>{p->value.text};
+        events_.push_back({event, std::move(code)});
+    }
+
+    std::vector<PendingEvent> events_;
     std::string fileName_;
 };
 
@@ -256,7 +326,10 @@ std::vector<const ReportBand*> ReportDefinition::bands() const
 
 std::shared_ptr<ReportDefinition> BuildReportDefinition(const RtmObject& root, const std::string& fileName)
 {
-    return ReportModelBuilder(fileName).report(root, false);
+    ReportModelBuilder builder(fileName);
+    auto report = builder.report(root, false);
+    builder.compileCode(*report);
+    return report;
 }
 
 std::shared_ptr<ReportDefinition> LoadReportDefinition(const std::string& fileName)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "QorReportLanguage.h"
 #include "QorRtmText.h"
 
 namespace qor::reports {
@@ -71,6 +72,14 @@ struct ReportComponent {
     bool border = false;                    // region frame
     std::string fileName;                   // image, relative to the template's folder
     std::vector<ReportComponent> children;  // region
+    // The kind as the template names it ("QORDBText" is a DBText with switches).
+    std::string kindName;
+    int tag = 0;
+    // The program's own data-aware components: case and blanking switches
+    // of the text, and the total that skips hidden detail lines.
+    bool upperCase = false, lowerCase = false, switchToUnderscore = false, switchNAtoBlank = false;
+    bool switchDateOld = false, switchDateDao = false;
+    bool skipInvisibleDetailLines = false;
     // Sub-report: its own bands over a detail pipeline, fed by the master
     // fields of the band's pipeline; a drill-down prints expanded only when
     // the template says so.
@@ -113,6 +122,9 @@ struct ReportDefinition {
     std::unique_ptr<ReportBand> title, pageHeader, detail, pageFooter, summary;
     std::vector<ReportGroup> groups;  // outermost first
     std::vector<ReportComponent> settings;
+    // The template's code, compiled when the template was read (null
+    // without code); runs change the definition and put it back.
+    std::shared_ptr<const TQorRapProgram> program;
 
     double pageWidth() const { return landscape ? paperHeight : paperWidth; }
     double pageHeight() const { return landscape ? paperWidth : paperHeight; }
