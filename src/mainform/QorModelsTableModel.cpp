@@ -10,6 +10,25 @@ TQorModelsTableModel::TQorModelsTableModel(TCustomModels& models, std::vector<st
     models_->AddObserver(*this);
 }
 
+TQorModelsTableModel::TQorModelsTableModel(QObject* parent) : QAbstractTableModel(parent), models_(nullptr) {}
+
+void TQorModelsTableModel::SetModels(TCustomModels* models)
+{
+    beginResetModel();
+    if (models_ && models_ != models) models_->RemoveObserver(*this);
+    models_ = models;
+    if (models_) models_->AddObserver(*this);
+    endResetModel();
+}
+
+void TQorModelsTableModel::SetColumns(std::vector<std::string> columns, std::vector<std::string> captions)
+{
+    beginResetModel();
+    columns_ = std::move(columns);
+    captions_ = std::move(captions);
+    endResetModel();
+}
+
 TQorModelsTableModel::~TQorModelsTableModel()
 {
     if (models_) models_->RemoveObserver(*this);

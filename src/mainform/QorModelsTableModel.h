@@ -37,6 +37,13 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+protected:
+    // No collection and no columns yet (an editable descendant sets them).
+    explicit TQorModelsTableModel(QObject* parent);
+    // Another collection (or none), or other columns: the views reset.
+    void SetModels(TCustomModels* models);
+    void SetColumns(std::vector<std::string> columns, std::vector<std::string> captions);
+
 private:
     void BeforeInsert(TCustomModels& sender, int index) override;
     void AfterInsert(TCustomModels& sender, int index) override;

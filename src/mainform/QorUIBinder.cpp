@@ -30,6 +30,7 @@
 #include "QORCurrencyEdit.h"
 #include "QorAnsi.h"
 #include "QorApplicationExceptions.h"
+#include "QorCXGDataSource.h"
 #include "QorControls.h"
 #include "QorConversions.h"
 #include "QorCxComboBox.h"
@@ -39,6 +40,7 @@
 #include "QorFocusExit.h"
 #include "QorFormatSettings.h"
 #include "QorForms.h"
+#include "QorGridView.h"
 #include "QorSecondaryFrm.h"
 #include "QorStrHolder.h"
 #include "QorStrUtils.h"
@@ -59,13 +61,6 @@ bool binderHasProperty(const QObject* object, const char* name)
 {
     const int at = object->metaObject()->indexOfProperty(name);
     return at >= 0 && object->metaObject()->property(at).isWritable();
-}
-
-// A page of a tab widget: a child of the widget's page stack.
-QTabWidget* binderTabOfPage(const QWidget* page)
-{
-    auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
-    return stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
 }
 
 bool binderIsPanel(const QWidget* w)
@@ -469,6 +464,11 @@ void TQORUIBinder::showValue(QWidget* control, IQorPublished* owner, const TProp
         const char first = name.empty() ? '\0' : name[0];
         static_cast<QAbstractButton*>(control)->setChecked(first == 'T' || first == 'Y' || first == 't' ||
                                                            first == 'y');
+    } else if (auto* grid = qobject_cast<TQorGridView*>(control)) {
+        if (TQORCXGDataSource* source = grid->DataSource()) {
+            source->SetBusinessRules(rules_);
+            source->ReloadCollection();
+        }
     } else if (auto* list = qobject_cast<QTreeWidget*>(control)) {
         showListView(list, owner, prop, row);
     } else if (binderHasProperty(control, "text")) {
@@ -489,7 +489,7 @@ void TQORUIBinder::ShowMetadata(QObject*)
     }
 }
 
-void TQORUIBinder::showMetadata(QWidget* control, IQorPublished*, const TPropInfo* prop, std::string_view key)
+void TQORUIBinder::showMetadata(QWidget* control, IQorPublished* owner, const TPropInfo* prop, std::string_view key)
 {
     TCustomModel* model = rules_->DataObject();
     const bool editable = !model->IsModelReadOnly();
@@ -515,6 +515,10 @@ void TQORUIBinder::showMetadata(QWidget* control, IQorPublished*, const TPropInf
         // A line edit's "no limit" is its default of 32767.
         if (current == 0 || current == 32767 || current > prop->MaxLength)
             control->setProperty("maxLength", prop->MaxLength);
+    } else if (auto* grid = qobject_cast<TQorGridView*>(control)) {
+        if (prop->Kind == TTypeKind::tkClass && prop->GetObject)
+            if (auto* models = dynamic_cast<TCustomModels*>(prop->GetObject(*owner)))
+                BindGridView(rules_, key, grid, models);
     } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
         QVariant low, high;
         rules_->LowestValue(key, low);
@@ -691,6 +695,44 @@ std::string TQORUIBinder::RenameErrorProperty(std::string_view text, std::string
     if (eq == std::string_view::npos) return std::string(text.substr(0, 255));
     std::string result = std::string(text.substr(0, start)) + std::string(name) + std::string(text.substr(eq));
     return result.substr(0, 255);
+}
+
+// --- Grids ------------------------------------------------------------------------
+
+void TQORUIBinder::BindGridView(TQORCustomBindableBusinessRules* rules, std::string_view collectionName,
+                                TQorGridView* view, TCustomModels* collection)
+{
+    if (!view || view->DataSource() || !collection) return;
+    auto source = std::make_unique<TQORCXGDataSource>();
+    source->SetCollection(collection);
+    source->SetBusinessRules(rules);
+    source->SetCollectionPropertyName(collectionName);
+    // The item class's properties, asked of a model of the collection.
+    std::unique_ptr<TCustomModel> sample;
+    const TCustomModel* item = collection->Count() > 0 ? collection->ModelAt(0) : nullptr;
+    if (!item) {
+        sample = collection->ItemClass().Create();
+        item = sample.get();
+    }
+    for (int c = 0; c < view->ColumnCount(); ++c) {
+        TQorGridColumn* column = view->Column(c);
+        column->Binding = 0;
+        const std::string name = column->objectName().toStdString();
+        const size_t underscore = name.find('_');
+        if (underscore == std::string::npos) continue;
+        const std::string property = qor::LowerAscii(name.substr(underscore + 1, 255));
+        const TPropInfo* prop = GetPropInfo(item, property);
+        if (!prop) continue;
+        source->ColumnProperties().add(property);
+        column->Binding = source->ColumnProperties().count();
+        if (collection->ReadOnly() || (!prop->Set && prop->Kind != TTypeKind::tkClass)) {
+            column->Editable = false;
+            column->Focusable = false;
+        }
+    }
+    view->SetDataSource(source.get());
+    source->HookBeforePost(*view);
+    gridSources_.push_back(std::move(source));
 }
 
 // --- List views -------------------------------------------------------------------

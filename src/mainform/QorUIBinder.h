@@ -92,6 +92,10 @@ public:
     QVariant ControlValue(QWidget* control, const TPropInfo* prop) const;
     // Grid and list-view binding.
     void FillListView(QTreeWidget* listView, TCustomModels* collection, int row);
+    // Binds the view's columns by name to the collection's item properties
+    // through a new data source (once: a view that has a source keeps it).
+    void BindGridView(TQORCustomBindableBusinessRules* rules, std::string_view collectionName, TQorGridView* view,
+                      TCustomModels* collection);
     // The group number of a key in the validate groups; 0 for none.
     int ValidateGroupOf(std::string_view key) const;
     // The first property name of an error text replaced by `name`.
@@ -103,6 +107,7 @@ public:
     const qor::StringList& ControlMap() const { return map_; }
     QWidget* ControlOf(std::string_view key) const;
     QWidget* Owner() const { return control_; }
+    const std::vector<std::unique_ptr<TQORCXGDataSource>>& GridSources() const { return gridSources_; }
 
 private:
     enum class MapWalk { Map, MapAndMark, Unmap };
@@ -124,6 +129,7 @@ private:
     qor::StringList map_;
     std::unordered_map<std::string, int> keyIndex_;
     std::unordered_map<const QWidget*, int> controlIndex_;
+    std::vector<std::unique_ptr<TQORCXGDataSource>> gridSources_;
     // Set when a reported error was left standing (the value refused).
     bool errorLeft_ = false;
     qor::StringList validateGroups_;

@@ -4,6 +4,8 @@
 #include <QTabBar>
 
 #include "QorApplicationExceptions.h"
+#include "QorCXGDataSource.h"
+#include "QorGridView.h"
 
 TQorPageControl::TQorPageControl(QWidget* parent) : QTabWidget(parent)
 {
@@ -41,6 +43,16 @@ TQORUIBinder& TQORUIFrame::Binder()
 void TQORUIFrame::BindPropAndValidate(QWidget* sender)
 {
     if (binder_) binder_->PushControlValue(sender);
+}
+
+void TQORUIFrame::ValidateGridRowBeforePost(TQorGridView& view)
+{
+    TQORCXGDataSource* source = view.DataSource();
+    const int row = view.FocusedRow();
+    if (!source || !source->Collection() || row < 0 || row >= source->Collection()->Count()) return;
+    qor::StringList messages;
+    source->Collection()->ModelAt(row)->CheckFields(&messages);
+    if (!messages.empty()) RaiseRowErrors(messages);
 }
 
 void TQORUIFrame::BindContainer(QWidget* container)

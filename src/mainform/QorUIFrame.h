@@ -12,6 +12,7 @@
 #include "QorUIBinder.h"
 
 class QTabBar;
+class TQorGridView;
 
 class TQORFrame : public QFrame {
     Q_OBJECT
@@ -49,6 +50,9 @@ public:
 
     // The exit event of bound controls: pushes the sender through the binder.
     virtual void BindPropAndValidate(QWidget* sender);
+    // The before-post event a grid view may take: the focused row's item
+    // checks its fields, and their messages stop the post (RaiseRowErrors).
+    virtual void ValidateGridRowBeforePost(TQorGridView& view);
     // Pushes every mapped windowed control of a container (grids skipped).
     virtual void BindContainer(QWidget* container);
     // Raises a plain exception whose message is the list's text.

@@ -1,0 +1,132 @@
+#pragma once
+// The grid view of the detail windows (receipt lines, distributions, quick
+// code details, bank account funds): a table over a TQORCXGDataSource with
+// named columns, an optional new-item row above the rows and a navigator
+// below them.
+//
+// A row being edited is posted when the focus leaves it (another row, or
+// Enter, or Tab off its last cell): OnBeforePost runs first and refuses the
+// post by raising (qor::EAbort silently); a refused row stays current.
+//
+// Navigator buttons by index: 0 first, 1 prior page, 2 prior, 3 next,
+// 4 next page, 5 last, 6 insert, 7 append, 8 delete, 9 edit, 10 post,
+// 11 cancel, 12 refresh; the first, prior, next, last, insert, append and
+// delete buttons show.
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "QorGridEditOptions.h"
+
+class QAbstractButton;
+class QLabel;
+class QTableView;
+class TQORCXGDataSource;
+class TQorGridTable;
+
+// How a column's cells are edited.
+enum class TQorGridEditorKind { Text, Combo, ButtonEdit, Money, Date };
+
+class TQorGridColumn : public QObject {
+    Q_OBJECT
+
+public:
+    TQorGridColumn(const QString& name, QObject* parent);
+
+    QString Caption;
+    TQorGridEditorKind EditorKind = TQorGridEditorKind::Text;
+    bool ReadOnly = false;
+    bool Visible = true;
+    int Width = 100;
+    // Tab in an open popup editor takes its value before moving on.
+    bool PostPopupValueOnTab = false;
+    // Set by the binding: the source's handle (0: unbound), and whether the
+    // column can be edited and focused at all.
+    int Binding = 0;
+    bool Editable = true;
+    bool Focusable = true;
+};
+
+class TQorGridView : public QWidget, public IQorEditOptionsView {
+    Q_OBJECT
+
+public:
+    explicit TQorGridView(QWidget* parent = nullptr);
+    ~TQorGridView() override;
+
+    // Columns, in order; objectName is the name the binding reads.
+    TQorGridColumn* AddColumn(const QString& name, const QString& caption,
+                              TQorGridEditorKind kind = TQorGridEditorKind::Text, int width = 100);
+    int ColumnCount() const { return static_cast<int>(columns_.size()); }
+    TQorGridColumn* Column(int index) const { return columns_.at(static_cast<size_t>(index)); }
+    TQorGridColumn* ColumnByName(const QString& name) const;
+    int LastVisibleColumn() const;
+    // Columns were changed after adding: the table follows.
+    void ApplyColumns();
+
+    TQORCXGDataSource* DataSource() const { return source_; }
+    void SetDataSource(TQORCXGDataSource* source);
+    QTableView* TableView() const;
+
+    TQorGridEditOptions EditOptions() const override { return options_; }
+    void SetEditOptions(const TQorGridEditOptions& options) override;
+
+    int FocusedRow() const;
+    int FocusedColumn() const;
+    void SetFocusedCell(int row, int column);
+    // True while the current row has cells written since it was entered.
+    bool RowModified() const { return rowModified_; }
+    // Posts the current row (OnBeforePost); false when it was refused.
+    bool Post();
+
+    // Navigator.
+    QWidget* Navigator() const { return navigator_; }
+    QAbstractButton* NavigatorButton(int index) const;
+    // "Add Record" on 6 and 7, "Delete Record" on 8, "First Record",
+    // "Prior Record", "Next Record" and "Last Record" on 0, 2, 3 and 5.
+    void SetNavigatorHints();
+    // Clicks a navigator button as the user does.
+    void ClickNavigatorButton(int index);
+    // The new-item row: a click (or Enter on it) appends an item and opens
+    // its first editable cell.
+    QWidget* NewItemRow() const { return newItemRow_; }
+    void AddFromNewItemRow();
+
+    // Refuses the post by raising.
+    std::function<void(TQorGridView&)> OnBeforePost;
+    // Before a navigator button acts; setting `handled` stops the button's
+    // own action (an add the window refuses).
+    std::function<void(TQorGridView&, int button, bool& handled)> OnNavigatorButtonClick;
+
+signals:
+    void Entering();
+    void EditorKeyDown(int key, int column);
+    void FocusedCellChanged(int row, int column);
+    void BeforePost();
+    // The button of a button-edit cell was clicked.
+    void CellButtonClicked(int row, int column);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class TQorGridTable;
+    friend class TQorGridDelegate;
+    void buildNavigator();
+    void updateNavigator();
+    void moveTo(int row);
+    // The current row changes from `from` to `to`: posts `from` when edited.
+    bool leavingRow(int from);
+
+    TQorGridTable* table_;
+    QWidget* navigator_;
+    QWidget* newItemRow_;
+    std::vector<QAbstractButton*> buttons_;
+    std::vector<TQorGridColumn*> columns_;
+    QPointer<TQORCXGDataSource> source_;
+    TQorGridEditOptions options_;
+    bool rowModified_ = false;
+    bool restoring_ = false;
+};
