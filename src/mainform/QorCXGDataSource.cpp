@@ -163,7 +163,7 @@ void TQORCXGDataSource::CheckRowBeforePost(TQorGridView& view)
         if (TQORRulesClass rowRules = rules_->ItemRulesClass(collectionName_)) {
             std::string text;
             {
-                const int focused = view.FocusedRow();
+                const int focused = view.PostingRow();
                 std::unique_ptr<CXGSourceTemporaryRow> temporary;
                 TCustomModel* row = nullptr;
                 if (focused >= 0 && focused < models->Count()) {

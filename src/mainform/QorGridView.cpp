@@ -332,10 +332,13 @@ void TQorGridView::SetFocusedCell(int row, int column)
     table_->setCurrentIndex(table_->model()->index(row, column));
 }
 
-bool TQorGridView::leavingRow(int)
+bool TQorGridView::leavingRow(int from)
 {
     if (!rowModified_) return true;
-    return Post();
+    postingRow_ = from;
+    const bool posted = Post();
+    postingRow_ = -1;
+    return posted;
 }
 
 bool TQorGridView::Post()

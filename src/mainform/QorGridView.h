@@ -74,6 +74,9 @@ public:
     void SetEditOptions(const TQorGridEditOptions& options) override;
 
     int FocusedRow() const;
+    // The row being posted: while the focus leaves a row, the row left, else
+    // the focused row.
+    int PostingRow() const { return postingRow_ >= 0 ? postingRow_ : FocusedRow(); }
     int FocusedColumn() const;
     void SetFocusedCell(int row, int column);
     // True while the current row has cells written since it was entered.
@@ -119,6 +122,7 @@ private:
     void moveTo(int row);
     // The current row changes from `from` to `to`: posts `from` when edited.
     bool leavingRow(int from);
+    int postingRow_ = -1;
 
     TQorGridTable* table_;
     QWidget* navigator_;

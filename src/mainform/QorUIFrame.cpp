@@ -48,7 +48,7 @@ void TQORUIFrame::BindPropAndValidate(QWidget* sender)
 void TQORUIFrame::ValidateGridRowBeforePost(TQorGridView& view)
 {
     TQORCXGDataSource* source = view.DataSource();
-    const int row = view.FocusedRow();
+    const int row = view.PostingRow();
     if (!source || !source->Collection() || row < 0 || row >= source->Collection()->Count()) return;
     qor::StringList messages;
     source->Collection()->ModelAt(row)->CheckFields(&messages);

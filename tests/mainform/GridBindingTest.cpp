@@ -275,7 +275,13 @@ TEST_F(GridBindingTest, TheFrameChecksTheFocusedRowsFields)
     bind();
     frame_.grid->OnBeforePost = [this](TQorGridView& view) { frame_.ValidateGridRowBeforePost(view); };
     frame_.grid->SetFocusedCell(0, 0);
-    EXPECT_NO_THROW(frame_.ValidateGridRowBeforePost(*frame_.grid));
+    // The stored customer leaves the table's required columns blank.
+    try {
+        frame_.ValidateGridRowBeforePost(*frame_.grid);
+        ADD_FAILURE() << "a row with blank required fields passed";
+    } catch (const qor::Exception& e) {
+        EXPECT_NE(std::string(e.what()).find("Address1 may not be blank."), std::string::npos) << e.what();
+    }
     // Clearing the source leaves the grid without rows or rules.
     TQORCXGDataSource* source = frame_.grid->DataSource();
     source->Clear();
