@@ -6,20 +6,13 @@
 #include <QTimer>
 
 #include "KYSUpdateStartingEntries.h"
+#include "QORExceptionDialogFrm.h"
 #include "QorAnsi.h"
 #include "QorColors.h"
 #include "QorDecorations.h"
 #include "QorDialogs.h"
-#include "QorFileUtils.h"
 #include "QorScreenLook.h"
 #include "ui_KYSUpdateStartingEntriesProgressFrm.h"
-
-QString ProductNameWithoutMaker()
-{
-    QString name = qor::ansiToQString(VersionInfoValue(ProgramFileName(), "ProductName"));
-    name.remove(QStringLiteral("Velnor"));
-    return name.trimmed();
-}
 
 TKYSUpdateStartingEntriesProgressForm::TKYSUpdateStartingEntriesProgressForm(
     TKYSUpdateStartingEntriesProgress& progress, QWidget* parent)
@@ -27,7 +20,7 @@ TKYSUpdateStartingEntriesProgressForm::TKYSUpdateStartingEntriesProgressForm(
 {
     ui_->setupUi(this);
     ui_->DialogHeaderGradientLabel->SetCaption(QStringLiteral("  Journal Entries"));
-    ui_->lblVelnor->setText(ProductNameWithoutMaker());
+    ui_->lblVelnor->setText(qor::ansiToQString(ApplicationTitleWithoutMaker()));
     QFont bold = ui_->lblVelnor->font();
     bold.setBold(true);
     ui_->lblVelnor->setFont(bold);

@@ -45,10 +45,6 @@ private:
     TQorSetControlColors colors_;
 };
 
-// The program's name as the window shows it: the product name without the
-// maker's word.
-QString ProductNameWithoutMaker();
-
 // Makes ShowStartingEntriesProgress show this window (through the dialog
 // presenter). The main window installs it at start-up.
 void InstallStartingEntriesProgressWindow();
