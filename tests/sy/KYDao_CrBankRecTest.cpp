@@ -290,7 +290,7 @@ TEST_F(CrBankRecDb, LineHoldingAProvisionalReconciliationKeyIsRefused)
         s.ApplyUpdates();
         ADD_FAILURE() << "the apply went through";
     } catch (const fb::Error& e) {
-        EXPECT_NE(std::string(e.what()).find("FK_CR_BRGLS_BANKREC"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("CR_BRGLS_BANKREC_FK"), std::string::npos) << e.what();
     }
     EXPECT_EQ(Count("select count(*) from CR_BANK_RECONCILIATIONS"), before);
     EXPECT_EQ(Count("select count(*) from CR_BANK_REC_GLSUMMARYS where CR_BANK_RECONCILIATION_ID < 0"), 0);

@@ -211,7 +211,7 @@ TEST_F(CrTranCodesDb, SummaryCodeOfADepartmentAddedInTheSameApplyIsRefused)
         s.ApplyUpdates();
         ADD_FAILURE() << "the apply went through";
     } catch (const fb::Error& e) {
-        EXPECT_NE(std::string(e.what()).find("FK_CR_SUMCODE_DEPT"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("CR_SUMCODE_DEPT_FK"), std::string::npos) << e.what();
     }
     EXPECT_EQ(Count("select count(*) from CR_SUMMARY_CODES where SUMMARY_CODE = 'ORPHAN'"), 0);
     EXPECT_EQ(Count("select count(*) from CR_DEPARTMENTS where CR_DEPT_ID = " + std::to_string(d->CrDeptId())), 0);

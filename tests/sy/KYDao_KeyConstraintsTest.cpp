@@ -130,7 +130,7 @@ TEST_F(KeyConstraintsDb, NegativeKeysWrittenPastTheStorageAreRefusedToo)
          "CR_RECEIPTS_CR_DEPT_CHK"},
         {"insert into CR_RECEIPT_DETAILS (CR_RECEIPT_DETAIL_ID, CR_RECEIPT_ID, CR_TRANSACTION_CODE_ID) "
          "values (9201, -1, 0)",
-         "FK_CR_RCPTDTL_RECEIPT"},
+         "CR_RCPTDTL_RECEIPT_FK"},
         {"insert into PR_W2S (PR_W2_ID, ORIGINAL_W2_ID) values (9201, -1)", "PR_W2S_ORIGINAL_W2_FK"},
         {"insert into PR_W2S (PR_W2_ID, W2_YEAR) values (9202, -2025)", "PR_W2S_W2_YEAR_CHK"},
     };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "FbError.h"
 #include "KYDao_Models.h"
@@ -292,7 +293,13 @@ TEST_F(StorageTest, RefusedStatementRollsBackTheWholeApplyAndKeepsKeysForARetry)
         FAIL() << "the duplicate receipt number was accepted";
     } catch (const fb::Error& e) {
         EXPECT_TRUE(e.isDuplicateValue()) << e.what();
-        EXPECT_EQ(e.constraintName(), "UQ_CR_RECEIPTS_DEPT_NUM");
+        EXPECT_EQ(e.constraintName(), "RECEIPTS_CRDEPTID_RECEIPTNUM");
+        // The receipts window renumbers only when the upper-cased message holds both.
+        std::string upper = e.what();
+        for (char& ch : upper)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        EXPECT_NE(upper.find("RECEIPTS_CRDEPTID_RECEIPTNUM"), std::string::npos) << e.what();
+        EXPECT_NE(upper.find("ATTEMPT TO STORE DUPLICATE VALUE"), std::string::npos) << e.what();
     }
     s.OnApplyError = nullptr;
     EXPECT_EQ(traced.size(), 1u);
@@ -322,7 +329,7 @@ TEST_F(StorageTest, ProvisionalKeyNoCascadeCorrectsIsRefusedByTheForeignKey)
         FAIL() << "a provisional foreign key was stored";
     } catch (const fb::Error& e) {
         EXPECT_TRUE(e.isForeignKeyViolation()) << e.what();
-        EXPECT_EQ(e.constraintName(), "FK_CR_RCPTDTL_RECEIPT");
+        EXPECT_EQ(e.constraintName(), "CR_RCPTDTL_RECEIPT_FK");
     }
     EXPECT_EQ(db.Count("select count(*) from CR_RECEIPT_DETAILS"), 0);
     s.CancelUpdates();

@@ -13,10 +13,10 @@ create table GL_ACY_CYCLE_YEARS (
   CYCLE_CODE VARCHAR(2) NOT NULL,
   OPEN_MDATE DATE NOT NULL,
   CLOSE_MDATE DATE NOT NULL,
-  constraint PK_GL_ACY_CYCLE_YEARS primary key (CYCLE_CODE, OPEN_MDATE),
-  constraint FK_GL_ACY_CYCLE_YEARS_CYCLE foreign key (CYCLE_CODE) references GL_ACY_CYCLES (CYCLE_CODE)
+  constraint GL_ACY_CYCLE_YEARS_PK primary key (CYCLE_CODE, OPEN_MDATE),
+  constraint GL_ACY_CYCLE_YEARS_CYCLE_FK foreign key (CYCLE_CODE) references GL_ACY_CYCLES (CYCLE_CODE)
     on delete cascade,
-  constraint CK_GL_ACY_CYCLE_YEARS_DATES check (CLOSE_MDATE > OPEN_MDATE)
+  constraint GL_ACY_CYCLE_YEARS_DATES_CHK check (CLOSE_MDATE > OPEN_MDATE)
 )#
 
 /* The last ledger-transaction number taken per cycle code and cycle date. */
@@ -24,7 +24,7 @@ create table GL_ACY_CYCLE_NBRS (
   CYCLE_CODE VARCHAR(2) NOT NULL,
   CYCLE_MDATE DATE NOT NULL,
   LAST_NBR INTEGER NOT NULL,
-  constraint PK_GL_ACY_CYCLE_NBRS primary key (CYCLE_CODE, CYCLE_MDATE)
+  constraint GL_ACY_CYCLE_NBRS_PK primary key (CYCLE_CODE, CYCLE_MDATE)
 )#
 
 create exception GL_ACY_NO_FISCAL_YEAR 'The fiscal cycle "@1" has no fiscal year for @2.'#

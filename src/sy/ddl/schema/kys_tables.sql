@@ -6,13 +6,13 @@ create table AP_1099_TINS (
   TIN_NUM INTEGER,
   TIN_CODE VARCHAR(25),
   TIN_DESCR VARCHAR(50),
-  constraint PK_AP_1099_TINS primary key (AP_1099_TIN_ID)
+  constraint AP_1099_TINS_PK primary key (AP_1099_TIN_ID)
 )#
 
 create table AP_DOS_PASSTHRU (
   "OFFSET" INTEGER NOT NULL,
   SETTING VARCHAR(255),
-  constraint PK_AP_DOS_PASSTHRU primary key ("OFFSET")
+  constraint AP_DOS_PASSTHRU_PK primary key ("OFFSET")
 )#
 
 create table AP_OPTIONS (
@@ -90,7 +90,7 @@ create table AP_VENDORS (
   E_PAYMENTS_YN VARCHAR(1),
   DEFAULT_CHECK_TYPE VARCHAR(1),
   E_PAYMENT_URL BLOB SUB_TYPE TEXT,
-  constraint PK_AP_VENDORS primary key (VENDOR_ID)
+  constraint AP_VENDORS_PK primary key (VENDOR_ID)
 )#
 
 create generator ap_vendor_ids#
@@ -121,14 +121,14 @@ create table AP_VENDOR_1099S (
   NEC_STATE_INCOME NUMERIC(18,4),
   NEC_PRINTED DATE,
   MISC_PRINTED DATE,
-  constraint PK_AP_VENDOR_1099S primary key (VENDOR_ID, VENDOR_1099_YEAR)
+  constraint AP_VENDOR_1099S_PK primary key (VENDOR_ID, VENDOR_1099_YEAR)
 )#
 
 create table AP_VENDOR_1099_PARTIAL_YEARS (
   VENDOR_ID BIGINT NOT NULL,
   VENDOR_1099_YEAR BIGINT NOT NULL,
   VENDOR_YTD_TOTAL NUMERIC(18,4),
-  constraint PK_AP_VENDOR_1099_PARTIAL_YEARS primary key (VENDOR_ID, VENDOR_1099_YEAR)
+  constraint AP_VENDOR_1099_PARTIAL_YEARS_PK primary key (VENDOR_ID, VENDOR_1099_YEAR)
 )#
 
 create table AP_VENDOR_1099_PAYER_INFOS (
@@ -151,7 +151,7 @@ create table AP_VENDOR_1099_PAYER_INFOS (
 
 create table AP_VENDOR_CATEGORIES (
   VENDOR_CATEGORY_CODE VARCHAR(30) NOT NULL,
-  constraint PK_AP_VENDOR_CATEGORIES primary key (VENDOR_CATEGORY_CODE)
+  constraint AP_VENDOR_CATEGORIES_PK primary key (VENDOR_CATEGORY_CODE)
 )#
 
 create table AP_VENDOR_IMAGES (
@@ -163,7 +163,7 @@ create table AP_VENDOR_IMAGES (
   LASTEDITUSER VARCHAR(30),
   ISSECUREYN VARCHAR(1),
   IMAGEFILENAME BLOB SUB_TYPE TEXT,
-  constraint PK_AP_VENDOR_IMAGES primary key (VENDOR_IMAGE_ID)
+  constraint AP_VENDOR_IMAGES_PK primary key (VENDOR_IMAGE_ID)
 )#
 
 create generator ap_vendor_image_ids#
@@ -172,7 +172,7 @@ create table AP_VENDOR_PAYMENTS (
   VENDOR_ID BIGINT NOT NULL,
   VENDOR_YDATE DATE NOT NULL,
   AMOUNT NUMERIC(18,4),
-  constraint PK_AP_VENDOR_PAYMENTS primary key (VENDOR_ID, VENDOR_YDATE)
+  constraint AP_VENDOR_PAYMENTS_PK primary key (VENDOR_ID, VENDOR_YDATE)
 )#
 
 create table AP_VOUCHERS (
@@ -201,7 +201,7 @@ create table AP_VOUCHERS (
   MODIFIEDBY VARCHAR(30),
   INVOICE_NBR_UPPER VARCHAR(20),
   CHECK_TYPE VARCHAR(1),
-  constraint PK_AP_VOUCHERS primary key (VOUCHER_ID)
+  constraint AP_VOUCHERS_PK primary key (VOUCHER_ID)
 )#
 
 create generator ap_voucher_ids#
@@ -212,7 +212,7 @@ create table AP_VOUCHER_CASH_ENCUMBRANCES (
   ENTRY_ID BIGINT,
   GROUP_ID BIGINT,
   REVERSAL_FOR BIGINT,
-  constraint PK_AP_VOUCHER_CASH_ENCUMBRANCES primary key (CASH_ENCUMBRANCE_ID)
+  constraint AP_VOUCHER_CASH_ENCUMBRANCES_PK primary key (CASH_ENCUMBRANCE_ID)
 )#
 
 create generator ap_voucher_cash_encumbrance_ids#
@@ -222,7 +222,7 @@ create table AP_VOUCHER_CHECKS (
   BANK_ACCOUNT_ENTRY_ID BIGINT NOT NULL,
   INCLUDE_IN_1099 VARCHAR(1),
   AMOUNT_PAID NUMERIC(18,4),
-  constraint PK_AP_VOUCHER_CHECKS primary key (VOUCHER_ID, BANK_ACCOUNT_ENTRY_ID)
+  constraint AP_VOUCHER_CHECKS_PK primary key (VOUCHER_ID, BANK_ACCOUNT_ENTRY_ID)
 )#
 
 create table AP_VOUCHER_CHECK_ENTRIES (
@@ -230,7 +230,7 @@ create table AP_VOUCHER_CHECK_ENTRIES (
   VOUCHER_ID BIGINT,
   BANK_ACCOUNT_ENTRY_ID BIGINT,
   ENTRY_ID BIGINT,
-  constraint PK_AP_VOUCHER_CHECK_ENTRIES primary key (AP_VOUCHER_CHECK_ENTRY_ID)
+  constraint AP_VOUCHER_CHECK_ENTRIES_PK primary key (AP_VOUCHER_CHECK_ENTRY_ID)
 )#
 
 create table AP_VOUCHER_IMAGES (
@@ -242,14 +242,14 @@ create table AP_VOUCHER_IMAGES (
   LASTEDITUSER VARCHAR(30),
   ISSECUREYN VARCHAR(1),
   IMAGEFILENAME BLOB SUB_TYPE TEXT,
-  constraint PK_AP_VOUCHER_IMAGES primary key (VOUCHER_IMAGE_ID)
+  constraint AP_VOUCHER_IMAGES_PK primary key (VOUCHER_IMAGE_ID)
 )#
 
 create generator ap_voucher_image_ids#
 
 create table AP_VOUCHER_REVIEW_CODES (
   REVIEW_CODE VARCHAR(30) NOT NULL,
-  constraint PK_AP_VOUCHER_REVIEW_CODES primary key (REVIEW_CODE)
+  constraint AP_VOUCHER_REVIEW_CODES_PK primary key (REVIEW_CODE)
 )#
 
 create table AP_VOUCHER_TEMPLATES (
@@ -270,7 +270,7 @@ create table AP_VOUCHER_TEMPLATES (
   SCHEDULE_DAYSINADVANCE INTEGER,
   STATUS VARCHAR(10),
   STAMP TIMESTAMP,
-  constraint PK_AP_VOUCHER_TEMPLATES primary key (VOUCHER_TEMPLATE_ID)
+  constraint AP_VOUCHER_TEMPLATES_PK primary key (VOUCHER_TEMPLATE_ID)
 )#
 
 create table AP_VOUCHER_TRANSACTIONS (
@@ -280,7 +280,7 @@ create table AP_VOUCHER_TRANSACTIONS (
   TRANSACTION_CYCLE_MDATE DATE,
   TRANSACTION_CYCLE_NBR INTEGER,
   STAMP TIMESTAMP,
-  constraint PK_AP_VOUCHER_TRANSACTIONS primary key (VOUCHER_TRANSACTION_ID)
+  constraint AP_VOUCHER_TRANSACTIONS_PK primary key (VOUCHER_TRANSACTION_ID)
 )#
 
 create generator ap_voucher_transaction_ids#
@@ -289,7 +289,7 @@ create table AP_VOUCHER_TRANSACTION_ENTRIES (
   VOUCHER_TRANSACTION_ENTRY_ID BIGINT NOT NULL,
   VOUCHER_ID BIGINT,
   ENTRY_ID BIGINT,
-  constraint PK_AP_VOUCHER_TRANSACTION_ENTRI primary key (VOUCHER_TRANSACTION_ENTRY_ID)
+  constraint AP_VOUCHETRANSACTION_ENTRIES_PK primary key (VOUCHER_TRANSACTION_ENTRY_ID)
 )#
 
 create generator ap_voucher_trx_entry_ids#
@@ -303,7 +303,7 @@ create table AP_VOUCHER_TRAN_TEMPLATES (
   SUBACCOUNT_CODE VARCHAR(3),
   AMOUNT NUMERIC(18,4),
   STAMP TIMESTAMP,
-  constraint PK_AP_VOUCHER_TRAN_TEMPLATES primary key (VOUCHER_TEMPLATE_TRAN_ID)
+  constraint AP_VOUCHER_TRAN_TEMPLATES_PK primary key (VOUCHER_TEMPLATE_TRAN_ID)
 )#
 
 create table BB_BANKS (
@@ -313,7 +313,7 @@ create table BB_BANKS (
   DIRECT_DEPOSIT_NAME VARCHAR(30),
   DIRECT_DEPOSIT_NBR VARCHAR(25),
   DIRECT_DEPOSIT_CHECK_DIGIT VARCHAR(1),
-  constraint PK_BB_BANKS primary key (BANK_ID)
+  constraint BB_BANKS_PK primary key (BANK_ID)
 )#
 
 create generator bb_bank_ids#
@@ -333,7 +333,7 @@ create table BB_BANK_ACCOUNTS (
   LAST_RECONCILE_BALANCE NUMERIC(18,4),
   RECONCILE_DONE_YN VARCHAR(1),
   NEXT_ECHECK_NUMBER INTEGER,
-  constraint PK_BB_BANK_ACCOUNTS primary key (BANK_ID, BANK_ACCOUNT_CODE)
+  constraint BB_BANK_ACCOUNTS_PK primary key (BANK_ID, BANK_ACCOUNT_CODE)
 )#
 
 create table BB_BANK_ACCOUNT_ENTRIES (
@@ -354,7 +354,7 @@ create table BB_BANK_ACCOUNT_ENTRIES (
   NEEDS_UI_AUDIT VARCHAR(1),
   IS_HAND_WRITTEN VARCHAR(1),
   SPAN_ID BIGINT,
-  constraint PK_BB_BANK_ACCOUNT_ENTRIES primary key (BANK_ACCOUNT_ENTRY_ID)
+  constraint BB_BANK_ACCOUNT_ENTRIES_PK primary key (BANK_ACCOUNT_ENTRY_ID)
 )#
 
 create generator bb_bank_account_entry_ids#
@@ -362,7 +362,7 @@ create generator bb_bank_account_entry_ids#
 create table BB_BANK_ACCOUNT_ENTRIES_SPANS (
   SPAN_ID BIGINT NOT NULL,
   STAMP TIMESTAMP,
-  constraint PK_BB_BANK_ACCOUNT_ENTRIES_SPAN primary key (SPAN_ID)
+  constraint BB_BANK_ACOUNT_ENTRIES_SPANS_PK primary key (SPAN_ID)
 )#
 
 create generator BB_BANK_ACCT_ENTS_SPAN_IDS#
@@ -372,7 +372,7 @@ create table BB_BANK_ACCOUNT_FUNDS (
   BANK_ID BIGINT,
   BANK_ACCOUNT_CODE VARCHAR(25),
   FUND_CODE VARCHAR(5),
-  constraint PK_BB_BANK_ACCOUNT_FUNDS primary key (BANK_ACCOUNT_FUND_ID)
+  constraint BB_BANK_ACCOUNT_FUNDS_PK primary key (BANK_ACCOUNT_FUND_ID)
 )#
 
 create generator bb_bank_account_fund_ids#
@@ -383,7 +383,7 @@ create table BB_BANK_ACCT_ENTS_AUDIT (
   AUDIT_ACTION VARCHAR(6),
   AUDIT_TIME_STAMP TIMESTAMP,
   AUDIT_USER_NAME VARCHAR(31),
-  constraint PK_BB_BANK_ACCT_ENTS_AUDIT primary key (BANK_ACCOUNT_ENTRY_AUDIT_ID)
+  constraint BB_BANK_ACCT_ENTS_AUDIT_PK primary key (BANK_ACCOUNT_ENTRY_AUDIT_ID)
 )#
 
 create generator bb_bank_acct_ents_audit_ids#
@@ -393,7 +393,7 @@ create table BB_DIRECT_DEP_TRX_CODES (
   DIRECT_DEP_TRX_CODE VARCHAR(30),
   DIRECT_DEP_TRX_DESCR VARCHAR(100),
   DIRECT_DEP_TRX_CODE_UPPER VARCHAR(30),
-  constraint PK_BB_DIRECT_DEP_TRX_CODES primary key (DIRECT_DEP_TRX_CODE_ID)
+  constraint BB_DIRECT_DEP_TRX_CODES_PK primary key (DIRECT_DEP_TRX_CODE_ID)
 )#
 
 create generator bb_direct_dep_trx_code_ids#
@@ -413,7 +413,7 @@ create table CR_BANK_RECONCILIATIONS (
   ADJUSTING_AMOUNT NUMERIC(18,4),
   ADJUSTING_DESCR VARCHAR(50),
   IGNORE_SUB_ACCOUNTS_YN VARCHAR(1),
-  constraint PK_CR_BANK_RECONCILIATIONS primary key (CR_BANK_RECONCILIATION_ID)
+  constraint CR_BANK_RECONCILIATIONS_PK primary key (CR_BANK_RECONCILIATION_ID)
 )#
 
 create generator cr_bank_reconciliation_ids#
@@ -426,7 +426,7 @@ create table CR_BANK_REC_DEPOSITS (
   DEPOSIT_DATE DATE,
   DEPOSIT_DESCR VARCHAR(50),
   DEPOSIT_AMT NUMERIC(18,4),
-  constraint PK_CR_BANK_REC_DEPOSITS primary key (CR_BANK_REC_DEPOSIT_ID)
+  constraint CR_BANK_REC_DEPOSITS_PK primary key (CR_BANK_REC_DEPOSIT_ID)
 )#
 
 create generator cr_bank_rec_deposit_ids#
@@ -439,7 +439,7 @@ create table CR_BANK_REC_GLSUMMARYS (
   ACCOUNT_CODE VARCHAR(5),
   SUBACCOUNT_CODE VARCHAR(3),
   AMOUNT NUMERIC(18,4),
-  constraint PK_CR_BANK_REC_GLSUMMARYS primary key (CR_BANK_REC_GLSUMMARY_ID)
+  constraint CR_BANK_REC_GLSUMMARYS_PK primary key (CR_BANK_REC_GLSUMMARY_ID)
 )#
 
 create table CR_BANK_REC_WITHDRAWALS (
@@ -454,7 +454,7 @@ create table CR_BANK_REC_WITHDRAWALS (
   CHECK_NUM BIGINT,
   PAY_TO VARCHAR(120),
   AMOUNT NUMERIC(18,4),
-  constraint PK_CR_BANK_REC_WITHDRAWALS primary key (CR_BANK_REC_WITHDRAWAL_ID)
+  constraint CR_BANK_REC_WITHDRAWALS_PK primary key (CR_BANK_REC_WITHDRAWAL_ID)
 )#
 
 create generator cr_bank_rec_withdrawal_ids#
@@ -463,7 +463,7 @@ create table CR_CALC_TYPES (
   CR_CALC_TYPE_ID INTEGER NOT NULL,
   CR_CALC_TYPE_DESC VARCHAR(50),
   SORT_ORDER INTEGER,
-  constraint PK_CR_CALC_TYPES primary key (CR_CALC_TYPE_ID)
+  constraint CR_CALC_TYPES_PK primary key (CR_CALC_TYPE_ID)
 )#
 
 create generator cr_calc_types_ids#
@@ -488,7 +488,7 @@ create table CR_CUSTOMERS (
   ZIPCODE_UPPER VARCHAR(11),
   CR_CUSTOMER_CATEGORY_ID INTEGER,
   MOBILE_PHONE VARCHAR(30),
-  constraint PK_CR_CUSTOMERS primary key (CR_CUSTOMER_ID)
+  constraint CR_CUSTOMERS_PK primary key (CR_CUSTOMER_ID)
 )#
 
 create generator cr_customers_ids#
@@ -498,7 +498,7 @@ create table CR_CUSTOMER_CATEGORIES (
   CUSTOMER_CATEGORY VARCHAR(50),
   CUSTOMER_CATEGORY_UPPER VARCHAR(50),
   ACTIVEYN VARCHAR(1),
-  constraint PK_CR_CUSTOMER_CATEGORIES primary key (CR_CUSTOMER_CATEGORY_ID)
+  constraint CR_CUSTOMER_CATEGORIES_PK primary key (CR_CUSTOMER_CATEGORY_ID)
 )#
 
 create generator cr_customer_category_ids#
@@ -513,7 +513,7 @@ create table CR_DEPARTMENTS (
   DEP_NAME_UPPER VARCHAR(30),
   RECEIPT_CAPTION VARCHAR(50),
   CR_TRANSMITTAL_TYPE_ID INTEGER,
-  constraint PK_CR_DEPARTMENTS primary key (CR_DEPT_ID)
+  constraint CR_DEPARTMENTS_PK primary key (CR_DEPT_ID)
 )#
 
 create generator cr_departments_ids#
@@ -522,7 +522,7 @@ create table CR_DEPARTMENT_TRNSMTTL_TYPES (
   CR_TRANSMITTAL_TYPE_ID INTEGER NOT NULL,
   TRANSMITTAL_CODE VARCHAR(25),
   TRANSMITTAL_DESCR VARCHAR(50),
-  constraint PK_CR_DEPARTMENT_TRNSMTTL_TYPES primary key (CR_TRANSMITTAL_TYPE_ID)
+  constraint CR_DEPARTMENT_TRNSMTTL_TYPES_PK primary key (CR_TRANSMITTAL_TYPE_ID)
 )#
 
 create table CR_DEPOSITS (
@@ -539,7 +539,7 @@ create table CR_DEPOSITS (
   DEPOSIT_OWNER VARCHAR(30),
   DEPOSIT_OWNER_UPPER VARCHAR(30),
   STAMP TIMESTAMP,
-  constraint PK_CR_DEPOSITS primary key (CR_DEPOSIT_ID)
+  constraint CR_DEPOSITS_PK primary key (CR_DEPOSIT_ID)
 )#
 
 create generator cr_deposits_ids#
@@ -549,7 +549,7 @@ create table CR_DEPOSIT_DETAILS (
   CR_DEPOSIT_ID INTEGER,
   CR_RECEIPT_ID INTEGER,
   RECEIPTVOIDEDYN VARCHAR(1),
-  constraint PK_CR_DEPOSIT_DETAILS primary key (CR_DEPOSIT_DETAIL_ID)
+  constraint CR_DEPOSIT_DETAILS_PK primary key (CR_DEPOSIT_DETAIL_ID)
 )#
 
 create generator cr_deposit_details_ids#
@@ -560,7 +560,7 @@ create table CR_DEPOSIT_GL_TRXS (
   TRANSACTION_CYCLE_CODE VARCHAR(2),
   TRANSACTION_CYCLE_MDATE DATE,
   TRANSACTION_CYCLE_NBR INTEGER,
-  constraint PK_CR_DEPOSIT_GL_TRXS primary key (CR_DEPOSIT_GL_TRX_ID)
+  constraint CR_DEPOSIT_GL_TRXS_PK primary key (CR_DEPOSIT_GL_TRX_ID)
 )#
 
 create generator cr_deposit_gl_trxs_ids#
@@ -576,7 +576,7 @@ create table CR_DEPOSIT_REC_TRANSMITTALS (
   MODIFIEDBY VARCHAR(30),
   RECEIVED_BY VARCHAR(30),
   TOTAL_CREDIT_CARD NUMERIC(18,4),
-  constraint PK_CR_DEPOSIT_REC_TRANSMITTALS primary key (CR_DEPOSIT_REC_TRANSMITTAL_ID)
+  constraint CR_DEPOSIT_REC_TRANSMITTALS_PK primary key (CR_DEPOSIT_REC_TRANSMITTAL_ID)
 )#
 
 create generator cr_deposit_rec_transmittal_ids#
@@ -603,7 +603,7 @@ create table CR_PAYMENT_CODES (
   PAYMENT_CODE VARCHAR(25),
   DESCR VARCHAR(50),
   PAYMENT_CODE_UPPER VARCHAR(25),
-  constraint PK_CR_PAYMENT_CODES primary key (CR_PAYMENT_CODE_ID)
+  constraint CR_PAYMENT_CODES_PK primary key (CR_PAYMENT_CODE_ID)
 )#
 
 create table CR_PAYMENT_TYPES (
@@ -613,7 +613,7 @@ create table CR_PAYMENT_TYPES (
   ACTIVE_YN VARCHAR(1),
   PAYMENT_TYPE_CODE_UPPER VARCHAR(25),
   CR_PAYMENT_CODE_ID INTEGER,
-  constraint PK_CR_PAYMENT_TYPES primary key (CR_PAYMENT_TYPE_ID)
+  constraint CR_PAYMENT_TYPES_PK primary key (CR_PAYMENT_TYPE_ID)
 )#
 
 create generator cr_payment_types_ids#
@@ -624,7 +624,7 @@ create table CR_QUICK_CODES (
   QUICK_CODE_DESCR VARCHAR(50),
   ACTIVE_YN VARCHAR(1),
   QUICK_CODE_DESCR_UPPER VARCHAR(50),
-  constraint PK_CR_QUICK_CODES primary key (CR_QUICK_CODE_ID)
+  constraint CR_QUICK_CODES_PK primary key (CR_QUICK_CODE_ID)
 )#
 
 create generator cr_quick_codes_ids#
@@ -633,7 +633,7 @@ create table CR_QUICK_CODE_DETAILS (
   CR_QUICK_CODE_DETAIL_ID INTEGER NOT NULL,
   CR_QUICK_CODE_ID INTEGER,
   CR_TRANSACTION_CODE_ID INTEGER,
-  constraint PK_CR_QUICK_CODE_DETAILS primary key (CR_QUICK_CODE_DETAIL_ID)
+  constraint CR_QUICK_CODE_DETAILS_PK primary key (CR_QUICK_CODE_DETAIL_ID)
 )#
 
 create generator cr_quick_code_details_ids#
@@ -648,7 +648,7 @@ create table CR_REASON_CODES (
   SUBACCOUNT_CODE VARCHAR(3),
   REASON_CODE_NAME_UPPER VARCHAR(50),
   ACTIVE_YN VARCHAR(1),
-  constraint PK_CR_REASON_CODES primary key (CR_REASON_CODE_ID)
+  constraint CR_REASON_CODES_PK primary key (CR_REASON_CODE_ID)
 )#
 
 create generator cr_reason_code_ids#
@@ -690,7 +690,7 @@ create table CR_RECEIPTS (
   HASBEENRETURNED_YN VARCHAR(1),
   CR_ORIG_RECEIPT_RETURNED_ID INTEGER,
   DOCUMENTNBR VARCHAR(25),
-  constraint PK_CR_RECEIPTS primary key (CR_RECEIPT_ID)
+  constraint CR_RECEIPTS_PK primary key (CR_RECEIPT_ID)
 )#
 
 create generator cr_receipts_ids#
@@ -699,7 +699,7 @@ create table CR_RECEIPTS_WARNINGS (
   CR_RECEIPT_WARNING_ID INTEGER NOT NULL,
   CR_RECEIPT_ID INTEGER,
   DESCR BLOB SUB_TYPE TEXT,
-  constraint PK_CR_RECEIPTS_WARNINGS primary key (CR_RECEIPT_WARNING_ID)
+  constraint CR_RECEIPTS_WARNINGS_PK primary key (CR_RECEIPT_WARNING_ID)
 )#
 
 create generator cr_receipts_warnings_ids#
@@ -710,7 +710,7 @@ create table CR_RECEIPT_BANKS (
   BANK_ID BIGINT,
   BANK_ACCOUNT_CODE VARCHAR(25),
   DEPOSIT_AMT NUMERIC(18,4),
-  constraint PK_CR_RECEIPT_BANKS primary key (CR_RECEIPTS_BANKS_ID)
+  constraint CR_RECEIPT_BANKS_PK primary key (CR_RECEIPTS_BANKS_ID)
 )#
 
 create generator cr_receipt_banks_ids#
@@ -720,7 +720,7 @@ create table CR_RECEIPT_CHECK_DETAILS (
   CR_RECEIPT_ID INTEGER,
   CHECK_NUMBER VARCHAR(25),
   AMOUNT NUMERIC(18,4),
-  constraint PK_CR_RECEIPT_CHECK_DETAILS primary key (CR_RECEIPT_CHECK_DETAIL_ID)
+  constraint CR_RECEIPT_CHECK_DETAILS_PK primary key (CR_RECEIPT_CHECK_DETAIL_ID)
 )#
 
 create generator cr_receipt_check_details_ids#
@@ -733,7 +733,7 @@ create table CR_RECEIPT_DETAILS (
   QUANTITY NUMERIC(18,4),
   AMOUNT NUMERIC(18,4),
   MEMO BLOB SUB_TYPE TEXT,
-  constraint PK_CR_RECEIPT_DETAILS primary key (CR_RECEIPT_DETAIL_ID)
+  constraint CR_RECEIPT_DETAILS_PK primary key (CR_RECEIPT_DETAIL_ID)
 )#
 
 create generator cr_receipt_details_ids#
@@ -764,7 +764,7 @@ create table CR_RECEIPT_DETAIL_DISTS (
   PER_RCPT_DEP_CREDIT_ACTIVITY VARCHAR(5),
   PER_RCPT_DEP_CREDIT_ACCOUNT VARCHAR(5),
   PER_RCPT_DEP_CREDIT_SUBACCOUNT VARCHAR(3),
-  constraint PK_CR_RECEIPT_DETAIL_DISTS primary key (CR_RECEIPT_DETAIL_DIST_ID)
+  constraint CR_RECEIPT_DETAIL_DISTS_PK primary key (CR_RECEIPT_DETAIL_DIST_ID)
 )#
 
 create generator cr_receipt_detail_dists_ids#
@@ -774,7 +774,7 @@ create table CR_RECEIPT_STATUS_CODES (
   STATUS_CODE VARCHAR(25),
   DESCR VARCHAR(50),
   STATUS_CODE_UPPER VARCHAR(25),
-  constraint PK_CR_RECEIPT_STATUS_CODES primary key (CR_RECEIPT_STATUS_CODE_ID)
+  constraint CR_RECEIPT_STATUS_CODES_PK primary key (CR_RECEIPT_STATUS_CODE_ID)
 )#
 
 create table CR_REPORTING_CATS (
@@ -783,7 +783,7 @@ create table CR_REPORTING_CATS (
   REPORTING_CAT_DESCR VARCHAR(50),
   ACTIVE_YN VARCHAR(1),
   REPORTING_CAT_CODE_UPPER VARCHAR(25),
-  constraint PK_CR_REPORTING_CATS primary key (CR_REPORTING_CAT_ID)
+  constraint CR_REPORTING_CATS_PK primary key (CR_REPORTING_CAT_ID)
 )#
 
 create generator cr_reporting_cats_ids#
@@ -806,7 +806,7 @@ create table CR_SUMMARY_CODES (
   ACTIVE_YN VARCHAR(1),
   SUMMARY_CODE_UPPER VARCHAR(25),
   CYCLE_CODE_DN VARCHAR(2),
-  constraint PK_CR_SUMMARY_CODES primary key (CR_SUMMARY_ID)
+  constraint CR_SUMMARY_CODES_PK primary key (CR_SUMMARY_ID)
 )#
 
 create generator cr_summary_codes_ids#
@@ -821,7 +821,7 @@ create table CR_TRANSACTION_CODES (
   TOTAL_AMT_PCT NUMERIC(18,4),
   TRANS_CODE_UPPER VARCHAR(25),
   CYCLE_CODE_DN VARCHAR(2),
-  constraint PK_CR_TRANSACTION_CODES primary key (CR_TRANSACTION_CODE_ID)
+  constraint CR_TRANSACTION_CODES_PK primary key (CR_TRANSACTION_CODE_ID)
 )#
 
 create generator cr_transaction_codes_ids#
@@ -841,7 +841,7 @@ create table CR_TRANSACTION_CODE_DETAILS (
   CREDIT_ACTIVITY_CODE VARCHAR(5),
   CREDIT_ACCOUNT_CODE VARCHAR(5),
   CREDIT_SUBACCOUNT_CODE VARCHAR(3),
-  constraint PK_CR_TRANSACTION_CODE_DETAILS primary key (CR_TRANSACTION_CODE_DETAIL_ID)
+  constraint CR_TRANSACTION_CODE_DETAILS_PK primary key (CR_TRANSACTION_CODE_DETAIL_ID)
 )#
 
 create generator cr_transaction_code_dtls_ids#
@@ -851,7 +851,7 @@ create table KY_ETHNIC_BACKGROUNDS (
   ETHNIC_BG_NAME VARCHAR(100),
   ETHNIC_BG_DESCR VARCHAR(100),
   ETHNIC_BG_NAME_UPPER VARCHAR(100),
-  constraint PK_KY_ETHNIC_BACKGROUNDS primary key (ETHNIC_BACKGROUND_ID)
+  constraint KY_ETHNIC_BACKGROUNDS_PK primary key (ETHNIC_BACKGROUND_ID)
 )#
 
 create generator ky_ethnic_backgrounds_ids#
@@ -861,7 +861,7 @@ create table KY_MARITAL_STATUS_CODES (
   MARITAL_STATUS_NAME VARCHAR(30),
   MARITAL_STATUS_DESCR VARCHAR(100),
   MARITAL_STATUS_NAME_UPPER VARCHAR(30),
-  constraint PK_KY_MARITAL_STATUS_CODES primary key (MARITAL_STATUS_ID)
+  constraint KY_MARITAL_STATUS_CODES_PK primary key (MARITAL_STATUS_ID)
 )#
 
 create generator ky_marital_status_codes_ids#
@@ -871,7 +871,7 @@ create table KY_RELATION_TYPES (
   RELATION_NAME VARCHAR(30),
   RELATION_DESCR VARCHAR(100),
   RELATION_NAME_UPPER VARCHAR(30),
-  constraint PK_KY_RELATION_TYPES primary key (RELATION_ID)
+  constraint KY_RELATION_TYPES_PK primary key (RELATION_ID)
 )#
 
 create generator ky_relation_types_ids#
@@ -889,13 +889,13 @@ create table GL_ACY_AMOUNTS (
   ENTRY NUMERIC(18,4),
   ENCUMBRANCE NUMERIC(18,4),
   ACTIVATED VARCHAR(1),
-  constraint PK_GL_ACY_AMOUNTS primary key (FUND_CODE, CYCLE_CODE, CYCLE_MDATE, ACTIVITY_CODE, ACCOUNT_CODE, SUBACCOUNT_CODE)
+  constraint GL_ACY_AMOUNTS_PK primary key (FUND_CODE, CYCLE_CODE, CYCLE_MDATE, ACTIVITY_CODE, ACCOUNT_CODE, SUBACCOUNT_CODE)
 )#
 
 create table GL_ACY_CYCLES (
   CYCLE_CODE VARCHAR(2) NOT NULL,
   DESCRIPTION VARCHAR(50),
-  constraint PK_GL_ACY_CYCLES primary key (CYCLE_CODE)
+  constraint GL_ACY_CYCLES_PK primary key (CYCLE_CODE)
 )#
 
 create table GL_BDG_BUDGET_ENTRIES (
@@ -909,7 +909,7 @@ create table GL_BDG_BUDGET_ENTRIES (
   AMOUNT NUMERIC(18,4),
   DESCRIPTION VARCHAR(50),
   STAMP TIMESTAMP,
-  constraint PK_GL_BDG_BUDGET_ENTRIES primary key (BUDGET_ENTRY_ID)
+  constraint GL_BDG_BUDGET_ENTRIES_PK primary key (BUDGET_ENTRY_ID)
 )#
 
 create generator gl_bdg_budget_entry_ids#
@@ -925,7 +925,7 @@ create table GL_BDG_PREBUDGET_ENTRIES (
   AMOUNT NUMERIC(18,4),
   DESCRIPTION VARCHAR(50),
   STAMP TIMESTAMP,
-  constraint PK_GL_BDG_PREBUDGET_ENTRIES primary key (PREBUDGET_ENTRY_ID)
+  constraint GL_BDG_PREBUDGET_ENTRIES_PK primary key (PREBUDGET_ENTRY_ID)
 )#
 
 create generator gl_bdg_prebudget_entry_ids#
@@ -938,7 +938,7 @@ create table GL_CHT_ACCOUNTS (
   NORMAL_BALANCE VARCHAR(1),
   RESTRICTION VARCHAR(20),
   DESCRIPTION VARCHAR(50),
-  constraint PK_GL_CHT_ACCOUNTS primary key (ACCOUNT_CODE)
+  constraint GL_CHT_ACCOUNTS_PK primary key (ACCOUNT_CODE)
 )#
 
 create table GL_CHT_ACCOUNT_SUBSUBTYPES (
@@ -947,19 +947,19 @@ create table GL_CHT_ACCOUNT_SUBSUBTYPES (
   ACCOUNT_SUBSUBTYPE_CODE VARCHAR(4) NOT NULL,
   DESCRIPTION VARCHAR(50),
   PRIORITY SMALLINT,
-  constraint PK_GL_CHT_ACCOUNT_SUBSUBTYPES primary key (ACCOUNT_TYPE_CODE, ACCOUNT_SUBTYPE_CODE, ACCOUNT_SUBSUBTYPE_CODE)
+  constraint GL_CHT_ACCOUNT_SUBSUBTYPES_PK primary key (ACCOUNT_TYPE_CODE, ACCOUNT_SUBTYPE_CODE, ACCOUNT_SUBSUBTYPE_CODE)
 )#
 
 create table GL_CHT_ACCOUNT_SUBTYPES (
   ACCOUNT_TYPE_CODE VARCHAR(21) NOT NULL,
   ACCOUNT_SUBTYPE_CODE VARCHAR(33) NOT NULL,
   PRIORITY SMALLINT,
-  constraint PK_GL_CHT_ACCOUNT_SUBTYPES primary key (ACCOUNT_TYPE_CODE, ACCOUNT_SUBTYPE_CODE)
+  constraint GL_CHT_ACCOUNT_SUBTYPES_PK primary key (ACCOUNT_TYPE_CODE, ACCOUNT_SUBTYPE_CODE)
 )#
 
 create table GL_CHT_ACCOUNT_TYPES (
   ACCOUNT_TYPE_CODE VARCHAR(21) NOT NULL,
-  constraint PK_GL_CHT_ACCOUNT_TYPES primary key (ACCOUNT_TYPE_CODE)
+  constraint GL_CHT_ACCOUNT_TYPES_PK primary key (ACCOUNT_TYPE_CODE)
 )#
 
 create table GL_CHT_ACTIVITIES (
@@ -967,20 +967,20 @@ create table GL_CHT_ACTIVITIES (
   FUNCTION_CODE VARCHAR(3),
   SUBFUNCTION_CODE VARCHAR(3),
   DESCRIPTION VARCHAR(50),
-  constraint PK_GL_CHT_ACTIVITIES primary key (ACTIVITY_CODE)
+  constraint GL_CHT_ACTIVITIES_PK primary key (ACTIVITY_CODE)
 )#
 
 create table GL_CHT_ACTIVITY_FUNCTIONS (
   FUNCTION_CODE VARCHAR(3) NOT NULL,
   DESCRIPTION VARCHAR(50),
-  constraint PK_GL_CHT_ACTIVITY_FUNCTIONS primary key (FUNCTION_CODE)
+  constraint GL_CHT_ACTIVITY_FUNCTIONS_PK primary key (FUNCTION_CODE)
 )#
 
 create table GL_CHT_ACTIVITY_SUBFUNCTIONS (
   FUNCTION_CODE VARCHAR(3) NOT NULL,
   SUBFUNCTION_CODE VARCHAR(3) NOT NULL,
   DESCRIPTION VARCHAR(50),
-  constraint PK_GL_CHT_ACTIVITY_SUBFUNCTIONS primary key (FUNCTION_CODE, SUBFUNCTION_CODE)
+  constraint GL_CHT_ACTIVITY_SUBFUNCTIONS_PK primary key (FUNCTION_CODE, SUBFUNCTION_CODE)
 )#
 
 create table GL_CHT_FUNDS (
@@ -993,19 +993,19 @@ create table GL_CHT_FUNDS (
   DESCRIPTION VARCHAR(50),
   COMPONENT_UNIT VARCHAR(1),
   EQUITY_SUBACCOUNT_CODE VARCHAR(3),
-  constraint PK_GL_CHT_FUNDS primary key (FUND_CODE)
+  constraint GL_CHT_FUNDS_PK primary key (FUND_CODE)
 )#
 
 create table GL_CHT_FUND_CATEGORIES (
   FUND_CATEGORY VARCHAR(20) NOT NULL,
-  constraint PK_GL_CHT_FUND_CATEGORIES primary key (FUND_CATEGORY)
+  constraint GL_CHT_FUND_CATEGORIES_PK primary key (FUND_CATEGORY)
 )#
 
 create table GL_CHT_FUND_TYPES (
   FUND_CATEGORY VARCHAR(20) NOT NULL,
   FUND_TYPE VARCHAR(20) NOT NULL,
   DESCRIPTION VARCHAR(100),
-  constraint PK_GL_CHT_FUND_TYPES primary key (FUND_CATEGORY, FUND_TYPE)
+  constraint GL_CHT_FUND_TYPES_PK primary key (FUND_CATEGORY, FUND_TYPE)
 )#
 
 create table GL_CHT_OPTIONS (
@@ -1019,12 +1019,12 @@ create table GL_CHT_OPTIONS (
   ALLOWBACKFILLBUDGETYN VARCHAR(1),
   UNIT_TYPE VARCHAR(2),
   COUNTY_NAME VARCHAR(50),
-  constraint PK_GL_CHT_OPTIONS primary key (ORGANIZATION)
+  constraint GL_CHT_OPTIONS_PK primary key (ORGANIZATION)
 )#
 
 create table GL_CHT_RESTRICTIONS (
   RESTRICTION VARCHAR(20) NOT NULL,
-  constraint PK_GL_CHT_RESTRICTIONS primary key (RESTRICTION)
+  constraint GL_CHT_RESTRICTIONS_PK primary key (RESTRICTION)
 )#
 
 create table GL_CHT_SUBACCOUNTS (
@@ -1038,7 +1038,7 @@ create table GL_CHT_SUBACCOUNTS (
   FACILITY VARCHAR(5),
   PROGRAM VARCHAR(3),
   OTHER VARCHAR(4),
-  constraint PK_GL_CHT_SUBACCOUNTS primary key (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, SUBACCOUNT_CODE)
+  constraint GL_CHT_SUBACCOUNTS_PK primary key (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, SUBACCOUNT_CODE)
 )#
 
 create table GL_ENC_ENTRIES (
@@ -1051,7 +1051,7 @@ create table GL_ENC_ENTRIES (
   AMOUNT NUMERIC(18,4),
   STAMP TIMESTAMP,
   DESCRIPTION VARCHAR(50),
-  constraint PK_GL_ENC_ENTRIES primary key (ENTRY_ID)
+  constraint GL_ENC_ENTRIES_PK primary key (ENTRY_ID)
 )#
 
 create generator gl_enc_entry_ids#
@@ -1072,7 +1072,7 @@ create table GL_TRX_ENTRIES (
   STAMP TIMESTAMP,
   MODIFIEDBY VARCHAR(30),
   AUTO_GENERATED_YN VARCHAR(1),
-  constraint PK_GL_TRX_ENTRIES primary key (ENTRY_ID)
+  constraint GL_TRX_ENTRIES_PK primary key (ENTRY_ID)
 )#
 
 create generator gl_trx_entry_ids#
@@ -1084,13 +1084,13 @@ create table GL_TRX_REVERSALS (
   REVERSE_TRANSACTION_CYCLE_CODE VARCHAR(2),
   REVERSE_TRANSACTION_CYCLE_MDATE DATE,
   REVERSE_TRANSACTION_CYCLE_NBR INTEGER,
-  constraint PK_GL_TRX_REVERSALS primary key (ORIG_TRANSACTION_CYCLE_CODE, ORIG_TRANSACTION_CYCLE_MDATE, ORIG_TRANSACTION_CYCLE_NBR)
+  constraint GL_TRX_REVERSALS_PK primary key (ORIG_TRANSACTION_CYCLE_CODE, ORIG_TRANSACTION_CYCLE_MDATE, ORIG_TRANSACTION_CYCLE_NBR)
 )#
 
 create table GL_TRX_SOURCES (
   SOURCE_CODE VARCHAR(2) NOT NULL,
   DESCRIPTION VARCHAR(50),
-  constraint PK_GL_TRX_SOURCES primary key (SOURCE_CODE)
+  constraint GL_TRX_SOURCES_PK primary key (SOURCE_CODE)
 )#
 
 create table GL_TRX_TRANSACTIONS (
@@ -1105,13 +1105,13 @@ create table GL_TRX_TRANSACTIONS (
   NEEDS_UI_AUDIT VARCHAR(1),
   MODIFIEDBY VARCHAR(30),
   HASCOMEFROM VARCHAR(10),
-  constraint PK_GL_TRX_TRANSACTIONS primary key (TRANSACTION_CYCLE_CODE, TRANSACTION_CYCLE_MDATE, TRANSACTION_CYCLE_NBR)
+  constraint GL_TRX_TRANSACTIONS_PK primary key (TRANSACTION_CYCLE_CODE, TRANSACTION_CYCLE_MDATE, TRANSACTION_CYCLE_NBR)
 )#
 
 create table PO_ORDER_VOUCHER (
   ORDER_ID BIGINT NOT NULL,
   VOUCHER_ID BIGINT NOT NULL,
-  constraint PK_PO_ORDER_VOUCHER primary key (ORDER_ID, VOUCHER_ID)
+  constraint PO_ORDER_VOUCHER_PK primary key (ORDER_ID, VOUCHER_ID)
 )#
 
 create table PR_ATM_BENEFITS (
@@ -1119,7 +1119,7 @@ create table PR_ATM_BENEFITS (
   LEAVE_CODE_ID INTEGER,
   ATM_BENEFIT_NAME VARCHAR(25),
   ATM_BENEFIT_ID INTEGER,
-  constraint PK_PR_ATM_BENEFITS primary key (PR_ATM_BENEFITS_ID)
+  constraint PR_ATM_BENEFITS_PK primary key (PR_ATM_BENEFITS_ID)
 )#
 
 create generator pr_atm_benefits_ids#
@@ -1129,7 +1129,7 @@ create table PR_ATM_PAY_DESIGNATIONS (
   ATM_PAY_DESIG_NAME VARCHAR(50),
   ATM_PAY_DESIG_NAME_UPPER VARCHAR(50),
   ATM_PAY_DESIG_ID INTEGER,
-  constraint PK_PR_ATM_PAY_DESIGNATIONS primary key (PR_ATM_PAY_DESIG_ID)
+  constraint PR_ATM_PAY_DESIGNATIONS_PK primary key (PR_ATM_PAY_DESIG_ID)
 )#
 
 create generator pr_atm_pay_designation_ids#
@@ -1140,7 +1140,7 @@ create table PR_ATM_PAY_DESIG_TO_PAY_TYPES (
   PR_ATM_PAY_DESIG_ID INTEGER,
   ALWAYS_IMPORT_YN VARCHAR(1),
   ATM_HOURS_MULTILPLIER NUMERIC(18,4),
-  constraint PK_PR_ATM_PAY_DESIG_TO_PAY_TYPE primary key (PR_ATM_DESIG_TO_PAYTYPE_ID)
+  constraint PR_ATM_PA_DESIG_TO_PAY_TYPES_PK primary key (PR_ATM_DESIG_TO_PAYTYPE_ID)
 )#
 
 create generator pr_atm_pay_desig_topaytype_ids#
@@ -1216,7 +1216,7 @@ create table PR_CHECKS (
   AVAILABLE_COMP_HOURS NUMERIC(18,4),
   EMAILED_YN VARCHAR(1),
   EMAILED_DATE_TIME TIMESTAMP,
-  constraint PK_PR_CHECKS primary key (PAYCHECK_ID)
+  constraint PR_CHECKS_PK primary key (PAYCHECK_ID)
 )#
 
 create generator pr_checks_ids#
@@ -1239,7 +1239,7 @@ create table PR_CHECK_ADJUSTS (
   OTHER_DED NUMERIC(18,4),
   WAGES NUMERIC(18,4),
   EMPLOYER_ITEMS NUMERIC(18,4),
-  constraint PK_PR_CHECK_ADJUSTS primary key (PR_CHECK_ADJUSTS_ID)
+  constraint PR_CHECK_ADJUSTS_PK primary key (PR_CHECK_ADJUSTS_ID)
 )#
 
 create table PR_CHECK_DD_STUBS (
@@ -1250,7 +1250,7 @@ create table PR_CHECK_DD_STUBS (
   DIRECT_DEPOSIT_ACCOUNT_NBR VARCHAR(25),
   AMOUNT NUMERIC(18,4),
   DIRECT_DEP_TRX_CODE_ID INTEGER,
-  constraint PK_PR_CHECK_DD_STUBS primary key (CHECK_DD_STUB_ID)
+  constraint PR_CHECK_DD_STUBS_PK primary key (CHECK_DD_STUB_ID)
 )#
 
 create generator pr_check_dd_stub_ids#
@@ -1261,7 +1261,7 @@ create table PR_CHECK_HISTORIES (
   PAY_TYPE_ID INTEGER,
   AMOUNT NUMERIC(18,4),
   HOURS NUMERIC(18,4),
-  constraint PK_PR_CHECK_HISTORIES primary key (CHECK_HISTORY_ID)
+  constraint PR_CHECK_HISTORIES_PK primary key (CHECK_HISTORY_ID)
 )#
 
 create generator pr_chk_hist_ids#
@@ -1274,7 +1274,7 @@ create table PR_CHECK_STUBS (
   HOURS NUMERIC(18,4),
   YTD_AMOUNT NUMERIC(18,4),
   YTD_HOURS NUMERIC(18,4),
-  constraint PK_PR_CHECK_STUBS primary key (CHECK_STUB_ID)
+  constraint PR_CHECK_STUBS_PK primary key (CHECK_STUB_ID)
 )#
 
 create generator pr_check_stubs_ids#
@@ -1284,7 +1284,7 @@ create table PR_DEPARTMENTS (
   DEPT_CODE VARCHAR(30),
   DEPT_DESCR VARCHAR(100),
   DEPT_CODE_UPPER VARCHAR(30),
-  constraint PK_PR_DEPARTMENTS primary key (DEPARTMENT_ID)
+  constraint PR_DEPARTMENTS_PK primary key (DEPARTMENT_ID)
 )#
 
 create generator pr_departments_ids#
@@ -1296,7 +1296,7 @@ create table PR_DIRECT_DEPOSIT_BANKS (
   BANK_NAME_UPPER VARCHAR(50),
   ROUTING_NBR VARCHAR(9),
   ACTIVE_YN VARCHAR(1),
-  constraint PK_PR_DIRECT_DEPOSIT_BANKS primary key (PR_DIRECT_DEPOSIT_BANK_ID)
+  constraint PR_DIRECT_DEPOSIT_BANKS_PK primary key (PR_DIRECT_DEPOSIT_BANK_ID)
 )#
 
 create generator pr_direct_deposit_banks_ids#
@@ -1306,7 +1306,7 @@ create table PR_DIRECT_DEPOSIT_EFILES (
   E_FILE_NAME BLOB SUB_TYPE TEXT,
   EFFECTIVE_DATE DATE,
   AMOUNT NUMERIC(18,4),
-  constraint PK_PR_DIRECT_DEPOSIT_EFILES primary key (DIRECT_DEPOSIT_EFILE_ID)
+  constraint PR_DIRECT_DEPOSIT_EFILES_PK primary key (DIRECT_DEPOSIT_EFILE_ID)
 )#
 
 create generator pr_direct_deposit_efile_ids#
@@ -1315,7 +1315,7 @@ create table PR_DIRECT_DEPOSIT_EFILE_CHECKS (
   EFILE_CHECK_ID INTEGER NOT NULL,
   PAYCHECK_ID INTEGER,
   DIRECT_DEPOSIT_EFILE_ID INTEGER,
-  constraint PK_PR_DIRECT_DEPOSIT_EFILE_CHEC primary key (EFILE_CHECK_ID)
+  constraint PR_DIRECTEPOSIT_EFILE_CHECKS_PK primary key (EFILE_CHECK_ID)
 )#
 
 create generator pr_direct_deposit_efile_chk_ids#
@@ -1325,7 +1325,7 @@ create table PR_EINS (
   FEDERAL_EIN VARCHAR(15),
   FEDERAL_EIN_UPPER VARCHAR(15),
   UIA_ACCOUNT_NUMBER VARCHAR(15),
-  constraint PK_PR_EINS primary key (FEDERAL_EIN_ID)
+  constraint PR_EINS_PK primary key (FEDERAL_EIN_ID)
 )#
 
 create table PR_EMPLOYEES (
@@ -1470,7 +1470,7 @@ create table PR_EMPLOYEES (
   W4_ANNUAL_DEDUCTIONS_AMT NUMERIC(18,4),
   W4_ANNUAL_DEPENDENTS_AMT NUMERIC(18,4),
   USE_NEW_W4_TWO_JOB_YN VARCHAR(1),
-  constraint PK_PR_EMPLOYEES primary key (EMPLOYEE_ID)
+  constraint PR_EMPLOYEES_PK primary key (EMPLOYEE_ID)
 )#
 
 create generator pr_employees_ids#
@@ -1483,7 +1483,7 @@ create table PR_EMPLOYEE_ACCUMS (
   DATE_OF_TOTAL DATE,
   AMOUNT NUMERIC(18,4),
   HOURS NUMERIC(18,4),
-  constraint PK_PR_EMPLOYEE_ACCUMS primary key (PR_EMPLOYEE_ACCUM_ID)
+  constraint PR_EMPLOYEE_ACCUMS_PK primary key (PR_EMPLOYEE_ACCUM_ID)
 )#
 
 create generator pr_emp_accum_ids#
@@ -1495,7 +1495,7 @@ create table PR_EMPLOYEE_ACCUM_ADJUSTS (
   PAY_TYPE_ID INTEGER,
   AMOUNT NUMERIC(18,4),
   HOURS NUMERIC(18,4),
-  constraint PK_PR_EMPLOYEE_ACCUM_ADJUSTS primary key (PR_EMPLOYEE_ACCUM_ADJUSTS_ID)
+  constraint PR_EMPLOYEE_ACCUM_ADJUSTS_PK primary key (PR_EMPLOYEE_ACCUM_ADJUSTS_ID)
 )#
 
 create table PR_EMPLOYEE_ATM_DESIG_PAYTYPES (
@@ -1503,7 +1503,7 @@ create table PR_EMPLOYEE_ATM_DESIG_PAYTYPES (
   PAY_TYPE_ID INTEGER,
   EMPLOYEE_ID INTEGER,
   PR_ATM_PAY_DESIG_ID INTEGER,
-  constraint PK_PR_EMPLOYEE_ATM_DESIG_PAYTYP primary key (PR_EMPLOYEE_ATM_PAYTYPE_ID)
+  constraint PR_EMPLOY_ATM_DESIG_PAYTYPES_PK primary key (PR_EMPLOYEE_ATM_PAYTYPE_ID)
 )#
 
 create generator pr_empl_atm_desig_paytypes_ids#
@@ -1517,7 +1517,7 @@ create table PR_EMPLOYEE_AUDITS (
   COLUMN_CHANGED VARCHAR(50),
   OLD_VALUE BLOB SUB_TYPE TEXT,
   NEW_VALUE BLOB SUB_TYPE TEXT,
-  constraint PK_PR_EMPLOYEE_AUDITS primary key (EMPLOYEE_AUDIT_ID)
+  constraint PR_EMPLOYEE_AUDITS_PK primary key (EMPLOYEE_AUDIT_ID)
 )#
 
 create generator pr_employee_audit_ids#
@@ -1527,7 +1527,7 @@ create table PR_EMPLOYEE_BENEFIT_CLASSES (
   CODE VARCHAR(30),
   DESCRIPTION VARCHAR(100),
   CODE_UPPER VARCHAR(30),
-  constraint PK_PR_EMPLOYEE_BENEFIT_CLASSES primary key (BENEFIT_CLASS_ID)
+  constraint PR_EMPLOYEE_BENEFIT_CLASSES_PK primary key (BENEFIT_CLASS_ID)
 )#
 
 create generator pr_emp_bene_class_ids#
@@ -1537,7 +1537,7 @@ create table PR_EMPLOYEE_CHECK_TYPES (
   CODE VARCHAR(30),
   DESCRIPTION VARCHAR(100),
   CODE_UPPER VARCHAR(30),
-  constraint PK_PR_EMPLOYEE_CHECK_TYPES primary key (CHECK_TYPE_ID)
+  constraint PR_EMPLOYEE_CHECK_TYPES_PK primary key (CHECK_TYPE_ID)
 )#
 
 create generator pr_emp_chk_types_ids#
@@ -1549,7 +1549,7 @@ create table PR_EMPLOYEE_EMER_CONTACTS (
   CONTACT_NAME VARCHAR(50),
   PHONE_1 VARCHAR(30),
   PHONE_2 VARCHAR(30),
-  constraint PK_PR_EMPLOYEE_EMER_CONTACTS primary key (PR_EMPLOYEE_EMER_CONTACT_ID)
+  constraint PR_EMPLOYEE_EMER_CONTACTS_PK primary key (PR_EMPLOYEE_EMER_CONTACT_ID)
 )#
 
 create generator pr_employee_emer_contacts_ids#
@@ -1563,7 +1563,7 @@ create table PR_EMPLOYEE_IMAGES (
   LASTEDITUSER VARCHAR(30),
   ISSECUREYN VARCHAR(1),
   IMAGEFILENAME BLOB SUB_TYPE TEXT,
-  constraint PK_PR_EMPLOYEE_IMAGES primary key (EMPLOYEE_IMAGE_ID)
+  constraint PR_EMPLOYEE_IMAGES_PK primary key (EMPLOYEE_IMAGE_ID)
 )#
 
 create generator pr_employee_imageid#
@@ -1578,7 +1578,7 @@ create table PR_EMPLOYEE_LEAVE_HIST_TRXS (
   TRX_TYPE VARCHAR(1),
   PAYCHECK_ID INTEGER,
   CORRECTED_BY_FIX_LEAVE_TOOL_YN VARCHAR(1),
-  constraint PK_PR_EMPLOYEE_LEAVE_HIST_TRXS primary key (PR_EMPLOYEE_LEAVE_HIST_TRX_ID)
+  constraint PR_EMPLOYEE_LEAVE_HIST_TRXS_PK primary key (PR_EMPLOYEE_LEAVE_HIST_TRX_ID)
 )#
 
 create generator pr_emp_leave_hist_trxs_ids#
@@ -1589,7 +1589,7 @@ create table PR_EMPLOYEE_PAYRATES (
   RATE NUMERIC(18,4),
   RATE_DESCR VARCHAR(100),
   IS_DEFAULT_YN VARCHAR(1),
-  constraint PK_PR_EMPLOYEE_PAYRATES primary key (EMPLOYEE_PAYRATE_ID)
+  constraint PR_EMPLOYEE_PAYRATES_PK primary key (EMPLOYEE_PAYRATE_ID)
 )#
 
 create generator pr_emp_payrates_ids#
@@ -1601,7 +1601,7 @@ create table PR_EMPLOYEE_PAYRATE_HISTORIES (
   COMMENTS VARCHAR(100),
   NEW_RATE NUMERIC(18,4),
   OLD_RATE NUMERIC(18,4),
-  constraint PK_PR_EMPLOYEE_PAYRATE_HISTORIE primary key (PR_EMPLOYEE_PAYRATE_HISTORY_ID)
+  constraint PR_EMPLOYE_PAYRATE_HISTORIES_PK primary key (PR_EMPLOYEE_PAYRATE_HISTORY_ID)
 )#
 
 create generator pr_emp_payrate_hist_ids#
@@ -1613,7 +1613,7 @@ create table PR_EMPLOYEE_PAY_FREQUENCIES (
   CODE_UPPER VARCHAR(30),
   NUM_CHECKS_PER_YEAR INTEGER,
   UIA_PERIOD_NUM_DAYS INTEGER,
-  constraint PK_PR_EMPLOYEE_PAY_FREQUENCIES primary key (PAY_FREQUENCY_ID)
+  constraint PR_EMPLOYEE_PAY_FREQUENCIES_PK primary key (PAY_FREQUENCY_ID)
 )#
 
 create generator pr_emp_pay_freq_ids#
@@ -1625,7 +1625,7 @@ create table PR_EMPLOYEE_PAY_GROUPS (
   PAY_GROUP_DESCR VARCHAR(100),
   PAY_GROUP_CODE_UPPER VARCHAR(30),
   CONTRACT_DATE DATE,
-  constraint PK_PR_EMPLOYEE_PAY_GROUPS primary key (PAY_GROUP_ID)
+  constraint PR_EMPLOYEE_PAY_GROUPS_PK primary key (PAY_GROUP_ID)
 )#
 
 create generator pr_emp_pay_grps_ids#
@@ -1634,7 +1634,7 @@ create table PR_EMPLOYEE_TAXES (
   EMPLOYEE_TAX_ID INTEGER NOT NULL,
   EMPLOYEE_ID INTEGER,
   PAY_TYPE_ID INTEGER,
-  constraint PK_PR_EMPLOYEE_TAXES primary key (EMPLOYEE_TAX_ID)
+  constraint PR_EMPLOYEE_TAXES_PK primary key (EMPLOYEE_TAX_ID)
 )#
 
 create generator pr_emp_taxes_ids#
@@ -1647,7 +1647,7 @@ create table PR_EMPLOYEE_W4_ADJUSTMENTS (
   PCT NUMERIC(18,4),
   OVERRIDE_YN VARCHAR(1),
   ACTIVE_YN VARCHAR(1),
-  constraint PK_PR_EMPLOYEE_W4_ADJUSTMENTS primary key (PR_EMPLOYEE_W4_ADJUTMENT_ID)
+  constraint PR_EMPLOYEE_W4_ADJUSTMENTS_PK primary key (PR_EMPLOYEE_W4_ADJUTMENT_ID)
 )#
 
 create generator pr_employee_w4_adjustments_ids#
@@ -1657,7 +1657,7 @@ create table PR_FILING_STATUS_CODES (
   FILING_STATUS_NAME VARCHAR(30),
   FILING_STATUS_DESCR VARCHAR(100),
   FILING_STATUS_NAME_UPPER VARCHAR(30),
-  constraint PK_PR_FILING_STATUS_CODES primary key (FILING_STATUS_ID)
+  constraint PR_FILING_STATUS_CODES_PK primary key (FILING_STATUS_ID)
 )#
 
 create generator pr_filing_status_codes_ids#
@@ -1668,7 +1668,7 @@ create table PR_HOURLY_STATUS_CODES (
   HOURLY_STATUS_DESCR VARCHAR(100),
   HOURLY_STATUS_CODE_UPPER VARCHAR(30),
   SYSTEM_YN VARCHAR(1),
-  constraint PK_PR_HOURLY_STATUS_CODES primary key (HOURLY_STATUS_ID)
+  constraint PR_HOURLY_STATUS_CODES_PK primary key (HOURLY_STATUS_ID)
 )#
 
 create generator pr_hourly_status_code_ids#
@@ -1686,7 +1686,7 @@ create table PR_LABOR_CATEGORIES (
   SYNC_KEY INTEGER,
   STAMP TIMESTAMP,
   MODIFIEDBY VARCHAR(30),
-  constraint PK_PR_LABOR_CATEGORIES primary key (LABOR_CATEGORY_ID)
+  constraint PR_LABOR_CATEGORIES_PK primary key (LABOR_CATEGORY_ID)
 )#
 
 create generator pr_labor_categories_ids#
@@ -1702,7 +1702,7 @@ create table PR_LABOR_TEMPLATES (
   WCOMPCODE INTEGER,
   RECUR_CODE_ID INTEGER,
   DATE_LAST_OCCURRED DATE,
-  constraint PK_PR_LABOR_TEMPLATES primary key (LABOR_TEMPLATE_ID)
+  constraint PR_LABOR_TEMPLATES_PK primary key (LABOR_TEMPLATE_ID)
 )#
 
 create generator pr_labor_templates_ids#
@@ -1713,7 +1713,7 @@ create table PR_LEAVE_ALLOTMENTS (
   LEAVE_ALLOTMENT_NAME VARCHAR(25),
   LEAVE_ALLOTMENT_DESCR VARCHAR(50),
   LEAVE_ALLOTMENT_NAME_UPPER VARCHAR(25),
-  constraint PK_PR_LEAVE_ALLOTMENTS primary key (LEAVE_ALLOTMENT_ID)
+  constraint PR_LEAVE_ALLOTMENTS_PK primary key (LEAVE_ALLOTMENT_ID)
 )#
 
 create generator pr_leave_allotments_ids#
@@ -1725,7 +1725,7 @@ create table PR_LEAVE_ALLOTMENT_DETAILS (
   ALLOTMENT NUMERIC(18,4),
   MAX_ACCUMULATION NUMERIC(18,4),
   ALLOTMENT_UNIT VARCHAR(1),
-  constraint PK_PR_LEAVE_ALLOTMENT_DETAILS primary key (LEAVE_ALLOTMENT_DETAIL_ID)
+  constraint PR_LEAVE_ALLOTMENT_DETAILS_PK primary key (LEAVE_ALLOTMENT_DETAIL_ID)
 )#
 
 create generator pr_leave_allotment_details_ids#
@@ -1735,7 +1735,7 @@ create table PR_LEAVE_CODES (
   CODE VARCHAR(25),
   DESCRIPTION VARCHAR(50),
   CODE_UPPER VARCHAR(25),
-  constraint PK_PR_LEAVE_CODES primary key (LEAVE_CODE_ID)
+  constraint PR_LEAVE_CODES_PK primary key (LEAVE_CODE_ID)
 )#
 
 create generator pr_leave_codes_ids#
@@ -1745,7 +1745,7 @@ create table PR_LEAVE_CODE_SAMPLES (
   CODE VARCHAR(25),
   DESCRIPTION VARCHAR(50),
   CODE_UPPER VARCHAR(25),
-  constraint PK_PR_LEAVE_CODE_SAMPLES primary key (LEAVE_CODE_ID)
+  constraint PR_LEAVE_CODE_SAMPLES_PK primary key (LEAVE_CODE_ID)
 )#
 
 create table PR_NOGL_ENTRIES (
@@ -1758,7 +1758,7 @@ create table PR_NOGL_ENTRIES (
   AMOUNT NUMERIC(18,4),
   STAMP TIMESTAMP,
   DESCRIPTION VARCHAR(50),
-  constraint PK_PR_NOGL_ENTRIES primary key (ENTRY_ID)
+  constraint PR_NOGL_ENTRIES_PK primary key (ENTRY_ID)
 )#
 
 create generator pr_nogl_entry_ids#
@@ -1893,7 +1893,7 @@ create table PR_PAYROLL_TRANSACTIONS (
   CREDIT_DEPARTMENT VARCHAR(5),
   CREDIT_ACCOUNT VARCHAR(5),
   PAYRATE NUMERIC(18,4),
-  constraint PK_PR_PAYROLL_TRANSACTIONS primary key (PAYROLL_TRANSACTION_ID)
+  constraint PR_PAYROLL_TRANSACTIONS_PK primary key (PAYROLL_TRANSACTION_ID)
 )#
 
 create generator pr_payroll_trx_ids#
@@ -1979,7 +1979,7 @@ create table PR_PAY_TYPES (
   SUTA_APPORTION_AMT_PER_PERIOD NUMERIC(18,4),
   TAX_W4_MARRIED_EXEMPTION_AMT NUMERIC(18,4),
   TAX_W4_OTHER_EXEMPTION_AMT NUMERIC(18,4),
-  constraint PK_PR_PAY_TYPES primary key (PAY_TYPE_ID)
+  constraint PR_PAY_TYPES_PK primary key (PAY_TYPE_ID)
 )#
 
 create generator pr_pay_types_ids#
@@ -1992,7 +1992,7 @@ create table PR_PAY_TYPE_CALC_AMT_CODES (
   REQUIRES_HOURS_YN VARCHAR(1),
   REQUIRES_MULTIPLIER_YN VARCHAR(1),
   CODE_UPPER VARCHAR(30),
-  constraint PK_PR_PAY_TYPE_CALC_AMT_CODES primary key (PAY_TYPE_CALC_AMT_CODE_ID)
+  constraint PR_PAY_TYPE_CALC_AMT_CODES_PK primary key (PAY_TYPE_CALC_AMT_CODE_ID)
 )#
 
 create generator pr_pt_calc_amt_codes_ids#
@@ -2004,7 +2004,7 @@ create table PR_PAY_TYPE_CALC_METHOD_CODES (
   HINT BLOB SUB_TYPE TEXT,
   CODE_UPPER VARCHAR(30),
   TOTALS_TYPES_CALC_ID INTEGER,
-  constraint PK_PR_PAY_TYPE_CALC_METHOD_CODE primary key (PAY_TYPE_CALC_METHOD_CODE_ID)
+  constraint PR_PAY_TYE_CALC_METHOD_CODES_PK primary key (PAY_TYPE_CALC_METHOD_CODE_ID)
 )#
 
 create generator pr_pt_calc_meth_codes_ids#
@@ -2016,7 +2016,7 @@ create table PR_PAY_TYPE_CATEGORY_CODES (
   PAY_TYPE_CATEGORY_AFFECT_NP INTEGER,
   PAY_TYPE_CATEGORY_CODE_UPPER VARCHAR(25),
   SORT_ORDER INTEGER,
-  constraint PK_PR_PAY_TYPE_CATEGORY_CODES primary key (PAY_TYPE_CATEGORY_ID)
+  constraint PR_PAY_TYPE_CATEGORY_CODES_PK primary key (PAY_TYPE_CATEGORY_ID)
 )#
 
 create generator pr_pay_type_category_codes_ids#
@@ -2027,7 +2027,7 @@ create table PR_PAY_TYPE_RATES (
   EFFECTIVE_DATE DATE,
   EMPLOYER_RATE NUMERIC(18,4),
   OA_RATE NUMERIC(18,4),
-  constraint PK_PR_PAY_TYPE_RATES primary key (PAY_TYPE_RATE_ID)
+  constraint PR_PAY_TYPE_RATES_PK primary key (PAY_TYPE_RATE_ID)
 )#
 
 create generator pr_pay_type_rates_ids#
@@ -2083,7 +2083,7 @@ create table PR_PAY_TYPE_SAMPLES (
   TAX_IS_PENSION_YN VARCHAR(1),
   TAX_EXEMPTION_ALLOWANCE_AMT NUMERIC(18,4),
   TAX_EXEMPTION_ALLOWANCE_CR NUMERIC(18,4),
-  constraint PK_PR_PAY_TYPE_SAMPLES primary key (PAY_TYPE_ID)
+  constraint PR_PAY_TYPE_SAMPLES_PK primary key (PAY_TYPE_ID)
 )#
 
 create table PR_PAY_VOUCHERS (
@@ -2102,7 +2102,7 @@ create table PR_PAY_VOUCHERS (
   DD_NET_PAY_YN VARCHAR(1),
   PROCESS_DEFERRED_COMP_YN VARCHAR(1),
   PROCESS_PENSION_YN VARCHAR(1),
-  constraint PK_PR_PAY_VOUCHERS primary key (PR_PAY_VOUCHER_ID)
+  constraint PR_PAY_VOUCHERS_PK primary key (PR_PAY_VOUCHER_ID)
 )#
 
 create generator pr_pay_voucher_ids#
@@ -2111,7 +2111,7 @@ create table PR_PAY_VOUCHER_CHECKS (
   PR_PAY_VOUCHER_CHECKS_ID INTEGER NOT NULL,
   PR_PAY_VOUCHER_ID INTEGER,
   PAYCHECK_ID INTEGER,
-  constraint PK_PR_PAY_VOUCHER_CHECKS primary key (PR_PAY_VOUCHER_CHECKS_ID)
+  constraint PR_PAY_VOUCHER_CHECKS_PK primary key (PR_PAY_VOUCHER_CHECKS_ID)
 )#
 
 create generator pr_pay_voucher_checks_ids#
@@ -2139,7 +2139,7 @@ create table PR_PAY_VOUCHER_NOGL_ENTRIES (
   DIRECT_DEP_TRX_CODE_ID INTEGER,
   PR_RECUR_ID INTEGER,
   GENERATED_BY_ATM_YN VARCHAR(1),
-  constraint PK_PR_PAY_VOUCHER_NOGL_ENTRIES primary key (PR_PAY_VOUCHER_ENC_ENTRY_ID)
+  constraint PR_PAY_VOUCHER_NOGL_ENTRIES_PK primary key (PR_PAY_VOUCHER_ENC_ENTRY_ID)
 )#
 
 create generator pr_pay_vchr_nogl_ids#
@@ -2151,7 +2151,7 @@ create table PR_PAY_VOUCHER_TRANSACTIONS (
   TRANSACTION_CYCLE_MDATE DATE,
   TRANSACTION_CYCLE_NBR INTEGER,
   STAMP TIMESTAMP,
-  constraint PK_PR_PAY_VOUCHER_TRANSACTIONS primary key (PR_PAY_VOUCHER_TRX_ID)
+  constraint PR_PAY_VOUCHER_TRANSACTIONS_PK primary key (PR_PAY_VOUCHER_TRX_ID)
 )#
 
 create generator pr_pay_vchr_tran_ids#
@@ -2172,7 +2172,7 @@ create table PR_PAY_VOUCHER_TRX_ENTRIES (
   AUTO_GENERATED_GL_PREVIEW_YN VARCHAR(1),
   HIDE_IN_GL_PREVIEW_YN VARCHAR(1),
   DIRECT_DEP_TRX_CODE_ID INTEGER,
-  constraint PK_PR_PAY_VOUCHER_TRX_ENTRIES primary key (PR_PAY_VOUCHER_ENTRY_ID)
+  constraint PR_PAY_VOUCHER_TRX_ENTRIES_PK primary key (PR_PAY_VOUCHER_ENTRY_ID)
 )#
 
 create generator pr_pay_vchr_trx_entry_ids#
@@ -2181,7 +2181,7 @@ create table PR_PAY_VOUCHER_WARNINGS (
   PAY_VOUCHER_WARNING_ID INTEGER NOT NULL,
   PR_PAY_VOUCHER_ID INTEGER,
   DESCR BLOB SUB_TYPE TEXT,
-  constraint PK_PR_PAY_VOUCHER_WARNINGS primary key (PAY_VOUCHER_WARNING_ID)
+  constraint PR_PAY_VOUCHER_WARNINGS_PK primary key (PAY_VOUCHER_WARNING_ID)
 )#
 
 create generator pr_pay_voucher_warnings_ids#
@@ -2202,7 +2202,7 @@ create table PR_RECURS (
   DIRECT_DEP_TRX_CODE_ID INTEGER,
   DATE_LAST_OCCURRED_VOID DATE,
   LABOR_CATEGORY_ID INTEGER,
-  constraint PK_PR_RECURS primary key (PR_RECUR_ID)
+  constraint PR_RECURS_PK primary key (PR_RECUR_ID)
 )#
 
 create generator pr_recurs_ids#
@@ -2219,7 +2219,7 @@ create table PR_RECUR_CODES (
   IS_FOURTH_PAY_OF_MONTH_YN VARCHAR(1),
   IS_FIFTH_PAY_OF_MONTH_YN VARCHAR(1),
   RECUR_CODE_NAME_UPPER VARCHAR(50),
-  constraint PK_PR_RECUR_CODES primary key (RECUR_CODE_ID)
+  constraint PR_RECUR_CODES_PK primary key (RECUR_CODE_ID)
 )#
 
 create generator pr_recur_codes_ids#
@@ -2230,7 +2230,7 @@ create table PR_RECUR_TYPE_CODES (
   REQUIRES_DATE_YN VARCHAR(1),
   REQUIRES_PAY_OF_MONTH_YN VARCHAR(1),
   RECUR_TYPE_CODE_NAME_UPPER VARCHAR(25),
-  constraint PK_PR_RECUR_TYPE_CODES primary key (RECUR_TYPE_CODE_ID)
+  constraint PR_RECUR_TYPE_CODES_PK primary key (RECUR_TYPE_CODE_ID)
 )#
 
 create generator pr_recur_type_codes_ids#
@@ -2239,7 +2239,7 @@ create table PR_STATE_CODES (
   PR_STATE_CODE_ID INTEGER NOT NULL,
   STATE_CODE VARCHAR(6),
   STATE_NUMERIC_CODE VARCHAR(2),
-  constraint PK_PR_STATE_CODES primary key (PR_STATE_CODE_ID)
+  constraint PR_STATE_CODES_PK primary key (PR_STATE_CODE_ID)
 )#
 
 create generator pr_state_code_ids#
@@ -2249,7 +2249,7 @@ create table PR_TAX_TABLES (
   TAX_TABLE_CODE VARCHAR(30),
   TAX_TABLE_DESCRIPTION VARCHAR(100),
   TAX_TABLE_CODE_UPPER VARCHAR(30),
-  constraint PK_PR_TAX_TABLES primary key (TAX_TABLE_ID)
+  constraint PR_TAX_TABLES_PK primary key (TAX_TABLE_ID)
 )#
 
 create generator pr_tax_tables_ids#
@@ -2262,7 +2262,7 @@ create table PR_TAX_TABLE_DETAILS (
   BASE_TAX NUMERIC(18,4),
   PCT_OF_EXCESS NUMERIC(18,4),
   EFFECTIVE_DATE DATE,
-  constraint PK_PR_TAX_TABLE_DETAILS primary key (TAX_TABLE_DETAIL_ID)
+  constraint PR_TAX_TABLE_DETAILS_PK primary key (TAX_TABLE_DETAIL_ID)
 )#
 
 create generator pr_tax_table_details_ids#
@@ -2272,7 +2272,7 @@ create table PR_TAX_TABLE_SAMPLES (
   TAX_TABLE_CODE VARCHAR(30),
   TAX_TABLE_DESCRIPTION VARCHAR(100),
   TAX_TABLE_CODE_UPPER VARCHAR(30),
-  constraint PK_PR_TAX_TABLE_SAMPLES primary key (TAX_TABLE_ID)
+  constraint PR_TAX_TABLE_SAMPLES_PK primary key (TAX_TABLE_ID)
 )#
 
 create table PR_TAX_TYPE_ALLOWANCES (
@@ -2280,7 +2280,7 @@ create table PR_TAX_TYPE_ALLOWANCES (
   CODE VARCHAR(30),
   DESCRIPTION VARCHAR(100),
   CODE_UPPER VARCHAR(30),
-  constraint PK_PR_TAX_TYPE_ALLOWANCES primary key (TAX_TYPE_ALLOWANCE_ID)
+  constraint PR_TAX_TYPE_ALLOWANCES_PK primary key (TAX_TYPE_ALLOWANCE_ID)
 )#
 
 create generator pr_tax_type_allow_ids#
@@ -2290,7 +2290,7 @@ create table PR_TAX_TYPE_DEDUCT_METHODS (
   CODE VARCHAR(30),
   DESCRIPTION VARCHAR(100),
   CODE_UPPER VARCHAR(30),
-  constraint PK_PR_TAX_TYPE_DEDUCT_METHODS primary key (TAX_TYPE_DEDUCT_METHOD_ID)
+  constraint PR_TAX_TYPE_DEDUCT_METHODS_PK primary key (TAX_TYPE_DEDUCT_METHOD_ID)
 )#
 
 create generator pr_tax_type_deduct_meth_ids#
@@ -2300,7 +2300,7 @@ create table PR_TAX_TYPE_METHODS (
   CODE VARCHAR(30),
   DESCRIPTION VARCHAR(100),
   CODE_UPPER VARCHAR(30),
-  constraint PK_PR_TAX_TYPE_METHODS primary key (TAX_TYPE_METHOD_ID)
+  constraint PR_TAX_TYPE_METHODS_PK primary key (TAX_TYPE_METHOD_ID)
 )#
 
 create generator pr_tax_type_methods_ids#
@@ -2355,7 +2355,7 @@ create table PR_UNIONS (
   VAC_COMPUTE_LEAVE_DATE_CODE VARCHAR(1),
   SIC_COMPUTE_LEAVE_DATE_CODE VARCHAR(1),
   PER_COMPUTE_LEAVE_DATE_CODE VARCHAR(1),
-  constraint PK_PR_UNIONS primary key (UNION_ID)
+  constraint PR_UNIONS_PK primary key (UNION_ID)
 )#
 
 create generator pr_unions_ids#
@@ -2415,7 +2415,7 @@ create table PR_W2S (
   BOX11_NOT_IN_457 NUMERIC(18,4),
   ORIGINAL_W2_ID INTEGER,
   EMP_3RD_PARTY_SICK_PAY_YN VARCHAR(1),
-  constraint PK_PR_W2S primary key (PR_W2_ID)
+  constraint PR_W2S_PK primary key (PR_W2_ID)
 )#
 
 create generator pr_w2_ids#
@@ -2425,7 +2425,7 @@ create table PR_W2_BOX_12_CODES (
   CODE VARCHAR(25),
   DESCRIPTION VARCHAR(50),
   ACTIVE_YN VARCHAR(1),
-  constraint PK_PR_W2_BOX_12_CODES primary key (PR_W2_BOX_12_CODE_ID)
+  constraint PR_W2_BOX_12_CODES_PK primary key (PR_W2_BOX_12_CODE_ID)
 )#
 
 create generator pr_w2_box_12_codes_ids#
@@ -2435,7 +2435,7 @@ create table PR_W2_CODES (
   PR_W2_ID INTEGER,
   PR_W2_BOX_12_CODE_ID INTEGER,
   AMOUNT NUMERIC(18,4),
-  constraint PK_PR_W2_CODES primary key (PR_W2_CODES_ID)
+  constraint PR_W2_CODES_PK primary key (PR_W2_CODES_ID)
 )#
 
 create generator pr_w2_codes_ids#
@@ -2446,7 +2446,7 @@ create table PR_W2_LOCALITIES (
   LOCALITY_CODE VARCHAR(25),
   LOCALITY_WAGES NUMERIC(18,4),
   LOCALITY_INCOME_TAX NUMERIC(18,4),
-  constraint PK_PR_W2_LOCALITIES primary key (PR_W2_LOCALITY_ID)
+  constraint PR_W2_LOCALITIES_PK primary key (PR_W2_LOCALITY_ID)
 )#
 
 create generator pr_w2_localities_ids#
@@ -2460,7 +2460,7 @@ create table PR_W2_MAXIMUMS (
   MEDICARE_TAX_RATE NUMERIC(18,4),
   MEDICARE_MAX_WAGES NUMERIC(18,4),
   MEDICARE_MAX_TAX NUMERIC(18,4),
-  constraint PK_PR_W2_MAXIMUMS primary key (W2_YEAR)
+  constraint PR_W2_MAXIMUMS_PK primary key (W2_YEAR)
 )#
 
 create table PR_W2_OTHERS (
@@ -2468,7 +2468,7 @@ create table PR_W2_OTHERS (
   PR_W2_ID INTEGER,
   DESCRIPTION VARCHAR(50),
   AMOUNT NUMERIC(18,4),
-  constraint PK_PR_W2_OTHERS primary key (PR_W2_OTHERS_ID)
+  constraint PR_W2_OTHERS_PK primary key (PR_W2_OTHERS_ID)
 )#
 
 create generator pr_w2_others_ids#
@@ -2480,7 +2480,7 @@ create table PR_W2_STATES (
   STATE_EIN VARCHAR(15),
   STATE_WAGES NUMERIC(18,4),
   STATE_INCOME_TAXES NUMERIC(18,4),
-  constraint PK_PR_W2_STATES primary key (PR_W2_STATES_ID)
+  constraint PR_W2_STATES_PK primary key (PR_W2_STATES_ID)
 )#
 
 create generator pr_w2_states_ids#
@@ -2489,7 +2489,7 @@ create table PR_W2_WARNINGS (
   W2_WARNING_ID INTEGER NOT NULL,
   PR_W2_ID INTEGER,
   DESCR BLOB SUB_TYPE TEXT,
-  constraint PK_PR_W2_WARNINGS primary key (W2_WARNING_ID)
+  constraint PR_W2_WARNINGS_PK primary key (W2_WARNING_ID)
 )#
 
 create generator pr_w2_warnings_ids#
@@ -2499,7 +2499,7 @@ create table PR_WORKMAN_COMP_CODES (
   WORK_COMP_CODE VARCHAR(30),
   WORK_COMP_DESCR VARCHAR(30),
   WORK_COMP_CODE_UPPER VARCHAR(30),
-  constraint PK_PR_WORKMAN_COMP_CODES primary key (WORK_COMP_ID)
+  constraint PR_WORKMAN_COMP_CODES_PK primary key (WORK_COMP_ID)
 )#
 
 create generator pr_workman_comp_codes_ids#
@@ -2514,7 +2514,7 @@ create table SY_EVT_ENTRIES (
   ENTRY_CATEGORY VARCHAR(30),
   ENTRY_SUBCATEGORY VARCHAR(30),
   ENTRY_DESCRIPTION VARCHAR(255),
-  constraint PK_SY_EVT_ENTRIES primary key (ENTRY_ID)
+  constraint SY_EVT_ENTRIES_PK primary key (ENTRY_ID)
 )#
 
 create generator sy_evt_entries_id#
@@ -2526,7 +2526,7 @@ create table SY_EXC_MESSAGES (
   ACTION_CODE VARCHAR(1),
   EXCEPTION_MESSAGE VARCHAR(100),
   USER_MESSAGE VARCHAR(255),
-  constraint PK_SY_EXC_MESSAGES primary key (SY_EXC_MESSAGE_ID)
+  constraint SY_EXC_MESSAGES_PK primary key (SY_EXC_MESSAGE_ID)
 )#
 
 create generator sy_exc_message_ids#
@@ -2537,7 +2537,7 @@ create table SY_RPT_COLUMNS (
   COLUMN_NUMBER INTEGER,
   COLUMN_HEADING VARCHAR(50),
   FORMULA_ID INTEGER,
-  constraint PK_SY_RPT_COLUMNS primary key (REPORT_DETAIL_ID)
+  constraint SY_RPT_COLUMNS_PK primary key (REPORT_DETAIL_ID)
 )#
 
 create generator sy_rpt_column_ids#
@@ -2548,7 +2548,7 @@ create table SY_RPT_COLUMN_COLLECTIONS (
   REPORT_NAME_UPPER VARCHAR(50),
   REPORT_WARNING_MESSAGE BLOB SUB_TYPE TEXT,
   SYSTEM_YN VARCHAR(1),
-  constraint PK_SY_RPT_COLUMN_COLLECTIONS primary key (REPORT_ID)
+  constraint SY_RPT_COLUMN_COLLECTIONS_PK primary key (REPORT_ID)
 )#
 
 create generator sy_rpt_col_collect_ids#
@@ -2558,7 +2558,7 @@ create table SY_RPT_FILTERS (
   FILTER_CONTEXT VARCHAR(60),
   FILTER_NAME VARCHAR(60),
   FILTER_TEXT BLOB SUB_TYPE TEXT,
-  constraint PK_SY_RPT_FILTERS primary key (FILTER_ID)
+  constraint SY_RPT_FILTERS_PK primary key (FILTER_ID)
 )#
 
 create generator sy_rpt_filters_id#
@@ -2570,7 +2570,7 @@ create table SY_RPT_FORMULA_DETAILS (
   SIGN VARCHAR(1),
   TOTALS_NAME_ID INTEGER,
   FORMULA_TOTAL_ID INTEGER,
-  constraint PK_SY_RPT_FORMULA_DETAILS primary key (FORMULA_DETAIL_ID)
+  constraint SY_RPT_FORMULA_DETAILS_PK primary key (FORMULA_DETAIL_ID)
 )#
 
 create generator sy_rpt_formula_dtl_ids#
@@ -2579,7 +2579,7 @@ create table SY_RPT_FORMULA_NAMES (
   FORMULA_ID INTEGER NOT NULL,
   FORMULA_NAME VARCHAR(50),
   FORMULA_NAME_UPPER VARCHAR(50),
-  constraint PK_SY_RPT_FORMULA_NAMES primary key (FORMULA_ID)
+  constraint SY_RPT_FORMULA_NAMES_PK primary key (FORMULA_ID)
 )#
 
 create generator sy_rpt_formula_name_ids#
@@ -2588,7 +2588,7 @@ create table SY_RPT_FORMULA_RPTS (
   FORMULA_RPTS_ID INTEGER NOT NULL,
   REPORT_ID INTEGER,
   LOCKEDYN VARCHAR(1),
-  constraint PK_SY_RPT_FORMULA_RPTS primary key (FORMULA_RPTS_ID)
+  constraint SY_RPT_FORMULA_RPTS_PK primary key (FORMULA_RPTS_ID)
 )#
 
 create generator sy_rpt_formula_rpt_ids#
@@ -2598,7 +2598,7 @@ create table SY_RPT_MSG_DETAILS (
   REPORT_ID INTEGER,
   MESSAGE_TYPE VARCHAR(100),
   MESSAGE_DESC BLOB SUB_TYPE TEXT,
-  constraint PK_SY_RPT_MSG_DETAILS primary key (MESSAGE_ID)
+  constraint SY_RPT_MSG_DETAILS_PK primary key (MESSAGE_ID)
 )#
 
 create generator sy_rpt_msg_details_ids#
@@ -2608,7 +2608,7 @@ create table SY_RPT_MSG_REPORTS (
   REPORT_FILENAME BLOB SUB_TYPE TEXT,
   REPORT_FILENAME_UPPER BLOB SUB_TYPE TEXT,
   SOURCEAPP VARCHAR(2),
-  constraint PK_SY_RPT_MSG_REPORTS primary key (REPORT_ID)
+  constraint SY_RPT_MSG_REPORTS_PK primary key (REPORT_ID)
 )#
 
 create generator sy_rpt_msg_reports_ids#
@@ -2619,7 +2619,7 @@ create table SY_TOTAL_NAMES (
   TOTAL_DESCR VARCHAR(50),
   TOTAL_TYPE VARCHAR(1),
   TOTAL_NAME_UPPER VARCHAR(25),
-  constraint PK_SY_TOTAL_NAMES primary key (TOTALS_NAME_ID)
+  constraint SY_TOTAL_NAMES_PK primary key (TOTALS_NAME_ID)
 )#
 
 create generator sy_total_name_ids#
@@ -2630,7 +2630,7 @@ create table SY_TOTAL_NAME_SAMPLES (
   TOTAL_DESCR VARCHAR(50),
   TOTAL_TYPE VARCHAR(1),
   TOTAL_NAME_UPPER VARCHAR(25),
-  constraint PK_SY_TOTAL_NAME_SAMPLES primary key (TOTALS_NAME_ID)
+  constraint SY_TOTAL_NAME_SAMPLES_PK primary key (TOTALS_NAME_ID)
 )#
 
 create table SY_UDF_FIELDS (
@@ -2644,7 +2644,7 @@ create table SY_UDF_FIELDS (
   SYSTEM VARCHAR(1),
   LAST_EDIT_DATE TIMESTAMP,
   LAST_EDIT_USER VARCHAR(30),
-  constraint PK_SY_UDF_FIELDS primary key (SY_UDF_FIELD_ID)
+  constraint SY_UDF_FIELDS_PK primary key (SY_UDF_FIELD_ID)
 )#
 
 create generator sy_udf_field_ids#
@@ -2653,7 +2653,7 @@ create table SY_UDF_TABLES (
   SY_UDF_TABLE_ID INTEGER NOT NULL,
   TABLE_NAME VARCHAR(50),
   TABLE_ALIAS VARCHAR(50),
-  constraint PK_SY_UDF_TABLES primary key (SY_UDF_TABLE_ID)
+  constraint SY_UDF_TABLES_PK primary key (SY_UDF_TABLE_ID)
 )#
 
 create generator sy_udf_table_ids#
@@ -2665,7 +2665,7 @@ create table SY_UDF_VALS (
   FIELD_VALUE VARCHAR(50),
   LAST_EDIT_DATE TIMESTAMP,
   LAST_EDIT_USER VARCHAR(30),
-  constraint PK_SY_UDF_VALS primary key (SY_UDF_VAL_ID)
+  constraint SY_UDF_VALS_PK primary key (SY_UDF_VAL_ID)
 )#
 
 create generator sy_udf_val_ids#
@@ -2678,7 +2678,7 @@ create descending index IX_CR_CUSTCATS_ID_DESC on CR_CUSTOMER_CATEGORIES (CR_CUS
 
 create index IX_CR_DEPOSITS_DATE on CR_DEPOSITS (CR_DEPOSIT_DATE)#
 
-alter table CR_RECEIPTS add constraint UQ_CR_RECEIPTS_DEPT_NUM unique (CR_DEPT_ID, RECEIPT_NUM)#
+create unique index RECEIPTS_CRDEPTID_RECEIPTNUM on CR_RECEIPTS (CR_DEPT_ID, RECEIPT_NUM)#
 
 create index IX_CR_RECEIPTS_PAYDATE on CR_RECEIPTS (PAYMENT_DATE)#
 
@@ -2752,73 +2752,73 @@ alter table BB_BANK_ACCOUNTS add constraint BB_BANK_ACCOUNTS_BANK_FK
 alter table BB_BANK_ACCOUNT_FUNDS add constraint BB_BANK_ACCOUNT_FUNDS_BANK_FK
   foreign key (BANK_ID) references BB_BANKS (BANK_ID) on delete cascade#
 
-alter table CR_BANK_REC_DEPOSITS add constraint FK_CR_BRDEP_BANKREC
+alter table CR_BANK_REC_DEPOSITS add constraint CR_BRDEP_BANKREC_FK
   foreign key (CR_BANK_RECONCILIATION_ID) references CR_BANK_RECONCILIATIONS (CR_BANK_RECONCILIATION_ID) on delete cascade#
 
-alter table CR_BANK_REC_DEPOSITS add constraint FK_CR_BRDEP_DEPOSIT
+alter table CR_BANK_REC_DEPOSITS add constraint CR_BRDEP_DEPOSIT_FK
   foreign key (CR_DEPOSIT_ID) references CR_DEPOSITS (CR_DEPOSIT_ID)#
 
-alter table CR_BANK_REC_GLSUMMARYS add constraint FK_CR_BRGLS_BANKREC
+alter table CR_BANK_REC_GLSUMMARYS add constraint CR_BRGLS_BANKREC_FK
   foreign key (CR_BANK_RECONCILIATION_ID) references CR_BANK_RECONCILIATIONS (CR_BANK_RECONCILIATION_ID) on delete cascade#
 
-alter table CR_BANK_REC_WITHDRAWALS add constraint FK_CR_BRWD_BANKREC
+alter table CR_BANK_REC_WITHDRAWALS add constraint CR_BRWD_BANKREC_FK
   foreign key (CR_BANK_RECONCILIATION_ID) references CR_BANK_RECONCILIATIONS (CR_BANK_RECONCILIATION_ID) on delete cascade#
 
-alter table CR_BANK_REC_WITHDRAWALS add constraint FK_CR_BRWD_DEPOSIT
+alter table CR_BANK_REC_WITHDRAWALS add constraint CR_BRWD_DEPOSIT_FK
   foreign key (CR_DEPOSIT_ID) references CR_DEPOSITS (CR_DEPOSIT_ID)#
 
-alter table CR_DEPOSIT_DETAILS add constraint FK_CR_DEPDTL_DEPOSIT
+alter table CR_DEPOSIT_DETAILS add constraint CR_DEPDTL_DEPOSIT_FK
   foreign key (CR_DEPOSIT_ID) references CR_DEPOSITS (CR_DEPOSIT_ID) on delete cascade#
 
-alter table CR_DEPOSIT_DETAILS add constraint FK_CR_DEPDTL_RECEIPT
+alter table CR_DEPOSIT_DETAILS add constraint CR_DEPDTL_RECEIPT_FK
   foreign key (CR_RECEIPT_ID) references CR_RECEIPTS (CR_RECEIPT_ID)#
 
-alter table CR_DEPOSIT_GL_TRXS add constraint FK_CR_DEPGLTRX_DEPOSIT
+alter table CR_DEPOSIT_GL_TRXS add constraint CR_DEPGLTRX_DEPOSIT_FK
   foreign key (CR_DEPOSIT_ID) references CR_DEPOSITS (CR_DEPOSIT_ID) on delete cascade#
 
-alter table CR_DEPOSIT_REC_TRANSMITTALS add constraint FK_CR_DEPRECTR_DEPOSIT
+alter table CR_DEPOSIT_REC_TRANSMITTALS add constraint CR_DEPRECTR_DEPOSIT_FK
   foreign key (CR_DEPOSIT_ID) references CR_DEPOSITS (CR_DEPOSIT_ID) on delete cascade#
 
-alter table CR_QUICK_CODES add constraint FK_CR_QUICKCODE_DEPT
+alter table CR_QUICK_CODES add constraint CR_QUICKCODE_DEPT_FK
   foreign key (CR_DEPT_ID) references CR_DEPARTMENTS (CR_DEPT_ID)#
 
-alter table CR_QUICK_CODE_DETAILS add constraint FK_CR_QCDTL_QUICKCODE
+alter table CR_QUICK_CODE_DETAILS add constraint CR_QCDTL_QUICKCODE_FK
   foreign key (CR_QUICK_CODE_ID) references CR_QUICK_CODES (CR_QUICK_CODE_ID) on delete cascade#
 
-alter table CR_QUICK_CODE_DETAILS add constraint FK_CR_QCDTL_TRANSCODE
+alter table CR_QUICK_CODE_DETAILS add constraint CR_QCDTL_TRANSCODE_FK
   foreign key (CR_TRANSACTION_CODE_ID) references CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID) on delete cascade#
 
-alter table CR_RECEIPTS_WARNINGS add constraint FK_CR_RCPTWARN_RECEIPT
+alter table CR_RECEIPTS_WARNINGS add constraint CR_RCPTWARN_RECEIPT_FK
   foreign key (CR_RECEIPT_ID) references CR_RECEIPTS (CR_RECEIPT_ID) on delete cascade#
 
-alter table CR_RECEIPT_BANKS add constraint FK_CR_RCPTBANK_RECEIPT
+alter table CR_RECEIPT_BANKS add constraint CR_RCPTBANK_RECEIPT_FK
   foreign key (CR_RECEIPT_ID) references CR_RECEIPTS (CR_RECEIPT_ID) on delete cascade#
 
-alter table CR_RECEIPT_CHECK_DETAILS add constraint FK_CR_RCPTCHK_RECEIPT
+alter table CR_RECEIPT_CHECK_DETAILS add constraint CR_RCPTCHK_RECEIPT_FK
   foreign key (CR_RECEIPT_ID) references CR_RECEIPTS (CR_RECEIPT_ID) on delete cascade#
 
-alter table CR_RECEIPT_DETAILS add constraint FK_CR_RCPTDTL_RECEIPT
+alter table CR_RECEIPT_DETAILS add constraint CR_RCPTDTL_RECEIPT_FK
   foreign key (CR_RECEIPT_ID) references CR_RECEIPTS (CR_RECEIPT_ID) on delete cascade#
 
-alter table CR_RECEIPT_DETAIL_DISTS add constraint FK_CR_RCPTDIST_DETAIL
+alter table CR_RECEIPT_DETAIL_DISTS add constraint CR_RCPTDIST_DETAIL_FK
   foreign key (CR_RECEIPT_DETAIL_ID) references CR_RECEIPT_DETAILS (CR_RECEIPT_DETAIL_ID) on delete cascade#
 
-alter table CR_SUMMARY_CODES add constraint FK_CR_SUMCODE_DEPT
+alter table CR_SUMMARY_CODES add constraint CR_SUMCODE_DEPT_FK
   foreign key (CR_DEPT_ID) references CR_DEPARTMENTS (CR_DEPT_ID)#
 
-alter table CR_TRANSACTION_CODES add constraint FK_CR_TRANSCODE_DEPT
+alter table CR_TRANSACTION_CODES add constraint CR_TRANSCODE_DEPT_FK
   foreign key (CR_DEPT_ID) references CR_DEPARTMENTS (CR_DEPT_ID)#
 
-alter table CR_TRANSACTION_CODES add constraint FK_CR_TRANSCODE_CALCTYPE
+alter table CR_TRANSACTION_CODES add constraint CR_TRANSCODE_CALCTYPE_FK
   foreign key (CR_CALC_TYPE_ID) references CR_CALC_TYPES (CR_CALC_TYPE_ID)#
 
-alter table CR_TRANSACTION_CODE_DETAILS add constraint FK_CR_TCDTL_TRANSCODE
+alter table CR_TRANSACTION_CODE_DETAILS add constraint CR_TCDTL_TRANSCODE_FK
   foreign key (CR_TRANSACTION_CODE_ID) references CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID) on delete cascade#
 
-alter table CR_TRANSACTION_CODE_DETAILS add constraint FK_CR_TCDTL_REPCAT
+alter table CR_TRANSACTION_CODE_DETAILS add constraint CR_TCDTL_REPCAT_FK
   foreign key (CR_REPORTING_CAT_ID) references CR_REPORTING_CATS (CR_REPORTING_CAT_ID)#
 
-alter table CR_TRANSACTION_CODE_DETAILS add constraint FK_CR_TCDTL_SUMMARY
+alter table CR_TRANSACTION_CODE_DETAILS add constraint CR_TCDTL_SUMMARY_FK
   foreign key (CR_SUMMARY_ID) references CR_SUMMARY_CODES (CR_SUMMARY_ID)#
 
 alter table GL_TRX_ENTRIES add constraint GL_TRX_ENTRIES_TRANSACTION_FK
@@ -2830,91 +2830,91 @@ alter table GL_TRX_REVERSALS add constraint GL_TRX_REVERSALS_ORIG_FK
 alter table PO_ORDER_VOUCHER add constraint PO_ORDER_VOUCHER_VOUCHER_FK
   foreign key (VOUCHER_ID) references AP_VOUCHERS (VOUCHER_ID) on delete cascade#
 
-alter table PR_CHECK_DD_STUBS add constraint FK_PR_CHKDDSTUB_CHECK
+alter table PR_CHECK_DD_STUBS add constraint PR_CHKDDSTUB_CHECK_FK
   foreign key (PAYCHECK_ID) references PR_CHECKS (PAYCHECK_ID) on delete cascade#
 
-alter table PR_CHECK_HISTORIES add constraint FK_PR_CHKHIST_CHECK
+alter table PR_CHECK_HISTORIES add constraint PR_CHKHIST_CHECK_FK
   foreign key (PAYCHECK_ID) references PR_CHECKS (PAYCHECK_ID) on delete cascade#
 
-alter table PR_CHECK_STUBS add constraint FK_PR_CHKSTUB_CHECK
+alter table PR_CHECK_STUBS add constraint PR_CHKSTUB_CHECK_FK
   foreign key (PAYCHECK_ID) references PR_CHECKS (PAYCHECK_ID) on delete cascade#
 
-alter table PR_DIRECT_DEPOSIT_EFILE_CHECKS add constraint FK_PR_EFILECHK_EFILE
+alter table PR_DIRECT_DEPOSIT_EFILE_CHECKS add constraint PR_EFILECHK_EFILE_FK
   foreign key (DIRECT_DEPOSIT_EFILE_ID) references PR_DIRECT_DEPOSIT_EFILES (DIRECT_DEPOSIT_EFILE_ID) on delete cascade#
 
-alter table PR_EMPLOYEE_ACCUMS add constraint FK_PR_EMPACCUM_EMP
+alter table PR_EMPLOYEE_ACCUMS add constraint PR_EMPACCUM_EMP_FK
   foreign key (EMPLOYEE_ID) references PR_EMPLOYEES (EMPLOYEE_ID) on delete cascade#
 
-alter table PR_EMPLOYEE_ACCUM_ADJUSTS add constraint FK_PR_EMPACCUMADJ_EMP
+alter table PR_EMPLOYEE_ACCUM_ADJUSTS add constraint PR_EMPACCUMADJ_EMP_FK
   foreign key (EMPLOYEE_ID) references PR_EMPLOYEES (EMPLOYEE_ID) on delete cascade#
 
-alter table PR_EMPLOYEE_ATM_DESIG_PAYTYPES add constraint FK_PR_EMPATMPAYTYPE_EMP
+alter table PR_EMPLOYEE_ATM_DESIG_PAYTYPES add constraint PR_EMPATMPAYTYPE_EMP_FK
   foreign key (EMPLOYEE_ID) references PR_EMPLOYEES (EMPLOYEE_ID) on delete cascade#
 
-alter table PR_EMPLOYEE_EMER_CONTACTS add constraint FK_PR_EMPCONTACT_EMP
+alter table PR_EMPLOYEE_EMER_CONTACTS add constraint PR_EMPCONTACT_EMP_FK
   foreign key (EMPLOYEE_ID) references PR_EMPLOYEES (EMPLOYEE_ID) on delete cascade#
 
-alter table PR_EMPLOYEE_IMAGES add constraint FK_PR_EMPIMAGE_EMP
+alter table PR_EMPLOYEE_IMAGES add constraint PR_EMPIMAGE_EMP_FK
   foreign key (EMPLOYEE_ID) references PR_EMPLOYEES (EMPLOYEE_ID) on delete cascade#
 
-alter table PR_EMPLOYEE_LEAVE_HIST_TRXS add constraint FK_PR_EMPLEAVE_EMP
+alter table PR_EMPLOYEE_LEAVE_HIST_TRXS add constraint PR_EMPLEAVE_EMP_FK
   foreign key (EMPLOYEE_ID) references PR_EMPLOYEES (EMPLOYEE_ID) on delete cascade#
 
-alter table PR_EMPLOYEE_PAYRATES add constraint FK_PR_EMPPAYRATE_EMP
+alter table PR_EMPLOYEE_PAYRATES add constraint PR_EMPPAYRATE_EMP_FK
   foreign key (EMPLOYEE_ID) references PR_EMPLOYEES (EMPLOYEE_ID) on delete cascade#
 
-alter table PR_EMPLOYEE_PAYRATE_HISTORIES add constraint FK_PR_EMPRATEHIST_EMP
+alter table PR_EMPLOYEE_PAYRATE_HISTORIES add constraint PR_EMPRATEHIST_EMP_FK
   foreign key (EMPLOYEE_ID) references PR_EMPLOYEES (EMPLOYEE_ID) on delete cascade#
 
-alter table PR_EMPLOYEE_TAXES add constraint FK_PR_EMPTAX_EMP
+alter table PR_EMPLOYEE_TAXES add constraint PR_EMPTAX_EMP_FK
   foreign key (EMPLOYEE_ID) references PR_EMPLOYEES (EMPLOYEE_ID) on delete cascade#
 
-alter table PR_EMPLOYEE_W4_ADJUSTMENTS add constraint FK_PR_EMPW4ADJ_EMP
+alter table PR_EMPLOYEE_W4_ADJUSTMENTS add constraint PR_EMPW4ADJ_EMP_FK
   foreign key (EMPLOYEE_ID) references PR_EMPLOYEES (EMPLOYEE_ID) on delete cascade#
 
-alter table PR_LABOR_TEMPLATES add constraint FK_PR_LABORTMPL_EMP
+alter table PR_LABOR_TEMPLATES add constraint PR_LABORTMPL_EMP_FK
   foreign key (EMPLOYEE_ID) references PR_EMPLOYEES (EMPLOYEE_ID) on delete cascade#
 
-alter table PR_LEAVE_ALLOTMENT_DETAILS add constraint FK_PR_LEAVEALLOTDTL_ALLOT
+alter table PR_LEAVE_ALLOTMENT_DETAILS add constraint PR_LEAVEALLOTDTL_ALLOT_FK
   foreign key (LEAVE_ALLOTMENT_ID) references PR_LEAVE_ALLOTMENTS (LEAVE_ALLOTMENT_ID) on delete cascade#
 
-alter table PR_PAY_TYPE_RATES add constraint FK_PR_PAYTYPERATE_PAYTYPE
+alter table PR_PAY_TYPE_RATES add constraint PR_PAYTYPERATE_PAYTYPE_FK
   foreign key (PAY_TYPE_ID) references PR_PAY_TYPES (PAY_TYPE_ID) on delete cascade#
 
-alter table PR_PAY_VOUCHER_CHECKS add constraint FK_PR_PAYVCHRCHK_VCHR
+alter table PR_PAY_VOUCHER_CHECKS add constraint PR_PAYVCHRCHK_VCHR_FK
   foreign key (PR_PAY_VOUCHER_ID) references PR_PAY_VOUCHERS (PR_PAY_VOUCHER_ID) on delete cascade#
 
-alter table PR_PAY_VOUCHER_NOGL_ENTRIES add constraint FK_PR_PAYVCHRNOGL_VCHR
+alter table PR_PAY_VOUCHER_NOGL_ENTRIES add constraint PR_PAYVCHRNOGL_VCHR_FK
   foreign key (PR_PAY_VOUCHER_ID) references PR_PAY_VOUCHERS (PR_PAY_VOUCHER_ID) on delete cascade#
 
-alter table PR_PAY_VOUCHER_TRANSACTIONS add constraint FK_PR_PAYVCHRTRX_VCHR
+alter table PR_PAY_VOUCHER_TRANSACTIONS add constraint PR_PAYVCHRTRX_VCHR_FK
   foreign key (PR_PAY_VOUCHER_ID) references PR_PAY_VOUCHERS (PR_PAY_VOUCHER_ID) on delete cascade#
 
-alter table PR_PAY_VOUCHER_TRX_ENTRIES add constraint FK_PR_PAYVCHRTRXENT_VCHR
+alter table PR_PAY_VOUCHER_TRX_ENTRIES add constraint PR_PAYVCHRTRXENT_VCHR_FK
   foreign key (PR_PAY_VOUCHER_ID) references PR_PAY_VOUCHERS (PR_PAY_VOUCHER_ID) on delete cascade#
 
-alter table PR_PAY_VOUCHER_WARNINGS add constraint FK_PR_PAYVCHRWARN_VCHR
+alter table PR_PAY_VOUCHER_WARNINGS add constraint PR_PAYVCHRWARN_VCHR_FK
   foreign key (PR_PAY_VOUCHER_ID) references PR_PAY_VOUCHERS (PR_PAY_VOUCHER_ID) on delete cascade#
 
-alter table PR_RECURS add constraint FK_PR_RECUR_EMP
+alter table PR_RECURS add constraint PR_RECUR_EMP_FK
   foreign key (EMPLOYEE_ID) references PR_EMPLOYEES (EMPLOYEE_ID) on delete cascade#
 
-alter table PR_TAX_TABLE_DETAILS add constraint FK_PR_TAXTBLDTL_TAXTBL
+alter table PR_TAX_TABLE_DETAILS add constraint PR_TAXTBLDTL_TAXTBL_FK
   foreign key (TAX_TABLE_ID) references PR_TAX_TABLES (TAX_TABLE_ID) on delete cascade#
 
-alter table PR_W2_CODES add constraint FK_PR_W2_CODES_W2
+alter table PR_W2_CODES add constraint PR_W2_CODES_W2_FK
   foreign key (PR_W2_ID) references PR_W2S (PR_W2_ID) on delete cascade#
 
-alter table PR_W2_LOCALITIES add constraint FK_PR_W2_LOCALITIES_W2
+alter table PR_W2_LOCALITIES add constraint PR_W2_LOCALITIES_W2_FK
   foreign key (PR_W2_ID) references PR_W2S (PR_W2_ID) on delete cascade#
 
-alter table PR_W2_OTHERS add constraint FK_PR_W2_OTHERS_W2
+alter table PR_W2_OTHERS add constraint PR_W2_OTHERS_W2_FK
   foreign key (PR_W2_ID) references PR_W2S (PR_W2_ID) on delete cascade#
 
-alter table PR_W2_STATES add constraint FK_PR_W2_STATES_W2
+alter table PR_W2_STATES add constraint PR_W2_STATES_W2_FK
   foreign key (PR_W2_ID) references PR_W2S (PR_W2_ID) on delete cascade#
 
-alter table PR_W2_WARNINGS add constraint FK_PR_W2_WARNINGS_W2
+alter table PR_W2_WARNINGS add constraint PR_W2_WARNINGS_W2_FK
   foreign key (PR_W2_ID) references PR_W2S (PR_W2_ID) on delete cascade#
 
 alter table SY_RPT_COLUMNS add constraint SY_RPT_COLUMNS_REPORT_FK

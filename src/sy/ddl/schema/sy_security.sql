@@ -18,19 +18,19 @@ create table SY_ATH_USERS (
   USER_CODE VARCHAR(30) NOT NULL,
   FIRST_NAME VARCHAR(30),
   LAST_NAME VARCHAR(30),
-  constraint PK_SY_ATH_USERS primary key (USER_CODE)
+  constraint SY_ATH_USERS_PK primary key (USER_CODE)
 )#
 
 create table SY_ATH_GROUPS (
   GROUP_CODE VARCHAR(30) NOT NULL,
   GROUP_NAME VARCHAR(20),
-  constraint PK_SY_ATH_GROUPS primary key (GROUP_CODE)
+  constraint SY_ATH_GROUPS_PK primary key (GROUP_CODE)
 )#
 
 create table SY_ATH_RIGHTS (
   RIGHT_CODE VARCHAR(30) NOT NULL,
   RIGHT_NAME VARCHAR(60),
-  constraint PK_SY_ATH_RIGHTS primary key (RIGHT_CODE)
+  constraint SY_ATH_RIGHTS_PK primary key (RIGHT_CODE)
 )#
 
 /* A membership goes with its user or group; a group's code rewritten in
@@ -38,20 +38,20 @@ create table SY_ATH_RIGHTS (
 create table SY_ATH_GROUPS_USERS (
   GROUP_CODE VARCHAR(30) NOT NULL,
   USER_CODE VARCHAR(30) NOT NULL,
-  constraint PK_SY_ATH_GROUPS_USERS primary key (GROUP_CODE, USER_CODE),
-  constraint FK_SY_ATH_GROUPS_USERS_GROUP foreign key (GROUP_CODE)
+  constraint SY_ATH_GROUPS_USERS_PK primary key (GROUP_CODE, USER_CODE),
+  constraint SY_ATH_GROUPS_USERS_GROUP_FK foreign key (GROUP_CODE)
     references SY_ATH_GROUPS (GROUP_CODE) on update cascade on delete cascade,
-  constraint FK_SY_ATH_GROUPS_USERS_USER foreign key (USER_CODE)
+  constraint SY_ATH_GROUPS_USERS_USER_FK foreign key (USER_CODE)
     references SY_ATH_USERS (USER_CODE) on update cascade on delete cascade
 )#
 
 create table SY_ATH_GROUPS_RIGHTS (
   GROUP_CODE VARCHAR(30) NOT NULL,
   RIGHT_CODE VARCHAR(30) NOT NULL,
-  constraint PK_SY_ATH_GROUPS_RIGHTS primary key (GROUP_CODE, RIGHT_CODE),
-  constraint FK_SY_ATH_GROUPS_RIGHTS_GROUP foreign key (GROUP_CODE)
+  constraint SY_ATH_GROUPS_RIGHTS_PK primary key (GROUP_CODE, RIGHT_CODE),
+  constraint SY_ATH_GROUPS_RIGHTS_GROUP_FK foreign key (GROUP_CODE)
     references SY_ATH_GROUPS (GROUP_CODE) on update cascade on delete cascade,
-  constraint FK_SY_ATH_GROUPS_RIGHTS_RIGHT foreign key (RIGHT_CODE)
+  constraint SY_ATH_GROUPS_RIGHTS_RIGHT_FK foreign key (RIGHT_CODE)
     references SY_ATH_RIGHTS (RIGHT_CODE) on update cascade on delete cascade
 )#
 

@@ -37,17 +37,14 @@ def sql_type(c):
     return "BLOB SUB_TYPE TEXT"
 
 
-def constraint_name(prefix, table):
-    name = prefix + table
-    if len(name) <= 31:
-        return name
-    return name[:31]
-
-
 # The exception handler finds a constraint by the suffix of its name, so a
 # name too long for the server loses letters from its middle, never its end.
 NAME_LIMIT = 31
 KEY_SUFFIXES = ("_PK", "_FK", "_CHK", "_UK", "_U")
+
+
+def primary_key_name(table):
+    return shortened(table + "_PK")
 
 
 def shortened(name):
@@ -108,7 +105,7 @@ def check_names(tables, made):
         if t.is_view:
             continue
         if t.key:
-            note(constraint_name("PK_", t.name), t.where)
+            note(primary_key_name(t.name), t.where)
         for name, _ in t.uniques:
             note(name, t.where)
         for name, _, _ in t.indexes:
@@ -145,7 +142,7 @@ def schema_text(tables):
             nn = " NOT NULL" if (c.name in t.key or c.notnull) else ""
             cols.append("  %s %s%s" % (c.sql_name, sql_type(c), nn))
         if t.key:
-            cols.append("  constraint %s primary key (%s)" % (constraint_name("PK_", t.name), column_names(t, t.key)))
+            cols.append("  constraint %s primary key (%s)" % (primary_key_name(t.name), column_names(t, t.key)))
         lines.append(",\n".join(cols))
         lines.append(")")
         statements.append("\n".join(lines))
@@ -154,9 +151,9 @@ def schema_text(tables):
     for t in written:
         for name, cols in t.uniques:
             statements.append("alter table %s add constraint %s unique (%s)" % (t.name, name, column_names(t, cols)))
-        for name, desc, cols in t.indexes:
-            statements.append("create %sindex %s on %s (%s)" % ("descending " if desc else "", name, t.name,
-                                                               column_names(t, cols)))
+        for name, kind, cols in t.indexes:
+            how = {"desc": "descending ", "unique": "unique "}.get(kind, "")
+            statements.append("create %sindex %s on %s (%s)" % (how, name, t.name, column_names(t, cols)))
     for t in written:
         for name, cols, rt, rcols, action in t.fks:
             if rt not in by_name:

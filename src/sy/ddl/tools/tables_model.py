@@ -75,7 +75,7 @@ class Table:
         self.readers = []          # [(ctor name, column or None)]
         self.fks = []              # [(name, cols, reftable, refcols, action)]
         self.uniques = []          # [(name, cols)]
-        self.indexes = []          # [(name, desc, cols)]
+        self.indexes = []          # [(name, kind, cols)], kind "", "desc" or "unique"
         self.columns = []
         self.source_file = None
 
@@ -153,6 +153,15 @@ RULE_VALUES = {
     "provisional": {"auto", "yes", "no"},
     "mirror": {"yes", "no"},
 }
+
+
+def _check_constraint_name(where, name, suffixes):
+    """The exception handler finds a constraint's user text by the suffix of
+    its name; a name without one would never be found."""
+    if len(name) > 31:
+        _err(where, "constraint name %s is longer than 31 characters" % name)
+    if not name.endswith(suffixes):
+        _err(where, "constraint name %s must end in %s" % (name, " or ".join(suffixes)))
 
 
 def _err(where, msg):
@@ -282,10 +291,10 @@ def parse_file(path):
             t.uniques.append((args[0], args[1:]))
         elif head == "index":
             if len(args) < 2:
-                _err(where, "expected: index NAME [desc] COL...")
-            desc = args[1] == "desc"
-            cols = args[2:] if desc else args[1:]
-            t.indexes.append((args[0], desc, cols))
+                _err(where, "expected: index NAME [desc|unique] COL...")
+            kind = args[1] if args[1] in ("desc", "unique") else ""
+            cols = args[2:] if kind else args[1:]
+            t.indexes.append((args[0], kind, cols))
         elif head == "col":
             t.columns.append(_parse_column(where, args))
         else:
@@ -435,10 +444,12 @@ def check(tables):
             if child is not None and child.column(cc) is None:
                 _err(t.where, "child column %s.%s does not exist" % (ct, cc))
         for name, cols, rt, rcols, _ in t.fks:
+            _check_constraint_name(t.where, name, ("_FK",))
             for c in cols:
                 if t.column(c) is None:
                     _err(t.where, "fk %s: no column %s" % (name, c))
         for name, cols in t.uniques:
+            _check_constraint_name(t.where, name, ("_UK", "_U"))
             for c in cols:
                 if t.column(c) is None:
                     _err(t.where, "unique %s: no column %s" % (name, c))
