@@ -49,7 +49,7 @@ bool FormClassPermits(std::string_view className);
 // Describes the window class `Form` for the registry: its Qt class name
 // unless one is given, a factory when Form(QWidget*) exists, whether it is a
 // secondary form, and its static MayOpen() and PanelPermits() when it has
-// them.
+// them (a class with PanelPermits is a preference panel).
 template <class Form>
 TQorFormClass QorFormClassOf(std::string className = {})
 {
@@ -58,7 +58,11 @@ TQorFormClass QorFormClassOf(std::string className = {})
     c.IsSecondaryForm = std::is_base_of_v<TQorSecondaryForm, Form>;
     if constexpr (std::is_constructible_v<Form, QWidget*>) c.Create = [](QWidget* owner) { return new Form(owner); };
     if constexpr (requires { Form::MayOpen(); }) c.MayOpen = [] { return Form::MayOpen(); };
-    if constexpr (requires { Form::PanelPermits(); }) c.PanelPermits = [] { return Form::PanelPermits(); };
+    // Only the preference panels' base declares a class-level PanelPermits.
+    if constexpr (requires { Form::PanelPermits(); }) {
+        c.IsPreferencePanel = true;
+        c.PanelPermits = [] { return Form::PanelPermits(); };
+    }
     return c;
 }
 

@@ -1,0 +1,12 @@
+#include "QorCategoryDetailPanelFrm.h"
+
+#include "QorSetControlColors.h"
+
+TQorCategoryDetailPanelForm::TQorCategoryDetailPanelForm(QWidget* ownerDialog)
+    : TQORCustomForm(ownerDialog), ownerDialog_(ownerDialog), screenColors_(std::make_unique<TQorSetControlColors>())
+{
+}
+
+TQorCategoryDetailPanelForm::~TQorCategoryDetailPanelForm() = default;
+
+void TQorCategoryDetailPanelForm::PrintPanel(QObject*) {}

@@ -1,0 +1,3 @@
+#include "QorPreferencesPanelFrm.h"
+
+TQorPreferencesPanelForm::TQorPreferencesPanelForm(QWidget* parent) : TQorSecondaryForm(parent) {}
