@@ -72,7 +72,7 @@ std::map<std::string, bool>& prefTestPermits()
 
 // A click on a check or radio button's indicator (its centre may lie past
 // the caption, where a click does not count).
-void clickIndicator(QAbstractButton* button)
+void prefClickIndicator(QAbstractButton* button)
 {
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
 }
@@ -467,14 +467,14 @@ TEST_F(PreferencesDialogTest, StartupPanelReadsEditsAndWritesTheUpdateSettings)
     qortest::saveScreenshot(dialog, "StartupPreferencesPanel");
 
     // Switched off: the location is cleared and cannot be edited.
-    clickIndicator(panel->ckbCheckatStartup());
+    prefClickIndicator(panel->ckbCheckatStartup());
     EXPECT_TRUE(panel->edtUpdateLocation()->isReadOnly());
     EXPECT_EQ(panel->edtUpdateLocation()->focusPolicy(), Qt::NoFocus);
     EXPECT_FALSE(panel->btnUpdateLocation()->isEnabled());
     EXPECT_TRUE(panel->edtUpdateLocation()->text().isEmpty());
 
     // Back on, "..." chooses a folder: its absolute path with a trailing separator.
-    clickIndicator(panel->ckbCheckatStartup());
+    prefClickIndicator(panel->ckbCheckatStartup());
     const std::string chosen = (shares.path() / "updates").string();
     presenter.QueueDialog([&](QDialog& d) {
         auto& files = static_cast<QFileDialog&>(d);
@@ -513,7 +513,7 @@ TEST_F(PreferencesDialogTest, StartupPanelKeepsEditsWhenTheUserComesBack)
 
 namespace {
 
-struct TraceLoadCase {
+struct PrefTraceLoadCase {
     const char* name;
     std::vector<std::pair<const char*, const char*>> stored;
     bool enabled;
@@ -522,7 +522,7 @@ struct TraceLoadCase {
     std::string path;
 };
 
-std::string userSectionText(const char* section)
+std::string prefUserSectionText(const char* section)
 {
     qor::StringList lines;
     UserOptions()->ReadSectionValues(section, lines);
@@ -533,7 +533,7 @@ std::string userSectionText(const char* section)
 
 TEST_F(PreferencesDialogTest, TracePanelShowsTheStoredSettings)
 {
-    const TraceLoadCase cases[] = {
+    const PrefTraceLoadCase cases[] = {
         {"nothing stored", {}, false, false, false, ""},
         {"enabled, no output stored: the trace window wins",
          {{"EnableInterbaseTrace", "1"}, {"AllSQL", "1"}},
@@ -555,7 +555,7 @@ TEST_F(PreferencesDialogTest, TracePanelShowsTheStoredSettings)
          ""},
     };
     panelLine("Trace", "TQorIbxTracePreferencesPanelForm");
-    for (const TraceLoadCase& c : cases) {
+    for (const PrefTraceLoadCase& c : cases) {
         SCOPED_TRACE(c.name);
         UserOptions()->EraseSection("InterbaseTrace");
         for (const auto& [key, value] : c.stored) UserOptions()->WriteString("InterbaseTrace", key, value);
@@ -588,15 +588,15 @@ TEST_F(PreferencesDialogTest, TracePanelWritesTheWholeSection)
         ASSERT_NE(panel, nullptr);
         qortest::runPostedCalls();
         // Enabling selects the file output with the default file and every category.
-        clickIndicator(panel->ckbEnableSQLTrace());
+        prefClickIndicator(panel->ckbEnableSQLTrace());
         EXPECT_TRUE(panel->rbOutputtoFile()->isChecked());
         EXPECT_EQ(panel->edtPathFileName()->text().toStdString(), defaultFile);
         for (QCheckBox* box : panel->CategoryCheckBoxes()) EXPECT_TRUE(box->isChecked());
-        clickIndicator(panel->CategoryCheckBoxes()[8]);  // no fetches
+        prefClickIndicator(panel->CategoryCheckBoxes()[8]);  // no fetches
         qortest::saveScreenshot(dialog, "IbxTracePreferencesPanel");
         QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
     }
-    EXPECT_EQ(userSectionText("InterbaseTrace"),
+    EXPECT_EQ(prefUserSectionText("InterbaseTrace"),
               "EnableInterbaseTrace=1\r\nPrepareQuery=1\r\nExecuteQuery=1\r\nServerErrors=1\r\nAllSQL=1\r\n"
               "ConnectDisconnect=1\r\nTransactions=1\r\nMiscellaneous=1\r\nBlobIO=1\r\nFetches=0\r\nServices=1\r\n"
               "SendOutputTo=FILE\r\nOutputPathFileName=" +
@@ -606,7 +606,7 @@ TEST_F(PreferencesDialogTest, TracePanelWritesTheWholeSection)
         TQorPreferencesForm dialog;
         dialog.show();
         auto* panel = qobject_cast<TQorIbxTracePreferencesPanelForm*>(select(dialog, "Trace"));
-        clickIndicator(panel->rbOutputtoTrace());
+        prefClickIndicator(panel->rbOutputtoTrace());
         EXPECT_TRUE(panel->edtPathFileName()->text().isEmpty());
         EXPECT_FALSE(panel->edtPathFileName()->isEnabled());
         QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
@@ -618,12 +618,12 @@ TEST_F(PreferencesDialogTest, TracePanelWritesTheWholeSection)
         TQorPreferencesForm dialog;
         dialog.show();
         auto* panel = qobject_cast<TQorIbxTracePreferencesPanelForm*>(select(dialog, "Trace"));
-        clickIndicator(panel->ckbEnableSQLTrace());
+        prefClickIndicator(panel->ckbEnableSQLTrace());
         EXPECT_FALSE(panel->rbOutputtoFile()->isChecked() || panel->rbOutputtoTrace()->isChecked());
         for (QCheckBox* box : panel->CategoryCheckBoxes()) EXPECT_FALSE(box->isChecked());
         QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
     }
-    EXPECT_EQ(userSectionText("InterbaseTrace"), "");
+    EXPECT_EQ(prefUserSectionText("InterbaseTrace"), "");
 }
 
 // --- Check-for-updates panel ----------------------------------------------------
@@ -647,7 +647,7 @@ TEST_F(PreferencesDialogTest, UpdatesPanelWithoutMetadataDatabase)
     EXPECT_EQ(panel->ProxyPortEdit()->text(), "8080");
 
     // Clearing the proxy check box empties and disables address and port.
-    clickIndicator(panel->UseProxyServerCheckBox());
+    prefClickIndicator(panel->UseProxyServerCheckBox());
     EXPECT_FALSE(panel->ProxyServerEdit()->isEnabled());
     EXPECT_TRUE(panel->ProxyServerEdit()->text().isEmpty());
     EXPECT_TRUE(panel->ProxyPortEdit()->text().isEmpty());
