@@ -10,3 +10,11 @@ TQorCategoryDetailPanelForm::TQorCategoryDetailPanelForm(QWidget* ownerDialog)
 TQorCategoryDetailPanelForm::~TQorCategoryDetailPanelForm() = default;
 
 void TQorCategoryDetailPanelForm::PrintPanel(QObject*) {}
+
+void TQorCategoryDetailPanelForm::showEvent(QShowEvent* event)
+{
+    TQORCustomForm::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    FormShow();
+}

@@ -33,6 +33,9 @@ public:
     static bool PanelPermits() { return false; }
     // The dialog's Print button.
     virtual void PrintPanel(QObject* sender);
+    // Reads the values the panel shows. It runs once, when the panel is
+    // first shown: going back to the panel keeps what the user changed.
+    virtual void FormShow() {}
 
     // The panel became the docked one, or stopped being it.
     std::function<void(TQorCategoryDetailPanelForm& sender)> OnActivate;
@@ -40,7 +43,11 @@ public:
 
     TQorSetControlColors& PanelScreenColors() const { return *screenColors_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QPointer<QWidget> ownerDialog_;
     std::unique_ptr<TQorSetControlColors> screenColors_;
+    bool shown_ = false;
 };

@@ -83,17 +83,6 @@ bool TQorIbxTracePreferencesPanelForm::PanelPermits()
     return QorIbxDataModule() == nullptr;
 }
 
-void TQorIbxTracePreferencesPanelForm::showEvent(QShowEvent* event)
-{
-    TQorCategoryDetailPanelForm::showEvent(event);
-    // The stored values are read once: going back to the panel keeps what
-    // the user changed on it.
-    if (!loaded_) {
-        loaded_ = true;
-        FormShow();
-    }
-}
-
 void TQorIbxTracePreferencesPanelForm::ClearOutputButtons()
 {
     // Exclusive radio buttons cannot all be off; they may while they are not.

@@ -26,7 +26,7 @@ public:
     static bool PanelPermits();
     void CommitPanel() override;
 
-    void FormShow();
+    void FormShow() override;
     void ckbEnableSQLTraceClick();
     void rbOutputtoFileClick();
     void rbOutputtoTraceClick();
@@ -41,12 +41,10 @@ public:
 
 protected:
     void FormUpdateUIActionExecute() override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void ClearOutputButtons();
     void BrowsePathFileName();
 
     std::unique_ptr<Ui::TQorIbxTracePreferencesPanelForm> ui_;
-    bool loaded_ = false;
 };

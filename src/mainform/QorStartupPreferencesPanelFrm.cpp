@@ -39,17 +39,6 @@ bool TQorStartupPreferencesPanelForm::PanelPermits()
     return QorIbxDataModule() == nullptr;
 }
 
-void TQorStartupPreferencesPanelForm::showEvent(QShowEvent* event)
-{
-    TQorCategoryDetailPanelForm::showEvent(event);
-    // The stored values are read once: going back to the panel keeps what
-    // the user changed on it.
-    if (!loaded_) {
-        loaded_ = true;
-        FormShow();
-    }
-}
-
 void TQorStartupPreferencesPanelForm::FormShow()
 {
     ui_->ckbCheckatStartup->setChecked(ReadCheckForUpdates());

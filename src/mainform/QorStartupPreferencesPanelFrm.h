@@ -23,7 +23,7 @@ public:
     static bool PanelPermits();
     void CommitPanel() override;
 
-    void FormShow();
+    void FormShow() override;
     void ckbCheckatStartupClick();
     void btnUpdateLocationClick();
 
@@ -33,9 +33,7 @@ public:
 
 protected:
     void FormUpdateUIActionExecute() override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     std::unique_ptr<Ui::TQorStartupPreferencesPanelForm> ui_;
-    bool loaded_ = false;
 };

@@ -745,3 +745,42 @@ TEST_F(UpdatesPanelMetadataTest, AFailedFolderSaveIsLoggedAndTheOtherSettingsApp
     EXPECT_EQ(ReadUpdatesServerAddress(), "https://updates.town.local/velnor/");
     EXPECT_EQ(DbFolderService().UpdatesFolderPath(), folder + "updates/") << "reloaded after the failed save";
 }
+
+TEST_F(PreferencesDialogTest, FormPanelEventsMayRefuseButNotStopTheChange)
+{
+    TQorFormPanel panel;
+    panel.resize(300, 200);
+    auto* first = new QWidget;
+    auto* second = new QWidget;
+    std::vector<std::string> changes;
+    bool refuse = true;
+    bool fail = false;
+    panel.OnFormChanging = [&](TQorFormPanel&, QWidget*, QWidget* newForm, bool& allow) {
+        if (fail) throw qor::Exception("changing failed");
+        if (newForm == second && refuse) allow = false;
+    };
+    panel.OnFormChanged = [&](TQorFormPanel&, QWidget* oldForm, QWidget* newForm) {
+        changes.push_back(std::string(oldForm == first ? "first"
+                                      : oldForm        ? "second"
+                                                       : "none") +
+                          ">" +
+                          (newForm == first ? "first"
+                           : newForm        ? "second"
+                                            : "none"));
+        if (fail) throw qor::Exception("changed failed");
+    };
+    panel.ShowDockedForm(first);
+    panel.ShowDockedForm(first);
+    panel.ShowDockedForm(second);
+    EXPECT_EQ(panel.DockedForm(), first) << "refused";
+    EXPECT_EQ(first->geometry(), panel.contentsRect());
+
+    qor::TScopedRecordingExceptionHandler errors;
+    fail = true;
+    panel.ShowDockedForm(second);
+    EXPECT_EQ(panel.DockedForm(), second) << "a failing handler does not stop the change";
+    EXPECT_EQ(errors.Messages, (std::vector<std::string>{"changing failed", "changed failed"}));
+    EXPECT_EQ(changes, (std::vector<std::string>{"none>first", "first>second"}));
+    EXPECT_EQ(second->parentWidget(), &panel);
+    delete first;
+}
