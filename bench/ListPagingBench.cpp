@@ -77,8 +77,8 @@ public:
             if (script != kIndexScript) bench::RunScript(a, script);
         a.executeImmediate(
             "execute block as declare i integer = 1; begin "
-            "while (i <= 5) do begin insert into CR_RECEIPT_STATUS_CODES (CR_RECEIPT_STATUS_CODE_ID, STATUS_CODE, "
-            "DESCR, STATUS_CODE_UPPER) values (:i, 'Status ' || :i, 'Receipt status ' || :i, 'STATUS ' || :i); "
+            "while (i <= 5) do begin update or insert into CR_RECEIPT_STATUS_CODES (CR_RECEIPT_STATUS_CODE_ID, "
+            "STATUS_CODE, DESCR, STATUS_CODE_UPPER) values (:i, 'Status ' || :i, 'Receipt status ' || :i, 'STATUS ' || :i); "
             "i = i + 1; end i = 1; "
             "while (i <= 3) do begin insert into CR_PAYMENT_CODES (CR_PAYMENT_CODE_ID, DEFAULT_STATUS_CODE_ID, "
             "PAYMENT_CODE, DESCR, PAYMENT_CODE_UPPER) values (:i, :i, 'Code ' || :i, 'Payment code ' || :i, "

@@ -147,6 +147,8 @@ TEST_F(CrCodesDb, NewCategoryAndReportingCategoryCarryTheirKeysIntoTheirChildren
 
 TEST_F(CrCodesDb, LeafCodesTakeGeneratorValuesAndCallerKeysStayAsSet)
 {
+    // The schema seeds the receipt statuses; this test keys its own.
+    Exec("delete from CR_RECEIPT_STATUS_CODES");
     TCustomCrCustomer* c = s.CrCustomersWorking().AddModel();
     TCustomCrPaymentType* p = s.CrPaymentTypesWorking().AddModel();
     TCustomCrReasonCode* rc = s.CrReasonCodesWorking().AddModel();

@@ -1,0 +1,28 @@
+/* What the combos of the program need of the database.
+
+   The ledger-account type-ahead reads the first 750 accounts in the order of their whole text
+   (the four codes joined). An index on that expression lets the server walk the chart in that
+   order and stop after the page, instead of sorting the whole chart for every keystroke. */
+create index IX_GL_CHT_SUBACCOUNTS_TEXT on GL_CHT_SUBACCOUNTS
+  computed by (FUND_CODE || ACTIVITY_CODE || ACCOUNT_CODE || SUBACCOUNT_CODE)#
+
+/* The receipt statuses under the keys the program converts to and from; the status of a receipt
+   not yet deposited reads "Open", which the status combos preselect. */
+insert into CR_RECEIPT_STATUS_CODES (CR_RECEIPT_STATUS_CODE_ID, STATUS_CODE, DESCR, STATUS_CODE_UPPER)
+  values (1, 'Imported', 'Imported from another program', 'IMPORTED')#
+insert into CR_RECEIPT_STATUS_CODES (CR_RECEIPT_STATUS_CODE_ID, STATUS_CODE, DESCR, STATUS_CODE_UPPER)
+  values (2, 'Deposited', 'Deposited in the bank', 'DEPOSITED')#
+insert into CR_RECEIPT_STATUS_CODES (CR_RECEIPT_STATUS_CODE_ID, STATUS_CODE, DESCR, STATUS_CODE_UPPER)
+  values (3, 'Open', 'Not deposited yet', 'OPEN')#
+insert into CR_RECEIPT_STATUS_CODES (CR_RECEIPT_STATUS_CODE_ID, STATUS_CODE, DESCR, STATUS_CODE_UPPER)
+  values (4, 'Pending', 'Pending', 'PENDING')#
+insert into CR_RECEIPT_STATUS_CODES (CR_RECEIPT_STATUS_CODE_ID, STATUS_CODE, DESCR, STATUS_CODE_UPPER)
+  values (5, 'Reconciled', 'Reconciled with the bank statement', 'RECONCILED')#
+insert into CR_RECEIPT_STATUS_CODES (CR_RECEIPT_STATUS_CODE_ID, STATUS_CODE, DESCR, STATUS_CODE_UPPER)
+  values (6, 'Voided', 'Voided', 'VOIDED')#
+insert into CR_RECEIPT_STATUS_CODES (CR_RECEIPT_STATUS_CODE_ID, STATUS_CODE, DESCR, STATUS_CODE_UPPER)
+  values (7, 'Returned', 'Returned by the bank', 'RETURNED')#
+insert into CR_RECEIPT_STATUS_CODES (CR_RECEIPT_STATUS_CODE_ID, STATUS_CODE, DESCR, STATUS_CODE_UPPER)
+  values (8, 'Transmitted', 'Transmitted to another department', 'TRANSMITTED')#
+insert into CR_RECEIPT_STATUS_CODES (CR_RECEIPT_STATUS_CODE_ID, STATUS_CODE, DESCR, STATUS_CODE_UPPER)
+  values (9, 'Summary', 'Summary receipt', 'SUMMARY')#
