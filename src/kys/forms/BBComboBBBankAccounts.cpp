@@ -76,11 +76,7 @@ void TPrComboConfigureBankAccounts::SetUpGridColumnForBank(TQorGridView& view, i
     ForgetRecordCount();
     TIncComboItems codes;
     FillBankAccountsOfBank(&codes, nullptr, bankId);
-    auto items = std::make_shared<TKysGridComboItems>();
-    for (const std::string& code : codes.Texts()) items->push_back({code, nullptr});
-    TKysGridComboColumn* c = TKysGridComboColumn::Of(view, column);
-    c->SetItems(std::move(items));
-    c->DropDownListStyle = TKysDropDownListStyle::lsEditFixedList;
+    BBSetUpPickListColumn(view, column, codes.Texts());
 }
 
 TPrComboConfigureBankAccounts& BBBankAccountsConfigure()

@@ -66,8 +66,13 @@ void TPrComboConfigureBanks::SetUpGridColumn(TQorGridView& view, int column, boo
     ForgetRecordCount();
     TIncComboItems names;
     FillBankItems(&names, nullptr, useLoaded);
+    BBSetUpPickListColumn(view, column, names.Texts());
+}
+
+void BBSetUpPickListColumn(TQorGridView& view, int column, const std::vector<std::string>& texts)
+{
     auto items = std::make_shared<TKysGridComboItems>();
-    for (const std::string& name : names.Texts()) items->push_back({name, nullptr});
+    for (const std::string& text : texts) items->push_back({text, nullptr});
     TKysGridComboColumn* c = TKysGridComboColumn::Of(view, column);
     c->SetItems(std::move(items));
     c->DropDownListStyle = TKysDropDownListStyle::lsEditFixedList;

@@ -26,3 +26,5 @@ TPrComboConfigureBanks& BBBanksConfigure();
 // combo that may stay blank, with no add or validation strategy.
 void BBPickListComboSetUp(TIncCombo& combo, const std::string& titleText, const std::string& colWidths, bool titles);
 void BBPickListComboFinish(TIncCombo& combo);
+// A grid column that picks one of the texts (no typing outside them).
+void BBSetUpPickListColumn(TQorGridView& view, int column, const std::vector<std::string>& texts);

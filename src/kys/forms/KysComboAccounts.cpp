@@ -69,6 +69,31 @@ void kysAcceptNewItemUnlessHandled(TIncComboEngine& e)
     if (!e.OnNewItem) e.OnNewItem = AcceptNewItem;
 }
 
+// 750 rows or more: the type-ahead list (the shared one, or one of the
+// combo's own) and the validator that refuses a text outside it.
+void kysTypeAhead(TIncCombo& combo, TQorComboList* shared, std::unique_ptr<TQorComboList> owned,
+                  TQorComboValidate& validator)
+{
+    TIncComboEngine& e = combo.Engine();
+    e.Style = TComboStyle::csIncSearchEdit;
+    if (owned) {
+        kysAttachOwnedList(combo, std::move(owned));
+    } else {
+        kysDetachOwnedList(combo);
+        e.AttachComboList(shared);
+    }
+    e.AttachComboValidate(&validator);
+    e.AutoSelect = false;
+    kysAcceptNewItemUnlessHandled(e);
+}
+
+// Fewer rows: the combo lists them whole, without a validator.
+void kysWholeList(TIncCombo& combo)
+{
+    kysDetachOwnedList(combo);
+    combo.Engine().AttachComboValidate(nullptr);
+}
+
 void kysBegin(TIncComboItems* rows)
 {
     if (rows) {
@@ -530,19 +555,11 @@ void TKYSComboConfigureAccountCode::SetUpCombo(TIncCombo& combo, TKysAccountType
     e.CanBeBlank = true;
     types_ = types;
     if (RecordCount >= kKysTypeAheadRows) {
-        e.Style = TComboStyle::csIncSearchEdit;
-        if (types == TKysAccountTypes::All()) {
-            kysDetachOwnedList(combo);
-            e.AttachComboList(&KysAccountCodeList());
-        } else {
-            kysAttachOwnedList(combo, std::make_unique<TKysComboListAccountCodesFiltered>(types));
-        }
-        e.AttachComboValidate(&KysAccountCodeValidator());
-        e.AutoSelect = false;
-        kysAcceptNewItemUnlessHandled(e);
+        std::unique_ptr<TQorComboList> own;
+        if (!(types == TKysAccountTypes::All())) own = std::make_unique<TKysComboListAccountCodesFiltered>(types);
+        kysTypeAhead(combo, &KysAccountCodeList(), std::move(own), KysAccountCodeValidator());
     } else {
-        kysDetachOwnedList(combo);
-        e.AttachComboValidate(nullptr);
+        kysWholeList(combo);
         FillAccountCodeItems(&e.Items(), &e.Keys(), types, useLoaded);
     }
     e.SetListSorted(true);
@@ -573,21 +590,15 @@ void TKYSComboConfigureLedgerAccount::SetUpCombo(TIncCombo& combo, TKysAccountTy
     e.Style = TComboStyle::csIncSearch;
     e.CanBeBlank = true;
     if (RecordCount >= kKysTypeAheadRows) {
-        e.Style = TComboStyle::csIncSearchEdit;
-        if (types == TKysAccountTypes::All()) {
-            kysDetachOwnedList(combo);
-            e.AttachComboList(&KysLedgerAccountList());
-        } else if (fundOnly) {
-            kysAttachOwnedList(combo, std::make_unique<TKysComboListLedgerAccountsFilteredFundOnly>(types));
-        } else {
-            kysAttachOwnedList(combo, std::make_unique<TKysComboListLedgerAccountsFiltered>(types));
-        }
-        e.AttachComboValidate(&KysLedgerAccountValidator());
-        e.AutoSelect = false;
-        kysAcceptNewItemUnlessHandled(e);
+        std::unique_ptr<TQorComboList> own;
+        // All types share one list; a filtered list belongs to its combo.
+        if (fundOnly && !(types == TKysAccountTypes::All()))
+            own = std::make_unique<TKysComboListLedgerAccountsFilteredFundOnly>(types);
+        else if (!(types == TKysAccountTypes::All()))
+            own = std::make_unique<TKysComboListLedgerAccountsFiltered>(types);
+        kysTypeAhead(combo, &KysLedgerAccountList(), std::move(own), KysLedgerAccountValidator());
     } else {
-        kysDetachOwnedList(combo);
-        e.AttachComboValidate(nullptr);
+        kysWholeList(combo);
         FillLedgerAccountItems(&e.Items(), &e.Keys(), types, useLoaded);
     }
     e.SetListSorted(true);
