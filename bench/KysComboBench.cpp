@@ -4,12 +4,17 @@
 //
 // Type-ahead: the page the combo reads for "", "1", "100-", "100-00-4" and a
 // whole account text, with 1,000 and with 100,000 ledger accounts (each the
-// median of 9 reads; target: 100,000 / 1,000 <= 3). One keystroke at
+// median of 9 reads on the process's CPU clock; target: 100,000 / 1,000 <= 3).
+// The charts have a thousand accounts per fund (funds 100, 101, ..., ten
+// activities of a hundred accounts each), so that every text matches as
+// many accounts at both sizes. One keystroke at
 // 100,000 against the whole fill of a combo at 749 accounts, the largest
 // chart a combo still lists whole (target <= 2). The cache load at 10,000
 // and 100,000 accounts (target <= 12), and setting up ten grid columns
 // against one load (they share it).
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <QApplication>
 #include <cstdio>
@@ -41,8 +46,9 @@ public:
         for (const std::string& script : bench::ListedScripts()) bench::RunScript(a, script);
         a.executeImmediate("execute block as declare i integer = 0; begin while (i < " + std::to_string(count) +
                            ") do begin insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
-                           "SUBACCOUNT_CODE, DESCRIPTION) values (cast(100 + :i / 100 as varchar(5)), '00', "
-                           "cast(40000 + mod(:i, 100) as varchar(5)), '000', 'Account ' || :i); i = i + 1; end end");
+                           "SUBACCOUNT_CODE, DESCRIPTION) values (cast(100 + :i / 1000 as varchar(5)), '0' || "
+                           "mod(:i / 100, 10), cast(40000 + mod(:i, 100) as varchar(5)), '000', 'Account ' || :i); "
+                           "i = i + 1; end end");
         a.disconnect();
         KYDao::TStorage& storage = KYDao::SuiteStorage();
         storage.SetConnectParams(db_.params());
@@ -61,14 +67,23 @@ private:
     bench::ScratchDb db_;
 };
 
+// The process's CPU clock (every thread, the embedded engine's included):
+// the other work on a shared machine disturbs it much less than the wall clock.
+double kysCpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 template <class Work>
 double kysMedianOf(int runs, Work work)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
-        const auto t0 = bench::Clock::now();
+        const double t0 = kysCpuSeconds();
         work();
-        times.push_back(bench::Seconds(t0));
+        times.push_back(kysCpuSeconds() - t0);
     }
     return bench::Median(times);
 }

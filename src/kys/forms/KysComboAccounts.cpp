@@ -316,8 +316,19 @@ void TKysComboListLedgerAccounts::LoadRows(TIncComboEngine& combo, TIncComboItem
 {
     const std::string typed = qor::Upper1252(filter);
     const std::string where = Condition(typed);
-    const std::string order = qor::TrimmedView(typed).empty() ? std::string() : std::string(kKysLedgerOrder);
-    auto reader = KYDao::SuiteStorage().EnumerateGlChtSubaccountsFirstPage(kKysTypeAheadRows, where, order);
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    std::unique_ptr<TGlChtSubaccountsEnumerator> reader;
+    if (qor::TrimmedView(typed).empty()) {
+        reader = storage.EnumerateGlChtSubaccountsFirstPage(kKysTypeAheadRows, where, "");
+    } else {
+        // Ordered by the account text alone: the server then walks the text
+        // index and stops after the page. The key columns the storage puts
+        // after an order would make it sort every matching account first.
+        reader = std::make_unique<TGlChtSubaccountsEnumerator>(
+            storage, std::vector<std::string>{"       select first " + std::to_string(kKysTypeAheadRows) + " *",
+                                              "         from GL_CHT_SUBACCOUNTS", "      where (" + where + ")",
+                                              std::string("        order by ") + kKysLedgerOrder});
+    }
     kysFill(&rows, &combo.Keys(), [&] { kysAddLedgerRows(*reader, &rows, &combo.Keys(), false); });
 }
 
