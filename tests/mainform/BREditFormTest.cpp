@@ -27,9 +27,29 @@
 
 namespace {
 
-class BREditProbeForm : public TQORBREditForm {
+// Logs the descendant's steps; the commit fails on request.
+class BREditLoggedForm : public TQORBREditForm {
 public:
-    explicit BREditProbeForm(std::vector<std::string>& log) : log_(log)
+    explicit BREditLoggedForm(std::vector<std::string>& log) : log_(log) {}
+    bool failCommit = false;
+
+protected:
+    void StartEditing() override { log_.push_back("StartEditing"); }
+    void BeforeCommit() override { log_.push_back("BeforeCommit"); }
+    void CommitChanges() override
+    {
+        log_.push_back("CommitChanges");
+        if (failCommit) throw qor::Exception("lock conflict on no wait transaction");
+    }
+    void DiscardChanges() override { log_.push_back("DiscardChanges"); }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+class BREditProbeForm : public BREditLoggedForm {
+public:
+    explicit BREditProbeForm(std::vector<std::string>& log) : BREditLoggedForm(log)
     {
         setObjectName(QStringLiteral("BREditProbeForm"));
         setWindowTitle(QStringLiteral("Reconcile Transmittal"));
@@ -49,20 +69,6 @@ public:
     QLineEdit* edtTransmittal;
     TQORCalendarEdit* calReconciled;
     QLineEdit* edtMemo;
-    bool failCommit = false;
-
-protected:
-    void StartEditing() override { log_.push_back("StartEditing"); }
-    void BeforeCommit() override { log_.push_back("BeforeCommit"); }
-    void CommitChanges() override
-    {
-        log_.push_back("CommitChanges");
-        if (failCommit) throw qor::Exception("lock conflict on no wait transaction");
-    }
-    void DiscardChanges() override { log_.push_back("DiscardChanges"); }
-
-private:
-    std::vector<std::string>& log_;
 };
 
 // The payment's rules, recording what Save and Cancel ask of them.
@@ -98,9 +104,9 @@ public:
     TQORCalendarEdit* calPaymentDate;
 };
 
-class BREditBoundProbeForm : public TQORBREditForm {
+class BREditBoundProbeForm : public BREditLoggedForm {
 public:
-    explicit BREditBoundProbeForm(std::vector<std::string>& log) : log_(log)
+    explicit BREditBoundProbeForm(std::vector<std::string>& log) : BREditLoggedForm(log)
     {
         setObjectName(QStringLiteral("BREditBoundProbeForm"));
         setWindowTitle(QStringLiteral("Payment"));
@@ -109,20 +115,6 @@ public:
         resize(380, 170);
     }
     BREditPaymentFrame* frame;
-    bool failCommit = false;
-
-protected:
-    void StartEditing() override { log_.push_back("StartEditing"); }
-    void BeforeCommit() override { log_.push_back("BeforeCommit"); }
-    void CommitChanges() override
-    {
-        log_.push_back("CommitChanges");
-        if (failCommit) throw qor::Exception("lock conflict on no wait transaction");
-    }
-    void DiscardChanges() override { log_.push_back("DiscardChanges"); }
-
-private:
-    std::vector<std::string>& log_;
 };
 
 class BREditFormTest : public ::testing::Test {
