@@ -286,3 +286,20 @@ TEST_F(BREditFormTest, CancelLetsTheRulesPrepareAndRefusedRulesAbortSilently)
     EXPECT_EQ(log, (std::vector<std::string>{"PrepareCancel", "DiscardChanges"}));
     form.FormBindingManager().DetachRules(&secondRules);
 }
+
+TEST_F(BREditFormTest, OnlyTheFirstActivationFocusesTheFirstControl)
+{
+    BREditBoundProbeForm form(log);
+    form.EditRules(&rules);
+    qortest::runPostedCalls();
+    qortest::showActiveWindow(form);
+    EXPECT_TRUE(form.frame->edtPayerName->hasFocus());
+    // A message box (here another window) comes and goes: the control the
+    // binder focused for an error keeps the focus.
+    form.frame->edtAmount->setFocus();
+    QWidget other;
+    qortest::showActiveWindow(other);
+    other.close();
+    qortest::showActiveWindow(form);
+    EXPECT_TRUE(form.frame->edtAmount->hasFocus());
+}
