@@ -16,6 +16,7 @@ public:
     void AddItem(const QString& caption, const QVariant& value);
     int ItemCount() const { return static_cast<int>(buttons_.size()); }
     QRadioButton* Button(int index) const { return buttons_[index]; }
+    QVariant ItemValue(int index) const { return values_[index]; }
 
     // -1: none chosen.
     int ItemIndex() const;

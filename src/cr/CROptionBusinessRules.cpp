@@ -30,22 +30,6 @@ std::string crCode(const std::string& column)
 
 }  // namespace
 
-// --- Publisher ------------------------------------------------------------
-
-void TCrOptionPublisher::MarkPropertyChanged(std::string_view name)
-{
-    const std::string lower = qor::LowerAscii(std::string(name));
-    if (changed_.indexOf(lower) < 0) changed_.add(lower);
-}
-
-void TCrOptionPublisher::RefreshSubscribers()
-{
-    ++refreshes_;
-    if (OnRefresh) OnRefresh(*this);
-    changed_.clear();
-    metadataChanged_ = false;
-}
-
 // --- The options row --------------------------------------------------------
 
 const ModelClass TCROption::Class{"TCROption", &MakeModel<TCROption>};
@@ -285,14 +269,17 @@ TCustomApOption* CurrentApOption()
 // --- Rules ----------------------------------------------------------------------
 
 TCROptionBusinessRules::TCROptionBusinessRules(TCROption& row)
-    : row_(&row), createdPostOption_(row.GlPostOption()), createdUseTransmittal_(row.UseTransmittalBool())
+    : TKYSBusinessRules(&row),
+      row_(&row),
+      createdPostOption_(row.GlPostOption()),
+      createdUseTransmittal_(row.UseTransmittalBool())
 {
-    row_->Publisher = &publisher_;
+    row_->Publisher = &ChangePublisher();
 }
 
 TCROptionBusinessRules::~TCROptionBusinessRules()
 {
-    if (row_->Publisher == &publisher_) row_->Publisher = nullptr;
+    if (row_->Publisher == &ChangePublisher()) row_->Publisher = nullptr;
 }
 
 std::unique_ptr<TCROptionBusinessRules> TCROptionBusinessRules::CreateOverRow(TCROption& row)
@@ -328,9 +315,9 @@ std::unique_ptr<TCROptionBusinessRules> TCROptionBusinessRules::CreateForPrefere
 
 bool TCROptionBusinessRules::CheckOptions()
 {
-    messages_.clear();
+    ErrorList().clear();
     if (createdUseTransmittal_ && !row_->UseTransmittalBool())
-        messages_.add(
+        ErrorList().add(
             "?UseTransmittalNoBool=Changing the 'Departments use interdepartmental transmittals' option to 'no' will "
             "reset departments setup to send/receive transmittals to not using transmittals");
     if (row_->GlPostOption() != createdPostOption_) {
@@ -342,11 +329,11 @@ bool TCROptionBusinessRules::CheckOptions()
             KYDao::TStorage& storage = crOptionStorage();
             TKysModelHeapScope heap(storage);
             if (storage.FetchCrReceiptsFirstPage(1, where, "")->Count() > 0)
-                messages_.add(
+                ErrorList().add(
                     "=Posting option may not be changed to 'Per Receipt', because there are open or pending "
                     "receipts.  Please process the open receipts before changing this setting.");
         }
-        messages_.add(
+        ErrorList().add(
             "?=If receipts have been entered, changing the post to gl option may result in incorrect G/L "
             "transactions.  Please call the Velnor helpdesk for assistance.  Do you wish to continue?");
     }
@@ -354,10 +341,10 @@ bool TCROptionBusinessRules::CheckOptions()
         const TCROption* current = CurrentCrOption();
         if (qor::TrimmedView(current->CrClearingActivityCodeStr()).empty() ||
             qor::TrimmedView(current->CrClearingAccountCodeStr()).empty())
-            messages_.add(
+            ErrorList().add(
                 "=C/R Clearing department and account are required when posting option is set to 'Per Receipt'.");
     }
-    return messages_.empty();
+    return ErrorList().empty();
 }
 
 void TCROptionBusinessRules::StoreOptions()
@@ -382,6 +369,6 @@ void TCROptionBusinessRules::DeleteRow()
 void TCROptionBusinessRules::RefreshMetadata()
 {
     row_->RefreshPostingMetadata();
-    publisher_.MarkAllMetadataChanged();
-    publisher_.RefreshSubscribers();
+    ChangePublisher().MarkAllMetadataChanged();
+    ChangePublisher().RefreshSubscribers();
 }

@@ -16,39 +16,20 @@
 
 #include "CrTypes.h"
 #include "KYDao_Models.h"
+#include "KYSBusinessRules.h"
 #include "StringList.h"
 
 namespace KYDao {
 class TStorage;
 }
 
-// What the rules tell the controls bound to them: properties whose values
-// changed, a change of every property's metadata (read-only states), and
-// the moment to refresh. The binding layer listens through the hook.
-class TCrOptionPublisher {
-public:
-    void MarkPropertyChanged(std::string_view name);
-    void MarkAllMetadataChanged() { metadataChanged_ = true; }
-    // Lets the subscribers refresh, then forgets the marks.
-    void RefreshSubscribers();
-
-    const qor::StringList& ChangedProperties() const { return changed_; }
-    bool MetadataChanged() const { return metadataChanged_; }
-    int Refreshes() const { return refreshes_; }
-    std::function<void(TCrOptionPublisher&)> OnRefresh;
-
-private:
-    qor::StringList changed_;
-    bool metadataChanged_ = false;
-    int refreshes_ = 0;
-};
-
 class TCROption : public TCustomCrOption {
 public:
     static const ModelClass Class;
 
-    // The publisher of the rules that edit this row; none outside the preferences.
-    TCrOptionPublisher* Publisher = nullptr;
+    // The change publisher of the rules that edit this row (not owned); none
+    // outside the preferences.
+    TQORUIPublisher* Publisher = nullptr;
 
     bool PosttoGLViaReceipts() const { return GlPostOption() == "r"; }
     bool PosttoGLViaDeposits() const { return GlPostOption() == "d"; }
@@ -129,7 +110,7 @@ TCROption* CurrentCrOption();
 // The payables options row, loaded when the working collection is empty; null when there is none.
 TCustomApOption* CurrentApOption();
 
-class TCROptionBusinessRules {
+class TCROptionBusinessRules : public TKYSBusinessRules {
 public:
     // Edits the given row.
     static std::unique_ptr<TCROptionBusinessRules> CreateOverRow(TCROption& row);
@@ -137,12 +118,13 @@ public:
     static std::unique_ptr<TCROptionBusinessRules> CreateWithNewRow();
     // The preferences' constructor: the stored row, or a new one when there is none.
     static std::unique_ptr<TCROptionBusinessRules> CreateForPreferences();
-    ~TCROptionBusinessRules();
+    ~TCROptionBusinessRules() override;
 
     TCROption& DataObject() { return *row_; }
-    TCrOptionPublisher& Publisher() { return publisher_; }
-    // Name=text lines of the last check: "?" names are warnings.
-    const qor::StringList& Messages() const { return messages_; }
+    TQORUIPublisher& Publisher() { return ChangePublisher(); }
+    // Name=text lines of the last check (the error list): "?" names are
+    // warnings.
+    const qor::StringList& Messages() { return ErrorList(); }
 
     // Collects every message; true when there is none.
     bool CheckOptions();
@@ -153,12 +135,16 @@ public:
     // Metadata follows the posting option, then the subscribers refresh.
     void RefreshMetadata();
 
+    // The framework's validate, save and delete: the binding manager routes
+    // the messages of CheckOptions (warnings asked) instead of raising them.
+    void CheckAll() override { CheckOptions(); }
+    void SaveData() override { StoreOptions(); }
+    void DeleteData() override { DeleteRow(); }
+
 private:
     explicit TCROptionBusinessRules(TCROption& row);
 
     TCROption* row_;
-    TCrOptionPublisher publisher_;
-    qor::StringList messages_;
     std::string createdPostOption_;
     bool createdUseTransmittal_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include "KYDao.h"
 #include "KYDao_Lookups.h"
+#include "QorBusinessRules.h"
 #include "QorIniFile.h"
 #include "QorStrUtils.h"
 #include "QorText.h"
@@ -363,9 +364,9 @@ void TSyUdfField::SetColText(int column, std::string_view value)
     }
     TCustomSyUdfField::SetColText(column, value.substr(0, 1));
     if (publisher_) {
-        publisher_->PropertyChanged("SysFVals");
+        publisher_->MarkPropertyChanged("SysFVals");
         publisher_->MarkAllMetadataChanged();
-        publisher_->RefreshControls();
+        publisher_->RefreshSubscribers();
     }
 }
 

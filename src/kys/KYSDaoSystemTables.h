@@ -15,6 +15,8 @@
 #include "KYDao_Models.h"
 #include "QorExposePkInterface.h"
 
+class TQORUIPublisher;
+
 // The TotalType column of a total: "p", "r", "h".
 enum class TTotalType { ttPayType, ttReportCategory, ttHour };
 // The FieldEntryRule column of a user-defined field: "O" lookup only, "L"
@@ -129,16 +131,6 @@ public:
     std::string TotalTypeStr() const;
 };
 
-// What a row tells the controls bound to it. The business rules' change
-// publisher attaches here; the row does not own it.
-class IKysRowPublisher {
-public:
-    virtual ~IKysRowPublisher() = default;
-    virtual void PropertyChanged(std::string_view property) = 0;
-    virtual void MarkAllMetadataChanged() = 0;
-    virtual void RefreshControls() = 0;
-};
-
 class TSyUdfField : public TCustomSyUdfField, public IQorExposePK {
 public:
     static const ModelClass Class;
@@ -153,8 +145,10 @@ public:
     TFieldEntryRule FldEntryRule() const;
     void SetFldEntryRule(TFieldEntryRule value);
 
-    IKysRowPublisher* Publisher() const { return publisher_; }
-    void SetPublisher(IKysRowPublisher* publisher) { publisher_ = publisher; }
+    // The change publisher of the rules that edit the field (not owned);
+    // null while no rules edit it.
+    TQORUIPublisher* Publisher() const { return publisher_; }
+    void SetPublisher(TQORUIPublisher* publisher) { publisher_ = publisher; }
 
     // The entry rule keeps its first character; with a publisher attached the
     // allowed values are reported changed and the controls refreshed.
@@ -162,7 +156,7 @@ public:
 
 private:
     std::unique_ptr<TSyUdfVals> values_;
-    IKysRowPublisher* publisher_ = nullptr;
+    TQORUIPublisher* publisher_ = nullptr;
 };
 
 class TSYUdfTable : public TCustomSyUdfTable, public IQorExposePK {

@@ -4,7 +4,9 @@
 #include <QPushButton>
 
 #include "QorApplicationExceptions.h"
+#include "QorBindingManager.h"
 #include "QorDialogs.h"
+#include "QorExceptions.h"
 #include "QorFocusExit.h"
 #include "QorForms.h"
 #include "QorWizardPages.h"
@@ -36,12 +38,42 @@ bool TQORBREditForm::SuppressesExitCheck(QWidget* focusing)
     return focusing == ui_->CancelButton || TQorSecondaryForm::SuppressesExitCheck(focusing);
 }
 
+void TQORBREditForm::FormStartupActionExecute()
+{
+    QWidget* last = nullptr;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)) last = w;
+    if (last && last != ui_->SaveButton && last != ui_->CancelButton) {
+        // Qt leaves an order alone that is right once it wraps around; the
+        // dialog taking the Tab for a moment marks where the chain starts.
+        const Qt::FocusPolicy own = focusPolicy();
+        setFocusPolicy(Qt::TabFocus);
+        setTabOrder(last, ui_->SaveButton);
+        setTabOrder(ui_->SaveButton, ui_->CancelButton);
+        setFocusPolicy(own);
+    }
+    TQorSecondaryForm::FormStartupActionExecute();
+}
+
+void TQORBREditForm::EditRules(TQORCustomBindableBusinessRules* rules)
+{
+    TQORBindingManager& manager = FormBindingManager();
+    manager.DetachUI(this);
+    if (!manager.AttachRules(rules)) throw qor::EAbort("Operation aborted");
+    manager.AttachUI(this);
+    if (FormCore().Started()) manager.RefreshUIs();
+}
+
 void TQORBREditForm::FormSaveActionExecute()
 {
     FocusOrLeave(ui_->SaveButton);
     // The control being left refused: it keeps the focus and nothing is saved.
     if (TQorFocusExit::RefocusPending()) return;
+    TQORBindingManager& manager = FormBindingManager();
+    manager.PullControlValues();
+    if (!manager.ValidateAll(false)) return;
     StartEditing();
+    manager.SaveAll();
     BeforeCommit();
     CommitChanges();
     done(mrOk);
@@ -49,6 +81,7 @@ void TQORBREditForm::FormSaveActionExecute()
 
 void TQORBREditForm::FormCancelActionExecute()
 {
+    FormBindingManager().PrepareCancelAll();
     DiscardChanges();
     done(mrCancel);
 }

@@ -34,6 +34,7 @@
 #include "QorControls.h"
 #include "QorConversions.h"
 #include "QorCxComboBox.h"
+#include "QorCxRadioGroup.h"
 #include "QorDateFormat.h"
 #include "QorDialogs.h"
 #include "QorEnabler.h"
@@ -41,6 +42,7 @@
 #include "QorFormatSettings.h"
 #include "QorForms.h"
 #include "QorGridView.h"
+#include "QorRadioGroup.h"
 #include "QorSecondaryFrm.h"
 #include "QorStrHolder.h"
 #include "QorStrUtils.h"
@@ -73,6 +75,13 @@ bool binderIsKeyCombo(const QWidget* w)
 {
     return dynamic_cast<const TQORCustomComboBox*>(w) || dynamic_cast<const TQORTestCustomComboBox*>(w) ||
            dynamic_cast<const TIncCombo*>(w);
+}
+
+// Radio groups are bound as one control (their chosen item's value), not
+// walked as the group box or panel they are built on.
+bool binderIsRadioGroup(const QWidget* w)
+{
+    return dynamic_cast<const TcxRadioGroup*>(w) || dynamic_cast<const TCustomQorRadioGroup*>(w);
 }
 
 bool binderIsNumericKind(const TPropInfo* prop)
@@ -216,7 +225,8 @@ void TQORUIBinder::walk(QWidget* container, MapWalk how)
         auto* tabs = qobject_cast<QTabWidget*>(w);
         auto* scroll = qobject_cast<QScrollArea*>(w);
         const bool frame = dynamic_cast<QFrame*>(w) && w->inherits("TQORFrame");
-        const bool container = tabs || scroll || frame || binderIsPanel(w) || (groupBox && how == MapWalk::Map);
+        const bool container = !binderIsRadioGroup(w) &&
+                               (tabs || scroll || frame || binderIsPanel(w) || (groupBox && how == MapWalk::Map));
         if (!container) {
             if (how == MapWalk::Unmap)
                 UnmapControl(w);
@@ -441,6 +451,8 @@ void TQORUIBinder::showValue(QWidget* control, IQorPublished* owner, const TProp
         }
         cx->OnInitPopup(*cx);
         cx->SetTag(0);
+    } else if (binderIsRadioGroup(control)) {
+        SelectRadioGroupValue(control, text(false));
     } else if (auto* money = dynamic_cast<TQORTestCustomCurrencyEditv3*>(control)) {
         money->SetFloatValue(static_cast<long double>(value().toDouble()));
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
@@ -536,6 +548,28 @@ void TQORUIBinder::showMetadata(QWidget* control, IQorPublished* owner, const TP
     control->setToolTip(qor::ansiToQString(locked ? reason : std::string()));
 }
 
+void TQORUIBinder::SelectRadioGroupValue(QWidget* group, std::string_view text)
+{
+    const QString wanted = qor::ansiToQString(std::string(text)).trimmed().toLower();
+    const auto matches = [&](const QString& value) { return value.trimmed().toLower() == wanted; };
+    if (auto* cx = dynamic_cast<TcxRadioGroup*>(group)) {
+        cx->SetItemIndex(-1);
+        for (int i = 0; i < cx->ItemCount(); ++i)
+            if (matches(cx->ItemValue(i).toString())) {
+                cx->SetItemIndex(i);
+                return;
+            }
+    } else if (auto* panelGroup = dynamic_cast<TCustomQorRadioGroup*>(group)) {
+        panelGroup->SetItemIndex(-1);
+        const QStringList& values = panelGroup->Values();
+        for (int i = 0; i < values.size() && i < panelGroup->Items().size(); ++i)
+            if (matches(values[i])) {
+                panelGroup->SetItemIndex(i);
+                return;
+            }
+    }
+}
+
 // --- Binder: reading ------------------------------------------------------------------
 
 QVariant TQORUIBinder::ControlValue(QWidget* control, const TPropInfo* prop) const
@@ -559,6 +593,12 @@ QVariant TQORUIBinder::ControlValue(QWidget* control, const TPropInfo* prop) con
         } else {
             value = QVariant(TextToDate(text).days());
         }
+    } else if (auto* cxGroup = dynamic_cast<TcxRadioGroup*>(control)) {
+        // Nothing chosen yields nothing.
+        value = cxGroup->EditValue();
+        if (value.metaType().id() == QMetaType::QString) value = binderBytes(qor::qStringToAnsi(value.toString()));
+    } else if (auto* group = dynamic_cast<TCustomQorRadioGroup*>(control)) {
+        if (group->ItemIndex() >= 0) value = binderBytes(qor::qStringToAnsi(group->SelectedValue()));
     } else if (qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control)) {
         value = QVariant(static_cast<QAbstractButton*>(control)->isChecked());
     } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
@@ -596,6 +636,8 @@ void TQORUIBinder::PullValues()
         if (!prop) continue;
         QVariant value = ControlValue(control, prop);
         if (prop->Kind == TTypeKind::tkClass || !prop->Set) continue;
+        // A radio group with nothing chosen writes the empty value.
+        if (!value.isValid()) value = binderIsNumericKind(prop) ? QVariant(0LL) : binderBytes(std::string());
         if (prop->Kind == TTypeKind::tkEnumeration && binderIsKeyCombo(control)) {
             const std::string text = binderVariantText(value);
             if (text.empty()) {

@@ -96,6 +96,10 @@ public:
     // through a new data source (once: a view that has a source keeps it).
     void BindGridView(TQORCustomBindableBusinessRules* rules, std::string_view collectionName, TQorGridView* view,
                       TCustomModels* collection);
+    // Chooses the first item of a radio group (TcxRadioGroup or
+    // TQorRadioGroup) whose value, trimmed and lower-cased, equals the
+    // trimmed lower-cased text; none when no item matches.
+    static void SelectRadioGroupValue(QWidget* group, std::string_view text);
     // The group number of a key in the validate groups; 0 for none.
     int ValidateGroupOf(std::string_view key) const;
     // The first property name of an error text replaced by `name`.

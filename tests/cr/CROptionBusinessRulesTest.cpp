@@ -9,6 +9,7 @@
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "KYDao.h"
+#include "RecordingScreen.h"
 #include "SchemaTestDb.h"
 
 namespace {
@@ -139,19 +140,19 @@ TEST_F(CrOptionRules, MetadataRefreshLocksTheClearingFieldsUnlessPostingPerRecei
     auto rules = TCROptionBusinessRules::CreateForPreferences();
     TCROption& row = rules->DataObject();
     EXPECT_TRUE(row.IsPropertyLocked("CrClearingSubAcctCodeStrBlank"));
-    EXPECT_GE(rules->Publisher().Refreshes(), 1);
+    EXPECT_EQ(row.Publisher, &rules->ChangePublisher());
+    EXPECT_TRUE(rules->Publisher().ChangedMetadata().none());  // refreshed
     row.TCustomCrOption::SetGlPostOption("r");
     rules->RefreshMetadata();
     EXPECT_FALSE(row.IsPropertyLocked("CrClearingSubAcctCodeStrBlank"));
-    // Switching off reports the three properties to the bound controls.
-    std::vector<std::string> reported;
-    rules->Publisher().OnRefresh = [&](TCrOptionPublisher& p) {
-        reported = Lines(p.ChangedProperties());
-        EXPECT_TRUE(p.MetadataChanged());
-    };
+    // Switching off reports the three properties to the bound screens.
+    auto screen = std::make_shared<qortest::RecordingScreen>();
+    rules->Publisher().AddSubscriber(screen);
     row.SetPosttoGLNone(true);
-    EXPECT_EQ(reported, (std::vector<std::string>{"crclearingactivitycodestr", "crclearingaccountcodestr",
-                                                  "crclearingsubacctcodestrblank"}));
+    EXPECT_EQ(screen->calls, (std::vector<std::string>{"metadata", "crclearingactivitycodestr",
+                                                       "crclearingaccountcodestr", "crclearingsubacctcodestrblank"}));
+    rules.reset();
+    EXPECT_EQ(row.Publisher, nullptr);
 }
 
 TEST_F(CrOptionRules, ChangingThePostingOptionWithAndWithoutOpenReceipts)

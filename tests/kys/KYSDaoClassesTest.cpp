@@ -3,6 +3,7 @@
 // a suite database made by the schema manager.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "KYDao_Models.h"
 #include "KYSDaoPersonalCodes.h"
 #include "KYSDaoSystemTables.h"
+#include "RecordingScreen.h"
 #include "SchemaTestDb.h"
 
 namespace {
@@ -293,14 +295,6 @@ TEST_F(KysClassesTest, ReportColumnsNumbersFormulasAndValidationInOrder)
     EXPECT_TRUE(column->CheckFields(&messages));
 }
 
-// Records what a field tells its bound controls.
-struct KysRecordingPublisher : IKysRowPublisher {
-    void PropertyChanged(std::string_view property) override { calls.push_back("changed " + std::string(property)); }
-    void MarkAllMetadataChanged() override { calls.push_back("metadata"); }
-    void RefreshControls() override { calls.push_back("refresh"); }
-    std::vector<std::string> calls;
-};
-
 TEST_F(KysClassesTest, UserDefinedFieldsEntryRulesAndAllowedValues)
 {
     TSyListUdfField listed;
@@ -323,11 +317,16 @@ TEST_F(KysClassesTest, UserDefinedFieldsEntryRulesAndAllowedValues)
     }
     EXPECT_EQ(field->FieldEntryRule(), "E");
 
-    KysRecordingPublisher publisher;
-    field->SetPublisher(&publisher);
+    // With the rules' publisher attached, a new entry rule reaches the bound
+    // screens as the allowed values changed, with all metadata.
+    TQORBusinessRules rules(field);
+    auto screen = std::make_shared<qortest::RecordingScreen>();
+    rules.ChangePublisher().AddSubscriber(screen);
+    field->SetPublisher(&rules.ChangePublisher());
     field->SetFieldEntryRule("O");
     field->SetFieldAlias("Not the rule");
-    EXPECT_EQ(publisher.calls, (std::vector<std::string>{"changed SysFVals", "metadata", "refresh"}));
+    EXPECT_EQ(screen->calls, (std::vector<std::string>{"metadata", "sysfvals"}));
+    EXPECT_TRUE(rules.ChangePublisher().ChangedNames().empty());
     field->SetPublisher(nullptr);
 
     // The stored field's values, in value order; a new one belongs to the field.

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
@@ -19,7 +20,9 @@
 #include "QORComboBox.h"
 #include "QorBindingManager.h"
 #include "QorCxComboBox.h"
+#include "QorCxRadioGroup.h"
 #include "QorDialogs.h"
+#include "QorRadioGroup.h"
 #include "QorScriptedDialogPresenter.h"
 #include "QorStrHolder.h"
 #include "QorUIFrame.h"
@@ -361,6 +364,71 @@ TEST_F(UIBinderTest, EditorCombosAndSpinEditsFollowTheirRules)
     } catch (const qor::EAssertionFailed& e) {
         EXPECT_STREQ(e.what(), "binding to integer valuetype spins on Wednesdays only");
     }
+}
+
+// Radio groups bind as one control: the chosen item's value, matched
+// without case and blanks; nothing chosen pushes nothing and pulls empty.
+TEST_F(UIBinderTest, RadioGroupsShowAndReadTheChosenItemsValue)
+{
+    TQORUIFrame owner;
+    auto* layout = new QVBoxLayout(&owner);
+    auto* rgPayerName = new TcxRadioGroup(&owner);
+    rgPayerName->setObjectName("rgPayerName");
+    rgPayerName->setTitle("Payer");
+    rgPayerName->AddItem("Smith and Sons", QStringLiteral(" SMITH "));
+    rgPayerName->AddItem("Jones Hardware", QStringLiteral("Jones"));
+    layout->addWidget(rgPayerName);
+    auto* rdgKind = new TQorRadioGroup(&owner);
+    rdgKind->setObjectName("rdgKind");
+    rdgKind->SetCaption("Kind");
+    rdgKind->SetItems({"Cash", "Check", "Money order"});
+    rdgKind->SetValues({"pkCash", "pkcheck ", "pkMoney_Order"});
+    rdgKind->setMinimumSize(200, 90);
+    layout->addWidget(rdgKind);
+    auto* btnOk = new QPushButton("OK", &owner);
+    btnOk->setObjectName("btnOk");
+    layout->addWidget(btnOk);
+    owner.resize(260, 230);
+    TQORUIBinder binder(&owner);
+    // The groups themselves are mapped, not walked.
+    EXPECT_EQ(binder.ControlOf("payername"), rgPayerName);
+    EXPECT_EQ(binder.ControlOf("kind"), rdgKind);
+    EXPECT_EQ(binder.ControlOf(""), nullptr);
+
+    binder.BindRules(&rules_);
+    binder.ShowValues(nullptr, nullptr);
+    EXPECT_EQ(rgPayerName->ItemIndex(), 0);  // " SMITH " matches Smith
+    EXPECT_EQ(rdgKind->ItemIndex(), 1);      // "pkcheck " matches pkCheck
+    qortest::saveScreenshot(owner, "BinderRadioGroups");
+
+    payment_.PayerName = "Brown";  // no item carries it: none chosen
+    binder.ShowValues(nullptr, nullptr);
+    EXPECT_EQ(rgPayerName->ItemIndex(), -1);
+    const TPropInfo* payer = payment_.PublishedProperties().Find("PayerName");
+    EXPECT_FALSE(binder.ControlValue(rgPayerName, payer).isValid());
+
+    // Leaving the group with nothing chosen writes nothing.
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    rgPayerName->Button(1)->setFocus();
+    rgPayerName->SetItemIndex(-1);
+    btnOk->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(payment_.PayerName, "Brown");
+    // Chosen, it is checked and written when the focus leaves the group.
+    rgPayerName->Button(1)->setFocus();
+    rgPayerName->SetItemIndex(1);
+    QTest::mouseClick(btnOk, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(payment_.PayerName, "Jones");
+    EXPECT_EQ(rules_.Checks, 1);
+
+    rdgKind->SetItemIndex(2);
+    rgPayerName->SetItemIndex(-1);
+    binder.PullValues();
+    EXPECT_EQ(payment_.Kind, 3);
+    EXPECT_EQ(payment_.PayerName, "");  // nothing chosen pulls the empty value
 }
 
 TEST_F(UIBinderTest, TheBindingManagerBindsValidatesAndStopsAtTheFirstRefusal)
