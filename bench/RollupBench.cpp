@@ -7,11 +7,10 @@
 //   rollup_bench [--small=10000] [--large=1000000] [--runs=3] [--keep=DIR]
 //
 // Next and prior pages start from a page in the middle of the list; going to
-// a value looks up a name in the middle of the name order that is not on the
-// page shown. Each figure is the median of 15 operations on the process's CPU
-// clock; every ratio is taken within one run, and the summary gives the
-// median and the range of each ratio over the runs. --keep=DIR keeps the
-// filled databases (rollup_<n>.fdb) for later runs.
+// a value looks up a value in the middle of the order that is not on the page
+// shown (a name from the first page, a key from the last). Each figure is the median of 15 operations on the process's
+// CPU clock; every ratio is taken within one run, and the summary gives the median and the range of each ratio over the
+// runs. --keep=DIR keeps the filled databases (rollup_<n>.fdb) for later runs.
 #include <time.h>
 
 #include <QApplication>
@@ -123,16 +122,28 @@ Figures measure(int n, const std::string& keepDir)
             }
             f[kind + "/" + order + "@" + std::to_string(n)] = median(t);
         };
-        // The middle of the list, reached once by going to a value there.
-        const QVariant middle = column == 0 ? QVariant(QByteArray("DEPT 50000")) : QVariant(qlonglong(n / 2));
-        const auto toMiddle = [&] { form.GoToValue(middle, false); };
-        const QVariant other = column == 0 ? QVariant(QByteArray("DEPT 49000")) : QVariant(qlonglong(n / 2 - 5000));
+        // The middle of the list, reached by going to a value there. The page
+        // compares a sought value with its rows as text, so a key is sought
+        // from the last page, where the middle key sorts before the first row
+        // (from the first page "500000" would land on row "6").
+        const bool byKey = column != 0;
+        const QVariant middle = byKey ? QVariant(qlonglong(n / 2)) : QVariant(QByteArray("DEPT 50000"));
+        const auto startPage = [&] {
+            if (byKey)
+                form.actLastPageExecute();
+            else
+                form.actFirstPageExecute();
+        };
+        const auto toMiddle = [&] {
+            startPage();
+            form.GoToValue(middle, false);
+        };
+        const QVariant other = byKey ? QVariant(qlonglong(n / 2 - n / 20)) : QVariant(QByteArray("DEPT 49000"));
         time("first", toMiddle, [&] { form.actFirstPageExecute(); });
         time("next", toMiddle, [&] { form.actNextPageExecute(); });
         time("prior", toMiddle, [&] { form.actPriorPageExecute(); });
         time("last", toMiddle, [&] { form.actLastPageExecute(); });
-        time(
-            "goto", [&] { form.actFirstPageExecute(); }, [&] { form.GoToValue(other, false); });
+        time("goto", startPage, [&] { form.GoToValue(other, false); });
     }
     searchtest::CloseDeptStorage(s);
     return f;
@@ -195,8 +206,12 @@ int main(int argc, char** argv)
         if (a.rfind("--keep=", 0) == 0) keep = a.substr(7);
     }
     QApplication app(argc, argv);
-    RegisterFormClass(TQorFormClass{"TBenchDeptListForm", &searchtest::MakeDeptListForm});
-    RegisterFormClass(TQorFormClass{"TBenchToolListForm", &searchtest::MakeDeptListForm});
+    for (const char* name : {"TBenchDeptListForm", "TBenchToolListForm"}) {
+        TQorFormClass listForm;
+        listForm.ClassName = name;
+        listForm.Create = &searchtest::MakeDeptListForm;
+        RegisterFormClass(listForm);
+    }
     SetRollupScreenWidthProvider([](const QWidget*) { return 1280; });
     std::map<std::string, std::vector<double>> ratios;
     for (int r = 0; r < runs; ++r) {

@@ -2,6 +2,7 @@
 
 #include <QAction>
 
+#include "QORQuickSearchFrm.h"
 #include "QorSetControlColors.h"
 #include "QorSetControlEditMode.h"
 
@@ -25,4 +26,20 @@ void TQORChildForm::showEvent(QShowEvent* event)
 {
     TQorSecondaryForm::showEvent(event);
     setColorAction_->trigger();
+}
+
+void TQORChildForm::AttachQuickSearchForm(TQORQuickSearchForm* form)
+{
+    quickSearchForm_ = form;
+    if (form) form->SetRelatedForm(this);
+}
+
+void TQORChildForm::QuickSearchFormClassName(std::string& name)
+{
+    name.clear();
+}
+
+TQORQuickSearchForm* TQORChildForm::QuickSearchForm() const
+{
+    return static_cast<TQORQuickSearchForm*>(quickSearchForm_.data());
 }

@@ -1024,6 +1024,13 @@ bool TQORBusinessRollupForm::MayClose(std::string& message)
 
 // --- Going to a value -----------------------------------------------------------------
 
+void TQORBusinessRollupForm::CreateAsTaskForm(QWidget* formPanel)
+{
+    TaskForm = true;
+    setParent(formPanel, Qt::Widget);
+    UpdateControlStates(false);
+}
+
 void TQORBusinessRollupForm::GoToValue(const QVariant& value, bool repositionFirst)
 {
     RememberTopItemKey(ListCount() ? listView_->topLevelItem(0) : nullptr);

@@ -152,6 +152,9 @@ public:
     void UpdateNavigation(bool force);
     void FocusList();
     void GoToValue(const QVariant& value, bool repositionFirst);
+    // Docks the window in the main window's form panel as a task form: Save
+    // and Cancel are then the main window's, New, Delete and paging are off.
+    void CreateAsTaskForm(QWidget* formPanel);
     bool AtFirstPage() const { return OnFirstPage; }
     bool AtLastPage() const { return OnLastPage; }
     bool AtFirstRow() const;

@@ -2,6 +2,7 @@
 
 #include "QorBindingManager.h"
 #include "QorCustomModels.h"
+#include "QorViewService.h"
 
 TQorViewPopupToolWindowForm::TQorViewPopupToolWindowForm(QWidget* parent) : TQorPopupToolWindowForm(parent)
 {
@@ -40,14 +41,19 @@ void TQorViewPopupToolWindowForm::ShowSelectedRecord()
 
 void TQorViewPopupToolWindowForm::FillListView()
 {
-    filling_ = true;
+    TQORViewService* service = ViewService();
+    const auto setFilling = [this, service](bool on) {
+        filling_ = on;
+        if (service) service->SetWalking(on);
+    };
+    setFilling(true);
     try {
         TQorPopupToolWindowForm::FillListView();
     } catch (...) {
-        filling_ = false;
+        setFilling(false);
         throw;
     }
-    filling_ = false;
+    setFilling(false);
 }
 
 void TQorViewPopupToolWindowForm::SwitchDetailControls(bool editing)

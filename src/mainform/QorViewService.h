@@ -81,6 +81,10 @@ public:
     TQORViewQuestionEvent OnQuestion;
     bool Inserting() const { return inserting_; }
     void SetInserting(bool value) { inserting_ = value; }
+    // Set while a window walks the page from first to last to fill its
+    // list, so that descendants can tell those moves from a record shown.
+    bool Walking() const { return walking_; }
+    void SetWalking(bool value) { walking_ = value; }
     int Position() const { return position_; }
     TQORSearch* Search() const { return search_; }
     int PageCount() const { return search_ ? search_->PageCount() : 0; }
@@ -93,5 +97,6 @@ private:
     TQORSearch* search_;
     std::unique_ptr<TQORCustomBusinessRules> currentRules_;
     bool inserting_ = false;
+    bool walking_ = false;
     int position_ = -1;
 };

@@ -296,6 +296,43 @@ TEST_F(RollupForm, EditSaveCancelAndCloseRefusedWhileEditing)
     EXPECT_EQ(form->RollupMode(), 0);
 }
 
+// The main window as far as a docked task form uses it.
+class RollupContextStandIn : public IQORBusinessRollupFormContext {
+public:
+    void SetRollupMode(int mode) override { mode_ = mode; }
+    int RollupMode() const override { return mode_; }
+    void CancelTaskFormChanges() override { calls.push_back("cancel"); }
+    void ApplyTaskFormChanges() override { calls.push_back("apply"); }
+    std::vector<std::string> calls;
+
+private:
+    int mode_ = 0;
+};
+
+TEST_F(RollupForm, ATaskFormLeavesSaveAndCancelToTheMainWindow)
+{
+    RollupContextStandIn context;
+    QWidget formPanel;
+    open();
+    form->Context = &context;
+    form->CreateAsTaskForm(&formPanel);
+    EXPECT_EQ(form->parentWidget(), &formPanel);
+    EXPECT_TRUE(form->actCancel->isEnabled());
+    for (QAction* off : {form->actNew, form->actDelete, form->actNextRecord, form->actPriorPage})
+        EXPECT_FALSE(off->isEnabled()) << off->text().toStdString();
+
+    form->SelectListRow(2);
+    const int32_t key = selectedKey();
+    const std::string name = nameInDb(key);
+    form->edtDeptName->setText("NOT THROUGH THE WINDOW");
+    form->actSaveExecute();
+    form->actCancelExecute();
+    EXPECT_EQ(context.calls, (std::vector<std::string>{"apply", "cancel"}));
+    EXPECT_EQ(form->applies + form->cancels, 0);
+    EXPECT_EQ(nameInDb(key), name);
+    form->setParent(nullptr);
+}
+
 TEST_F(RollupForm, AFailedSaveLeavesNothingBufferedForTheNextSave)
 {
     open();

@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 #include "KYSViewPopupToolWindowFrm.h"
+#include "QORChildFrm.h"
 #include "QORQuickSearchFrm.h"
 #include "QorBindingManager.h"
 #include "QorFormCore.h"
@@ -98,9 +99,16 @@ public:
     }
     void FillListItem(QTreeWidgetItem& item) override
     {
+        walkedWhileFilling.push_back(ViewService()->Walking() && Filling());
+        if (static_cast<int>(walkedWhileFilling.size()) == failAtRow) throw std::runtime_error("row refused");
         searchtest::FillDeptListItem(static_cast<TDeptRules*>(ViewService()->CurrentRules())->Row(), item);
     }
     using TKysViewPopupToolWindowWithNavForm::ItemIndex;
+
+    // Per filled row: whether the view service was walking and the window
+    // filling; a row number (from 1) whose fill fails.
+    std::vector<bool> walkedWhileFilling;
+    int failAtRow = 0;
 
     QLineEdit* edtDeptName;
     QLineEdit* edtDeptPrefix;
@@ -303,6 +311,24 @@ TEST_F(ToolWindow, EmptyListSortStateNavigationAndClose)
     EXPECT_TRUE(window.isNull());
 }
 
+TEST_F(ToolWindow, FillingWalksThePageAndDropsTheFlagsAlsoWhenARowFails)
+{
+    open();
+    window->walkedWhileFilling.clear();
+    window->ReloadList();
+    EXPECT_EQ(window->walkedWhileFilling, std::vector<bool>(40, true));
+    EXPECT_FALSE(window->ViewService()->Walking());
+    EXPECT_FALSE(window->Filling());
+
+    window->walkedWhileFilling.clear();
+    window->failAtRow = 3;
+    EXPECT_THROW(window->FillListView(), std::runtime_error);
+    EXPECT_EQ(window->walkedWhileFilling.size(), 3u);
+    EXPECT_FALSE(window->ViewService()->Walking());
+    EXPECT_FALSE(window->Filling());
+    window->failAtRow = 0;
+}
+
 // The suite shell's inline help frame, as far as the tool window holds it.
 class ToolHelpFrameStandIn : public IQorInlineHelpAnchor {
 public:
@@ -369,9 +395,22 @@ TEST(QuickSearchPanel, ConditionButtonsAndRelatedForm)
     } catch (const qor::EAssertionFailed& e) {
         EXPECT_STREQ(e.what(), "Related form for TCRQuickSearchForm not set");
     }
-    QWidget owner;
-    panel.SetRelatedForm(&owner);
+    // The child window that names a panel class keeps the panel and is its
+    // related form.
+    auto owner = std::make_unique<TQORChildForm>();
+    std::string className = "x";
+    owner->QuickSearchFormClassName(className);
+    EXPECT_EQ(className, "");
+    owner->AttachQuickSearchForm(&panel);
+    EXPECT_EQ(panel.RelatedForm(), owner.get());
+    EXPECT_EQ(owner->QuickSearchForm(), &panel);
     EXPECT_NO_THROW(panel.btnSearchClick());
+    {
+        TToolQuickSearchPanel gone;
+        owner->AttachQuickSearchForm(&gone);
+    }
+    EXPECT_EQ(owner->QuickSearchForm(), nullptr);
+    owner->AttachQuickSearchForm(&panel);
     panel.DisableButtons(true);
     EXPECT_FALSE(panel.btnSearch->isEnabled());
     EXPECT_FALSE(panel.btnAdvanced->isEnabled());

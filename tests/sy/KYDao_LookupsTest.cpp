@@ -110,6 +110,10 @@ TEST(ListViewStatements, PageLinesAreTheSpecifiedTexts)
          "        cr_list_receipts.cr_receipt_id desc"},
         // The caller's order already is the key order: not appended twice.
         {PageKind::First, "", "cr_list_receipts.CR_RECEIPT_ID", "", "        cr_list_receipts.cr_receipt_id"},
+        // Nor after an order that ends with the bare key column, which the
+        // key's own index serves.
+        {PageKind::Last, "", "CR_RECEIPT_ID DESC", "", "        cr_receipt_id desc"},
+        {PageKind::First, "", "RECEIPT_NUM, CR_RECEIPT_ID", "", "        receipt_num,cr_receipt_id"},
         // asc disappears, desc stays.
         {PageKind::First, "", "CR_LIST_RECEIPTS.CUSTOMER_NAME ASC", "",
          "        cr_list_receipts.customer_name,cr_list_receipts.cr_receipt_id"},

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "FakeProgram.h"
 #include "HtmlHlp.h"
 #include "QorDesktop.h"
 #include "QorExceptions.h"
@@ -139,28 +140,12 @@ TEST_F(InternetSitesTest, FileNoteNamesTheSizeInThousands)
         << query;
 }
 
-// A fake xdg-email that writes its arguments, one a line, and ends with
-// the exit code it is told.
+// A recording fake xdg-email first on PATH.
 class MailHandOffTest : public InternetSitesTest {
 protected:
-    void SetUp() override
-    {
-        InternetSitesTest::SetUp();
-        std::filesystem::create_directories(bin.path());
-        const std::string script = (bin.path() / "xdg-email").string();
-        qortest::writeFile(script,
-                           "#!/bin/sh\n"
-                           "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$QOR_TEST_MAIL_RECORD\"\n"
-                           "exit ${QOR_TEST_MAIL_EXIT:-0}\n");
-        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-    }
+    std::string recorded() const { return mailer.recorded(); }
 
-    std::string recorded() const { return qortest::readFile(record); }
-
-    qortest::TempDir bin;
-    std::string record = dir.file("record.txt");
-    qortest::ScopedEnv recordEnv{"QOR_TEST_MAIL_RECORD", record};
-    qortest::ScopedEnv path{"PATH", bin.path().string() + ":" + std::string(std::getenv("PATH"))};
+    qortest::FakeProgram mailer{"xdg-email"};
 };
 
 TEST_F(MailHandOffTest, ComposeWindowGetsSubjectBodyEachAttachmentAndTheRecipient)
@@ -190,7 +175,7 @@ TEST_F(MailHandOffTest, ComposeWindowGetsSubjectBodyEachAttachmentAndTheRecipien
 
 TEST_F(MailHandOffTest, FailureAnswersFalseAndTellsOnlyWhenAsked)
 {
-    qortest::ScopedEnv exitCode{"QOR_TEST_MAIL_EXIT", "3"};
+    qortest::ScopedEnv exitCode{"QORTEST_FAKE_EXIT", "3"};
     const qor::StringList values{"body=b"};
     EXPECT_FALSE(SendMailByMapi(nullptr, values, false));
     EXPECT_TRUE(presenter.Messages.empty());
@@ -213,7 +198,7 @@ TEST_F(MailHandOffTest, MissingMailProgramAnswersFalse)
     EXPECT_FALSE(SendMailByMapi(&window, qor::StringList{"body=b"}, true));
     EXPECT_EQ(1u, presenter.Messages.size());
     EXPECT_TRUE(window.isEnabled());
-    EXPECT_FALSE(std::filesystem::exists(record));
+    EXPECT_FALSE(mailer.ran());
 }
 
 // Help calls reach the desktop as the help file's address with the anchor

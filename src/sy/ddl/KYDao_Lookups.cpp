@@ -203,10 +203,17 @@ std::vector<std::string> TListViewEnumerator::PageLines(const TableInfo& view, s
     }
     lines.emplace_back("        order by ");
     const std::string keyOrder = std::string(view.name) + "." + std::string(key) + (descending ? " desc" : "") + "  ";
+    // An order whose last item already is the key, qualified or not, gets no
+    // second key item: the server would sort for "order by k, v.k" instead of
+    // walking the key's index.
+    const std::vector<OrderByItem> items = OrderByItems(orderBy);
+    const bool endsWithKey =
+        !items.empty() && (qor::sameText(items.back().column, key) ||
+                           qor::sameText(items.back().column, std::string(view.name) + "." + std::string(key)));
     std::string order;
     if (orderBy.empty())
         order = keyOrder;
-    else if (TDAOUtils::OrderStartsWithKey(orderBy, keyOrder))
+    else if (endsWithKey || TDAOUtils::OrderStartsWithKey(orderBy, keyOrder))
         order = std::string(orderBy);
     else
         order = std::string(orderBy) + "," + keyOrder;
