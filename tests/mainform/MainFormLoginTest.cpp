@@ -671,3 +671,37 @@ TEST(MainFormApplication, TheWindowInstallsItsHandlerForItsLifetime)
     EXPECT_EQ(recorded.Messages.size(), 1u);
     SetLogFileName(savedLog);
 }
+
+TEST(MainFormEdit, EditCommandsActOnTheFocusedEditor)
+{
+    qortest::ScopedProgramOptions program;
+    TQorScriptedDialogPresenter presenter;
+    TScopedDialogPresenter scope{presenter};
+    LoginTestMainForm form;
+    auto* edit = new QLineEdit(&form);
+    form.setCentralWidget(edit);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    edit->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    QTest::keyClicks(edit, "alpha");
+
+    form.EditSelectAllAction->trigger();
+    EXPECT_EQ(edit->selectedText(), "alpha");
+    form.EditCutAction->trigger();
+    EXPECT_EQ(edit->text(), "");
+    form.EditPasteAction->trigger();
+    form.EditPasteAction->trigger();
+    EXPECT_EQ(edit->text(), "alphaalpha");
+    form.EditUndoAction->trigger();
+    EXPECT_EQ(edit->text(), "alpha");
+    edit->setCursorPosition(0);
+    edit->cursorForward(true, 2);
+    form.EditDeleteAction->trigger();
+    EXPECT_EQ(edit->text(), "pha");
+    form.EditCopyAction->trigger();  // nothing selected: the clipboard keeps its text
+    form.EditSelectAllAction->trigger();
+    form.EditPasteAction->trigger();
+    EXPECT_EQ(edit->text(), "alpha");
+    EXPECT_TRUE(presenter.Messages.empty());
+}
