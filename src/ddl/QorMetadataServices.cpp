@@ -82,6 +82,11 @@ std::string FactorySysdbaPassword()
     return secretSetting("VELNOR_FACTORY_SYSDBA_PASSWORD", "FactorySysdbaPassword");
 }
 
+std::string PlaceholderSysdbaPassword()
+{
+    return secretSetting("VELNOR_PLACEHOLDER_SYSDBA_PASSWORD", "PlaceholderSysdbaPassword");
+}
+
 bool IsLocalServerName(const std::string& serverName)
 {
     return serverName.empty() || serverName == kLocalhost || serverName == kLocal;

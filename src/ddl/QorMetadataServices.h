@@ -13,7 +13,10 @@
 // password (environment VELNOR_METADATA_PASSWORD, else the machine option
 // file [QorVelnorMetadataServices] MetadataPassword) and the server's
 // factory-installed administrator password (VELNOR_FACTORY_SYSDBA_PASSWORD,
-// else [QorVelnorMetadataServices] FactorySysdbaPassword).
+// else [QorVelnorMetadataServices] FactorySysdbaPassword), and the word an
+// administrator types at the login instead of the server's administrator
+// password (VELNOR_PLACEHOLDER_SYSDBA_PASSWORD, else
+// [QorVelnorMetadataServices] PlaceholderSysdbaPassword).
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +32,7 @@ class TQorINIOptionsService;
 // --- Settings and names ----------------------------------------------------
 std::string MetadataPassword();
 std::string FactorySysdbaPassword();
+std::string PlaceholderSysdbaPassword();
 constexpr const char* MetadataUserName = "velnor_metadata";
 constexpr const char* MetadataDatabaseFile = "velnor_metadata.fdb";
 // The connection string of a server's metadata database.
