@@ -7,6 +7,7 @@
 #include "KYDao.h"
 #include "KYDao_Models.h"
 #include "KYDao_StorageLookups.h"
+#include "KYSAccountLabels.h"
 #include "KysGLTrxTransactionCameFromUnit.h"
 #include "QorDebug.h"
 #include "QorExceptions.h"
@@ -134,6 +135,8 @@ void TKYSDataModule::OpenStorage()
 {
     if (!storage_) throw qor::Exception("The suite data module has no database assigned");
     storage_->Open();
+    // The account-part captions every report and window of the session uses.
+    OpenKYSAccountLabels(*storage_);
     alerter_ = std::make_unique<TKYSTableAlerter>();
     // Hooked now as well as at every apply, so that the first unit of work
     // after the open has the voucher cascade too.
@@ -160,6 +163,7 @@ void TKYSDataModule::CloseStorage()
         events_.reset();
     }
     alerter_.reset();
+    CloseKYSAccountLabels();
     if (!storage_) return;
     if (storage_->CollectionsOpen()) storage_->ApVoucherTransactionsWorking().OnChangeItem = nullptr;
     storage_->OnBeforeApplyUpdates = nullptr;

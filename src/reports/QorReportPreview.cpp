@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "QorApplicationExceptions.h"
 #include "QorReportPainter.h"
 #include "QorText.h"
 
@@ -108,8 +109,9 @@ TQorReportPreviewForm::TQorReportPreviewForm(QWidget* parent) : QDialog(parent)
     });
     spacer();
     btnAutoSearch_ = button("btnAutoSearch", QStringLiteral("&Filter"), QStringLiteral("Filter Data"));
+    // A failed re-run must not cross the event loop.
     connect(btnAutoSearch_, &QToolButton::clicked, this, [this] {
-        if (onAutoSearch) onAutoSearch();
+        if (onAutoSearch) qor::CallGuarded(onAutoSearch);
     });
     spacer();
     btnWholePage_ = button("btnWholePage", QStringLiteral("Whole Page"), QStringLiteral("Whole Page"));

@@ -11,50 +11,6 @@ namespace qor::reports {
 
 namespace {
 
-ReportFieldType rtmTablesFieldType(fb::Field field)
-{
-    switch (field.type()) {
-        case fb::FieldType::SmallInt:
-        case fb::FieldType::Integer:
-        case fb::FieldType::BigInt:
-            if (field.scale() == 0) return ReportFieldType::Integer;
-            return field.scale() >= -4 ? ReportFieldType::Money : ReportFieldType::Float;
-        case fb::FieldType::Float:
-        case fb::FieldType::Double:
-            return ReportFieldType::Float;
-        case fb::FieldType::Date:
-        case fb::FieldType::Time:
-        case fb::FieldType::Timestamp:
-            return ReportFieldType::Date;
-        case fb::FieldType::Blob:
-            return ReportFieldType::Memo;
-        case fb::FieldType::Boolean:
-            return ReportFieldType::Boolean;
-        default:
-            return ReportFieldType::Text;
-    }
-}
-
-ReportValue rtmTablesValue(fb::Field field, ReportFieldType type)
-{
-    if (field.isNull()) return {};
-    switch (type) {
-        case ReportFieldType::Integer:
-            return field.asInt64();
-        case ReportFieldType::Money:
-            return field.asMoney();
-        case ReportFieldType::Float:
-            return field.asDouble();
-        case ReportFieldType::Date:
-            return field.asDateTime();
-        case ReportFieldType::Boolean:
-            return field.asBool();
-        default:
-            // CHAR columns come blank padded; the report prints them trimmed.
-            return field.type() == fb::FieldType::Char ? field.asTrimmedString() : field.asString();
-    }
-}
-
 void rtmTablesSetParam(fb::Param param, const ReportValue& value)
 {
     if (const auto* i = std::get_if<int64_t>(&value))
@@ -82,6 +38,50 @@ bool rtmTablesSameValues(const std::vector<ReportValue>& a, const std::vector<Re
 }
 
 }  // namespace
+
+ReportFieldType ReportFieldTypeOf(fb::Field field)
+{
+    switch (field.type()) {
+        case fb::FieldType::SmallInt:
+        case fb::FieldType::Integer:
+        case fb::FieldType::BigInt:
+            if (field.scale() == 0) return ReportFieldType::Integer;
+            return field.scale() >= -4 ? ReportFieldType::Money : ReportFieldType::Float;
+        case fb::FieldType::Float:
+        case fb::FieldType::Double:
+            return ReportFieldType::Float;
+        case fb::FieldType::Date:
+        case fb::FieldType::Time:
+        case fb::FieldType::Timestamp:
+            return ReportFieldType::Date;
+        case fb::FieldType::Blob:
+            return ReportFieldType::Memo;
+        case fb::FieldType::Boolean:
+            return ReportFieldType::Boolean;
+        default:
+            return ReportFieldType::Text;
+    }
+}
+
+ReportValue ReportValueOf(fb::Field field, ReportFieldType type)
+{
+    if (field.isNull()) return {};
+    switch (type) {
+        case ReportFieldType::Integer:
+            return field.asInt64();
+        case ReportFieldType::Money:
+            return field.asMoney();
+        case ReportFieldType::Float:
+            return field.asDouble();
+        case ReportFieldType::Date:
+            return field.asDateTime();
+        case ReportFieldType::Boolean:
+            return field.asBool();
+        default:
+            // CHAR columns come blank padded; the report prints them trimmed.
+            return field.type() == fb::FieldType::Char ? field.asTrimmedString() : field.asString();
+    }
+}
 
 TQORRtmTable::TQORRtmTable(TQORRtmTables& owner, const std::string& name, bool memory, TQorReportPipeline* master)
     : owner_(owner), memory_(memory), dataSetName_((memory ? "mem" : "qry") + name), master_(master)
@@ -166,13 +166,13 @@ void TQORRtmTable::run(const std::vector<ReportValue>& masterValues)
         const unsigned count = query.fieldCount();
         std::vector<ReportFieldType> types;
         for (unsigned i = 0; i < count; ++i) {
-            types.push_back(rtmTablesFieldType(query.field(i)));
+            types.push_back(ReportFieldTypeOf(query.field(i)));
             rows->addField(query.field(i).name(), types.back());
         }
         while (!query.eof()) {
             std::vector<ReportValue> row;
             row.reserve(count);
-            for (unsigned i = 0; i < count; ++i) row.push_back(rtmTablesValue(query.field(i), types[i]));
+            for (unsigned i = 0; i < count; ++i) row.push_back(ReportValueOf(query.field(i), types[i]));
             rows->appendRow(std::move(row));
             query.next();
         }

@@ -11,6 +11,7 @@
 
 namespace fb {
 class Attachment;
+class Field;
 class Statement;
 class Transaction;
 }  // namespace fb
@@ -93,6 +94,11 @@ private:
     TQorReportPipelines* module_ = nullptr;
     std::vector<std::unique_ptr<TQORRtmTable>> tables_;
 };
+
+// The row-set type of a Firebird column (NUMERIC up to four decimals as
+// money, text blobs as memo) and its value (CHAR without its padding).
+ReportFieldType ReportFieldTypeOf(fb::Field field);
+ReportValue ReportValueOf(fb::Field field, ReportFieldType type);
 
 // Appends every row of source to target, copying each field for which target
 // has a field of the same name (without case).

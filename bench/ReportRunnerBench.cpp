@@ -1,0 +1,180 @@
+// The cash-receipts runner base over a test procedure of 100,000 rows:
+// the packet fetch against a plain read of the same select, the progress
+// window's repaints during one fetch, and the sort of the fetched rows at
+// 10,000 and 100,000 rows. Prints every run and the median [min, max].
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "BenchDb.h"
+#include "CRRptMainCommonExec.h"
+#include "FbStatement.h"
+#include "FbTransaction.h"
+#include "KYDao.h"
+#include "QorReportProgressFrm.h"
+
+namespace {
+
+using BenchClock = std::chrono::steady_clock;
+
+double benchSeconds(BenchClock::time_point since)
+{
+    return std::chrono::duration<double>(BenchClock::now() - since).count();
+}
+
+class TBenchRunner : public TCRRptMainCommonExec {
+public:
+    TBenchRunner() : TCRRptMainCommonExec("bench.rtm")
+    {
+        ProcedureName = "bench_rpt_rows";
+        ProcedureParams = ":CountOnlyYn, :WhereSQL";
+        CountField = "NbrofRecords";
+    }
+    std::string WhereSQL;
+    int CountReportRecords() override
+    {
+        countOnly_ = "y";
+        const int count = TCRRptMainCommonExec::CountReportRecords();
+        countOnly_ = "n";
+        return count;
+    }
+    void AssignQueryParams() override
+    {
+        TCRRptMainCommonExec::AssignQueryParams();
+        QueryParams().Set("CountOnlyYn", countOnly_);
+        QueryParams().Set("WhereSQL", WhereSQL);
+    }
+
+private:
+    std::string countOnly_ = "n";
+};
+
+struct BenchFigures {
+    double fetch = 0, plain = 0;
+    int repaints = 0;
+    double sortLarge = 0, sortSmall = 0;
+};
+
+double plainRead(fb::Attachment& database, const std::string& where)
+{
+    const auto t0 = BenchClock::now();
+    fb::Transaction tr(database);
+    tr.start();
+    fb::Statement q(tr);
+    q.prepare("Select * from bench_rpt_rows('n', '" + where + "')");
+    q.open();
+    const unsigned fields = q.fieldCount();
+    size_t bytes = 0;
+    for (; !q.eof(); q.next())
+        for (unsigned i = 0; i < fields; ++i)
+            if (!q.field(i).isNull()) bytes += q.field(i).asString().size();
+    q.close();
+    tr.commit();
+    if (bytes == 0) std::printf("(no rows)\n");
+    return benchSeconds(t0);
+}
+
+double sortTime(TBenchRunner& runner, int rows)
+{
+    // The first `rows` fetched rows, in the procedure's order, sorted afresh.
+    const qor::reports::TQorReportRowSet& all = runner.ReportData();
+    qor::reports::TQorReportRowSet part(all.fields());
+    for (int r = 0; r < rows; ++r) {
+        std::vector<qor::reports::ReportValue> row;
+        for (size_t f = 0; f < all.fields().size(); ++f) row.push_back(all.value(r, static_cast<int>(f)));
+        part.appendRow(std::move(row));
+    }
+    const auto t0 = BenchClock::now();
+    runner.ApplySortOrder();
+    part.sortBy(runner.SortIndex());
+    return benchSeconds(t0);
+}
+
+BenchFigures measure(KYDao::TStorage& storage)
+{
+    BenchFigures f;
+    TBenchRunner runner;
+    runner.SortFields = "DEPT, NAME desc, AMOUNT";
+    runner.OpenProgress();
+    runner.PrepareMainQuery();
+    runner.ShowRecordTotal();
+    runner.AssignQueryParams();
+    const int before = runner.ProgressForm()->RepaintCount();
+    const auto t0 = BenchClock::now();
+    runner.FetchReportData();
+    f.fetch = benchSeconds(t0);
+    f.repaints = runner.ProgressForm()->RepaintCount() - before;
+    runner.CloseProgress();
+    f.plain = plainRead(storage.Database(), "");
+    runner.SortFields = "NAME desc, AMOUNT";
+    f.sortSmall = sortTime(runner, 10000);
+    f.sortLarge = sortTime(runner, 100000);
+    return f;
+}
+
+void printSummary(const char* what, std::vector<double> v, const char* target)
+{
+    std::sort(v.begin(), v.end());
+    std::printf("%-36s %8.2f [%.2f, %.2f]  target %s\n", what, v[v.size() / 2], v.front(), v.back(), target);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int runs = 3;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--runs=", 0) == 0) runs = std::atoi(a.c_str() + 7);
+    }
+    QApplication app(argc, argv);
+    bench::ScratchDb db("report_runner", false);
+    {
+        fb::Attachment a;
+        a.connect(db.params());
+        for (const std::string& script : bench::ListedScripts()) bench::RunScript(a, script);
+        a.executeImmediate(
+            "create table bench_rpt_data (ID integer not null primary key, NAME varchar(40), DEPT varchar(10), "
+            "AMOUNT numeric(18,4), PAID date)");
+        a.executeImmediate(
+            "execute block as declare i integer = 0; begin while (i < 100000) do begin "
+            "insert into bench_rpt_data values (:i, 'Payer ' || mod(:i * 7919, 100003), 'D' || mod(:i, 37), "
+            "mod(:i * 31, 10007) / 100.0, dateadd(mod(:i, 365) day to date '2025-07-01')); i = i + 1; end end");
+        a.executeImmediate(
+            "create procedure bench_rpt_rows (CountOnlyYn varchar(1), WhereSQL varchar(2000)) "
+            "returns (NbrofRecords integer, ID integer, NAME varchar(40), DEPT varchar(10), AMOUNT numeric(18,4), "
+            "PAID date) as declare variable cond varchar(2100); begin "
+            "  cond = ''; if (coalesce(WhereSQL, '') <> '') then cond = ' where ' || WhereSQL; "
+            "  if (CountOnlyYn = 'y') then begin "
+            "    execute statement 'select count(*) from bench_rpt_data' || cond into :NbrofRecords; suspend; end "
+            "  else for execute statement 'select ID, NAME, DEPT, AMOUNT, PAID from bench_rpt_data' || cond "
+            "    into :ID, :NAME, :DEPT, :AMOUNT, :PAID do suspend; end");
+        a.disconnect();
+    }
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    storage.SetConnectParams(db.params());
+    storage.Open();
+    std::vector<double> fetchRatios, repaints, sortRatios;
+    for (int r = 0; r < runs; ++r) {
+        const BenchFigures f = measure(storage);
+        std::printf(
+            "run %d fetch %8.1f ms, plain read %8.1f ms, ratio %.2f; repaints %d; sort %8.1f ms at 100000, "
+            "%7.1f ms at 10000, ratio %.2f\n",
+            r + 1, f.fetch * 1e3, f.plain * 1e3, f.fetch / f.plain, f.repaints, f.sortLarge * 1e3, f.sortSmall * 1e3,
+            f.sortLarge / f.sortSmall);
+        fetchRatios.push_back(f.fetch / f.plain);
+        repaints.push_back(f.repaints);
+        sortRatios.push_back(f.sortLarge / f.sortSmall);
+    }
+    std::printf("\nmedian [min, max] over %d runs\n", runs);
+    printSummary("fetch / plain read", fetchRatios, "<= 1.5");
+    printSummary("progress repaints", repaints, "<= 210");
+    printSummary("sort 100000 / 10000", sortRatios, "<= 14");
+    storage.Close();
+    return 0;
+}
