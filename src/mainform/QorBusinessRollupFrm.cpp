@@ -782,6 +782,8 @@ void TQORBusinessRollupForm::RolloutCollapse()
 {
     if (rollout_->ClickedByUser()) HeaderCollapsing();
     if (listForm_) listForm_->hide();
+    // The detail the expanded list covered comes back.
+    detail_->show();
     rollout_->Panel().setFixedHeight(
         std::max(CollapsedHeight, rollout_->Panel().HeaderButton()->sizeHint().height() + 2));
     rollout_->Panel().SetCaption(rollupText(DetailCaption));

@@ -133,12 +133,12 @@ public:
     virtual void FreeListObjects();
     virtual bool ViewAllowed() { return true; }
 
-    // The twelve actions.
-    void actSaveExecute();
-    void actCancelExecute();
-    void actNewExecute();
-    void actEditExecute();
-    void actDeleteExecute();
+    // The twelve actions (the suite's list windows extend the editing ones).
+    virtual void actSaveExecute();
+    virtual void actCancelExecute();
+    virtual void actNewExecute();
+    virtual void actEditExecute();
+    virtual void actDeleteExecute();
     void actPriorRecordExecute();
     void actNextRecordExecute();
     void actNextPageExecute();
@@ -225,8 +225,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void RolloutExpand();
-    void RolloutCollapse();
+    virtual void RolloutExpand();
+    virtual void RolloutCollapse();
+    void SetInserting(bool inserting) { inserting_ = inserting; }
     // The deferred step after every expansion: select and focus the list.
     void ListShown();
     // The page model a list item stands for.

@@ -27,7 +27,7 @@ using searchtest::TDeptViewService;
 
 constexpr const char* kRollupListFormClass = "TRollupTestDeptListForm";
 
-class TRollupTestForm : public TQORBusinessRollupForm {
+class TRollupTestForm : public searchtest::TDeptListWindow<TQORBusinessRollupForm> {
 public:
     explicit TRollupTestForm(KYDao::TStorage& storage) : storage_(storage)
     {
@@ -46,29 +46,10 @@ public:
         UseListForm(kRollupListFormClass);
     }
 
-    void ColumnFieldAndProperty(int column, std::string& fields, std::string& props) override
-    {
-        fields.clear();
-        props.clear();
-        if (column == 0) fields = "DEP_NAME_UPPER", props = "DepNameUpper";
-        if (column == 3) fields = "CR_DEPT_ID", props = "CrDeptId";
-    }
-    void FillListItem(QTreeWidgetItem& item) override
-    {
-        searchtest::FillDeptListItem(static_cast<TDeptRules*>(ViewService()->CurrentRules())->Row(), item);
-    }
     void ReloadObjects() override
     {
         ReadFirstPage();
         ViewService()->GoFirst();
-    }
-    void RememberTopItemKey(QTreeWidgetItem* item) override
-    {
-        TQORBusinessRollupForm::RememberTopItemKey(item);
-        if (TCustomModel* model = ModelOfItem(item)) {
-            TopModel = TDeptListRow::Class.Create();
-            TopModel->CopyValues(*model);
-        }
     }
     void BindForDisplay() override
     {

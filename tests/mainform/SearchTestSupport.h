@@ -107,6 +107,36 @@ QWidget* MakeDeptListForm(QWidget* owner);
 // A list row's texts in those columns.
 void FillDeptListItem(const TCustomCrListDepartment& row, QTreeWidgetItem& item);
 
+// What every test window over the departments list does alike: it sorts by
+// name (column 0) or key (column 3), fills its rows from the view service's
+// rules and keeps its top row as a model, so that a save or delete reads the
+// page from that row again.
+template <class Window>
+class TDeptListWindow : public Window {
+public:
+    using Window::Window;
+
+    void ColumnFieldAndProperty(int column, std::string& fields, std::string& props) override
+    {
+        fields.clear();
+        props.clear();
+        if (column == 0) fields = "DEP_NAME_UPPER", props = "DepNameUpper";
+        if (column == 3) fields = "CR_DEPT_ID", props = "CrDeptId";
+    }
+    void FillListItem(QTreeWidgetItem& item) override
+    {
+        FillDeptListItem(static_cast<TDeptRules*>(this->ViewService()->CurrentRules())->Row(), item);
+    }
+    void RememberTopItemKey(QTreeWidgetItem* item) override
+    {
+        Window::RememberTopItemKey(item);
+        if (TCustomModel* model = Window::ModelOfItem(item)) {
+            this->TopModel = TDeptListRow::Class.Create();
+            this->TopModel->CopyValues(*model);
+        }
+    }
+};
+
 // The statements that make the trigger refusing the caption "REFUSED".
 std::vector<std::string> RefusingTriggerSql();
 
