@@ -13,6 +13,7 @@
 
 #include "BenchRatios.h"
 #include "QorRapFunctions.h"
+#include "QorReportData.h"
 #include "QorReportLanguage.h"
 #include "QorReportModel.h"
 

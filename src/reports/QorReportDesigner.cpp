@@ -170,11 +170,11 @@ TQorReportDesignerForm::TQorReportDesignerForm(const std::string& fileName, TQor
     if (!fileName_.empty()) {
         root_ = LoadRtmFile(ResolveTemplatePath(fileName_));
     } else {
-        root_ = RtmObject{"ppReport", "Report"};
+        root_ = RtmObject{"ppReport", "Report", 0, {}, {}};
         root_.set("ArchiveFileName", RtmValue::Text(""));
         root_.set("Tag", RtmValue::Number(0));
         for (const char* band : {"HeaderBand", "DetailBand", "FooterBand"}) {
-            RtmObject b{std::string(band).substr(0, std::string(band).size() - 4), band};
+            RtmObject b{std::string(band).substr(0, std::string(band).size() - 4), band, 0, {}, {}};
             b.set("Height", RtmValue::Number(band == std::string("DetailBand") ? 6 : 12));
             root_.children.push_back(std::move(b));
         }
@@ -604,7 +604,7 @@ std::string TQorReportDesignerForm::AddComponent(const std::string& kind)
         showMessage("Choose the band the component goes on first.");
         return {};
     }
-    RtmObject c{uniqueName(kind), kind};
+    RtmObject c{uniqueName(kind), kind, 0, {}, {}};
     const std::string base = designerBaseKind(kind);
     const std::string pipeline = root_.text("DataPipeline");
     if (base == "Label" && kind == "Label") c.set("Caption", RtmValue::Text(c.name));
@@ -832,8 +832,8 @@ bool TQorReportDesignerForm::SaveTo(const std::string& fileName)
     std::vector<RtmProperty> ordered;
     for (const char* key : {"ArchiveFileName", "Tag"}) {
         const RtmProperty* p = copy.find(key);
-        ordered.push_back(p ? *p
-                            : RtmProperty{key, std::string(key) == "Tag" ? RtmValue::Number(0) : RtmValue::Text("")});
+        ordered.push_back(
+            p ? *p : RtmProperty{key, std::string(key) == "Tag" ? RtmValue::Number(0) : RtmValue::Text(""), 0});
         designerRemove(copy, key);
     }
     ordered.insert(ordered.end(), copy.properties.begin(), copy.properties.end());

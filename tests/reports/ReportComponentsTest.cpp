@@ -67,7 +67,7 @@ TEST(ReportComponentsTest, MenusCheckAndSetTheSwitchesOfEverySelectedComponent)
     EXPECT_EQ(menu[6].caption, "Switch to Underscore if zero");
     EXPECT_EQ(menu[6].group, 65);
 
-    RtmObject a{"txtA", "QORDBText"}, b{"txtB", "QORDBText"};
+    RtmObject a{"txtA", "QORDBText", 0, {}, {}}, b{"txtB", "QORDBText", 0, {}, {}};
     ApplyReportMenuItem({&a, &b}, "UpperCase");
     ApplyReportMenuItem({&a, &b}, "SwitchNAToBlank");
     ApplyReportMenuItem({&a, &b}, "SwitchDateOld");  // one value switch at a time
@@ -89,7 +89,7 @@ TEST(ReportComponentsTest, MenusCheckAndSetTheSwitchesOfEverySelectedComponent)
     EXPECT_FALSE(ReportMenuItemChecked(shown, "LeaveAlone"));
     EXPECT_TRUE(ReportMenuItemChecked(shown, "SwitchDateDao"));
 
-    RtmObject calc{"calc", "QORDBCalc"};
+    RtmObject calc{"calc", "QORDBCalc", 0, {}, {}};
     ApplyReportMenuItem({&calc}, "DoNotSkipInvisibleDetailLines");
     EXPECT_FALSE(calc.flag("SkipInvisibleDetailLines", true));
     shown.skipInvisibleDetailLines = true;

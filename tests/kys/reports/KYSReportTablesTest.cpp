@@ -11,6 +11,7 @@
 #include "IncCombo.h"
 #include "KYDao.h"
 #include "KYSDetailTotalReportOptionsFrm.h"
+#include "KYSReportUnits.h"
 #include "KYSSyRptMsgReportsBusinessRules.h"
 #include "KYSSysPrefReportMessageExecUnit.h"
 #include "QorAnsi.h"
@@ -70,6 +71,11 @@ protected:
                  "values (2, 'O''Brien Totals', 'O''BRIEN TOTALS')",
                  "insert into SY_RPT_COLUMN_COLLECTIONS (REPORT_ID, REPORT_NAME, REPORT_NAME_UPPER) "
                  "values (3, 'n/a', 'N/A')",
+                 "insert into BB_BANKS (BANK_ID, NAME) values (1, 'First National')",
+                 "insert into BB_BANK_ACCOUNT_ENTRIES (BANK_ACCOUNT_ENTRY_ID, BANK_ID, ENTRY_TYPE) values (7, 1, "
+                 "'E-Check')",
+                 "insert into BB_BANK_ACCOUNT_ENTRIES (BANK_ACCOUNT_ENTRY_ID, BANK_ID, ENTRY_TYPE) values (8, 1, "
+                 "'Check')",
                  "insert into SY_RPT_FORMULA_NAMES (FORMULA_ID, FORMULA_NAME, FORMULA_NAME_UPPER) "
                  "values (10, 'Net', 'NET')",
                  "insert into SY_RPT_COLUMNS (REPORT_DETAIL_ID, REPORT_ID, COLUMN_NUMBER, COLUMN_HEADING, FORMULA_ID) "
@@ -284,7 +290,7 @@ TEST_F(KysReportTablesTest, LabelKeyFromItsIdOrItsCaption)
     for (const Case& c : {Case{3, "Payroll Summary", 3}, Case{-1, "payroll SUMMARY", 1}, Case{-1, "o'brien totals", 2},
                           Case{-1, "Nobody' or 1=1 --", -1}}) {
         SCOPED_TRACE(c.caption);
-        qor::reports::RtmObject o{"lblCollection", TppSyRptColumnCollectionsLabel::KindName};
+        qor::reports::RtmObject o{"lblCollection", TppSyRptColumnCollectionsLabel::KindName, 0, {}, {}};
         o.set("Caption", RtmValue::Text(c.caption));
         if (c.reportId != -1) o.set("ReportID", RtmValue::Number(c.reportId));
         EXPECT_EQ(TppSyRptColumnCollectionsLabel(o).Keyvalue(), c.key);
@@ -311,7 +317,7 @@ TEST_F(KysReportTablesTest, ChooserShowsTheCollectionAndNeedsAName)
 
     // The label's pop-up menu: the chooser opens on the label's collection
     // and the chosen one becomes its ReportID.
-    qor::reports::RtmObject label{"lblCollection", TppSyRptColumnCollectionsLabel::KindName};
+    qor::reports::RtmObject label{"lblCollection", TppSyRptColumnCollectionsLabel::KindName, 0, {}, {}};
     label.set("ReportID", qor::reports::RtmValue::Number(2));
     presenter.QueueDialog([](QDialog& d) {
         auto& form = dynamic_cast<TSyRPTColumnCollectionsForm&>(d);
@@ -352,6 +358,31 @@ TEST_F(KysReportTablesTest, TheLabelIsAKindOfTheTemplateFormat)
         onPalette = onPalette || (e.kind == "SyRptColumnCollectionsLabel" && e.page == "Payroll Components" &&
                                   e.hint == "Formula Names");
     EXPECT_TRUE(onPalette);
+}
+
+TEST_F(KysReportTablesTest, IsECheckReadsTheBankAccountEntryOfTheStorage)
+{
+    EXPECT_EQ(SuiteBankAccountEntryType(7), std::optional<std::string>("E-Check"));
+    EXPECT_EQ(SuiteBankAccountEntryType(8), std::optional<std::string>("Check"));
+    EXPECT_EQ(SuiteBankAccountEntryType(99), std::nullopt);
+    RegisterSuiteReportUnits();
+    const std::string text =
+        "object ppReport: Report\n  ArchiveFileName = 'E'\n  Tag = 1\n"
+        "  object Title: TitleBand\n    Height = 10\n"
+        "    object lblKind: Label\n      Caption = ''\n      Width = 60\n      Height = 5\n"
+        "      OnGetText = (\n        'var A, B, C: boolean; IsECheck(7, A); IsECheck(8, B); "
+        "IsECheck(99, C);'\n        'if A and not B and not C then Text := ''right''')\n"
+        "    end\n  end\nend\n";
+    auto def = qor::reports::BuildReportDefinition(qor::reports::ParseRtm(text), "e.rtm");
+    qor::reports::TQorReportPipelines pipes;
+    qor::reports::TQorReportLayout layout(def, pipes);
+    std::string printed;
+    layout.run([&](const qor::reports::ReportPage& p) {
+        for (const auto& it : p.items) printed += it.text;
+    });
+    EXPECT_EQ(printed, "right");
+    UnregisterSuiteReportUnits();
+    RegisterColumnCollectionsLabel();
 }
 
 }  // namespace
