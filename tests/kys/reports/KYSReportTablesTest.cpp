@@ -30,6 +30,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Every text a template prints, run without data.
+std::string kysTablesPrinted(const std::string& text)
+{
+    auto def = qor::reports::BuildReportDefinition(qor::reports::ParseRtm(text), "tables.rtm");
+    qor::reports::TQorReportPipelines pipes;
+    qor::reports::TQorReportLayout layout(def, pipes);
+    std::string printed;
+    layout.run([&](const qor::reports::ReportPage& p) {
+        for (const auto& it : p.items) printed += it.text;
+    });
+    return printed;
+}
+
 class KysReportTablesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -345,14 +358,7 @@ TEST_F(KysReportTablesTest, TheLabelIsAKindOfTheTemplateFormat)
         "  object Title: TitleBand\n    Height = 10\n"
         "    object lblCols: SyRptColumnCollectionsLabel\n      Caption = 'Payroll Summary'\n"
         "      ReportID = 1\n      Width = 60\n      Height = 5\n    end\n  end\nend\n";
-    auto def = qor::reports::BuildReportDefinition(qor::reports::ParseRtm(text), "cols.rtm");
-    qor::reports::TQorReportPipelines pipes;
-    qor::reports::TQorReportLayout layout(def, pipes);
-    std::string printed;
-    layout.run([&](const qor::reports::ReportPage& p) {
-        for (const auto& it : p.items) printed += it.text;
-    });
-    EXPECT_EQ(printed, "Payroll Summary");
+    EXPECT_EQ(kysTablesPrinted(text), "Payroll Summary");
     bool onPalette = false;
     for (const auto& e : qor::reports::ReportPalette())
         onPalette = onPalette || (e.kind == "SyRptColumnCollectionsLabel" && e.page == "Payroll Components" &&
@@ -373,14 +379,7 @@ TEST_F(KysReportTablesTest, IsECheckReadsTheBankAccountEntryOfTheStorage)
         "      OnGetText = (\n        'var A, B, C: boolean; IsECheck(7, A); IsECheck(8, B); "
         "IsECheck(99, C);'\n        'if A and not B and not C then Text := ''right''')\n"
         "    end\n  end\nend\n";
-    auto def = qor::reports::BuildReportDefinition(qor::reports::ParseRtm(text), "e.rtm");
-    qor::reports::TQorReportPipelines pipes;
-    qor::reports::TQorReportLayout layout(def, pipes);
-    std::string printed;
-    layout.run([&](const qor::reports::ReportPage& p) {
-        for (const auto& it : p.items) printed += it.text;
-    });
-    EXPECT_EQ(printed, "right");
+    EXPECT_EQ(kysTablesPrinted(text), "right");
     UnregisterSuiteReportUnits();
     RegisterColumnCollectionsLabel();
 }
