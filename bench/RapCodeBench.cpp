@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -65,7 +66,9 @@ std::shared_ptr<ReportDefinition>& rapBenchDefinition()
     return definition;
 }
 
-// Seconds per record of one pass over `rows` records, median of 5 passes.
+// Seconds per record of one pass over `rows` records: the median of as many
+// passes as make 200,000 records (at least 5), so that both sizes are timed
+// over the same number of records.
 void MeasureCode(int rows)
 {
     TQorReportPipelines pipes;
@@ -82,7 +85,8 @@ void MeasureCode(int rows)
     RapBenchHost host(pipes);
     std::vector<double> times;
     std::string text;
-    for (int pass = 0; pass < 5; ++pass) {
+    const int passes = std::max(5, 200000 / rows);
+    for (int pass = 0; pass < passes; ++pass) {
         TQorRapRun run(report.program, report, host);
         run.StartReport();
         const auto t0 = bench::Clock::now();
