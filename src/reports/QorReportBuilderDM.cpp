@@ -8,6 +8,7 @@
 #include "QorDialogs.h"
 #include "QorExceptions.h"
 #include "QorFileUtils.h"
+#include "QorReportDesigner.h"
 #include "QorReportDevices.h"
 #include "QorReportPreview.h"
 #include "QorReportTemplates.h"
@@ -79,7 +80,13 @@ void TQorReportBuilderDataModule::ClearTemplate()
 void TQorReportBuilderDataModule::OpenDesigner()
 {
     firstEvent_ = false;
-    ShowNotAvailable("Report Designer");
+    TQorReportDesignerForm designer(templateFile_, &pipelines_);
+    DialogPresenter().ExecModal(designer);
+    // What was saved is what prints next.
+    if (designer.Saved()) {
+        templateFile_ = designer.FileName();
+        LoadTemplate();
+    }
 }
 
 std::shared_ptr<TQorReportLayout> TQorReportBuilderDataModule::newLayout()
@@ -141,6 +148,8 @@ void TQorReportBuilderDataModule::print(const TQorPrintRequest& request)
 {
     const ReportPageFilter wanted = [request](int page) { return PrintRequestWantsPage(request, page); };
     auto layout = newLayout();
+    // Template code asks which device the print dialog chose.
+    layout->setPrintDevice(printDialogShown_, request.toFile ? request.device : std::string());
     if (request.toFile) {
         PrintReportToFile(*layout, request.device, request.fileName, wanted);
         return;

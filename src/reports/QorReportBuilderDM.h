@@ -40,8 +40,8 @@ public:
     bool HasTemplate() const { return definition_ != nullptr; }
     const ReportDefinition& Definition() const { return *definition_; }
 
-    // The designer comes with the report language; until then it says it is
-    // not available.
+    // The designer over the template (a new one without a file), modally;
+    // a template saved in it is loaded again.
     void OpenDesigner();
     // "Screen" (also for a blank name) opens the preview; "Printer" prints;
     // a file device's name prints to TextFileName. With the print dialog

@@ -73,8 +73,66 @@ void UnregisterQorReportComponents()
     for (const char* k : {"QORDBText", "QORDBCheckBox", "QORDBCalc"}) UnregisterReportPaletteEntry(k);
 }
 
+namespace {
+
+std::vector<std::pair<std::string, ComponentKind>>& componentsExtraKinds()
+{
+    static std::vector<std::pair<std::string, ComponentKind>> kinds;
+    return kinds;
+}
+
+std::vector<std::pair<std::string, ReportMenuExtension>>& componentsExtraMenus()
+{
+    static std::vector<std::pair<std::string, ReportMenuExtension>> menus;
+    return menus;
+}
+
+const ReportMenuExtension* componentsMenuOf(const std::string& kind)
+{
+    for (const auto& [k, menu] : componentsExtraMenus())
+        if (k == kind) return &menu;
+    return nullptr;
+}
+
+}  // namespace
+
+void RegisterReportComponentKind(const std::string& kindName, ComponentKind kind)
+{
+    UnregisterReportComponentKind(kindName);
+    componentsExtraKinds().emplace_back(kindName, kind);
+}
+
+void UnregisterReportComponentKind(const std::string& kindName)
+{
+    auto& k = componentsExtraKinds();
+    k.erase(std::remove_if(k.begin(), k.end(), [&](const auto& e) { return e.first == kindName; }), k.end());
+}
+
+bool FindReportComponentKind(const std::string& kindName, ComponentKind& kind)
+{
+    for (const auto& [name, k] : componentsExtraKinds())
+        if (name == kindName) {
+            kind = k;
+            return true;
+        }
+    return false;
+}
+
+void RegisterReportComponentMenu(const std::string& kind, ReportMenuExtension menu)
+{
+    UnregisterReportComponentMenu(kind);
+    componentsExtraMenus().emplace_back(kind, std::move(menu));
+}
+
+void UnregisterReportComponentMenu(const std::string& kind)
+{
+    auto& m = componentsExtraMenus();
+    m.erase(std::remove_if(m.begin(), m.end(), [&](const auto& e) { return e.first == kind; }), m.end());
+}
+
 std::vector<ReportMenuItem> ReportComponentMenu(const std::string& kind)
 {
+    if (const ReportMenuExtension* menu = componentsMenuOf(kind)) return menu->items;
     if (kind == "QORDBText")
         return {{"Sep1", "-", 59},
                 {"UpperCase", "Convert Text to Upper Case", 60},
@@ -113,6 +171,10 @@ void ApplyReportMenuItem(std::vector<RtmObject*> selected, const std::string& it
     static const char* values[] = {"SwitchtoUnderscore", "SwitchNAtoBlank", "SwitchDateOld", "SwitchDateDao"};
     static const char* items[] = {"SwitchToUnderscore", "SwitchNAToBlank", "SwitchDateOld", "SwitchDateDao"};
     for (RtmObject* o : selected) {
+        if (const ReportMenuExtension* menu = componentsMenuOf(o->kind)) {
+            if (menu->click) menu->click(*o, item);
+            continue;
+        }
         if (item == "UpperCase" || item == "LowerCase" || item == "NormalCase") {
             o->set("UpperCase", RtmValue::Bool(item == "UpperCase"));
             o->set("LowerCase", RtmValue::Bool(item == "LowerCase"));

@@ -3,6 +3,7 @@
 // blanking switches ("QORDBText"), a check box that reads Y/N columns
 // ("QORDBCheckBox") and a total that can skip hidden detail lines
 // ("QORDBCalc"); their palette entries and design pop-up menus.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,22 @@ void UnregisterQorReportComponents();
 std::vector<ReportPaletteEntry>& ReportPalette();
 void RegisterReportPaletteEntry(ReportPaletteEntry entry);
 void UnregisterReportPaletteEntry(const std::string& kind);
+
+// Component kinds other units add to the template format, read as one of
+// the engine's kinds (a label that names a column collection prints as a
+// label).
+void RegisterReportComponentKind(const std::string& kindName, ComponentKind kind);
+void UnregisterReportComponentKind(const std::string& kindName);
+bool FindReportComponentKind(const std::string& kindName, ComponentKind& kind);
+
+// A pop-up menu another unit gives its kind: the items, and their click on
+// one template object of that kind.
+struct ReportMenuExtension {
+    std::vector<ReportMenuItem> items;
+    std::function<void(RtmObject& object, const std::string& item)> click;
+};
+void RegisterReportComponentMenu(const std::string& kind, ReportMenuExtension menu);
+void UnregisterReportComponentMenu(const std::string& kind);
 
 // The items a kind's pop-up menu adds after the standard ones.
 std::vector<ReportMenuItem> ReportComponentMenu(const std::string& kind);

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "QorReportComponents.h"
 #include "QorText.h"
 
 namespace qor::reports {
@@ -169,6 +170,7 @@ private:
                 c.kind = kind;
                 known = true;
             }
+        if (!known) known = FindReportComponentKind(o.kind, c.kind);
         if (!known) fail(o.line, "Unknown component kind \"" + o.kind + "\"");
         c.name = o.name;
         c.line = o.line;

@@ -237,7 +237,7 @@ TEST_F(ReportPreviewTest, FilterButtonRemakesThePagesAfterTheFirstEvent)
     plain.ppReportBeforeAutoSearchDialogCreate();
 }
 
-TEST_F(ReportPreviewTest, DesignerIsNotAvailableYetAndTheModuleStartsWithTheStandardSettings)
+TEST_F(ReportPreviewTest, DesignerOpensOverTheTemplateAndTheModuleStartsWithTheStandardSettings)
 {
     EXPECT_FALSE(module.AutoSearch());
     EXPECT_TRUE(module.TextSearch());
@@ -247,10 +247,15 @@ TEST_F(ReportPreviewTest, DesignerIsNotAvailableYetAndTheModuleStartsWithTheStan
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("config") + "/Velnor"));
     EXPECT_TRUE(module.Definition().twoPass);
 
+    // The designer opens modally over the template; closed unchanged, the
+    // template stays as loaded.
+    presenter.QueueDialog([](QDialog& d) {
+        EXPECT_EQ(d.objectName(), "TQorReportDesignerForm");
+        d.accept();
+    });
     module.OpenDesigner();
-    ASSERT_EQ(presenter.Messages.size(), 1u);
-    EXPECT_EQ(presenter.Messages[0].Text,
-              "Report Designer is not functional at this time.  Contact Velnor for implementation schedule.");
+    EXPECT_TRUE(presenter.Messages.empty());
+    EXPECT_EQ(presenter.Dialogs.size(), 1u);
 
     module.ClearTemplate();
     EXPECT_EQ(module.Definition().paperName, "Letter");

@@ -1,15 +1,9 @@
 #include "KYSRapFunctions.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "KYAccountUtils.h"
+#include "KYSDetailTotalReportOptionsFrm.h"
 #include "QorConversions.h"
 #include "QorDialogs.h"
 #include "QorReportData.h"
@@ -158,36 +152,6 @@ void kysRapRegister(const char* name)
 }
 
 }  // namespace
-
-void RunDetailTotalOptionsDialog(std::string& notation, bool& detail, bool& totals)
-{
-    QDialog dialog;
-    dialog.setObjectName("KYSDetailTotalReportOptionsForm");
-    dialog.setWindowTitle("Report Options");
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel("If you would like to add a notation to this report, please enter it now.", &dialog));
-    auto* edit = new QLineEdit(QString::fromStdString(notation), &dialog);
-    edit->setObjectName("edtNotation");
-    layout->addWidget(edit);
-    auto* rbDetail = new QRadioButton("Detail", &dialog);
-    rbDetail->setObjectName("rbDetail");
-    auto* rbTotals = new QRadioButton("Totals", &dialog);
-    rbTotals->setObjectName("rbTotals");
-    if (!detail && !totals) detail = true;
-    rbDetail->setChecked(detail);
-    rbTotals->setChecked(totals && !detail);
-    layout->addWidget(rbDetail);
-    layout->addWidget(rbTotals);
-    auto* ok = new QPushButton("OK", &dialog);
-    ok->setObjectName("btnOK");
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    layout->addWidget(ok);
-    DialogPresenter().ExecModal(dialog);
-    notation = edit->text().toStdString();
-    detail = rbDetail->isChecked();
-    totals = rbTotals->isChecked();
-}
 
 void SetBankAccountEntryTypeLookup(BankAccountEntryTypeLookup lookup)
 {

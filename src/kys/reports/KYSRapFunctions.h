@@ -13,10 +13,6 @@ public:
     std::string Category() const override { return "KYS Routines"; }
 };
 
-// The "Report Options" question: notation, detail or totals. Shown through
-// the dialog presenter; whatever closes it, the three values are its state.
-void RunDetailTotalOptionsDialog(std::string& notation, bool& detail, bool& totals);
-
 // ENTRY_TYPE of a bank-account entry by key; nothing for an unknown key.
 // The suite's storage installs its lookup; without one every key is unknown.
 using BankAccountEntryTypeLookup = std::function<std::optional<std::string>(int64_t key)>;
