@@ -13,11 +13,6 @@ constexpr int32_t kReportMessageAllRows = 2147483647;
 
 }  // namespace
 
-std::string ReportProgramCode()
-{
-    return qor::UpperAscii(qor::Trimmed(FileBaseName(ProgramFileName())));
-}
-
 std::optional<int32_t> LocateReportMessageHeader(const std::string& fileName)
 {
     KYDao::TStorage& storage = KYDao::SuiteStorage();

@@ -10,7 +10,8 @@ namespace qor::reports {
 class TQorReportRowSet;
 }
 
-// The program's base name in upper case ("CR").
+// The program's base name in upper case ("CR"); defined with the message
+// rules, where tests can set it.
 std::string ReportProgramCode();
 
 // The header key of the file name (relative to the reports root for a

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -299,11 +300,15 @@ TEST_F(CrRptRunnerTest, DesignOpensTheDesignerAlsoWithoutRows)
 {
     TCrTestRunner runner;
     runner.WhereSQL = "1 = 0";
+    presenter.QueueDialog([](QDialog& d) {
+        EXPECT_EQ(d.objectName(), "TQorReportDesignerForm");
+        d.accept();
+    });
     runner.Design();
     EXPECT_TRUE(runner.NoRecords);
     EXPECT_TRUE(runner.ReportModule().HasTemplate());
-    ASSERT_EQ(presenter.Messages.size(), 1u);
-    EXPECT_NE(presenter.Messages[0].Text.find("Report Designer"), std::string::npos);
+    EXPECT_TRUE(presenter.Messages.empty());
+    EXPECT_EQ(presenter.Dialogs.size(), 1u);
 }
 
 TEST_F(CrRptRunnerTest, AutoSearchFromThePreviewKeepsAsksAndRestores)
