@@ -5,6 +5,7 @@
 
 #include "QorApplication.h"
 #include "QorBuildInfo.h"
+#include "QorFrameworkWindows.h"
 #include "QorWidgetHooks.h"
 
 int main(int argc, char** argv)
@@ -13,5 +14,6 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     TQorApplication app(argc, argv);
     InstallWidgetHooks();
+    RegisterFrameworkWindows();
     return 0;
 }
