@@ -123,8 +123,15 @@ protected:
             accounts->deleteUser(kLoginUser);
         } catch (const std::exception&) {
         }
-        DbAliasService().ChangeServer("<local>");
-        OsOptionsService().ChangeServer("<local>");
+        // Back to the local server; its metadata database need not exist
+        // here, so the reload that follows may fail.
+        for (TQorMetadataService* s :
+             std::initializer_list<TQorMetadataService*>{&DbAliasService(), &OsOptionsService()}) {
+            try {
+                s->ChangeServer("<local>");
+            } catch (const std::exception&) {
+            }
+        }
         SetLogFileName(savedLog);
         CloseUserOptions();
         unsetenv("VELNOR_METADATA_PASSWORD");
