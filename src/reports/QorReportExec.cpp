@@ -419,7 +419,7 @@ void TQorMainCommonExec::FetchReportData()
     if (RunTransaction->inTransaction()) RunTransaction->commit();
 }
 
-void TQorMainCommonExec::fetchWithProgress()
+void TQorMainCommonExec::fetchWithProgress(const std::function<void()>& end)
 {
     try {
         OpenProgress();
@@ -428,10 +428,15 @@ void TQorMainCommonExec::fetchWithProgress()
         AssignQueryParams();
         FetchReportData();
     } catch (...) {
-        CloseProgress();
+        end();
         throw;
     }
-    CloseProgress();
+    end();
+}
+
+void TQorMainCommonExec::fetchWithProgress()
+{
+    fetchWithProgress([this] { CloseProgress(); });
 }
 
 void TQorMainCommonExec::ApplyReportOptions()
@@ -488,17 +493,7 @@ void TQorMainCommonExec::RunRefilter(bool& accepted)
             ShowMsgDialog(kReportExecNoRecords, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
         }
     };
-    try {
-        OpenProgress();
-        PrepareMainQuery();
-        ShowRecordTotal();
-        AssignQueryParams();
-        FetchReportData();
-    } catch (...) {
-        refilterEnd();
-        throw;
-    }
-    refilterEnd();
+    fetchWithProgress(refilterEnd);
 }
 
 void TQorMainCommonExec::RunAsSubReport()

@@ -12,6 +12,7 @@
 // the rows. Every parameter is bound as a string: runners build their
 // condition texts (WhereSQL ...) from column names and the SQL literal
 // writers only, and nothing is pasted into the statements.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -175,6 +176,9 @@ public:
 private:
     // OpenProgress .. FetchReportData; the progress window closes in every case.
     void fetchWithProgress();
+    // The fetch between opening the progress window and `end`, which also
+    // runs when the fetch fails.
+    void fetchWithProgress(const std::function<void()>& end);
     // The next packet of rows into the row set; the number read.
     int fetchPacket(int rows);
     void defineReportFields();
