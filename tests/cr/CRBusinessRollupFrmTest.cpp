@@ -90,6 +90,11 @@ public:
         UseListForm(kCrViewListFormClass);
     }
 
+    void FillListItem(QTreeWidgetItem& item) override
+    {
+        if (!ViewService()->Walking()) ++RowsFilledOutsideTheWalk;
+        searchtest::TDeptListWindow<TCRBusinessRollupForm>::FillListItem(item);
+    }
     QWidget* CurrentView() override { return views->currentWidget(); }
     QWidget* ViewAt(int index) override { return views->widget(index); }
     void ShowView(int index) override { views->setCurrentIndex(index); }
@@ -102,6 +107,7 @@ public:
     QLineEdit* edtDeptPrefix;
     QLineEdit* edtActiveYn;
     QLineEdit* lblDeptName;
+    int RowsFilledOutsideTheWalk = 0;
 };
 
 class CrViewWindow : public ::testing::Test {
@@ -177,6 +183,10 @@ TEST_F(CrViewWindow, TheMainWindowHoldsTheModeAndTheListServiceFollowsTheList)
     EXPECT_EQ(form->DefaultViewIndex(), -1);
     EXPECT_EQ(form->ShownView(), form->ListForm());
     ASSERT_EQ(form->ListCount(), 60);
+    // Every row is filled while the service walks the page, and the walk ends
+    // with the fill.
+    EXPECT_EQ(form->RowsFilledOutsideTheWalk, 0);
+    EXPECT_FALSE(form->ViewService()->Walking());
     for (int row : {0, 7, 59}) {
         SCOPED_TRACE(row);
         form->SelectListRow(row);

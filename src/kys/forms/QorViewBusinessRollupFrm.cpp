@@ -142,14 +142,22 @@ void TQorViewBusinessRollupForm::ShowCurrent()
 
 void TQorViewBusinessRollupForm::LoadList()
 {
+    // While the list fills, the service walks the page and the detail keeps
+    // still; both end also when the fill fails.
+    TQORViewService* service = ViewService();
+    auto endLoading = [this, service] {
+        DisplaySuspended = false;
+        if (service) service->SetWalking(false);
+    };
     DisplaySuspended = true;
+    if (service) service->SetWalking(true);
     try {
         TQORBusinessRollupForm::LoadList();
     } catch (...) {
-        DisplaySuspended = false;
+        endLoading();
         throw;
     }
-    DisplaySuspended = false;
+    endLoading();
 }
 
 void TQorViewBusinessRollupForm::ShowDetail()
