@@ -192,19 +192,45 @@ void TQorReportRowSet::appendRow(std::vector<ReportValue> values)
 
 void TQorReportRowSet::sortBy(const std::vector<IndexField>& index)
 {
-    std::vector<std::pair<int, bool>> keys;
+    std::vector<std::pair<size_t, bool>> keys;
     for (const IndexField& f : index) {
         const int i = fieldIndex(f.name);
         if (i < 0) throw qor::Exception("Field '" + f.name + "' not found");
-        keys.emplace_back(i, f.descending);
+        keys.emplace_back(static_cast<size_t>(i), f.descending);
     }
-    std::stable_sort(rows_.begin(), rows_.end(), [&](const auto& a, const auto& b) {
-        for (const auto& [i, descending] : keys) {
-            const int c = CompareValues(a[static_cast<size_t>(i)], b[static_cast<size_t>(i)]);
-            if (c != 0) return descending ? c > 0 : c < 0;
+    // The comparison of values falls back to their upper-cased text; each
+    // cell's text is made once here instead of twice per comparison, which
+    // dominated the sort of large reports.
+    const size_t count = rows_.size();
+    std::vector<std::vector<std::string>> texts(keys.size(), std::vector<std::string>(count));
+    for (size_t k = 0; k < keys.size(); ++k)
+        for (size_t r = 0; r < count; ++r) {
+            const ReportValue& v = rows_[r][keys[k].first];
+            if (!IsNullValue(v)) texts[k][r] = qor::UpperAscii(FormatValue(v));
+        }
+    auto compare = [&](size_t k, size_t a, size_t b) {
+        const ReportValue& x = rows_[a][keys[k].first];
+        const ReportValue& y = rows_[b][keys[k].first];
+        // Nulls, two numbers and two dates compare by value, as CompareValues does.
+        const bool typed = IsNullValue(x) || IsNullValue(y) || (IsNumericValue(x) && IsNumericValue(y)) ||
+                           (std::holds_alternative<qor::DateTime>(x) && std::holds_alternative<qor::DateTime>(y));
+        if (typed) return CompareValues(x, y);
+        const int c = texts[k][a].compare(texts[k][b]);
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    };
+    std::vector<size_t> order(count);
+    for (size_t r = 0; r < count; ++r) order[r] = r;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const int c = compare(k, a, b);
+            if (c != 0) return keys[k].second ? c > 0 : c < 0;
         }
         return false;
     });
+    std::vector<std::vector<ReportValue>> sorted;
+    sorted.reserve(count);
+    for (size_t r : order) sorted.push_back(std::move(rows_[r]));
+    rows_ = std::move(sorted);
 }
 
 void TQorReportRowSet::SaveToFile(const std::string& fileName) const
