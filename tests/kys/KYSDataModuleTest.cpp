@@ -254,15 +254,8 @@ protected:
     }
     std::string Ledger(int nbr, const char* column)
     {
-        fb::Transaction tr(db.attachment());
-        fb::Statement q(tr);
-        q.prepare(std::string("select ") + column +
-                  " from GL_TRX_TRANSACTIONS where TRANSACTION_CYCLE_NBR = " + std::to_string(nbr));
-        q.open();
-        std::string value = q.eof() ? "<none>" : q.field(0u).asString();
-        q.close();
-        tr.commit();
-        return value;
+        return db.value(std::string("select ") + column +
+                        " from GL_TRX_TRANSACTIONS where TRANSACTION_CYCLE_NBR = " + std::to_string(nbr));
     }
     KYDao::TStorage& s = KYDao::SuiteStorage();
 };

@@ -136,6 +136,18 @@ fb::ConnectParams SchemaDatabase::params() const
     return paramsFor(path_);
 }
 
+std::string SchemaDatabase::value(const std::string& sql)
+{
+    fb::Transaction tr(attachment_);
+    fb::Statement q(tr);
+    q.prepare(sql);
+    q.open();
+    std::string value = q.eof() ? "<none>" : q.field(0u).asString();
+    q.close();
+    tr.commit();
+    return value;
+}
+
 int32_t SchemaDatabase::revision()
 {
     fb::Transaction tr(attachment_);

@@ -63,6 +63,9 @@ public:
     void execute(const std::string& sql) { attachment_.executeImmediate(sql); }
     // The schema's revision stored in the database.
     int32_t revision();
+    // The first column of the query's first row as text; "<none>" when the
+    // query finds no row.
+    std::string value(const std::string& sql);
 
     // Creates an empty database at `path` and brings it to the current
     // revision through the schema manager; answers the revision reached.

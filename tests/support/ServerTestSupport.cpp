@@ -20,18 +20,23 @@ bool runningUnderCi()
     return ci == "true" || ci == "1";
 }
 
+std::string secretFromFile(const char* variable)
+{
+    const std::string file = env(variable);
+    std::string secret;
+    if (!file.empty()) {
+        std::ifstream in(file);
+        std::getline(in, secret);
+    }
+    return secret;
+}
+
 std::optional<ServerLogin> serverLogin()
 {
     const std::string host = env("FB_TEST_SERVER");
     if (host.empty()) return std::nullopt;
     std::string password = env("FB_TEST_PASSWORD");
-    if (password.empty()) {
-        const std::string file = env("FB_TEST_PASSWORD_FILE");
-        if (!file.empty()) {
-            std::ifstream in(file);
-            std::getline(in, password);
-        }
-    }
+    if (password.empty()) password = secretFromFile("FB_TEST_PASSWORD_FILE");
     return ServerLogin{host, env("FB_TEST_USER", "SYSDBA"), password, env("FB_TEST_ROLE")};
 }
 

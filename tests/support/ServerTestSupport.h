@@ -17,14 +17,18 @@ struct ServerLogin {
 
 std::optional<ServerLogin> serverLogin();
 bool runningUnderCi();
+// The first line of the file the environment variable names (CI hands
+// passwords over as files, e.g. FB_TEST_METADATA_PASSWORD_FILE); empty when
+// the variable is not set.
+std::string secretFromFile(const char* variable);
 
 }  // namespace qortest
 
 // Gives `login` the server login, or skips (fails under CI) the current test.
-#define QOR_REQUIRE_SERVER(login)                                                              \
-    const auto login##Opt = ::qortest::serverLogin();                                          \
-    if (!login##Opt) {                                                                         \
+#define QOR_REQUIRE_SERVER(login)                                                                        \
+    const auto login##Opt = ::qortest::serverLogin();                                                    \
+    if (!login##Opt) {                                                                                   \
         if (::qortest::runningUnderCi()) FAIL() << "CI must provide a Firebird server (FB_TEST_SERVER)"; \
-        GTEST_SKIP() << "FB_TEST_SERVER is not set: no Firebird server to test against";      \
-    }                                                                                          \
+        GTEST_SKIP() << "FB_TEST_SERVER is not set: no Firebird server to test against";                 \
+    }                                                                                                    \
     const ::qortest::ServerLogin& login = *login##Opt

@@ -14,21 +14,12 @@
 #include "QorDebug.h"
 #include "QorMetadataServices.h"
 #include "SchemaTestDb.h"
+#include "ServerTestSupport.h"
 #include "TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readSecret(const char* variable)
-{
-    const char* file = std::getenv(variable);
-    if (!file) return {};
-    std::ifstream in(file);
-    std::string s;
-    std::getline(in, s);
-    return s;
-}
 
 struct Server {
     std::string host, sysdba, metadata;
@@ -38,7 +29,8 @@ std::optional<Server> server()
 {
     const char* host = std::getenv("FB_TEST_SERVER");
     if (!host || !*host) return std::nullopt;
-    return Server{host, readSecret("FB_TEST_PASSWORD_FILE"), readSecret("FB_TEST_METADATA_PASSWORD_FILE")};
+    return Server{host, qortest::secretFromFile("FB_TEST_PASSWORD_FILE"),
+                  qortest::secretFromFile("FB_TEST_METADATA_PASSWORD_FILE")};
 }
 
 #define REQUIRE_METADATA_SERVER(s)                                                       \

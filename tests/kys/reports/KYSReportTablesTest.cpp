@@ -121,17 +121,7 @@ protected:
     void SetUp() override { SetReportProgramCode(std::string("CR")); }
     void TearDown() override { s.CancelUpdates(); }
 
-    static std::string Value(const std::string& sql)
-    {
-        fb::Transaction tr(db_->attachment());
-        fb::Statement q(tr);
-        q.prepare(sql);
-        q.open();
-        std::string value = q.eof() ? "<none>" : q.field(0u).asString();
-        q.close();
-        tr.commit();
-        return value;
-    }
+    static std::string Value(const std::string& sql) { return db_->value(sql); }
 
     static inline qortest::SchemaDatabase* db_ = nullptr;
     static inline qortest::TempDir* dir_ = nullptr;

@@ -25,22 +25,13 @@
 #include "QorMetadataServices.h"
 #include "QorScriptedDialogPresenter.h"
 #include "SchemaTestDb.h"
+#include "ServerTestSupport.h"
 #include "TestSupport.h"
 #include "VelnorIniFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string loginServerSecret(const char* variable)
-{
-    const char* file = std::getenv(variable);
-    if (!file) return {};
-    std::ifstream in(file);
-    std::string s;
-    std::getline(in, s);
-    return s;
-}
 
 struct LoginServer {
     std::string host, sysdba, metadata;
@@ -50,8 +41,8 @@ std::optional<LoginServer> loginServer()
 {
     const char* host = std::getenv("FB_TEST_SERVER");
     if (!host || !*host) return std::nullopt;
-    return LoginServer{host, loginServerSecret("FB_TEST_PASSWORD_FILE"),
-                       loginServerSecret("FB_TEST_METADATA_PASSWORD_FILE")};
+    return LoginServer{host, qortest::secretFromFile("FB_TEST_PASSWORD_FILE"),
+                       qortest::secretFromFile("FB_TEST_METADATA_PASSWORD_FILE")};
 }
 
 #define REQUIRE_LOGIN_SERVER()                                               \
