@@ -10,6 +10,7 @@
 #include "QorFileUtils.h"
 #include "QorReportDesigner.h"
 #include "QorReportDevices.h"
+#include "QorPrintPreviewUnit.h"
 #include "QorReportPreview.h"
 #include "QorReportTemplates.h"
 #include "QorText.h"
@@ -94,6 +95,7 @@ std::shared_ptr<TQorReportLayout> TQorReportBuilderDataModule::newLayout()
     if (!definition_) LoadTemplate();
     auto layout = std::make_shared<TQorReportLayout>(definition_, pipelines_);
     layout->setPrintDateTime(printTime_);
+    layout->setDrillDownsExpanded(drillDownsExpanded_);
     return layout;
 }
 
@@ -181,6 +183,14 @@ void TQorReportBuilderDataModule::preview()
         form.onPrint = [this] { printFromPreview(); };
         form.onAutoSearch = [this] {
             if (OnBeforeAutoSearchDialogCreate) OnBeforeAutoSearchDialogCreate();
+        };
+        form.setEmailVisible(email_);
+        form.setTextSearchVisible(textSearch_);
+        form.onEmail = [this] { MailReport(); };
+        form.setFilterCriteriaVisible(TemplatePrintsFilters(templateFile_));
+        form.onShowFilterCriteria = [this](bool expand) {
+            SetDrillDownsExpanded(expand);
+            RegeneratePreview();
         };
         DialogPresenter().ExecModal(form);
     } catch (...) {

@@ -7,8 +7,11 @@
 #include <string>
 
 #include "QorReportData.h"
+#include "QorReportEmail.h"
 #include "QorReportLayout.h"
 #include "QorReportPrintDialog.h"
+
+class TCustomIniFile;
 
 namespace qor::reports {
 
@@ -76,6 +79,19 @@ public:
     // Lays the report out again into the open preview, from the first page.
     void RegeneratePreview();
 
+    // E-mails the report (the preview's e-mail button and Ctrl-E): over SMTP
+    // with the user's settings when a server is set, else through the
+    // workstation's mail program; "The email has been sent." after an SMTP
+    // send. Raises the export's or the transfer's error.
+    void MailReport();
+    // Where the user's e-mail settings are read (null: the suite-wide user
+    // options) and the e-mail dialog (the program's by default).
+    TCustomIniFile* EmailSettingsFile = nullptr;
+    EmailDialogHook EmailDialog = ShowReportEmailDialog;
+    // Every drill-down expanded (true) or collapsed (false) in the next
+    // layouts; unset: as the template says.
+    void SetDrillDownsExpanded(std::optional<bool> expanded) { drillDownsExpanded_ = expanded; }
+
     // Fired before the auto-search (filter) step: when printing with the
     // auto-search switch on, and by the preview's filter button. Runners put
     // their filter form here; by default ppReportBeforeAutoSearchDialogCreate.
@@ -108,6 +124,7 @@ private:
     std::string printerOutputFile_;
     qor::DateTime printTime_;
     TQorReportPreviewForm* preview_ = nullptr;
+    std::optional<bool> drillDownsExpanded_;
 };
 
 }  // namespace qor::reports

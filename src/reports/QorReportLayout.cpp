@@ -550,7 +550,8 @@ private:
     void runSubReports(LayoutBand& band, TQorReportPipeline* master)
     {
         for (const auto& [sub, x] : band.subReports) {
-            if (!sub->drillDownComponent.empty() && !sub->expandAll) continue;
+            const bool expanded = owner_.drillDownsExpanded_ ? *owner_.drillDownsExpanded_ : sub->expandAll;
+            if (!sub->drillDownComponent.empty() && !expanded) continue;
             const ReportDefinition& child = *sub->child;
             TQorReportPipeline* pipe = mainPipeline(child);
             std::vector<ReportValue> values;

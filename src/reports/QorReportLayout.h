@@ -5,6 +5,7 @@
 // the pages, for "Page n of m".
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ public:
         hasPrintDialog_ = hasPrintDialog;
         deviceName_ = std::move(deviceName);
     }
+    // Expands (true) or collapses (false) every drill-down whatever the
+    // template says; unset: as the template says.
+    void setDrillDownsExpanded(std::optional<bool> expanded) { drillDownsExpanded_ = expanded; }
     // Lays the report out and hands every page to sink; the page count.
     // Template code that fails stops the run with ERapRuntimeError.
     int run(const ReportPageSink& sink);
@@ -70,6 +74,7 @@ private:
     qor::DateTime printTime_;
     bool hasPrintDialog_ = false;
     std::string deviceName_;
+    std::optional<bool> drillDownsExpanded_;
 };
 
 }  // namespace qor::reports

@@ -1,8 +1,14 @@
 #include "QorReportPreview.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -13,9 +19,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "QorAnsi.h"
 #include "QorApplicationExceptions.h"
 #include "QorReportPainter.h"
+#include "QorSearchPreview.h"
 #include "QorText.h"
+#include "ui_QorSearchPreview.h"
+
+// The toolbar pictures are compiled into this library.
+static void reportPreviewInitResources()
+{
+    Q_INIT_RESOURCE(QorReports);
+}
 
 namespace qor::reports {
 
@@ -73,6 +88,18 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
         PaintReportPage(painter, page, k);
+        // The hits of the find panel on this page: the current one stronger.
+        const TQorReportTextSearch& search = owner_.textSearch_;
+        const TextSearchHit* current = search.CurrentHit();
+        for (const TextSearchHit& hit : search.Hits()) {
+            if (hit.page != page.number || hit.item >= static_cast<int>(page.items.size())) continue;
+            const PageItem& item = page.items[static_cast<size_t>(hit.item)];
+            const QRectF box(item.x * k, item.y * k, std::max(item.width * k, 4.0), std::max(item.height * k, 4.0));
+            const bool strong = current && *current == hit;
+            painter.setPen(QPen(strong ? QColor(0xD0, 0x30, 0x10) : QColor(0xE0, 0xA0, 0x00), strong ? 2 : 1));
+            painter.setBrush(QColor(0xFF, 0xE0, 0x40, strong ? 90 : 50));
+            painter.drawRect(box);
+        }
     }
 
 private:
@@ -81,6 +108,7 @@ private:
 
 TQorReportPreviewForm::TQorReportPreviewForm(QWidget* parent) : QDialog(parent)
 {
+    reportPreviewInitResources();
     setObjectName(QStringLiteral("TQorReportPreviewForm"));
     setWindowTitle(QStringLiteral("Print Preview"));
     // Only the system menu and maximize: the preview is always maximized.
@@ -102,25 +130,51 @@ TQorReportPreviewForm::TQorReportPreviewForm(QWidget* parent) : QDialog(parent)
         bar->addWidget(b);
         return b;
     };
-    auto spacer = [&] { bar->addSpacing(14); };
-    QToolButton* print = button("btnPrint", QStringLiteral("&Print"), QStringLiteral("Print"));
-    connect(print, &QToolButton::clicked, this, [this] {
+    auto picture = [](QToolButton* b, const char* resource) {
+        QPixmap pixmap(QStringLiteral(":/reports/") + QString::fromLatin1(resource));
+        // White is the pictures' transparent colour.
+        pixmap.setMask(pixmap.createMaskFromColor(Qt::white));
+        b->setIcon(QIcon(pixmap));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    };
+    // A spacer is two spacer items.
+    auto spacer = [&] {
+        bar->addSpacing(7);
+        bar->addSpacing(7);
+    };
+    btnPrint_ = button("btnPrint", QStringLiteral("&Print"), QStringLiteral("Print (Ctrl-P)"));
+    connect(btnPrint_, &QToolButton::clicked, this, [this] {
         if (onPrint) onPrint();
     });
+    btnEmail_ = button("btnEmail", QStringLiteral("&Email"), QStringLiteral("Email (Ctrl-E)"));
+    // A failed send is reported and the preview stays open.
+    connect(btnEmail_, &QToolButton::clicked, this, [this] {
+        if (onEmail) qor::CallGuarded(onEmail);
+    });
     spacer();
-    btnAutoSearch_ = button("btnAutoSearch", QStringLiteral("&Filter"), QStringLiteral("Filter Data"));
+    btnAutoSearch_ = button("btnAutoSearch", QStringLiteral("&Filter"), QStringLiteral("Filter Data (Ctrl-A)"));
+    picture(btnAutoSearch_, "AUTOSEARCH");
     // A failed re-run must not cross the event loop.
     connect(btnAutoSearch_, &QToolButton::clicked, this, [this] {
         if (onAutoSearch) qor::CallGuarded(onAutoSearch);
     });
+    btnFind_ = button("btnFind", QStringLiteral("F&ind"), QString::fromLatin1(kShowFindToolbarHint));
+    btnFind_->setCheckable(true);
+    connect(btnFind_, &QToolButton::clicked, this, [this] { ShowHideFindToolbar(); });
     spacer();
-    btnWholePage_ = button("btnWholePage", QStringLiteral("Whole Page"), QStringLiteral("Whole Page"));
-    btnPageWidth_ = button("btnPageWidth", QStringLiteral("Page Width"), QStringLiteral("Page Width"));
-    btn100Percent_ = button("btn100Percent", QStringLiteral("100%"), QStringLiteral("100%"));
+    btnWholePage_ = button("btnWholePage", QStringLiteral("Whole Page"), QStringLiteral("Whole Page (Ctrl-1)"));
+    btnPageWidth_ = button("btnPageWidth", QStringLiteral("Page Width"), QStringLiteral("Page Width (Ctrl-2)"));
+    btn100Percent_ = button("btn100Percent", QStringLiteral("100%"), QStringLiteral("100% (Ctrl-3)"));
     for (QToolButton* b : {btnWholePage_, btnPageWidth_, btn100Percent_}) b->setCheckable(true);
     connect(btnWholePage_, &QToolButton::clicked, this, [this] { setZoom(PreviewZoom::WholePage); });
     connect(btnPageWidth_, &QToolButton::clicked, this, [this] { setZoom(PreviewZoom::PageWidth); });
     connect(btn100Percent_, &QToolButton::clicked, this, [this] { setZoom(PreviewZoom::Percent100); });
+    btnZoomIn_ = button("btnZoomIn", QStringLiteral("in"), QStringLiteral("Zoom In (Ctrl-I)"));
+    picture(btnZoomIn_, "TQORZOOMIN");
+    connect(btnZoomIn_, &QToolButton::clicked, this, [this] { zoomIn(); });
+    btnZoomOut_ = button("btnZoomOut", QStringLiteral("out"), QStringLiteral("Zoom Out (Ctrl-O)"));
+    picture(btnZoomOut_, "TQORZOOMOUT");
+    connect(btnZoomOut_, &QToolButton::clicked, this, [this] { zoomOut(); });
     edtZoomPercentage_ = new QSpinBox(this);
     edtZoomPercentage_->setObjectName(QStringLiteral("edtZoomPercentage"));
     edtZoomPercentage_->setRange(10, 400);
@@ -130,8 +184,8 @@ TQorReportPreviewForm::TQorReportPreviewForm(QWidget* parent) : QDialog(parent)
             [this] { setZoomPercentage(edtZoomPercentage_->value()); });
     bar->addWidget(edtZoomPercentage_);
     spacer();
-    btnFirst_ = button("btnFirst", QStringLiteral("|<"), QStringLiteral("First Page"));
-    btnPrior_ = button("btnPrior", QStringLiteral("<"), QStringLiteral("Prior Page"));
+    btnFirst_ = button("btnFirst", QStringLiteral("|<"), QStringLiteral("First Page (Ctrl-Home)"));
+    btnPrior_ = button("btnPrior", QStringLiteral("<"), QStringLiteral("Prior Page (Ctrl-PgUp)"));
     edtPageNo_ = new QSpinBox(this);
     edtPageNo_->setObjectName(QStringLiteral("edtPageNo"));
     edtPageNo_->setButtonSymbols(QAbstractSpinBox::NoButtons);
@@ -139,31 +193,61 @@ TQorReportPreviewForm::TQorReportPreviewForm(QWidget* parent) : QDialog(parent)
     edtPageNo_->setMinimumWidth(50);
     edtPageNo_->setToolTip(QStringLiteral("Page Number"));
     bar->addWidget(edtPageNo_);
-    btnNext_ = button("btnNext", QStringLiteral(">"), QStringLiteral("Next Page"));
-    btnLast_ = button("btnLast", QStringLiteral(">|"), QStringLiteral("Last Page"));
+    btnNext_ = button("btnNext", QStringLiteral(">"), QStringLiteral("Next Page (Ctrl-PgDn)"));
+    btnLast_ = button("btnLast", QStringLiteral(">|"), QStringLiteral("Last Page (Ctrl-End)"));
     connect(btnFirst_, &QToolButton::clicked, this, [this] { showPage(1); });
     connect(btnPrior_, &QToolButton::clicked, this, [this] { showPage(currentPage() - 1); });
     connect(btnNext_, &QToolButton::clicked, this, [this] { showPage(currentPage() + 1); });
     connect(btnLast_, &QToolButton::clicked, this, [this] { showPage(pageCount()); });
     connect(edtPageNo_, &QSpinBox::editingFinished, this, [this] { showPage(edtPageNo_->value()); });
     spacer();
-    QToolButton* close = button("btnCancel", QStringLiteral("&Close"), QStringLiteral("Close"));
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    btnClose_ = button("btnCancel", QStringLiteral("&Close"), QStringLiteral("Close (Escape)"));
+    connect(btnClose_, &QToolButton::clicked, this, &QDialog::reject);
+    spacer();
+    ckbShowFilterCriteria_ = new QCheckBox(QStringLiteral("Show &Filter Criteria"), this);
+    ckbShowFilterCriteria_->setObjectName(QStringLiteral("ckbShowFilterCriteria"));
+    ckbShowFilterCriteria_->setChecked(true);
+    ckbShowFilterCriteria_->setMinimumWidth(114);
+    connect(ckbShowFilterCriteria_, &QCheckBox::clicked, this, [this](bool checked) {
+        if (onShowFilterCriteria) qor::CallGuarded([&] { onShowFilterCriteria(checked); });
+    });
+    bar->addWidget(ckbShowFilterCriteria_);
     bar->addStretch();
     layout->addLayout(bar);
 
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    search_ = new TQorSearchPreview(this);
+    search_->setObjectName(QStringLiteral("pnlSearch"));
+    search_->setVisible(false);
+    search_->OnSearch = [this] { return findText(); };
+    search_->OnDone = [this] {
+        if (findToolbarVisible()) ShowHideFindToolbar();
+    };
+    connect(search_->Controls().lbxResults, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row < 0 || row >= static_cast<int>(textSearch_.Hits().size())) return;
+        while (textSearch_.Current() != row) {
+            if (textSearch_.Current() > row) textSearch_.Find(pages_, textSearch_.Text(), searchedWith_, searchedPage_);
+            if (textSearch_.Current() < row && !textSearch_.FindNext(pages_)) break;
+        }
+        showHit();
+    });
+    body->addWidget(search_);
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("sbxViewer"));
     scroll_->setFrameShape(QFrame::NoFrame);
     canvas_ = new Canvas(*this);
     scroll_->setWidget(canvas_);
-    layout->addWidget(scroll_, 1);
+    body->addWidget(scroll_, 1);
+    layout->addLayout(body, 1);
 
     lblStatus_ = new QLabel(this);
     lblStatus_->setObjectName(QStringLiteral("lblStatus"));
     lblStatus_->setContentsMargins(6, 2, 6, 2);
     layout->addWidget(lblStatus_);
     btnAutoSearch_->setVisible(false);
+    ckbShowFilterCriteria_->setVisible(false);
     resize(1000, 760);
     updateControls();
 }
@@ -177,6 +261,7 @@ void TQorReportPreviewForm::setReport(std::shared_ptr<TQorReportLayout> layout)
     layout_->run([&pages](const ReportPage& page) { pages.push_back(page); });
     pages_ = std::move(pages);
     current_ = 0;
+    textSearch_.Clear();
     updateControls();
     relayoutCanvas();
 }
@@ -227,6 +312,164 @@ int TQorReportPreviewForm::calculatedZoom() const
 void TQorReportPreviewForm::setAutoSearchVisible(bool visible)
 {
     btnAutoSearch_->setVisible(visible);
+}
+
+void TQorReportPreviewForm::setEmailVisible(bool visible)
+{
+    btnEmail_->setVisible(visible);
+}
+
+void TQorReportPreviewForm::setTextSearchVisible(bool visible)
+{
+    btnFind_->setVisible(visible);
+    if (!visible && findToolbarVisible()) ShowHideFindToolbar();
+}
+
+void TQorReportPreviewForm::setFilterCriteriaVisible(bool visible)
+{
+    ckbShowFilterCriteria_->setVisible(visible);
+}
+
+bool TQorReportPreviewForm::filterCriteriaVisible() const
+{
+    return !ckbShowFilterCriteria_->isHidden();
+}
+
+void TQorReportPreviewForm::zoomIn()
+{
+    setZoomPercentage(calculatedZoom() + 10);
+}
+
+void TQorReportPreviewForm::zoomOut()
+{
+    setZoomPercentage(calculatedZoom() - 10);
+}
+
+bool TQorReportPreviewForm::findToolbarVisible() const
+{
+    return !search_->isHidden();
+}
+
+void TQorReportPreviewForm::ShowHideFindToolbar()
+{
+    const bool show = !findToolbarVisible();
+    search_->setVisible(show);
+    btnFind_->setChecked(show);
+    btnFind_->setToolTip(QString::fromLatin1(show ? kHideFindToolbarHint : kShowFindToolbarHint));
+    QLineEdit* edit = search_->Controls().edtSearch;
+    if (show && edit->isEnabled()) edit->setFocus();
+    relayoutCanvas();
+}
+
+bool TQorReportPreviewForm::findText()
+{
+    const std::string text = qor::qStringToAnsi(search_->Controls().edtSearch->text());
+    const TextSearchSettings& s = search_->Settings;
+    const bool same = textSearch_.Current() >= 0 && text == textSearch_.Text() && s.ShowAll == searchedWith_.ShowAll &&
+                      s.CaseSensitive == searchedWith_.CaseSensitive && s.WholeWord == searchedWith_.WholeWord &&
+                      s.FromCurrentPage == searchedWith_.FromCurrentPage;
+    bool found = false;
+    if (same) {
+        found = textSearch_.FindNext(pages_);
+    } else {
+        searchedWith_ = s;
+        searchedPage_ = currentPage();
+        found = textSearch_.Find(pages_, text, s, searchedPage_);
+    }
+    QListWidget* results = search_->Controls().lbxResults;
+    if (!same) {
+        const QSignalBlocker block(results);
+        results->clear();
+        if (s.ShowAll) {
+            for (const TextSearchHit& hit : textSearch_.Hits())
+                results->addItem(
+                    QStringLiteral("Page %1: %2")
+                        .arg(hit.page)
+                        .arg(qor::ansiToQString(
+                            pages_[static_cast<size_t>(hit.page - 1)].items[static_cast<size_t>(hit.item)].text)));
+        }
+    }
+    if (found) showHit();
+    canvas_->update();
+    return found || (same && textSearch_.Current() >= 0);
+}
+
+void TQorReportPreviewForm::showHit()
+{
+    const TextSearchHit* hit = textSearch_.CurrentHit();
+    if (!hit) return;
+    if (hit->page != currentPage()) showPage(hit->page);
+    QListWidget* results = search_->Controls().lbxResults;
+    if (results->count() > textSearch_.Current()) {
+        const QSignalBlocker block(results);
+        results->setCurrentRow(textSearch_.Current());
+    }
+    const PageItem& item = pages_[static_cast<size_t>(hit->page - 1)].items[static_cast<size_t>(hit->item)];
+    scroll_->ensureVisible(static_cast<int>(item.x * pixelsPerMm()) + kPreviewPageMargin,
+                           static_cast<int>(item.y * pixelsPerMm()) + kPreviewPageMargin, 50, 50);
+    lblStatus_->setText(QStringLiteral("Page %1 of %2").arg(currentPage()).arg(pageCount()));
+    canvas_->update();
+}
+
+bool TQorReportPreviewForm::HandleShortcut(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (key == Qt::Key_Escape) {
+        reject();
+        return true;
+    }
+    if (!(modifiers & Qt::ControlModifier)) return false;
+    switch (key) {
+        case Qt::Key_E:
+            if (onEmail && !btnEmail_->isHidden()) qor::CallGuarded(onEmail);
+            return true;
+        case Qt::Key_P:
+            if (onPrint) onPrint();
+            return true;
+        case Qt::Key_1:
+            setZoom(PreviewZoom::WholePage);
+            return true;
+        case Qt::Key_2:
+            setZoom(PreviewZoom::PageWidth);
+            return true;
+        case Qt::Key_3:
+            setZoom(PreviewZoom::Percent100);
+            return true;
+        case Qt::Key_F:
+            if (!btnFind_->isHidden()) ShowHideFindToolbar();
+            return true;
+        case Qt::Key_A:
+            if (onAutoSearch && !btnAutoSearch_->isHidden()) qor::CallGuarded(onAutoSearch);
+            return true;
+        case Qt::Key_I:
+            zoomIn();
+            return true;
+        case Qt::Key_O:
+            zoomOut();
+            return true;
+        case Qt::Key_Home:
+            showPage(1);
+            return true;
+        case Qt::Key_End:
+            showPage(pageCount());
+            return true;
+        case Qt::Key_PageUp:
+            showPage(currentPage() - 1);
+            return true;
+        case Qt::Key_PageDown:
+            showPage(currentPage() + 1);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TQorReportPreviewForm::keyPressEvent(QKeyEvent* event)
+{
+    if (HandleShortcut(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TQorReportPreviewForm::resizeEvent(QResizeEvent* event)

@@ -1,0 +1,118 @@
+#include "QorReportEmail.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "QorAnsi.h"
+#include "QorExceptions.h"
+#include "QorInternetSites.h"
+#include "QorReportDevices.h"
+#include "QorText.h"
+#include "StringList.h"
+#include "VelnorIniFiles.h"
+
+namespace qor::reports {
+
+std::vector<std::string> EmailReportFormats()
+{
+    std::vector<std::string> names;
+    for (const ReportDeviceInfo& d : ReportFileDevices())
+        if (d.name != kScreenDeviceName && d.name != kPrinterDeviceName) names.push_back(d.name);
+    return names;
+}
+
+std::vector<std::string> SplitAddresses(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::string part;
+    auto flush = [&] {
+        part = qor::Trimmed(part);
+        if (!part.empty()) out.push_back(part);
+        part.clear();
+    };
+    for (char c : text) {
+        if (c == ';' || c == ',') {
+            flush();
+        } else {
+            part += c;
+        }
+    }
+    flush();
+    return out;
+}
+
+std::string SmtpExtraCaFile()
+{
+    if (TVelnorIniFile* machine = MachineOptions())
+        return qor::Trimmed(machine->ReadString("Reports", "SmtpCAFile", ""));
+    return {};
+}
+
+std::string EmailSettingsError(const TQorReportEmailSettings& settings)
+{
+    if (SplitAddresses(settings.Recipients).empty()) return "At least one recipient required.";
+    if (qor::Trimmed(settings.FileName).empty()) return "Please choose a file name.";
+    return {};
+}
+
+bool SendReportByEmail(TQorReportLayout& layout, TQorReportEmailSettings& settings, const EmailDialogHook& dialog,
+                       QWidget* parent)
+{
+    if (settings.ShowEmailDialog && dialog && !dialog(settings)) return false;
+    const std::string error = EmailSettingsError(settings);
+    if (!error.empty()) throw qor::Exception(error);
+    const ReportDeviceInfo* device = FindReportDevice(settings.ReportFormat);
+    if (!device) throw qor::Exception("The report format \"" + settings.ReportFormat + "\" is not known.");
+    const std::string attachmentName = SafeAttachmentName(settings.FileName, device->extension);
+    const bool smtp = !qor::Trimmed(settings.HostAddress).empty();
+
+    SmtpMessage message;
+    message.from = qor::Trimmed(settings.FromAddress);
+    message.to = SplitAddresses(settings.Recipients);
+    message.cc = SplitAddresses(settings.CarbonCopy);
+    message.bcc = SplitAddresses(settings.BlindCarbonCopy);
+    message.subject = settings.Subject;
+    message.body = settings.Body;
+    message.attachmentName = attachmentName;
+    SmtpServer server;
+    server.host = settings.HostAddress;
+    server.port = settings.Port;
+    server.login = settings.Login;
+    server.user = settings.UserName;
+    server.caFile = settings.CaFile;
+    // Refused before anything is exported or any connection made.
+    if (smtp) CheckSmtpMessage(server, message);
+
+    // Only this user can read the folder (QTemporaryDir makes it 0700).
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/qor-mail-XXXXXX"));
+    if (!folder.isValid()) throw qor::Exception("A temporary folder for the email could not be made.");
+    const QString file = folder.filePath(qor::ansiToQString(attachmentName));
+    PrintReportToFile(layout, device->name, file.toStdString());
+
+    if (!smtp) {
+        // The mail program reads the attachment after the hand-off; the
+        // folder stays for it.
+        folder.setAutoRemove(false);
+        qor::StringList values;
+        values.setValue("to", settings.Recipients);
+        values.setValue("subject", settings.Subject);
+        values.setValue("body", settings.Body);
+        values.setValue("attachment0", file.toStdString());
+        SendMailByMapi(parent, values, true);
+        return true;
+    }
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) throw qor::Exception("The report file for the email could not be read.");
+    const QByteArray bytes = in.readAll();
+    message.attachment.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+    server.password = settings.Password;
+    struct PasswordWipe {
+        std::string& p;
+        ~PasswordWipe() { WipeSecret(p); }
+    } wipe{server.password};
+    SendSmtpMail(server, message);
+    return true;
+}
+
+}  // namespace qor::reports

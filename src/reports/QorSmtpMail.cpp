@@ -1,0 +1,332 @@
+#include "QorSmtpMail.h"
+
+#include <curl/curl.h>
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QLocale>
+#include <QTimeZone>
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "QorAnsi.h"
+#include "QorExceptions.h"
+#include "QorText.h"
+
+namespace qor::reports {
+
+namespace {
+
+constexpr int kSmtpImplicitTlsPort = 465;
+
+bool smtpIsAtext(unsigned char c)
+{
+    return std::isalnum(c) || std::strchr("!#$%&'*+/=?^_`{|}~-", c) != nullptr;
+}
+
+bool smtpIsAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+QByteArray smtpUtf8(std::string_view ansi)
+{
+    return qor::ansiToQString(ansi).toUtf8();
+}
+
+// Base64 in lines of 76 characters, each ended by CR LF.
+std::string smtpBase64Lines(const QByteArray& bytes)
+{
+    const QByteArray encoded = bytes.toBase64();
+    std::string out;
+    out.reserve(static_cast<size_t>(encoded.size()) + encoded.size() / 38 + 2);
+    for (qsizetype i = 0; i < encoded.size(); i += 76) {
+        out.append(encoded.constData() + i, static_cast<size_t>(std::min<qsizetype>(76, encoded.size() - i)));
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::string smtpJoinAddresses(const std::vector<std::string>& addresses)
+{
+    std::string out;
+    for (const std::string& a : addresses) {
+        if (!out.empty()) out += ", ";
+        out += a;
+    }
+    return out;
+}
+
+std::string smtpContentType(std::string_view name)
+{
+    const auto dot = name.rfind('.');
+    const std::string ext =
+        dot == std::string_view::npos ? std::string() : qor::UpperAscii(std::string(name.substr(dot)));
+    if (ext == ".PDF") return "application/pdf";
+    if (ext == ".TXT" || ext == ".CSV") return "text/plain";
+    if (ext == ".HTM" || ext == ".HTML") return "text/html";
+    if (ext == ".RTF") return "application/rtf";
+    if (ext == ".XLS" || ext == ".XLSX") return "application/vnd.ms-excel";
+    if (ext == ".JPG" || ext == ".JPEG") return "image/jpeg";
+    if (ext == ".PNG") return "image/png";
+    if (ext == ".BMP") return "image/bmp";
+    if (ext == ".GIF") return "image/gif";
+    if (ext == ".TIF" || ext == ".TIFF") return "image/tiff";
+    return "application/octet-stream";
+}
+
+// CR LF line ends for the body, whatever it came with.
+std::string smtpCrLfLines(std::string_view text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r') {
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            out += "\r\n";
+        } else if (c == '\n') {
+            out += "\r\n";
+        } else {
+            out += c;
+        }
+    }
+    if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0) out += "\r\n";
+    return out;
+}
+
+struct SmtpUpload {
+    const std::string* text = nullptr;
+    size_t offset = 0;
+};
+
+size_t smtpRead(char* buffer, size_t size, size_t count, void* user)
+{
+    auto& upload = *static_cast<SmtpUpload*>(user);
+    const size_t room = size * count;
+    const size_t left = upload.text->size() - upload.offset;
+    const size_t n = std::min(room, left);
+    std::memcpy(buffer, upload.text->data() + upload.offset, n);
+    upload.offset += n;
+    return n;
+}
+
+}  // namespace
+
+void WipeSecret(std::string& secret)
+{
+    volatile char* p = secret.data();
+    for (size_t i = 0; i < secret.size(); ++i) p[i] = 0;
+    secret.clear();
+}
+
+bool IsWellFormedAddress(std::string_view address)
+{
+    const auto at = address.rfind('@');
+    if (at == std::string_view::npos || at == 0 || at + 1 >= address.size() || address.size() > 254) return false;
+    const std::string_view local = address.substr(0, at);
+    const std::string_view domain = address.substr(at + 1);
+    if (local.size() > 64 || local.front() == '.' || local.back() == '.' || local.find("..") != std::string_view::npos)
+        return false;
+    for (char c : local)
+        if (c != '.' && !smtpIsAtext(static_cast<unsigned char>(c))) return false;
+    if (domain.front() == '[') {
+        if (domain.back() != ']' || domain.size() < 3) return false;
+        for (char c : domain.substr(1, domain.size() - 2))
+            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != '.' && c != ':') return false;
+        return true;
+    }
+    size_t labelStart = 0;
+    for (size_t i = 0; i <= domain.size(); ++i) {
+        if (i == domain.size() || domain[i] == '.') {
+            const std::string_view label = domain.substr(labelStart, i - labelStart);
+            if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+            labelStart = i + 1;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(domain[i]);
+        if (!std::isalnum(c) && c != '-') return false;
+    }
+    return true;
+}
+
+std::string SafeAttachmentName(std::string_view fileName, std::string_view extension)
+{
+    const auto sep = fileName.find_last_of("/\\:");
+    std::string_view base = sep == std::string_view::npos ? fileName : fileName.substr(sep + 1);
+    std::string name;
+    for (char c : base) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f || c == '"' || c == '\'' || c == '`') continue;
+        name += c;
+    }
+    name = qor::Trimmed(name);
+    while (!name.empty() && name.front() == '.') name.erase(0, 1);
+    std::string ext(extension);
+    const auto dot = name.rfind('.');
+    if (dot != std::string::npos && !ext.empty()) name.erase(dot);
+    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+    if (name.empty()) name = "report";
+    if (!ext.empty() && ext.front() != '.') ext.insert(0, ".");
+    return name + ext;
+}
+
+std::string EncodeHeaderText(std::string_view text)
+{
+    std::string clean;
+    clean.reserve(text.size());
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        clean += (u < 0x20 || u == 0x7f) ? ' ' : c;
+    }
+    if (smtpIsAscii(clean)) return clean;
+    // Encoded words of at most 75 characters: 45 bytes of UTF-8 each, cut
+    // between characters.
+    const QString unicode = qor::ansiToQString(clean);
+    std::string out;
+    QByteArray chunk;
+    auto flush = [&] {
+        if (chunk.isEmpty()) return;
+        if (!out.empty()) out += "\r\n ";
+        out += "=?UTF-8?B?" + chunk.toBase64().toStdString() + "?=";
+        chunk.clear();
+    };
+    for (const QChar ch : unicode) {
+        const QByteArray bytes = QString(ch).toUtf8();
+        if (chunk.size() + bytes.size() > 45) flush();
+        chunk += bytes;
+    }
+    flush();
+    return out;
+}
+
+void CheckSmtpMessage(const SmtpServer& server, const SmtpMessage& message)
+{
+    const std::string host = qor::Trimmed(server.host);
+    if (host.empty() || !std::all_of(host.begin(), host.end(), [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return std::isalnum(u) || c == '.' || c == '-' || c == '_' || c == '[' || c == ']' || c == ':';
+        }))
+        throw qor::Exception("The SMTP server name \"" + host + "\" is not valid.");
+    if (server.port <= 0 || server.port > 65535) throw qor::Exception("You must enter a port number other than zero.");
+    auto check = [](const std::string& address) {
+        if (!IsWellFormedAddress(address))
+            throw qor::Exception("The email address \"" + EncodeHeaderText(address) + "\" is not valid.");
+    };
+    check(message.from);
+    if (message.to.empty() && message.cc.empty() && message.bcc.empty())
+        throw qor::Exception("At least one recipient required.");
+    for (const auto* list : {&message.to, &message.cc, &message.bcc})
+        for (const std::string& a : *list) check(a);
+}
+
+std::string BuildMimeMessage(const SmtpMessage& message, std::string_view date, std::string_view boundary)
+{
+    std::string m;
+    m += "Date: " + std::string(date) + "\r\n";
+    m += "From: " + message.from + "\r\n";
+    if (!message.to.empty()) m += "To: " + smtpJoinAddresses(message.to) + "\r\n";
+    if (!message.cc.empty()) m += "Cc: " + smtpJoinAddresses(message.cc) + "\r\n";
+    m += "Subject: " + EncodeHeaderText(message.subject) + "\r\n";
+    m += "MIME-Version: 1.0\r\n";
+    const std::string b(boundary);
+    m += "Content-Type: multipart/mixed; boundary=\"" + b + "\"\r\n\r\n";
+    m += "This is a multi-part message in MIME format.\r\n";
+    m += "--" + b + "\r\n";
+    if (smtpIsAscii(message.body)) {
+        m += "Content-Type: text/plain; charset=us-ascii\r\nContent-Transfer-Encoding: 7bit\r\n\r\n";
+        m += smtpCrLfLines(message.body);
+    } else {
+        m += "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n";
+        m += smtpBase64Lines(smtpUtf8(smtpCrLfLines(message.body)));
+    }
+    const std::string name = EncodeHeaderText(SafeAttachmentName(message.attachmentName, ""));
+    m += "--" + b + "\r\n";
+    m += "Content-Type: " + smtpContentType(message.attachmentName) + "; name=\"" + name + "\"\r\n";
+    m += "Content-Transfer-Encoding: base64\r\n";
+    m += "Content-Disposition: attachment; filename=\"" + name + "\"\r\n\r\n";
+    m += smtpBase64Lines(QByteArray(message.attachment.data(), static_cast<qsizetype>(message.attachment.size())));
+    m += "--" + b + "--\r\n";
+    return m;
+}
+
+std::string MailDateNow()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const int offset = now.offsetFromUtc() / 60;
+    const QString zone = QStringLiteral("%1%2%3")
+                             .arg(offset < 0 ? '-' : '+')
+                             .arg(std::abs(offset) / 60, 2, 10, QChar('0'))
+                             .arg(std::abs(offset) % 60, 2, 10, QChar('0'));
+    return QLocale::c().toString(now, QStringLiteral("ddd, d MMM yyyy HH:mm:ss ")).toStdString() + zone.toStdString();
+}
+
+SmtpTransferOptions SmtpOptionsFor(const SmtpServer& server, const SmtpMessage& message)
+{
+    SmtpTransferOptions o;
+    const std::string host = qor::Trimmed(server.host);
+    o.url = (server.port == kSmtpImplicitTlsPort ? "smtps://" : "smtp://") + host + ":" + std::to_string(server.port);
+    o.caFile = qor::Trimmed(server.caFile);
+    o.login = server.login;
+    if (o.login) o.user = server.user;
+    o.mailFrom = "<" + message.from + ">";
+    for (const auto* list : {&message.to, &message.cc, &message.bcc})
+        for (const std::string& a : *list)
+            if (std::find(o.recipients.begin(), o.recipients.end(), "<" + a + ">") == o.recipients.end())
+                o.recipients.push_back("<" + a + ">");
+    return o;
+}
+
+void SendSmtpMail(const SmtpServer& server, const SmtpMessage& message)
+{
+    CheckSmtpMessage(server, message);
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    const SmtpTransferOptions o = SmtpOptionsFor(server, message);
+    const std::string text =
+        BuildMimeMessage(message, MailDateNow(), "=_qor_" + std::to_string(QDateTime::currentMSecsSinceEpoch()) + "_");
+    std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl) throw qor::Exception("The email could not be sent: the mail transfer could not be started.");
+    curl_slist* recipients = nullptr;
+    for (const std::string& r : o.recipients) recipients = curl_slist_append(recipients, r.c_str());
+    std::unique_ptr<curl_slist, void (*)(curl_slist*)> recipientList(recipients, curl_slist_free_all);
+    std::string password = o.login ? server.password : std::string();
+    char error[CURL_ERROR_SIZE] = {};
+    SmtpUpload upload{&text, 0};
+    CURL* c = curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, o.url.c_str());
+    curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(o.requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, o.verifyPeer ? 1L : 0L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, o.verifyHost ? 2L : 0L);
+    if (!o.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, o.caFile.c_str());
+    if (o.login) {
+        curl_easy_setopt(c, CURLOPT_USERNAME, o.user.c_str());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, password.c_str());
+    }
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, o.mailFrom.c_str());
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipientList.get());
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, smtpRead);
+    curl_easy_setopt(c, CURLOPT_READDATA, &upload);
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    const CURLcode rc = curl_easy_perform(c);
+    // libcurl keeps its own copy of the password until the handle goes.
+    curl.reset();
+    WipeSecret(password);
+    if (rc == CURLE_OK) return;
+    if (rc == CURLE_USE_SSL_FAILED)
+        throw qor::Exception("The SMTP server " + qor::Trimmed(server.host) +
+                             " does not offer an encrypted connection (STARTTLS); the email was not sent.");
+    if (rc == CURLE_LOGIN_DENIED)
+        throw qor::Exception("The SMTP server " + qor::Trimmed(server.host) +
+                             " refused the user account or password; the email was not sent.");
+    throw qor::Exception("The email could not be sent: " + std::string(error[0] ? error : curl_easy_strerror(rc)));
+}
+
+}  // namespace qor::reports
