@@ -1,11 +1,14 @@
 #include "QorReportData.h"
 
+#include "QorDateFormat.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
+#include "QorDateFormat.h"
 #include "QorExceptions.h"
 #include "QorText.h"
 
@@ -161,6 +164,9 @@ std::string FormatValue(const ReportValue& value, const std::string& displayForm
     if (const auto* s = std::get_if<std::string>(&value)) return *s;
     if (const auto* b = std::get_if<bool>(&value)) return *b ? "True" : "False";
     if (const auto* d = std::get_if<qor::DateTime>(&value)) {
+        // A date format of the template ("mm/dd/yyyy hh:nn:ss"), in the
+        // program's fixed settings, not the machine's.
+        if (!displayFormat.empty()) return qor::formatDateTime(displayFormat, *d, qor::FormatSettings{});
         int y = 0, m = 0, day = 0;
         d->decodeDate(y, m, day);
         char buffer[16];

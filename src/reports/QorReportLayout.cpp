@@ -405,6 +405,7 @@ private:
         if (it.variable < 0) return;
         const auto v = static_cast<SystemVariableType>(it.variable);
         const std::string count = pageCount_ ? std::to_string(pageCount_) : std::string("?");
+        const std::string format = it.component ? it.component->displayFormat : std::string();
         switch (v) {
             case SystemVariableType::PageSetDesc:
                 it.text = "Page " + std::to_string(pageNo_) + " of " + count;
@@ -416,9 +417,13 @@ private:
                 it.text = count;
                 break;
             case SystemVariableType::PrintDate:
-                it.text = FormatValue(owner_.printTime_.datePart());
+                it.text = FormatValue(owner_.printTime_.datePart(), format);
                 break;
             case SystemVariableType::PrintDateTime: {
+                if (!format.empty()) {
+                    it.text = FormatValue(owner_.printTime_, format);
+                    break;
+                }
                 int h = 0, m = 0, s = 0, ms = 0;
                 owner_.printTime_.decodeTime(h, m, s, ms);
                 char buffer[32];

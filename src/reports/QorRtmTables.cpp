@@ -133,6 +133,26 @@ void TQORRtmTable::OpenWithSQL(const std::string& sql)
     if (master_) pipeline_->setFetch([this] { fetch(); });
 }
 
+std::shared_ptr<TQorReportRowSet> ReadReportRows(fb::Statement& query)
+{
+    auto rows = std::make_shared<TQorReportRowSet>();
+    const unsigned count = query.fieldCount();
+    std::vector<ReportFieldType> types;
+    for (unsigned i = 0; i < count; ++i) {
+        types.push_back(ReportFieldTypeOf(query.field(i)));
+        rows->addField(query.field(i).name(), types.back());
+    }
+    while (!query.eof()) {
+        std::vector<ReportValue> row;
+        row.reserve(count);
+        for (unsigned i = 0; i < count; ++i) row.push_back(ReportValueOf(query.field(i), types[i]));
+        rows->appendRow(std::move(row));
+        query.next();
+    }
+    query.close();
+    return rows;
+}
+
 void TQORRtmTable::fetch()
 {
     std::vector<ReportValue> values;
@@ -156,27 +176,14 @@ void TQORRtmTable::run(const std::vector<ReportValue>& masterValues)
         transaction = owner_.ownTransaction_.get();
         own = !transaction->inTransaction();
     }
-    auto rows = std::make_shared<TQorReportRowSet>();
+    std::shared_ptr<TQorReportRowSet> rows;
     try {
         fb::Statement& query = *query_;
         query.setTransaction(*transaction);
         query.clearParams();
         for (size_t i = 0; i < params_.size(); ++i) rtmTablesSetParam(query.param(params_[i]), masterValues[i]);
         query.open();
-        const unsigned count = query.fieldCount();
-        std::vector<ReportFieldType> types;
-        for (unsigned i = 0; i < count; ++i) {
-            types.push_back(ReportFieldTypeOf(query.field(i)));
-            rows->addField(query.field(i).name(), types.back());
-        }
-        while (!query.eof()) {
-            std::vector<ReportValue> row;
-            row.reserve(count);
-            for (unsigned i = 0; i < count; ++i) row.push_back(ReportValueOf(query.field(i), types[i]));
-            rows->appendRow(std::move(row));
-            query.next();
-        }
-        query.close();
+        rows = ReadReportRows(query);
         if (own) transaction->commit();
     } catch (...) {
         if (own && transaction->inTransaction()) transaction->rollback();

@@ -100,6 +100,10 @@ private:
 ReportFieldType ReportFieldTypeOf(fb::Field field);
 ReportValue ReportValueOf(fb::Field field, ReportFieldType type);
 
+// Reads the open query to its end into a new row set (fields named and typed
+// as the query's columns) and closes it.
+std::shared_ptr<TQorReportRowSet> ReadReportRows(fb::Statement& query);
+
 // Appends every row of source to target, copying each field for which target
 // has a field of the same name (without case).
 void CopyMatchingRows(const TQorReportRowSet& source, TQorReportRowSet& target);

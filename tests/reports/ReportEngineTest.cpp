@@ -69,26 +69,8 @@ TEST(ReportEngineTest, FixturePrintsToPdfWithGroupsMemoSubReportAndTotals)
                             {"Payer 12 O'Neil", "120.00", "Department total", "421.50", "Grand total", "784.50"});
     EXPECT_EQ(text.find("Note line 50"), text.rfind("Note line 50"));
 
-    // The pages look as they did when the pictures were made: at most 1 % of
-    // the pixels differ by more than 64 grey levels.
-    const std::string prefix = dir.file("page");
-    qortest::RunTool("pdftoppm", {"-r", "50", "-gray", "-png", pdf, prefix});
-    for (int p = 1; p <= 3; ++p) {
-        SCOPED_TRACE(p);
-        const QImage got(QString::fromStdString(prefix + "-" + std::to_string(p) + ".png"));
-        const std::string expectedPath = std::string(QOR_REPORTS_FIXTURES) + "/receipts-" + std::to_string(p) + ".png";
-        if (std::getenv("QOR_UPDATE_REPORT_PICTURES")) got.save(QString::fromStdString(expectedPath));
-        const QImage expected(QString::fromStdString(expectedPath));
-        ASSERT_FALSE(expected.isNull());
-        ASSERT_EQ(got.size(), expected.size());
-        const QImage a = got.convertToFormat(QImage::Format_Grayscale8);
-        const QImage b = expected.convertToFormat(QImage::Format_Grayscale8);
-        int64_t off = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x)
-                if (std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64) ++off;
-        EXPECT_LE(off * 100, int64_t(a.width()) * a.height()) << off << " pixels differ";
-    }
+    // The pages look as they did when the pictures were made.
+    qortest::ExpectPdfPagesLikePictures(pdf, dir.file("page"), "receipts", 3);
 }
 
 TEST(ReportEngineTest, ColumnsGroupsAndCalcResetsOnASmallReport)

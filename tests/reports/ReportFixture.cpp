@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QProcess>
 #include <QStringList>
 
@@ -59,6 +60,29 @@ std::string RunTool(const std::string& program, const std::vector<std::string>& 
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << program;
     EXPECT_EQ(process.exitCode(), 0) << program << ": " << process.readAllStandardError().toStdString();
     return out;
+}
+
+void ExpectPdfPagesLikePictures(const std::string& pdf, const std::string& workPrefix, const std::string& reference,
+                                int pages)
+{
+    RunTool("pdftoppm", {"-r", "50", "-gray", "-png", pdf, workPrefix});
+    for (int p = 1; p <= pages; ++p) {
+        SCOPED_TRACE(p);
+        const QImage got(QString::fromStdString(workPrefix + "-" + std::to_string(p) + ".png"));
+        const std::string expectedPath =
+            std::string(QOR_REPORTS_FIXTURES) + "/" + reference + "-" + std::to_string(p) + ".png";
+        if (std::getenv("QOR_UPDATE_REPORT_PICTURES")) got.save(QString::fromStdString(expectedPath));
+        const QImage expected(QString::fromStdString(expectedPath));
+        ASSERT_FALSE(expected.isNull()) << expectedPath;
+        ASSERT_EQ(got.size(), expected.size());
+        const QImage a = got.convertToFormat(QImage::Format_Grayscale8);
+        const QImage b = expected.convertToFormat(QImage::Format_Grayscale8);
+        int64_t off = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64) ++off;
+        EXPECT_LE(off * 100, int64_t(a.width()) * a.height()) << off << " pixels differ";
+    }
 }
 
 }  // namespace qortest

@@ -19,5 +19,11 @@ qor::DateTime ReportFixtureDate();
 // Runs a command and answers its standard output; fails the test on a
 // non-zero exit.
 std::string RunTool(const std::string& program, const std::vector<std::string>& arguments);
+// The PDF's pages drawn at 50 dpi in grey (pdftoppm, files workPrefix-n.png)
+// look like the committed pictures <fixtures>/<reference>-n.png: at most 1 %
+// of the pixels differ by more than 64 grey levels. With
+// QOR_UPDATE_REPORT_PICTURES set the pictures are written anew.
+void ExpectPdfPagesLikePictures(const std::string& pdf, const std::string& workPrefix, const std::string& reference,
+                                int pages);
 
 }  // namespace qortest

@@ -128,3 +128,17 @@ insert into SY_ATH_GROUPS_RIGHTS (GROUP_CODE, RIGHT_CODE) values ('sy_admins', '
 insert into SY_ATH_USERS (USER_CODE, FIRST_NAME, LAST_NAME) values ('SYSDBA', 'SYSDBA', 'SYSDBA')#
 
 insert into SY_ATH_GROUPS_USERS (GROUP_CODE, USER_CODE) values ('sy_admins', 'SYSDBA')#
+
+/* The groups of each user with their names, and each user's rights with
+   the rights' names, for the users and rights report. */
+create view SY_ATH_ALL_USER_GROUPS (USER_CODE, GROUP_CODE, GROUP_NAME) as
+  select gu.USER_CODE, gu.GROUP_CODE, g.GROUP_NAME
+    from SY_ATH_GROUPS_USERS gu
+    join SY_ATH_GROUPS g on g.GROUP_CODE = gu.GROUP_CODE#
+
+create or alter view SY_ATH_ALL_USER_RIGHTS (USER_CODE, FIRST_NAME, LAST_NAME, GROUP_CODE, RIGHT_CODE, RIGHT_NAME) as
+  select u.USER_CODE, u.FIRST_NAME, u.LAST_NAME, gu.GROUP_CODE, gr.RIGHT_CODE, r.RIGHT_NAME
+    from SY_ATH_USERS u
+    join SY_ATH_GROUPS_USERS gu on gu.USER_CODE = u.USER_CODE
+    join SY_ATH_GROUPS_RIGHTS gr on gr.GROUP_CODE = gu.GROUP_CODE
+    join SY_ATH_RIGHTS r on r.RIGHT_CODE = gr.RIGHT_CODE#
