@@ -261,6 +261,13 @@ void TCRListFromListViewService::RebuildRules()
     rebuildInserting_ = false;
 }
 
+TCustomModel* TCRListFromListViewService::CurrentModel() const
+{
+    if (const TQORCustomBusinessRules* rules = CurrentRules())
+        if (rules->DataObject()) return rules->DataObject();
+    return TQorViewListViewService::CurrentModel();
+}
+
 std::unique_ptr<TQORCustomBusinessRules> TCRListFromListViewService::RulesForModel(TCustomModel* row)
 {
     if (Inserting() || rebuildInserting_) {

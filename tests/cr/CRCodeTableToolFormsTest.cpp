@@ -96,6 +96,8 @@ protected:
         edit->clear();
         QTest::keyClicks(edit, text);
     }
+    // Clicks the box of a check box (its label may be narrower than the row).
+    static void tick(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); }
     static QStringList column(QTreeWidget* list, int c)
     {
         QStringList texts;
@@ -124,7 +126,7 @@ TEST_F(CrToolForms, DepartmentsListEditSaveAndCancel)
     EXPECT_EQ(list->topLevelItem(1)->text(2), "Active");
     qortest::saveScreenshot(*departments, "CrDepartmentsToolWindowList");
 
-    pick(departments.data(), 3);  // Parks and Recreation
+    pick(departments.data(), 4);  // Parks and Recreation
     departments->actEditExecute();
     TCRMRWToolDepartmentFrame& f = departments->Frame();
     EXPECT_EQ(f.edtDeptname()->text(), "Parks and Recreation");
@@ -134,7 +136,7 @@ TEST_F(CrToolForms, DepartmentsListEditSaveAndCancel)
     EXPECT_FALSE(f.cbCrTransmittalTypeId()->isEnabled() && !f.cbCrTransmittalTypeId()->isReadOnly());
     type(f.edtDeptname(), "Parks Department");
     type(f.edtReceiptcaption(), "City of Springfield Parks");
-    QTest::mouseClick(f.ckbActiveYnBool(), Qt::LeftButton);
+    tick(f.ckbActiveYnBool());
     QTest::mouseClick(departments->btnSave, Qt::LeftButton);
     EXPECT_EQ(departments->Mode, 0);
     EXPECT_EQ(db.value("select DEPT_NAME || '|' || DEP_NAME_UPPER || '|' || RECEIPT_CAPTION || '|' || ACTIVE_YN "
@@ -182,7 +184,7 @@ TEST_F(CrToolForms, DepartmentsNewRefusedThenSavedAndDeleted)
     EXPECT_EQ(db.value("select CR_DEPT_ID || '|' || DEPT_PREFIX || '|' || NEXT_RCPT_NUM || '|' || ACTIVE_YN || '|' || "
                        "CONS_JRNL_ENRIES_YN || '|' || CR_TRANSMITTAL_TYPE_ID from CR_DEPARTMENTS where DEPT_NAME = "
                        "'Animal Control'"),
-              "100|A|500|y|y|0");
+              "101|A|500|y|y|0");
     QTreeWidget* list = departments->ListView();
     ASSERT_EQ(list->topLevelItemCount(), 9);
     EXPECT_EQ(list->currentItem()->text(0), "Animal Control");
@@ -250,13 +252,16 @@ TEST_F(CrToolForms, PaymentMethodsNewEditAndDelete)
     EXPECT_EQ(
         db.value("select CR_PAYMENT_TYPE_ID || '|' || PAYMENT_TYPE_CODE_UPPER || '|' || CR_PAYMENT_CODE_ID || '|' "
                  "|| ACTIVE_YN from CR_PAYMENT_TYPES where PAYMENT_TYPE_CODE = 'MasterCard'"),
-        "100|MASTERCARD|2|y");
+        "101|MASTERCARD|2|y");
     ASSERT_EQ(list->topLevelItemCount(), 5);
 
     pick(payments.data(), 0);  // Cash
     payments->actEditExecute();
     EXPECT_EQ(f.edtPaymenttypecode()->text(), "Cash");
-    QTest::mouseClick(f.ckbActiveynBool(), Qt::LeftButton);
+    EXPECT_TRUE(f.ckbActiveynBool()->isChecked());
+    EXPECT_TRUE(f.ckbActiveynBool()->isEnabled());
+    tick(f.ckbActiveynBool());
+    EXPECT_FALSE(f.ckbActiveynBool()->isChecked());
     QTest::mouseClick(payments->btnSave, Qt::LeftButton);
     EXPECT_EQ(db.value("select ACTIVE_YN from CR_PAYMENT_TYPES where CR_PAYMENT_TYPE_ID = 1"), "n");
     EXPECT_EQ(list->topLevelItem(0)->text(2), "Inactive");

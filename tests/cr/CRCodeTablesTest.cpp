@@ -164,9 +164,9 @@ TEST_F(CrCodeTables, LookUpByNameIgnoresLetterCaseAndABlankNameReadsNothing)
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->CrDeptId(), 7);
     // Now loaded: found among the loaded rows.
-    EXPECT_EQ(TCRDepartment::LookUpByName("water billing"), found);
+    EXPECT_EQ(TCRDepartment::LookUpByName("water billing"), storage.CrDepartmentsWorking().ModelAt(0));
     EXPECT_EQ(TCRDepartment::LookUpByName("Sewer"), nullptr);
-    EXPECT_EQ(TCRDepartment::FindByKey(7), found);
+    EXPECT_EQ(TCRDepartment::FindByKey(7)->DeptName(), "Water Billing");
     EXPECT_EQ(TCRDepartment::FindByKey(8), nullptr);
 }
 

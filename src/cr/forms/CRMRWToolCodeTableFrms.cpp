@@ -136,8 +136,8 @@ bool TCRMRWToolDepartmentForm::MayOpen()
 
 void TCRMRWToolDepartmentForm::FillListItem(QTreeWidgetItem& item)
 {
-    const auto& row = static_cast<const TCRListDepartment&>(*ViewService()->CurrentRules()->DataObject());
-    crListText(item, {row.DeptName(), row.DeptPrefix(), row.ActiveYnStr()});
+    const auto& row = static_cast<const TCustomCrListDepartment&>(*ViewService()->CurrentRules()->DataObject());
+    crListText(item, {row.DeptName(), row.DeptPrefix(), CrActiveText(row.ActiveYn())});
 }
 
 std::string CrDepartmentCloseQuestion(const std::string& problems)
@@ -220,8 +220,8 @@ bool TCRMRWToolPaymentTypesForm::MayOpen()
 
 void TCRMRWToolPaymentTypesForm::FillListItem(QTreeWidgetItem& item)
 {
-    const auto& row = static_cast<const TCRListPaymentType&>(*ViewService()->CurrentRules()->DataObject());
-    crListText(item, {row.PaymentTypeCode(), row.PaymentTypeDescr(), row.ActiveYnStr()});
+    const auto& row = static_cast<const TCustomCrListPaymentType&>(*ViewService()->CurrentRules()->DataObject());
+    crListText(item, {row.PaymentTypeCode(), row.PaymentTypeDescr(), CrActiveText(row.ActiveYn())});
 }
 
 // --- Registration -------------------------------------------------------------------
