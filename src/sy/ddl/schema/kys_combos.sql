@@ -26,3 +26,20 @@ insert into CR_RECEIPT_STATUS_CODES (CR_RECEIPT_STATUS_CODE_ID, STATUS_CODE, DES
   values (8, 'Transmitted', 'Transmitted to another department', 'TRANSMITTED')#
 insert into CR_RECEIPT_STATUS_CODES (CR_RECEIPT_STATUS_CODE_ID, STATUS_CODE, DESCR, STATUS_CODE_UPPER)
   values (9, 'Summary', 'Summary receipt', 'SUMMARY')#
+
+/* The transmittal roles of a department (CR_DEPARTMENTS.CR_TRANSMITTAL_TYPE_ID) under the keys the
+   program converts to and from, and the three payment method categories with the status a new
+   receipt of each gets: cash drawer and lock box receipts are open until deposited, credit card
+   receipts pending until the card company settles them. */
+insert into CR_DEPARTMENT_TRNSMTTL_TYPES (CR_TRANSMITTAL_TYPE_ID, TRANSMITTAL_CODE, TRANSMITTAL_DESCR)
+  values (0, 'None', 'Does not use transmittals')#
+insert into CR_DEPARTMENT_TRNSMTTL_TYPES (CR_TRANSMITTAL_TYPE_ID, TRANSMITTAL_CODE, TRANSMITTAL_DESCR)
+  values (1, 'Receive', 'Receives transmittals from other departments')#
+insert into CR_DEPARTMENT_TRNSMTTL_TYPES (CR_TRANSMITTAL_TYPE_ID, TRANSMITTAL_CODE, TRANSMITTAL_DESCR)
+  values (2, 'Send', 'Sends its receipts to the receiving department')#
+insert into CR_PAYMENT_CODES (CR_PAYMENT_CODE_ID, DEFAULT_STATUS_CODE_ID, PAYMENT_CODE, DESCR, PAYMENT_CODE_UPPER)
+  values (1, 3, 'Cash Drawer', 'Cash and checks of the cash drawer', 'CASH DRAWER')#
+insert into CR_PAYMENT_CODES (CR_PAYMENT_CODE_ID, DEFAULT_STATUS_CODE_ID, PAYMENT_CODE, DESCR, PAYMENT_CODE_UPPER)
+  values (2, 4, 'Credit Card', 'Credit and debit cards', 'CREDIT CARD')#
+insert into CR_PAYMENT_CODES (CR_PAYMENT_CODE_ID, DEFAULT_STATUS_CODE_ID, PAYMENT_CODE, DESCR, PAYMENT_CODE_UPPER)
+  values (3, 3, 'Lock Box', 'Payments the bank receives in a lock box', 'LOCK BOX')#
