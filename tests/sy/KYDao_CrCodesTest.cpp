@@ -182,6 +182,8 @@ TEST_F(CrCodesDb, LeafCodesTakeGeneratorValuesAndCallerKeysStayAsSet)
 
 TEST_F(CrCodesDb, PaymentCodesAreNeverWritten)
 {
+    // The schema seeds the three payment codes; the test writes its own.
+    Exec("delete from CR_PAYMENT_CODES");
     Exec(
         "insert into CR_PAYMENT_CODES (CR_PAYMENT_CODE_ID, DEFAULT_STATUS_CODE_ID, PAYMENT_CODE, DESCR) values "
         "(1, 3, 'CASH', 'Cash drawer')");

@@ -226,6 +226,8 @@ TEST_F(CrViewsDb, ViewsShowTheRowsTheListsExpect)
         "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEPT_PREFIX, DEP_NAME_UPPER) values (1, 'Clerk', 'C', "
         "'CLERK')");
     Exec("update CR_RECEIPT_STATUS_CODES set STATUS_CODE = 'Deposited' where CR_RECEIPT_STATUS_CODE_ID = 2");
+    // The schema seeds the three payment codes; the test writes its own.
+    Exec("delete from CR_PAYMENT_CODES");
     Exec(
         "insert into CR_PAYMENT_CODES (CR_PAYMENT_CODE_ID, DEFAULT_STATUS_CODE_ID, PAYMENT_CODE) values (1, 3, "
         "'CASH')");
