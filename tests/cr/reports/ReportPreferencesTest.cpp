@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "QorCategoryDetailFrm.h"
 #include "QorFormRegistry.h"
 #include "QorMetadataINIFiles.h"
 #include "QorMetadataServices.h"
@@ -185,7 +186,9 @@ TEST_F(ReportPreferences, ThePanelShowsTheFrameAndIsOfferedOnlyWithItsPermit)
 {
     TQorReportPreferencesPanelForm::SetPanelPermitted(false);
     EXPECT_FALSE(TQorReportPreferencesPanelForm::PanelPermits());
-    TQorReportPreferencesPanelForm panel;
+    TQorCategoryDetailForm dialog(nullptr, "NoReportPanels");
+    dialog.CategoryLabel()->setText("Preferences");
+    TQorReportPreferencesPanelForm panel(&dialog);
     panel.frameReportPref()->ReloadReports();
     chooseType(*panel.frameReportPref(), 1);
     pick(*panel.frameReportPref(), "Daily Receipts");
@@ -193,7 +196,10 @@ TEST_F(ReportPreferences, ThePanelShowsTheFrameAndIsOfferedOnlyWithItsPermit)
     panel.resize(660, 420);
     panel.show();
     EXPECT_EQ(panel.frameReportPref()->lblTitle()->text(), "Customize Reports Tab, Print Buttons, and Forms Print");
+    EXPECT_EQ(dialog.CategoryLabel()->text(), "Customize Reports Tab, Print Buttons, and Forms Print");
     qortest::saveScreenshot(panel, "ReportPreferencesPanel");
+    panel.hide();
+    EXPECT_EQ(dialog.CategoryLabel()->text(), "Preferences");
     panel.CommitPanel();
     EXPECT_EQ(stored("TQOROverviewForm"), "Reports1=standard/receiptrpts/Daily.rtm");
 }
