@@ -661,14 +661,11 @@ bool TQORReportPreferencesFrame::eventFilter(QObject* watched, QEvent* event)
 // --- TQorReportPreferencesPanelForm -------------------------------------------------
 
 TQorReportPreferencesPanelForm::TQorReportPreferencesPanelForm(QWidget* ownerDialog)
-    : TQorCategoryDetailPanelForm(ownerDialog)
+    : TQorReportPanelForm(ownerDialog, "QorReportPreferencesPanelForm",
+                          "Customize Reports Tab, Print Buttons, and Forms Print")
 {
-    setObjectName("QorReportPreferencesPanelForm");
-    setWindowTitle("Customize Reports Tab, Print Buttons, and Forms Print");
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     frame_ = new TQORReportPreferencesFrame(this);
-    layout->addWidget(frame_);
+    HoldFrame(frame_);
 }
 
 TQorReportPreferencesPanelForm::~TQorReportPreferencesPanelForm() = default;
@@ -694,31 +691,19 @@ bool TQorReportPreferencesPanelForm::PanelPermits()
 
 void TQorReportPreferencesPanelForm::CommitPanel()
 {
-    TQorCategoryDetailPanelForm::CommitPanel();
+    TQorReportPanelForm::CommitPanel();
     frame_->Preferences().WriteToIni();
 }
 
 void TQorReportPreferencesPanelForm::showEvent(QShowEvent* event)
 {
-    TQorCategoryDetailPanelForm::showEvent(event);
+    TQorReportPanelForm::showEvent(event);
     frame_->actUpdateUIExecute();
     std::string title = qor::Trimmed(qor::qStringToAnsi(windowTitle()));
     if (TQorIbxDataModule* module = QorIbxDataModule(); module && module->IBDatabase.isConnected())
         title += " for User: " + module->ConnectedUser();
     frame_->lblTitle()->setText(qor::ansiToQString(title));
-    if (auto* dialog = qobject_cast<TQorCategoryDetailForm*>(OwnerDialog())) {
-        if (!titleKept_) keptTitle_ = dialog->CategoryLabel()->text();
-        titleKept_ = true;
-        dialog->CategoryLabel()->setText(qor::ansiToQString(title));
-    }
-}
-
-void TQorReportPreferencesPanelForm::hideEvent(QHideEvent* event)
-{
-    if (auto* dialog = qobject_cast<TQorCategoryDetailForm*>(OwnerDialog()); dialog && titleKept_)
-        dialog->CategoryLabel()->setText(keptTitle_);
-    titleKept_ = false;
-    TQorCategoryDetailPanelForm::hideEvent(event);
+    ShowPanelTitle(qor::ansiToQString(title));
 }
 
 void RegisterReportPreferencePanels()

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "QorCategoryDetailPanelFrm.h"
+#include "QorReportPanelBase.h"
 #include "QorUIFrame.h"
 #include "StringList.h"
 
@@ -149,7 +149,7 @@ private:
     QTreeWidgetItem* dragged_ = nullptr;
 };
 
-class TQorReportPreferencesPanelForm : public TQorCategoryDetailPanelForm {
+class TQorReportPreferencesPanelForm : public TQorReportPanelForm {
     Q_OBJECT
 
 public:
@@ -168,12 +168,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     TQORReportPreferencesFrame* frame_;
-    QString keptTitle_;
-    bool titleKept_ = false;
 };
 
 // Registers the report preference and report copy panels by class name.

@@ -220,14 +220,11 @@ void TQorSysPrefReportCopyFrame::btnCopyClick()
 
 // --- TQorSysPrefReportCopyForm -----------------------------------------------------
 
-TQorSysPrefReportCopyForm::TQorSysPrefReportCopyForm(QWidget* ownerDialog) : TQorCategoryDetailPanelForm(ownerDialog)
+TQorSysPrefReportCopyForm::TQorSysPrefReportCopyForm(QWidget* ownerDialog)
+    : TQorReportPanelForm(ownerDialog, "QorSysPrefReportCopyForm", "Copy Reports To Another User")
 {
-    setObjectName("QorSysPrefReportCopyForm");
-    setWindowTitle("Copy Reports To Another User");
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     frame_ = new TQorSysPrefReportCopyFrame(this);
-    layout->addWidget(frame_);
+    HoldFrame(frame_);
 }
 
 TQorSysPrefReportCopyForm::~TQorSysPrefReportCopyForm() = default;
@@ -244,21 +241,9 @@ bool TQorSysPrefReportCopyForm::PanelPermitted()
 
 void TQorSysPrefReportCopyForm::showEvent(QShowEvent* event)
 {
-    TQorCategoryDetailPanelForm::showEvent(event);
+    TQorReportPanelForm::showEvent(event);
     frame_->UpdateCopyButton();
     for (QTreeWidget* list : {frame_->lvCopyFromUserReports(), frame_->lvCopyToUserReports()})
         FitListViewColumnToWidth(*list, 1, false);
-    if (auto* dialog = qobject_cast<TQorCategoryDetailForm*>(OwnerDialog())) {
-        if (!titleKept_) keptTitle_ = dialog->CategoryLabel()->text();
-        titleKept_ = true;
-        dialog->CategoryLabel()->setText(windowTitle());
-    }
-}
-
-void TQorSysPrefReportCopyForm::hideEvent(QHideEvent* event)
-{
-    if (auto* dialog = qobject_cast<TQorCategoryDetailForm*>(OwnerDialog()); dialog && titleKept_)
-        dialog->CategoryLabel()->setText(keptTitle_);
-    titleKept_ = false;
-    TQorCategoryDetailPanelForm::hideEvent(event);
+    ShowPanelTitle(windowTitle());
 }

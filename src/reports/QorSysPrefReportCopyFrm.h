@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "QorCategoryDetailPanelFrm.h"
+#include "QorReportPanelBase.h"
 #include "QorUIFrame.h"
 
 class QComboBox;
@@ -52,7 +52,7 @@ private:
     std::unique_ptr<Ui::QorSysPrefReportCopyFrame> ui_;
 };
 
-class TQorSysPrefReportCopyForm : public TQorCategoryDetailPanelForm {
+class TQorSysPrefReportCopyForm : public TQorReportPanelForm {
     Q_OBJECT
 
 public:
@@ -69,12 +69,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     TQorSysPrefReportCopyFrame* frame_;
-    QString keptTitle_;
-    bool titleKept_ = false;
 };
 
 // Runs `work` with the user option service switched to `userName`; the

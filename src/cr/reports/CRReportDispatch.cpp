@@ -4,14 +4,17 @@
 #include <map>
 
 #include "CRReportSelectionFrm.h"
+#include "KYSUserRights.h"
 #include "QorExceptions.h"
 #include "QorFormRegistry.h"
 #include "QorMetadataINIFiles.h"
 #include "QorMetadataServices.h"
 #include "QorRapFunctions.h"
 #include "QorReportDispatch.h"
+#include "QorReportPreferencesPanelUnit.h"
 #include "QorReportTemplates.h"
 #include "QorStrUtils.h"
+#include "QorSysPrefReportCopyFrm.h"
 #include "QorText.h"
 
 using namespace qor::reports;
@@ -175,4 +178,12 @@ void RegisterCRReportEntryPoints()
 {
     RegisterEntryPoint<TChooseReportEntry>(kChooseReportEntry, std::function<TChooseReportEntry>(ChooseReport));
     RegisterEntryPoint<TRunReportFileEntry>(kRunReportFileEntry, std::function<TRunReportFileEntry>(RunReportFile));
+    RegisterFormClass(QorFormClassOf<TCRReportSelectionForm>());
+    RegisterReportPreferencePanels();
+}
+
+void ApplyReportPanelRights()
+{
+    TQorReportPreferencesPanelForm::SetPanelPermitted(UserHasRight("cr_customize_reports"));
+    TQorSysPrefReportCopyForm::SetPanelPermitted(UserHasRight("cr_copyrpt_setup"));
 }

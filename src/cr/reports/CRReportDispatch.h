@@ -62,5 +62,10 @@ using TChooseReportEntry = bool(const std::string& defaultNodeName, bool openDef
 using TRunReportFileEntry = void(const std::string& templateFile, const std::string& mode, bool skipFilterForm,
                                  bool printDirect);
 // Registers both entry points (the cash-receipts selection dialog and the
-// dispatcher); the main window calls this once at start-up.
+// dispatcher), the selection dialog's class and the report preference and
+// report copy panels; the main window calls this once at start-up.
 void RegisterCRReportEntryPoints();
+// Sets the permit flags of the report preference panel ("cr_customize_reports")
+// and of the report copy panel ("cr_copyrpt_setup") from the user's rights;
+// the main window calls this at each rights refresh.
+void ApplyReportPanelRights();

@@ -19,6 +19,7 @@
 #include "QorRapFunctions.h"
 #include "QorReportDispatch.h"
 #include "QorScriptedDialogPresenter.h"
+#include "QorSysPrefReportCopyFrm.h"
 #include "ReportSetupEnvironment.h"
 
 using namespace qor::reports;
@@ -225,6 +226,17 @@ TEST_F(ReportDispatch, TheMainWindowFindsTheEntryPointsByName)
     qortest::writeReportTemplate(file, "R", "CR_RPT_RECEIPT_EXEC");
     run(file, "VIEW", false, false);
     EXPECT_EQ(dispatchLog().at(dispatchLog().size() - 2), "preview");
+    EXPECT_NE(FindFormClass("TCRReportSelectionForm"), nullptr);
+    const TQorFormClass* copy = FindFormClass("TQorSysPrefReportCopyForm");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->IsPreferencePanel);
+    // Without a security module no right is held: neither panel is offered.
+    TQorSysPrefReportCopyForm::SetPanelPermitted(true);
+    ApplyReportPanelRights();
+    EXPECT_FALSE(FormClassPermits("TQorSysPrefReportCopyForm"));
+    EXPECT_FALSE(FormClassPermits("TQorReportPreferencesPanelForm"));
+    for (const char* name : {"TCRReportSelectionForm", "TQorSysPrefReportCopyForm", "TQorReportPreferencesPanelForm"})
+        UnregisterFormClass(name);
     UnregisterEntryPoint(kChooseReportEntry);
     UnregisterEntryPoint(kRunReportFileEntry);
 }

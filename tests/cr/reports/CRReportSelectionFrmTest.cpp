@@ -206,6 +206,8 @@ TEST_F(ReportSelection, ACloneIsRenamedEditedThroughItsRunnerChosenAndDeleted)
     std::string chosen;
     EXPECT_TRUE(ChooseReport("Custom", true, chosen));
     EXPECT_EQ(chosen, clone);
+    RunReportFile(chosen, "VIEW", false, false);
+    EXPECT_EQ(SelectionRunner::log().back(), "preview " + clone);
 
     // Delete asks first; Cancel keeps the file, OK removes file, node and lines.
     presenter.QueueAnswer(mrCancel);

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "QorCategoryDetailFrm.h"
 #include "QorFormRegistry.h"
 #include "QorMetadataINIFiles.h"
 #include "QorMetadataServices.h"
@@ -36,6 +37,7 @@ protected:
         ini.WriteString("ReportsTab", "1", "Overview&TQOROverviewForm");
         ini.WriteString("FormandReports", "1", "Print Receipts&NOFORM");
         ini.WriteString("DirectoryAlias", "Receiptrpts", "Receipt Reports");
+        ini.WriteString("DirectoryAlias", "Deposits", "Deposit Reports");
         RegisterFormClass(TQorFormClass{"TQOROverviewForm", {}, false, false, {}, {}});
         qortest::writeReportTemplate(env.Standard + "receiptrpts/Daily.rtm", "Daily Receipts");
         qortest::writeReportTemplate(env.Standard + "receiptrpts/Voided.rtm", "Voided Receipts");
@@ -184,7 +186,9 @@ TEST_F(ReportPreferences, ThePanelShowsTheFrameAndIsOfferedOnlyWithItsPermit)
 {
     TQorReportPreferencesPanelForm::SetPanelPermitted(false);
     EXPECT_FALSE(TQorReportPreferencesPanelForm::PanelPermits());
-    TQorReportPreferencesPanelForm panel;
+    TQorCategoryDetailForm dialog(nullptr, "NoReportPanels");
+    dialog.CategoryLabel()->setText("Preferences");
+    TQorReportPreferencesPanelForm panel(&dialog);
     panel.frameReportPref()->ReloadReports();
     chooseType(*panel.frameReportPref(), 1);
     pick(*panel.frameReportPref(), "Daily Receipts");
@@ -192,9 +196,38 @@ TEST_F(ReportPreferences, ThePanelShowsTheFrameAndIsOfferedOnlyWithItsPermit)
     panel.resize(660, 420);
     panel.show();
     EXPECT_EQ(panel.frameReportPref()->lblTitle()->text(), "Customize Reports Tab, Print Buttons, and Forms Print");
+    EXPECT_EQ(dialog.CategoryLabel()->text(), "Customize Reports Tab, Print Buttons, and Forms Print");
     qortest::saveScreenshot(panel, "ReportPreferencesPanel");
+    panel.hide();
+    EXPECT_EQ(dialog.CategoryLabel()->text(), "Preferences");
     panel.CommitPanel();
     EXPECT_EQ(stored("TQOROverviewForm"), "Reports1=standard/receiptrpts/Daily.rtm");
+}
+
+TEST_F(ReportPreferences, TheAvailableTreeFollowsTheFilterAndTheSortOrder)
+{
+    TQORReportPreferencesFrame frame;
+    // A descendant panel's filter sees the whole caption and may refuse.
+    std::vector<std::string> asked;
+    frame.Preferences().OnFilterTemplate = [&](const std::string& caption) {
+        asked.push_back(caption);
+        return caption != "Voided Receipts";
+    };
+    frame.ReloadReports();
+    EXPECT_EQ(frame.Preferences().Available.text(),
+              "Deposit Reports\\Deposit Slip=" + env.Standard + "deposits/Slip.rtm\r\n" +
+                  "Receipt Reports\\Daily Receipts=" + env.Standard + "receiptrpts/Daily.rtm\r\n" +
+                  "Custom\\My Receipts=" + env.Custom + "Mine.rtm\r\n");
+    EXPECT_EQ(asked.size(), 3u);  // custom templates are not filtered
+
+    // With a sort order only the folders it names are offered, in its order.
+    AppOptions()->WriteString("ReportSortOrder", "1", "Receipt Reports");
+    frame.Preferences().OnFilterTemplate = nullptr;
+    frame.ReloadReports();
+    EXPECT_EQ(frame.Preferences().Available.text(),
+              "Receipt Reports\\Daily Receipts=" + env.Standard + "receiptrpts/Daily.rtm\r\n" +
+                  "Receipt Reports\\Voided Receipts=" + env.Standard + "receiptrpts/Voided.rtm\r\n" +
+                  "Custom\\My Receipts=" + env.Custom + "Mine.rtm\r\n");
 }
 
 }  // namespace
