@@ -418,6 +418,18 @@ TEST_F(CrCodeTables, ListRowTextsAndDepositDecisions)
     EXPECT_TRUE(d.CanVoidDeposit());
     EXPECT_THROW(TCRListDepositBusinessRules::CreateOverRow(&d)->DeleteRow(), qor::Exception);
 
+    TCrListDepositGlentries entries(TCrListDepositGlentry::Class);
+    auto& e = static_cast<TCrListDepositGlentry&>(*entries.AddModel());
+    e.SetFundCode("100");
+    e.SetActivityCode("00");
+    e.SetAccountCode("10100");
+    e.SetSubaccountCode("000");
+    e.SetAmount(qor::Money::fromDouble(-40));
+    EXPECT_EQ(e.AccountStr(), "100-00-10100.000");
+    EXPECT_EQ(e.AccountWithDescStr(), "100-00-10100.000");
+    EXPECT_EQ(e.DrAmount(), qor::Money());
+    EXPECT_EQ(e.CrAmount(), qor::Money::fromDouble(40));
+
     EXPECT_EQ(CrCityStateZip(" Springfield ", "IL", "62701-"), "Springfield, IL 62701");
     EXPECT_EQ(CrCityStateZip("", "", ""), "");
     EXPECT_EQ(CrCityStateZip("", "IL", ""), ", IL");
