@@ -3,13 +3,13 @@
 #include <functional>
 
 #include "CRPaymentTypeBusinessRules.h"
+#include "KYAccountUtils.h"
 #include "KYDao.h"
 #include "KYDao_Procedures.h"
 #include "KYDao_cr_codes.h"
 #include "KYDao_cr_deposits.h"
 #include "KYDao_cr_trancodes.h"
 #include "KYDao_gl_chart.h"
-#include "KYAccountUtils.h"
 #include "QorConversions.h"
 #include "QorDateTime.h"
 #include "QorDialogs.h"
@@ -249,14 +249,14 @@ qor::Money TCrListDepositGlentry::CrAmount() const
 const TPropertyTable& TCrListDepositGlentry::PublishedProperties() const
 {
     using R = TCrListDepositGlentry;
-    static const TPropertyTable table = crListExtended(
-        TCustomCrListDepositGlentry::PublishedProperties(),
-        {crListTextProp<R>("AccountStr", [](const R& r) { return r.AccountStr(); }),
-         crListTextProp<R>("AccountWithDescStr", [](const R& r) { return r.AccountWithDescStr(); }),
-         MakeProp<R>("DrAmount", TTypeKind::tkFloat, "Currency",
-                     [](const R& r) { return QVariant(r.DrAmount().toDouble()); }),
-         MakeProp<R>("CrAmount", TTypeKind::tkFloat, "Currency",
-                     [](const R& r) { return QVariant(r.CrAmount().toDouble()); })});
+    static const TPropertyTable table =
+        crListExtended(TCustomCrListDepositGlentry::PublishedProperties(),
+                       {crListTextProp<R>("AccountStr", [](const R& r) { return r.AccountStr(); }),
+                        crListTextProp<R>("AccountWithDescStr", [](const R& r) { return r.AccountWithDescStr(); }),
+                        MakeProp<R>("DrAmount", TTypeKind::tkFloat, "Currency",
+                                    [](const R& r) { return QVariant(r.DrAmount().toDouble()); }),
+                        MakeProp<R>("CrAmount", TTypeKind::tkFloat, "Currency",
+                                    [](const R& r) { return QVariant(r.CrAmount().toDouble()); })});
     return table;
 }
 

@@ -51,8 +51,7 @@ void TCrDepositRecTransmittal::SetTransmittal(TCustomCrDeposit* deposit)
 void TCrDepositRecTransmittal::SetColMoney(int column, qor::Money value)
 {
     TCustomCrDepositRecTransmittal::SetColMoney(column, value);
-    if (column == kCrRecTotalCash || column == kCrRecTotalChecks || column == kCrRecTotalCreditCard)
-        recomputeBalance();
+    if (column == kCrRecTotalCash || column == kCrRecTotalChecks || column == kCrRecTotalCreditCard) recomputeBalance();
 }
 
 void TCrDepositRecTransmittal::recomputeBalance()
@@ -162,8 +161,7 @@ TCrDepositRecTransmittalBusinessRules::~TCrDepositRecTransmittalBusinessRules()
 
 std::unique_ptr<TCrDepositRecTransmittalBusinessRules> TCrDepositRecTransmittalBusinessRules::CreateWithNewRow()
 {
-    auto* row =
-        ModelCast<TCrDepositRecTransmittal>(KYDao::SuiteStorage().CrDepositRecTransmittalsWorking().AddModel());
+    auto* row = ModelCast<TCrDepositRecTransmittal>(KYDao::SuiteStorage().CrDepositRecTransmittalsWorking().AddModel());
     row->DataLoaded();
     auto rules = std::make_unique<TCrDepositRecTransmittalBusinessRules>(row);
     rules->InitNewItem();
@@ -182,7 +180,8 @@ void TCrDepositRecTransmittalBusinessRules::InitNewItem()
     row_->InitRow();
     if (!HasPublisher()) return;
     TQORUIPublisher& publisher = ChangePublisher();
-    for (const char* name : {"ReceivedDate", "TotalCash", "TotalChecks", "TotalCreditCard", "CheckNumbers", "ReceivedBy"})
+    for (const char* name :
+         {"ReceivedDate", "TotalCash", "TotalChecks", "TotalCreditCard", "CheckNumbers", "ReceivedBy"})
         publisher.MarkPropertyChanged(name);
     publisher.MarkAllMetadataChanged();
 }

@@ -473,9 +473,10 @@ TEST_F(CrCodeTables, ACustomerWithReceiptsIsNotDeletedAndNoQuestionIsAsked)
 TEST_F(CrCodeTables, ReceivingATransmittalShowsTheBalanceChecksTheRowAndReconcilesOnSave)
 {
     qor::ScopedFormatSettings us{qor::FormatSettings{}};
-    Exec("insert into CR_DEPOSITS (CR_DEPOSIT_ID, BANK_ID, CR_DEPOSIT_AMOUNT, STATUS, RECONCILED_YN) values (10, 0, "
-         "200, '" +
-         TCrConvertEnum::DepositStatusCode(TCrDepositStatus::dsTransmittal) + "', 'n')");
+    Exec(
+        "insert into CR_DEPOSITS (CR_DEPOSIT_ID, BANK_ID, CR_DEPOSIT_AMOUNT, STATUS, RECONCILED_YN) values (10, 0, "
+        "200, '" +
+        TCrConvertEnum::DepositStatusCode(TCrDepositStatus::dsTransmittal) + "', 'n')");
     std::unique_ptr<TCrDepositRecTransmittalBusinessRules> rules =
         TCrDepositRecTransmittalBusinessRules::CreateWithNewRow();
     TCrDepositRecTransmittal& row = *rules->Row();
