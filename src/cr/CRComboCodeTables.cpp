@@ -32,6 +32,28 @@ void crComboFill(TIncComboEngine& e, Fill&& fill)
     e.EndItemsUpdate();
 }
 
+// Auto drop-down on change, titles shown.
+void crComboDropDown(TIncComboEngine& e, const char* titles, const char* widths, int width)
+{
+    e.AutoDropDown = TAutoDropDown::adChanged;
+    e.DropDownOptions.Titles = true;
+    e.DropDownOptions.TitleText = titles;
+    e.DropDownOptions.ColWidths = widths;
+    e.DropDownOptions.Width = width;
+}
+
+// A pick-from-list combo that may stay blank, with no add or validation
+// strategy and no selection of its own.
+void crComboPickList(TIncComboEngine& e, bool sorted)
+{
+    e.SetListSorted(sorted);
+    e.Style = TComboStyle::csIncSearch;
+    e.CanBeBlank = true;
+    e.AttachComboAdd(nullptr);
+    e.AttachComboValidate(nullptr);
+    e.AutoSelect = false;
+}
+
 }  // namespace
 
 std::string CrComboCodeRow(const std::string& code, const std::string& description)
@@ -106,11 +128,7 @@ void TCrComboConfigureDepartments::SetUpCombo(TIncCombo& combo)
 {
     TIncComboEngine& e = combo.Engine();
     ApplyToCombo(e);
-    e.AutoDropDown = TAutoDropDown::adChanged;
-    e.DropDownOptions.Titles = true;
-    e.DropDownOptions.TitleText = "Name";
-    e.DropDownOptions.ColWidths = "40";
-    e.DropDownOptions.Width = 275;
+    crComboDropDown(e, "Name", "40", 275);
     if (RecordCount >= kCrComboWholeListLimit) {
         e.AttachComboList(&typeAhead_);
         e.Style = TComboStyle::csIncSearchEdit;
@@ -156,11 +174,7 @@ TCrComboConfigureDepartments& CrDepartmentsFreeTextConfigure()
 void TCrComboDepartmentTransmittalTypes::SetUpCombo(TIncCombo& combo)
 {
     TIncComboEngine& e = combo.Engine();
-    e.AutoDropDown = TAutoDropDown::adChanged;
-    e.DropDownOptions.Titles = true;
-    e.DropDownOptions.TitleText = "Type;Description";
-    e.DropDownOptions.ColWidths = "10;30";
-    e.DropDownOptions.Width = 210;
+    crComboDropDown(e, "Type;Description", "10;30", 210);
     TCrDepartmentTrnsmttlTypes& types = KYDao::SuiteStorage().LoadAllCrDepartmentTrnsmttlTypes();
     crComboFill(e, [&] {
         for (int i = 0; i < types.Count(); ++i) {
@@ -169,12 +183,7 @@ void TCrComboDepartmentTransmittalTypes::SetUpCombo(TIncCombo& combo)
                              std::to_string(t.CrTransmittalTypeId()));
         }
     });
-    e.SetListSorted(true);
-    e.Style = TComboStyle::csIncSearch;
-    e.CanBeBlank = true;
-    e.AttachComboAdd(nullptr);
-    e.AttachComboValidate(nullptr);
-    e.AutoSelect = false;
+    crComboPickList(e, true);
 }
 
 TCrComboDepartmentTransmittalTypes& CrDepartmentTransmittalTypesConfigure()
@@ -214,23 +223,14 @@ void TCrComboConfigurePaymentTypes::SetUpCombo(TIncCombo& combo)
 {
     TIncComboEngine& e = combo.Engine();
     ApplyToCombo(e);
-    e.AutoDropDown = TAutoDropDown::adChanged;
-    e.DropDownOptions.Titles = true;
-    e.DropDownOptions.TitleText = "Code;Description";
-    e.DropDownOptions.ColWidths = "15;50";
-    e.DropDownOptions.Width = 400;
+    crComboDropDown(e, "Code;Description", "15;50", 400);
     std::vector<std::string> rows, keys;
     FillPaymentTypeLists(&rows, &keys, withCategories_);
     e.AttachComboList(nullptr);
     crComboFill(e, [&] {
         for (size_t i = 0; i < rows.size(); ++i) e.AddItemWithKey(rows[i], keys[i]);
     });
-    e.SetListSorted(false);
-    e.Style = TComboStyle::csIncSearch;
-    e.CanBeBlank = true;
-    e.AttachComboAdd(nullptr);
-    e.AttachComboValidate(nullptr);
-    e.AutoSelect = false;
+    crComboPickList(e, false);
 }
 
 void TCrComboConfigurePaymentTypes::SetUpFilterList(std::vector<std::string>& items, std::vector<std::string>& keys)
@@ -254,23 +254,14 @@ TCrComboConfigurePaymentTypes& CrPaymentTypesWithCategoriesConfigure()
 void TCrComboConfigurePaymentCodes::SetUpCombo(TIncCombo& combo)
 {
     TIncComboEngine& e = combo.Engine();
-    e.AutoDropDown = TAutoDropDown::adChanged;
-    e.DropDownOptions.Titles = true;
-    e.DropDownOptions.TitleText = "Category;Description";
-    e.DropDownOptions.ColWidths = "15;50";
-    e.DropDownOptions.Width = 400;
+    crComboDropDown(e, "Category;Description", "15;50", 400);
     auto reader = KYDao::SuiteStorage().EnumerateCrPaymentCodesFirstPage(INT32_MAX, "", "payment_code_upper");
     crComboFill(e, [&] {
         while (reader->NextRow())
             e.AddItemWithKey(CrComboCodeRow(reader->Current()->PaymentCode(), reader->Current()->Descr()),
                              std::to_string(reader->Current()->CrPaymentCodeId()));
     });
-    e.SetListSorted(true);
-    e.Style = TComboStyle::csIncSearch;
-    e.CanBeBlank = true;
-    e.AttachComboAdd(nullptr);
-    e.AttachComboValidate(nullptr);
-    e.AutoSelect = false;
+    crComboPickList(e, true);
 }
 
 TCrComboConfigurePaymentCodes& CrPaymentCodesConfigure()

@@ -3,11 +3,13 @@
 #include <functional>
 
 #include "CRPaymentTypeBusinessRules.h"
+#include "KYAccountUtils.h"
 #include "KYDao.h"
 #include "KYDao_Procedures.h"
 #include "KYDao_cr_codes.h"
 #include "KYDao_cr_deposits.h"
 #include "KYDao_cr_trancodes.h"
+#include "KYDao_gl_chart.h"
 #include "QorConversions.h"
 #include "QorDateTime.h"
 #include "QorDialogs.h"
@@ -25,6 +27,9 @@ const ModelClass TCrListCustomerCategory::Class{"TCrListCustomerCategory", &Make
 const ModelClass TCRListTransactionCode::Class{"TCRListTransactionCode", &MakeModel<TCRListTransactionCode>};
 const ModelClass TCRListCustomer::Class{"TCRListCustomer", &MakeModel<TCRListCustomer>};
 const ModelClass TCRListDeposit::Class{"TCRListDeposit", &MakeModel<TCRListDeposit>};
+const ModelClass TCrListDepositGlentry::Class{"TCrListDepositGlentry", &MakeModel<TCrListDepositGlentry>};
+const ModelClass TBbListBank::Class{"TBbListBank", &MakeModel<TBbListBank>};
+const ModelClass TBBDirectDepTrxCode::Class{"TBBDirectDepTrxCode", &MakeModel<TBBDirectDepTrxCode>};
 
 namespace {
 
@@ -217,8 +222,48 @@ const TPropertyTable& TCRListDeposit::PublishedProperties() const
     return table;
 }
 
+std::string TCrListDepositGlentry::AccountStr() const
+{
+    return TKYAccountUtils::AccountText(FundCode(), ActivityCode(), AccountCode(), SubaccountCode());
+}
+
+std::string TCrListDepositGlentry::AccountWithDescStr() const
+{
+    std::string text = AccountStr();
+    const TCustomGlChtSubaccount* account =
+        KYDao::SuiteStorage().FindGlChtSubaccount(FundCode(), ActivityCode(), AccountCode(), SubaccountCode());
+    if (account) text += "  " + account->Description();
+    return text;
+}
+
+qor::Money TCrListDepositGlentry::DrAmount() const
+{
+    return Amount() >= qor::Money() ? Amount() : qor::Money();
+}
+
+qor::Money TCrListDepositGlentry::CrAmount() const
+{
+    return Amount() < qor::Money() ? -Amount() : qor::Money();
+}
+
+const TPropertyTable& TCrListDepositGlentry::PublishedProperties() const
+{
+    using R = TCrListDepositGlentry;
+    static const TPropertyTable table =
+        crListExtended(TCustomCrListDepositGlentry::PublishedProperties(),
+                       {crListTextProp<R>("AccountStr", [](const R& r) { return r.AccountStr(); }),
+                        crListTextProp<R>("AccountWithDescStr", [](const R& r) { return r.AccountWithDescStr(); }),
+                        MakeProp<R>("DrAmount", TTypeKind::tkFloat, "Currency",
+                                    [](const R& r) { return QVariant(r.DrAmount().toDouble()); }),
+                        MakeProp<R>("CrAmount", TTypeKind::tkFloat, "Currency",
+                                    [](const R& r) { return QVariant(r.CrAmount().toDouble()); })});
+    return table;
+}
+
 void RegisterCrListRowClasses(KYDao::TStorage& storage)
 {
+    storage.SetCrListDepositGlentriesClass(TCrListDepositGlentry::Class);
+    storage.SetBbListBanksClass(TBbListBank::Class);
     storage.SetCrListDepartmentsClass(TCRListDepartment::Class);
     storage.SetCrListPaymentTypesClass(TCRListPaymentType::Class);
     storage.SetCrListReportingCatsClass(TCRListReportingCat::Class);
@@ -351,4 +396,13 @@ void TCRListCustomerBusinessRules::DeleteRow()
 void TCRListDepositBusinessRules::DeleteRow()
 {
     throw qor::Exception("You may not delete a deposit.");
+}
+
+void TBbListBankBusinessRules::DeleteRow()
+{
+    if (!Row() || !ConfirmDelete()) return;
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    const int64_t key = static_cast<const TCustomBbListBank*>(Row())->BankId();
+    storage.FetchBbBanksByKey(key);
+    storage.BbBanksWorking().DeleteByKey(key);
 }

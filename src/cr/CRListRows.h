@@ -12,6 +12,7 @@
 #include <string>
 
 #include "CrTypes.h"
+#include "KYDao_bb_banks.h"
 #include "KYDao_cr_views.h"
 #include "KYSBusinessRules.h"
 #include "Money.h"
@@ -126,6 +127,31 @@ public:
     std::string VoidButtonCaption() const { return CanVoidTransmittal() ? "Vo&id Transmittal" : "Vo&id Deposit"; }
     bool CanShowDetail() const { return true; }
     const TPropertyTable& PublishedProperties() const override;
+};
+
+// A ledger entry of a deposit: the account as text (with its description
+// when the account exists) and the amount split into debit and credit.
+class TCrListDepositGlentry : public TCustomCrListDepositGlentry, public IQorExposePK {
+public:
+    static const ModelClass Class;
+    int32_t PrimaryKeyValue() const override { return CrDepositGlTrxId(); }
+    std::string AccountStr() const;
+    std::string AccountWithDescStr() const;
+    qor::Money DrAmount() const;
+    qor::Money CrAmount() const;
+    const TPropertyTable& PublishedProperties() const override;
+};
+
+class TBbListBank : public TCustomBbListBank, public IQorExposePK {
+public:
+    static const ModelClass Class;
+    int32_t PrimaryKeyValue() const override { return static_cast<int32_t>(BankId()); }
+};
+
+class TBBDirectDepTrxCode : public TCustomBbDirectDepTrxCode, public IQorExposePK {
+public:
+    static const ModelClass Class;
+    int32_t PrimaryKeyValue() const override { return DirectDepTrxCodeId(); }
 };
 
 void RegisterCrListRowClasses(KYDao::TStorage& storage);
@@ -266,5 +292,15 @@ class TCRListDepositBusinessRules : public TCRListRulesOf<TCRListDepositBusiness
     using TCRListRulesOf::TCRListRulesOf;
 
 public:
+    void DeleteRow() override;
+};
+
+// The bank list: its save does not apply the storage (the bank window does).
+class TBbListBankBusinessRules : public TCRListRulesOf<TBbListBankBusinessRules, TBbListBanks> {
+    friend TCRListRulesOf;
+    using TCRListRulesOf::TCRListRulesOf;
+
+public:
+    void SaveData() override { TKYSBusinessRules::SaveData(); }
     void DeleteRow() override;
 };

@@ -229,6 +229,7 @@ TEST_F(CrToolForms, DepartmentsNavigationAndTheCloseQuestion)
 TEST_F(CrToolForms, PaymentMethodsNewEditAndDelete)
 {
     payments = open<TCRMRWToolPaymentTypesForm>();
+    payments->resize(540, 400);
     QTreeWidget* list = payments->ListView();
     ASSERT_EQ(list->topLevelItemCount(), 4);
     EXPECT_EQ(list->headerItem()->text(0), "Payment Method Code");
@@ -265,6 +266,8 @@ TEST_F(CrToolForms, PaymentMethodsNewEditAndDelete)
     QTest::mouseClick(payments->btnSave, Qt::LeftButton);
     EXPECT_EQ(db.value("select ACTIVE_YN from CR_PAYMENT_TYPES where CR_PAYMENT_TYPE_ID = 1"), "n");
     EXPECT_EQ(list->topLevelItem(0)->text(2), "Inactive");
+    payments->Rollout().Expand();
+    QApplication::processEvents();
     qortest::saveScreenshot(*payments, "CrPaymentMethodsToolWindow");
 
     pick(payments.data(), 1);  // Check

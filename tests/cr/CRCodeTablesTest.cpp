@@ -12,6 +12,7 @@
 #include "CRDepartmentBusinessRules.h"
 #include "CRListRows.h"
 #include "CRPaymentTypeBusinessRules.h"
+#include "CrDepositRecTransmittalBusinessRules.h"
 #include "KYDao.h"
 #include "KYDao_cr_deposits.h"
 #include "QorConversions.h"
@@ -30,6 +31,7 @@ protected:
         RegisterCrListRowClasses(storage);
         RegisterCrDepartmentClass(storage);
         RegisterCrPaymentTypeClasses(storage);
+        RegisterCrDepositRecTransmittalClass(storage);
         storage.SetConnectParams(db.params());
         storage.Open();
     }
@@ -416,6 +418,18 @@ TEST_F(CrCodeTables, ListRowTextsAndDepositDecisions)
     EXPECT_TRUE(d.CanVoidDeposit());
     EXPECT_THROW(TCRListDepositBusinessRules::CreateOverRow(&d)->DeleteRow(), qor::Exception);
 
+    TCrListDepositGlentries entries(TCrListDepositGlentry::Class);
+    auto& e = static_cast<TCrListDepositGlentry&>(*entries.AddModel());
+    e.SetFundCode("100");
+    e.SetActivityCode("00");
+    e.SetAccountCode("10100");
+    e.SetSubaccountCode("000");
+    e.SetAmount(qor::Money::fromDouble(-40));
+    EXPECT_EQ(e.AccountStr(), "100-00-10100.000");
+    EXPECT_EQ(e.AccountWithDescStr(), "100-00-10100.000");
+    EXPECT_EQ(e.DrAmount(), qor::Money());
+    EXPECT_EQ(e.CrAmount(), qor::Money::fromDouble(40));
+
     EXPECT_EQ(CrCityStateZip(" Springfield ", "IL", "62701-"), "Springfield, IL 62701");
     EXPECT_EQ(CrCityStateZip("", "", ""), "");
     EXPECT_EQ(CrCityStateZip("", "IL", ""), ", IL");
@@ -454,6 +468,40 @@ TEST_F(CrCodeTables, ACustomerWithReceiptsIsNotDeletedAndNoQuestionIsAsked)
     EXPECT_EQ(asked, 1);
     storage.ApplyUpdates();
     EXPECT_EQ(Value("select list(CUSTOMER_NAME) from CR_CUSTOMERS"), "Ann Lee");
+}
+
+TEST_F(CrCodeTables, ReceivingATransmittalShowsTheBalanceChecksTheRowAndReconcilesOnSave)
+{
+    qor::ScopedFormatSettings us{qor::FormatSettings{}};
+    Exec(
+        "insert into CR_DEPOSITS (CR_DEPOSIT_ID, BANK_ID, CR_DEPOSIT_AMOUNT, STATUS, RECONCILED_YN) values (10, 0, "
+        "200, '" +
+        TCrConvertEnum::DepositStatusCode(TCrDepositStatus::dsTransmittal) + "', 'n')");
+    std::unique_ptr<TCrDepositRecTransmittalBusinessRules> rules =
+        TCrDepositRecTransmittalBusinessRules::CreateWithNewRow();
+    TCrDepositRecTransmittal& row = *rules->Row();
+    EXPECT_EQ(row.TotalCash(), qor::Money());
+    EXPECT_EQ(row.TransmittalAmt(), "");
+    rules->SetTransmittal(storage.FindCrDeposit(10));
+    row.SetTotalCash(qor::Money::fromDouble(100));
+    row.SetTotalChecks(qor::Money::fromDouble(50));
+    EXPECT_EQ(row.BalanceAmt(), qor::Money::fromDouble(50));
+    EXPECT_EQ(row.Balance(), "$50.00");
+    EXPECT_EQ(row.CashAndChecks(), "$150.00");
+    EXPECT_EQ(row.TransmittalAmt(), "$200.00");
+    row.SetReceivedBy("");
+    row.SetTotalCash(qor::Money::fromDouble(-1));
+    EXPECT_THROW(rules->CheckAll(), qor::EAbort);
+    EXPECT_EQ(rules->ErrorList().text(),
+              "TotalCash=Total cash cannot be less than zero\r\nReceivedBy=Please enter your name in the received by "
+              "field\r\n");
+    row.SetTotalCash(qor::Money::fromDouble(100));
+    row.SetReceivedBy("Pat Doe");
+    rules->CheckAll();
+    rules->SaveData();
+    EXPECT_EQ(Value("select RECONCILED_YN from CR_DEPOSITS where CR_DEPOSIT_ID = 10"), "y");
+    EXPECT_EQ(Value("select CR_DEPOSIT_ID || '|' || TOTAL_CASH || '|' || RECEIVED_BY from CR_DEPOSIT_REC_TRANSMITTALS"),
+              "10|100.0000|Pat Doe");
 }
 
 }  // namespace

@@ -111,6 +111,11 @@ TEST(KysSearch, ReadsTheSortValueFromTheModelAndRefusesAnUnknownProperty)
     search.PriorPageWhere(row, "CrDeptId", "CR_DEPT_ID");
     EXPECT_EQ(search.PageClause(),
               "( (CR_DEPT_ID = 12 and (%s)) or (CR_DEPT_ID < 12 )) and (1=1 and (CR_DEPT_ID <= 12))");
+    // A date property's value is written as a date.
+    std::unique_ptr<TCustomModel> deposit = TDefaultCrListDeposit::Class.Create();
+    static_cast<TCustomCrListDeposit&>(*deposit).SetCrDepositDate(qor::DateTime::fromQDate(QDate(2009, 6, 1)).days());
+    search.WhereForModel(TQORSearchDirection::Forward, *deposit, clause, "CR_DEPOSIT_DATE", "CrDepositDate");
+    EXPECT_NE(clause.find("CR_DEPOSIT_DATE > '2009-06-01'"), std::string::npos) << clause;
     EXPECT_THROW(search.WhereForModel(TQORSearchDirection::Forward, row, clause, "X", "NoSuchProperty"),
                  qor::EAssertionFailed);
 }

@@ -1,7 +1,9 @@
 #include "KYSSearch.h"
 
 #include <QDate>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "KYDao.h"
 #include "KYDao_DomainValidates.h"
@@ -49,6 +51,31 @@ std::string kysSearchFirstItem(std::string_view list)
 std::string kysSearchDayLiteral(double days)
 {
     return kydao::dateLiteral(qor::DateTime(std::trunc(days)));
+}
+
+// The SQL literal of a sort value; a date-like property's value (a day count,
+// a date text or blank for day 0) as a date.
+std::string kysSearchLiteral(const QVariant& value, bool dateLike)
+{
+    static constexpr int kIntegerTypes[] = {QMetaType::Int,       QMetaType::UInt,  QMetaType::LongLong,
+                                            QMetaType::ULongLong, QMetaType::Short, QMetaType::UShort,
+                                            QMetaType::Long,      QMetaType::ULong};
+    const int type = value.typeId();
+    if (std::find(std::begin(kIntegerTypes), std::end(kIntegerTypes), type) != std::end(kIntegerTypes))
+        return kydao::integerLiteral(value.toLongLong());
+    if (type == QMetaType::Double || type == QMetaType::Float)
+        return dateLike ? kysSearchDayLiteral(value.toDouble()) : kydao::floatLiteral(value.toDouble());
+    if (type == QMetaType::QDate) return kydao::dateLiteral(qor::DateTime::fromQDate(value.toDate()));
+    if (type == QMetaType::QDateTime) return kydao::dateLiteral(qor::DateTime::fromQDate(value.toDateTime().date()));
+    const std::string text =
+        type == QMetaType::QByteArray ? value.toByteArray().toStdString() : value.toString().toLatin1().toStdString();
+    if (!dateLike) return "'" + TQORSearch::QuoteForClause(text) + "'";
+    QDate date = QDate::fromString(QString::fromStdString(text), "yyyy/MM/dd");
+    if (!date.isValid()) date = QDate::fromString(QString::fromStdString(qor::Trimmed(text)), "yyyy-MM-dd");
+    if (date.isValid()) return kydao::dateLiteral(qor::DateTime::fromQDate(date));
+    bool ok = false;
+    const double days = qor::TrimmedView(text).empty() ? 0.0 : QString::fromStdString(text).toDouble(&ok);
+    return kysSearchDayLiteral(ok ? days : 0.0);
 }
 
 }  // namespace
@@ -141,7 +168,7 @@ void TKYSSearch::WhereForModel(TQORSearchDirection direction, const TCustomModel
             break;
         case TTypeKind::tkFloat:
             if (kysSearchIsDateLike(propertyName) || prop->TypeName.rfind("TDate", 0) == 0)
-                value = QString::fromStdString(kysSearchDayLiteral(raw.toDouble()));
+                value = qor::DateTime(std::trunc(raw.toDouble())).toQDate();
             else
                 value = raw.toDouble();
             break;
@@ -162,53 +189,7 @@ void TKYSSearch::BuildKeysetWhere(TQORSearchDirection direction, std::string& cl
     NoteSortKey(propertyName, value);
     SplitFromAndWhere();
 
-    std::string literal;
-    const bool dateLike = kysSearchIsDateLike(propertyName);
-    switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-            literal = kydao::integerLiteral(value.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            literal = dateLike ? kysSearchDayLiteral(value.toDouble()) : kydao::floatLiteral(value.toDouble());
-            break;
-        case QMetaType::QDate:
-            literal = kydao::dateLiteral(qor::DateTime::fromQDate(value.toDate()));
-            break;
-        case QMetaType::QDateTime:
-            literal = kydao::dateLiteral(qor::DateTime::fromQDate(value.toDateTime().date()));
-            break;
-        default: {
-            const std::string text = value.typeId() == QMetaType::QByteArray
-                                         ? value.toByteArray().toStdString()
-                                         : value.toString().toLatin1().toStdString();
-            if (dateLike) {
-                // A date text as written by WhereForModel, a day count, or blank (day 0).
-                QDate date = QDate::fromString(QString::fromStdString(text), "yyyy/MM/dd");
-                if (!date.isValid()) date = QDate::fromString(QString::fromStdString(qor::Trimmed(text)), "yyyy-MM-dd");
-                if (!date.isValid() && text.size() >= 2 && text.front() == '\'')
-                    date = QDate::fromString(QString::fromStdString(text.substr(1, text.size() - 2)), "yyyy-MM-dd");
-                if (date.isValid()) {
-                    literal = kydao::dateLiteral(qor::DateTime::fromQDate(date));
-                } else {
-                    bool ok = false;
-                    const double days =
-                        qor::TrimmedView(text).empty() ? 0.0 : QString::fromStdString(text).toDouble(&ok);
-                    literal = kysSearchDayLiteral(ok ? days : 0.0);
-                }
-            } else {
-                literal = "'" + QuoteForClause(text) + "'";
-            }
-            break;
-        }
-    }
+    const std::string literal = kysSearchLiteral(value, kysSearchIsDateLike(propertyName));
     // A literal may hold a percent sign only inside a quoted text, where
     // QuoteForClause has doubled it already.
     const std::string& v = literal;
