@@ -1,5 +1,6 @@
 #include "CRCustomerBusinessRules.h"
 
+#include "CRListRows.h"
 #include "CrCodeTableSupport.h"
 #include "KYDao.h"
 #include "KYDao_DomainValidates.h"
@@ -33,7 +34,7 @@ void TCRCustomer::SetActiveYnBool(bool value)
 
 std::string TCRCustomer::CitySTZipStr() const
 {
-    return CrCitySTZipStr(City(), State(), Zipcode());
+    return CrCityStateZip(City(), State(), Zipcode());
 }
 
 std::string TCRCustomer::MailingAddressLine3() const
@@ -126,4 +127,15 @@ void TCRCustomerBusinessRules::DeleteData()
     const int32_t key = Customer().CrCustomerId();
     ForgetRow();
     KYDao::SuiteStorage().CrCustomersWorking().DeleteByKey(key);
+}
+
+TCRListCustomerFromListViewService::TCRListCustomerFromListViewService(TQORSearch* search, KYDao::TStorage* storage)
+    : TCRListFromListViewService(
+          search, CrCodeTableList(TCRCodeTable::ctCustomers),
+          {[](TCustomModel& row) -> std::unique_ptr<TQORCustomBusinessRules> {
+               return TCRCustomerBusinessRules::CreateOverRow(*ModelCast<TCRCustomer>(&row));
+           },
+           []() -> std::unique_ptr<TQORCustomBusinessRules> { return TCRCustomerBusinessRules::CreateWithNewRow(); }},
+          storage)
+{
 }

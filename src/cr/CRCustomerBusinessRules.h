@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "CRCodeTableLists.h"
 #include "CrCodeTableRules.h"
 #include "KYDao_Models.h"
 #include "QorExposePkInterface.h"
@@ -62,3 +63,9 @@ public:
 };
 
 inline constexpr const char* kCrCustomerNameBlank = "Name may not be left blank.  Please enter a name.";
+
+// The editable rules of the row chosen in the list, read from the table.
+class TCRListCustomerFromListViewService : public TCRListFromListViewService {
+public:
+    explicit TCRListCustomerFromListViewService(TQORSearch* search, KYDao::TStorage* storage = nullptr);
+};

@@ -116,3 +116,17 @@ int32_t TCrCustomerCategoryBusinessRules::AddCategory(std::string_view text)
     row->SetActiveYnBool(true);
     return key;
 }
+
+TCRListCustomerCategoryFromListViewService::TCRListCustomerCategoryFromListViewService(TQORSearch* search,
+                                                                                       KYDao::TStorage* storage)
+    : TCRListFromListViewService(
+          search, CrCodeTableList(TCRCodeTable::ctCustomerCategories),
+          {[](TCustomModel& row) -> std::unique_ptr<TQORCustomBusinessRules> {
+               return TCrCustomerCategoryBusinessRules::CreateOverRow(*ModelCast<TCrCustomerCategory>(&row));
+           },
+           []() -> std::unique_ptr<TQORCustomBusinessRules> {
+               return TCrCustomerCategoryBusinessRules::CreateWithNewRow();
+           }},
+          storage)
+{
+}

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "CRCodeTableLists.h"
 #include "CrCodeTableRules.h"
 #include "KYDao_Models.h"
 #include "QorExposePkInterface.h"
@@ -56,3 +57,9 @@ public:
 
 inline constexpr const char* kCrCustomerCategoryBlank =
     "Customer Category may not be left blank.  Please enter a customer category.";
+
+// The editable rules of the row chosen in the list, read from the table.
+class TCRListCustomerCategoryFromListViewService : public TCRListFromListViewService {
+public:
+    explicit TCRListCustomerCategoryFromListViewService(TQORSearch* search, KYDao::TStorage* storage = nullptr);
+};

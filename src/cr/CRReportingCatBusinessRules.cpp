@@ -133,3 +133,17 @@ void InsertReportingCategory(TCRReportingCatOptions& options)
         throw;
     }
 }
+
+TCRListReportingCatFromListViewService::TCRListReportingCatFromListViewService(TQORSearch* search,
+                                                                               KYDao::TStorage* storage)
+    : TCRListFromListViewService(
+          search, CrCodeTableList(TCRCodeTable::ctReportingCats),
+          {[](TCustomModel& row) -> std::unique_ptr<TQORCustomBusinessRules> {
+               return TCRReportingCatBusinessRules::CreateOverRow(*ModelCast<TCRReportingCat>(&row));
+           },
+           []() -> std::unique_ptr<TQORCustomBusinessRules> {
+               return TCRReportingCatBusinessRules::CreateWithNewRow();
+           }},
+          storage)
+{
+}

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "CRCodeTableLists.h"
 #include "CrCodeTableRules.h"
 #include "KYDao_Models.h"
 #include "QorExposePkInterface.h"
@@ -75,3 +76,9 @@ void CheckReportingCatEntries(const TCRReportingCatOptions& options);
 
 inline constexpr const char* kCrRepCatCodeBlank = "Code may not be left blank.  Please enter a code.";
 inline constexpr const char* kCrRepCatDescrBlank = "Description may not be left blank.  Please enter a description.";
+
+// The editable rules of the row chosen in the list, read from the table.
+class TCRListReportingCatFromListViewService : public TCRListFromListViewService {
+public:
+    explicit TCRListReportingCatFromListViewService(TQORSearch* search, KYDao::TStorage* storage = nullptr);
+};

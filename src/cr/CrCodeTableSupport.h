@@ -26,10 +26,6 @@ inline const char* CrYesNoFlag(bool value)
     return value ? "y" : "n";
 }
 
-// City, state and zip on one line: a zip typed without its extension drops
-// the hyphen; blank city, state and zip give the empty text.
-std::string CrCitySTZipStr(std::string_view city, std::string_view state, std::string_view zip);
-
 // The generated columns of the model's table followed by the extra properties.
 TPropertyTable CrExtendProperties(const kydao::TTableModel& model, std::initializer_list<TPropInfo> extra);
 

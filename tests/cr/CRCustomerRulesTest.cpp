@@ -6,6 +6,7 @@
 
 #include "CRCustomerBusinessRules.h"
 #include "CRCustomerCategoryBusinessRules.h"
+#include "CRListRows.h"
 #include "CRReportingCatBusinessRules.h"
 #include "CrCodeTableSupport.h"
 #include "KYDao.h"
@@ -77,7 +78,7 @@ TEST(CrCitySTZip, OneLineOfCityStateAndZip)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.city) + "|" + c.state + "|" + c.zip);
-        EXPECT_EQ(CrCitySTZipStr(c.city, c.state, c.zip), c.expected);
+        EXPECT_EQ(CrCityStateZip(c.city, c.state, c.zip), c.expected);
     }
     EXPECT_TRUE(CrYesNoBool("Y"));
     EXPECT_TRUE(CrYesNoBool("yes"));

@@ -3,7 +3,7 @@
 #include "ui_CRMCWToolCustomerCategoriesFrme.h"
 
 TCRMCWToolCustomerCategoriesFrame::TCRMCWToolCustomerCategoriesFrame(QWidget* parent)
-    : QWidget(parent), ui_(std::make_unique<Ui::CRMCWToolCustomerCategoriesFrame>())
+    : TKYSUIFrame(parent), ui_(std::make_unique<Ui::CRMCWToolCustomerCategoriesFrame>())
 {
     ui_->setupUi(this);
 }

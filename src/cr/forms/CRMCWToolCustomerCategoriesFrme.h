@@ -1,8 +1,9 @@
 #pragma once
 // The detail of a customer category: its text and the active flag, bound
 // by control names (also shown inside the "New Customer Category" dialog).
-#include <QWidget>
 #include <memory>
+
+#include "KYSUIFrme.h"
 
 namespace Ui {
 class CRMCWToolCustomerCategoriesFrame;
@@ -10,7 +11,7 @@ class CRMCWToolCustomerCategoriesFrame;
 class QCheckBox;
 class QLineEdit;
 
-class TCRMCWToolCustomerCategoriesFrame : public QWidget {
+class TCRMCWToolCustomerCategoriesFrame : public TKYSUIFrame {
     Q_OBJECT
 
 public:

@@ -3,7 +3,7 @@
 #include "ui_CRMTWToolReportingCatFrme.h"
 
 TCRMTWToolReportingCatFrame::TCRMTWToolReportingCatFrame(QWidget* parent)
-    : QWidget(parent), ui_(std::make_unique<Ui::CRMTWToolReportingCatFrame>())
+    : TKYSUIFrame(parent), ui_(std::make_unique<Ui::CRMTWToolReportingCatFrame>())
 {
     ui_->setupUi(this);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The detail of a reporting category: code, description and the active
 // flag, bound by control names (also shown inside the quick add dialog).
-#include <QWidget>
 #include <memory>
+
+#include "KYSUIFrme.h"
 
 namespace Ui {
 class CRMTWToolReportingCatFrame;
@@ -10,7 +11,7 @@ class CRMTWToolReportingCatFrame;
 class QCheckBox;
 class QLineEdit;
 
-class TCRMTWToolReportingCatFrame : public QWidget {
+class TCRMTWToolReportingCatFrame : public TKYSUIFrame {
     Q_OBJECT
 
 public:
