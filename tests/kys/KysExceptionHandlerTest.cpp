@@ -160,7 +160,7 @@ TEST_F(KysExceptionHandlerTest, EveryConstraintEndsInASuffixAndEverySeededTextNa
     EXPECT_EQ(Value("select list(EXCEPTION_MESSAGE) from SY_EXC_MESSAGES m where not exists (select 1 from "
                     "RDB$RELATION_CONSTRAINTS c where trim(c.RDB$CONSTRAINT_NAME) = m.EXCEPTION_MESSAGE)"),
               "<null>");
-    EXPECT_EQ(Value("select count(*) from SY_EXC_MESSAGES where ACTION_CODE = 'D'"), "6");
+    EXPECT_EQ(Value("select count(*) from SY_EXC_MESSAGES where ACTION_CODE = 'D'"), "7");
 }
 
 TEST_F(KysExceptionHandlerTest, DatabaseTextsByConstraintNameAndAction)

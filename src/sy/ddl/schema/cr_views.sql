@@ -102,12 +102,13 @@ select c.CR_CUSTOMER_ID, c.CUSTOMER_NAME, c.ADDRESS1, c.ADDRESS2, c.CITY, c.STAT
        c.ZIPCODE_UPPER, c.ACTIVEYN, c.CR_CUSTOMER_CATEGORY_ID
   from CR_CUSTOMERS c#
 
-/* Customer categories list. */
+/* Customer categories list (row 0 stands for no category). */
 create view CR_LIST_CUSTOMER_CATEGORIES (
   CR_CUSTOMER_CATEGORY_ID, CUSTOMER_CATEGORY, CUSTOMER_CATEGORY_UPPER, ACTIVEYN)
 as
 select g.CR_CUSTOMER_CATEGORY_ID, g.CUSTOMER_CATEGORY, g.CUSTOMER_CATEGORY_UPPER, g.ACTIVEYN
-  from CR_CUSTOMER_CATEGORIES g#
+  from CR_CUSTOMER_CATEGORIES g
+ where g.CR_CUSTOMER_CATEGORY_ID <> 0#
 
 /* Receipts list: one row per receipt, with the names of its department, status and payment
    type. */
