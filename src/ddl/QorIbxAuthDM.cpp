@@ -790,7 +790,30 @@ void TQorIbxAuthDataModule::SyncUsersFromServer()
     }
 }
 
+bool TQorIbxAuthDataModule::ServerAccountExists(const std::string& name)
+{
+    try {
+        fb::Transaction& transaction = *SecurityTransaction;
+        restart(transaction);
+        CommitGuard guard{transaction};
+        fb::Statement query(transaction);
+        query.prepare("select 1 from SEC$USERS where SEC$USER_NAME = ?");
+        query.param(0u).set(qor::UpperAscii(qor::Trimmed(name)));
+        query.open();
+        const bool found = !query.eof();
+        query.close();
+        return found;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 void TQorIbxAuthDataModule::SyncUsersToServer()
+{
+    SyncAccountsToServer(UsersCDS, PasswordSH->Strings());
+}
+
+void TQorIbxAuthDataModule::SyncAccountsToServer(const TAuthUsers& users, const qor::StringList& passwords)
 {
     std::vector<TServerAccount> accounts;
     std::string tag;
@@ -801,8 +824,8 @@ void TQorIbxAuthDataModule::SyncUsersToServer()
         ShowException(e);
         return;
     }
-    auto inTable = [this](const std::string& name) {
-        for (const TAuthUserRecord& r : UsersCDS.Rows())
+    auto inTable = [&users](const std::string& name) {
+        for (const TAuthUserRecord& r : users.Rows())
             if (qor::UpperAscii(r.USER_CODE) == qor::UpperAscii(name)) return true;
         return false;
     };
@@ -814,16 +837,21 @@ void TQorIbxAuthDataModule::SyncUsersToServer()
             ShowException(e);
         }
     }
-    for (const TAuthUserRecord& user : UsersCDS.Rows()) {
+    for (const TAuthUserRecord& user : users.Rows()) {
         if (IsReservedDbUser(user.USER_CODE)) continue;
         const std::string upper = qor::UpperAscii(qor::Trimmed(user.USER_CODE));
         const bool existing = std::any_of(accounts.begin(), accounts.end(), [&](const TServerAccount& a) {
             return qor::UpperAscii(a.UserName) == upper;
         });
-        const qor::StringList& passwords = PasswordSH->Strings();
         const int p = passwords.indexOfName(upper);
         const bool hasPassword = p >= 0 && !passwords.valueFromIndex(p).empty();
         if (!existing && !hasPassword) continue;
+        if (!existing && ServerAccountExists(upper)) {
+            // Another organisation's login, or one the server keeps: never taken over.
+            ShowException(qor::Exception("The server already has an account named " + upper +
+                                         " that this database did not make; it was left unchanged."));
+            continue;
+        }
         std::string sql = (existing ? "ALTER USER " : "CREATE USER ") + accountIdentifier(user.USER_CODE);
         if (hasPassword) sql += " PASSWORD " + QuotedSql(passwords.valueFromIndex(p));
         sql += " FIRSTNAME " + QuotedSql(user.FIRST_NAME) + " MIDDLENAME '' LASTNAME " + QuotedSql(user.LAST_NAME);

@@ -152,8 +152,17 @@ public:
     virtual std::vector<TServerAccount> ListServerAccounts();
     // Runs one account statement (CREATE/ALTER/DROP USER) and commits it.
     virtual void ExecuteAccountSql(const std::string& sql, bool carriesPassword);
+    // Whether the server has an account of that name, whoever made it
+    // (false when the server cannot be asked).
+    virtual bool ServerAccountExists(const std::string& name);
     void SyncUsersFromServer();
     void SyncUsersToServer();
+    // Writes the accounts of `users` (passwords as USER=password lines):
+    // this database's accounts are changed, missing ones created with the
+    // tag, and those of the tag no longer in `users` dropped. An account of
+    // the same name that another database or the server owns is reported
+    // by name and left alone.
+    void SyncAccountsToServer(const TAuthUsers& users, const qor::StringList& passwords);
     // This database's account tag (made by the schema).
     std::string AccountTag();
 

@@ -9,6 +9,8 @@
 #include "QorIbxBackupFrm.h"
 #include "QorIbxConnectFrm.h"
 #include "QorLogFrm.h"
+#include "QorNewDatabaseFrm.h"
+#include "QorRunSQLScriptWizardFrm.h"
 #include "QorPreferencesFrm.h"
 #include "QorTipOfTheDayFrm.h"
 
@@ -19,6 +21,8 @@ void RegisterFrameworkWindows()
     RegisterPreferencesForms();
     RegisterBackupRestoreForms();
     RegisterAboutFormClass();
+    RegisterNewDatabaseForm();
+    RegisterRunSQLScriptForm();
     RegisterEntryPoint<void()>(kAboutBoxEntry, std::function<void()>(OpenAboutBox));
     RegisterEntryPoint<void()>(kTipOfTheDayEntry, std::function<void()>(ShowTipOfTheDayDialog));
     RegisterEntryPoint<void()>(kErrorLogEntry, std::function<void()>(ShowLogDialog));
@@ -29,6 +33,8 @@ void UnregisterFrameworkWindows()
     UnregisterEntryPoint(kErrorLogEntry);
     UnregisterEntryPoint(kTipOfTheDayEntry);
     UnregisterEntryPoint(kAboutBoxEntry);
+    UnregisterRunSQLScriptForm();
+    UnregisterNewDatabaseForm();
     UnregisterAboutFormClass();
     UnregisterPreferencesForms();
     UnregisterLoginFormClasses();
