@@ -90,6 +90,8 @@ TQorIbxAuthDataModule::TQorIbxAuthDataModule(QObject* owner)
       appCode_(qor::LowerAscii(FileBaseName(qor::programFilePath())))
 {
     if (!database_) throw qor::Exception("There is no open database for the security module");
+    // A path without a host is opened by the embedded engine.
+    ManagesServerAccounts = !fb::splitDatabaseString(database_->params().database).host.empty();
     Init(owner);
     LoadSecurityData();
 }
@@ -386,24 +388,19 @@ void TQorIbxAuthDataModule::SaveSecurityData()
     SaveUserGroups();
     SaveGroupRights();
     RunPrivilegeGrants();
-    SyncUsersToServer();
+    if (ManagesServerAccounts) SyncUsersToServer();
     LoadSecurityData();
 }
 
-void TQorIbxAuthDataModule::SaveUsers()
+void TQorIbxAuthDataModule::DeleteUsersNotIn(fb::Transaction& transaction, const TAuthUsers& users)
 {
-    if (!UsersCDS.Active()) return;
-    fb::Transaction& transaction = *LoadDataTransaction;
-    restart(transaction);
-    CommitGuard guard{transaction};
-
     std::vector<std::string> gone;
     {
         fb::Statement query(transaction);
         query.prepare("select * from sy_ath_users");
         for (query.open(); !query.eof(); query.next()) {
             const std::string code = query.field("USER_CODE").asTrimmedString();
-            if (!UsersCDS.Find(code) && !IsReservedDbUser(code)) gone.push_back(code);
+            if (!users.Find(code) && !IsReservedDbUser(code)) gone.push_back(code);
         }
         query.close();
     }
@@ -413,6 +410,16 @@ void TQorIbxAuthDataModule::SaveUsers()
         remove.param("UserCode").set(code);
         remove.execute();
     }
+}
+
+void TQorIbxAuthDataModule::SaveUsers()
+{
+    if (!UsersCDS.Active()) return;
+    fb::Transaction& transaction = *LoadDataTransaction;
+    restart(transaction);
+    CommitGuard guard{transaction};
+
+    DeleteUsersNotIn(transaction, UsersCDS);
 
     fb::Statement exists(transaction), insert(transaction), update(transaction);
     exists.prepare(UserExistsSql, fb::ParamStyle::Named);

@@ -73,6 +73,7 @@ public:
             if (r.*Code == code) return &r;
         return nullptr;
     }
+    const Record* Find(const std::string& code) const { return const_cast<TAuthTable*>(this)->Find(code); }
     // Inserts at the row's place in code order.
     Record& Append(Record row)
     {
@@ -146,8 +147,13 @@ public:
     void MarkGroupUsersChanged(const std::string& group);
     void MarkRightUsersChanged(const std::string& right);
     void RunPrivilegeGrants();
+    // Deletes from sy_ath_users every user that is neither in `users` nor reserved.
+    static void DeleteUsersNotIn(fb::Transaction& transaction, const TAuthUsers& users);
 
     // --- Server accounts ----------------------------------------------------
+    // Off for a database the embedded engine opened (no server, no
+    // accounts): saving then writes the tables only.
+    bool ManagesServerAccounts = true;
     // The accounts this database made, in name order (SEC$USERS).
     virtual std::vector<TServerAccount> ListServerAccounts();
     // Runs one account statement (CREATE/ALTER/DROP USER) and commits it.

@@ -6,6 +6,7 @@
 #include "QorAboutFrm.h"
 #include "QorFormClasses.h"
 #include "QorFormRegistry.h"
+#include "QorIbxAuthPanelFrm.h"
 #include "QorIbxBackupFrm.h"
 #include "QorIbxConnectFrm.h"
 #include "QorLogFrm.h"
@@ -19,6 +20,7 @@ void RegisterFrameworkWindows()
     RegisterFormBaseClasses();
     RegisterLoginFormClasses();
     RegisterPreferencesForms();
+    RegisterAuthPanelForms();
     RegisterBackupRestoreForms();
     RegisterAboutFormClass();
     RegisterNewDatabaseForm();
@@ -36,6 +38,7 @@ void UnregisterFrameworkWindows()
     UnregisterRunSQLScriptForm();
     UnregisterNewDatabaseForm();
     UnregisterAboutFormClass();
+    UnregisterAuthPanelForms();
     UnregisterPreferencesForms();
     UnregisterLoginFormClasses();
     UnregisterFormBaseClasses();

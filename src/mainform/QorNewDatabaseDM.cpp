@@ -92,22 +92,7 @@ void TQorNewDatabaseDataModule::WriteUsers(fb::Attachment& database)
     }
     fb::Transaction transaction(database, newDbTransactionOptions());
     transaction.start();
-    std::vector<std::string> gone;
-    {
-        fb::Statement query(transaction);
-        query.prepare("select * from sy_ath_users");
-        for (query.open(); !query.eof(); query.next()) {
-            const std::string code = query.field("USER_CODE").asTrimmedString();
-            if (!UsersCDS.Find(code) && !IsReservedDbUser(code)) gone.push_back(code);
-        }
-        query.close();
-    }
-    fb::Statement remove(transaction);
-    remove.prepare("delete from sy_ath_users WHERE User_Code = :UserCode", fb::ParamStyle::Named);
-    for (const std::string& code : gone) {
-        remove.param("UserCode").set(code);
-        remove.execute();
-    }
+    TQorIbxAuthDataModule::DeleteUsersNotIn(transaction, UsersCDS);
     // Names reach the statement as parameters, never as its text.
     fb::Statement insert(transaction), update(transaction);
     insert.prepare(

@@ -26,20 +26,10 @@
 #include "QorStrUtils.h"
 #include "QorText.h"
 #include "QorWidgetDialogs.h"
+#include "QorWizardPages.h"
 #include "VelnorIniFiles.h"
 #include "ui_QorNewDatabaseFrm.h"
 #include "ui_QorWizardFrm.h"
-
-namespace {
-
-void newDbMoveInto(QWidget* content, QWidget* page)
-{
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(content);
-}
-
-}  // namespace
 
 TQORNewDatabaseForm::TQORNewDatabaseForm(QWidget* parent)
     : TQorWizardForm(parent), pages_(std::make_unique<Ui::QorNewDatabasePages>())
@@ -51,9 +41,9 @@ TQORNewDatabaseForm::TQORNewDatabaseForm(QWidget* parent)
     pages_->setupUi(holder);
     QTabWidget* tabs = Pages();
     tabs->setTabText(0, QStringLiteral("Create a New Database"));
-    newDbMoveInto(pages_->pnlCreate, tabs->widget(0));
+    PlaceInWizardPage(pages_->pnlCreate, tabs->widget(0));
     userPage_ = AddPage(QStringLiteral("UserTabSheet"), QStringLiteral("User Setup"));
-    newDbMoveInto(pages_->pnlUsers, userPage_);
+    PlaceInWizardPage(pages_->pnlUsers, userPage_);
     pages_->rbImportfromDOS->hide();
     pages_->rbCreateNew->hide();
     ui_->WizardImage->setStyleSheet(QStringLiteral(

@@ -25,20 +25,10 @@
 #include "QorServerUtils.h"
 #include "QorStrUtils.h"
 #include "QorText.h"
+#include "QorWizardPages.h"
 #include "VelnorIniFiles.h"
 #include "ui_QorNoGraphicWizardFrm.h"
 #include "ui_QorRunSQLScriptWizardFrm.h"
-
-namespace {
-
-void runScriptPlaceInto(QWidget* content, QWidget* page)
-{
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(content);
-}
-
-}  // namespace
 
 TQorRunSQLScriptWizardForm::TQorRunSQLScriptWizardForm(QWidget* parent)
     : TQorNoGraphicWizardForm(parent),
@@ -53,15 +43,14 @@ TQorRunSQLScriptWizardForm::TQorRunSQLScriptWizardForm(QWidget* parent)
     pages_->setupUi(holder);
     QTabWidget* tabs = Pages();
     tabs->setTabText(0, QStringLiteral("Run SQL Script"));
-    runScriptPlaceInto(pages_->pnlMain, tabs->widget(0));
-    runScriptPlaceInto(pages_->pnlBackup, AddPage(QStringLiteral("tbsBackup"), QStringLiteral("Backup Data")));
-    runScriptPlaceInto(pages_->pnlBackingUp,
-                       AddPage(QStringLiteral("tbsBackingUp"), QStringLiteral("Backing up Data")));
-    runScriptPlaceInto(pages_->pnlRunning,
-                       AddPage(QStringLiteral("tbsRunningSQLScript"), QStringLiteral("Running SQL Script")));
-    runScriptPlaceInto(pages_->pnlError,
-                       AddPage(QStringLiteral("tbsSQLScriptError"), QStringLiteral("SQL Script Error")));
-    runScriptPlaceInto(pages_->pnlFinished, AddPage(QStringLiteral("tbsFinished"), QStringLiteral("Finished")));
+    PlaceInWizardPage(pages_->pnlMain, tabs->widget(0));
+    PlaceInWizardPage(pages_->pnlBackup, AddPage(QStringLiteral("tbsBackup"), QStringLiteral("Backup Data")));
+    PlaceInWizardPage(pages_->pnlBackingUp, AddPage(QStringLiteral("tbsBackingUp"), QStringLiteral("Backing up Data")));
+    PlaceInWizardPage(pages_->pnlRunning,
+                      AddPage(QStringLiteral("tbsRunningSQLScript"), QStringLiteral("Running SQL Script")));
+    PlaceInWizardPage(pages_->pnlError,
+                      AddPage(QStringLiteral("tbsSQLScriptError"), QStringLiteral("SQL Script Error")));
+    PlaceInWizardPage(pages_->pnlFinished, AddPage(QStringLiteral("tbsFinished"), QStringLiteral("Finished")));
     ui_->layButtons->insertWidget(0, pages_->btnEmail);
     tabs->setCurrentIndex(0);
 
