@@ -90,6 +90,8 @@ TQorIbxAuthDataModule::TQorIbxAuthDataModule(QObject* owner)
       appCode_(qor::LowerAscii(FileBaseName(qor::programFilePath())))
 {
     if (!database_) throw qor::Exception("There is no open database for the security module");
+    // A path without a host is opened by the embedded engine.
+    ManagesServerAccounts = !fb::splitDatabaseString(database_->params().database).host.empty();
     Init(owner);
     LoadSecurityData();
 }
@@ -386,24 +388,19 @@ void TQorIbxAuthDataModule::SaveSecurityData()
     SaveUserGroups();
     SaveGroupRights();
     RunPrivilegeGrants();
-    SyncUsersToServer();
+    if (ManagesServerAccounts) SyncUsersToServer();
     LoadSecurityData();
 }
 
-void TQorIbxAuthDataModule::SaveUsers()
+void TQorIbxAuthDataModule::DeleteUsersNotIn(fb::Transaction& transaction, const TAuthUsers& users)
 {
-    if (!UsersCDS.Active()) return;
-    fb::Transaction& transaction = *LoadDataTransaction;
-    restart(transaction);
-    CommitGuard guard{transaction};
-
     std::vector<std::string> gone;
     {
         fb::Statement query(transaction);
         query.prepare("select * from sy_ath_users");
         for (query.open(); !query.eof(); query.next()) {
             const std::string code = query.field("USER_CODE").asTrimmedString();
-            if (!UsersCDS.Find(code) && !IsReservedDbUser(code)) gone.push_back(code);
+            if (!users.Find(code) && !IsReservedDbUser(code)) gone.push_back(code);
         }
         query.close();
     }
@@ -413,6 +410,16 @@ void TQorIbxAuthDataModule::SaveUsers()
         remove.param("UserCode").set(code);
         remove.execute();
     }
+}
+
+void TQorIbxAuthDataModule::SaveUsers()
+{
+    if (!UsersCDS.Active()) return;
+    fb::Transaction& transaction = *LoadDataTransaction;
+    restart(transaction);
+    CommitGuard guard{transaction};
+
+    DeleteUsersNotIn(transaction, UsersCDS);
 
     fb::Statement exists(transaction), insert(transaction), update(transaction);
     exists.prepare(UserExistsSql, fb::ParamStyle::Named);
@@ -790,7 +797,30 @@ void TQorIbxAuthDataModule::SyncUsersFromServer()
     }
 }
 
+bool TQorIbxAuthDataModule::ServerAccountExists(const std::string& name)
+{
+    try {
+        fb::Transaction& transaction = *SecurityTransaction;
+        restart(transaction);
+        CommitGuard guard{transaction};
+        fb::Statement query(transaction);
+        query.prepare("select 1 from SEC$USERS where SEC$USER_NAME = ?");
+        query.param(0u).set(qor::UpperAscii(qor::Trimmed(name)));
+        query.open();
+        const bool found = !query.eof();
+        query.close();
+        return found;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 void TQorIbxAuthDataModule::SyncUsersToServer()
+{
+    SyncAccountsToServer(UsersCDS, PasswordSH->Strings());
+}
+
+void TQorIbxAuthDataModule::SyncAccountsToServer(const TAuthUsers& users, const qor::StringList& passwords)
 {
     std::vector<TServerAccount> accounts;
     std::string tag;
@@ -801,8 +831,8 @@ void TQorIbxAuthDataModule::SyncUsersToServer()
         ShowException(e);
         return;
     }
-    auto inTable = [this](const std::string& name) {
-        for (const TAuthUserRecord& r : UsersCDS.Rows())
+    auto inTable = [&users](const std::string& name) {
+        for (const TAuthUserRecord& r : users.Rows())
             if (qor::UpperAscii(r.USER_CODE) == qor::UpperAscii(name)) return true;
         return false;
     };
@@ -814,16 +844,21 @@ void TQorIbxAuthDataModule::SyncUsersToServer()
             ShowException(e);
         }
     }
-    for (const TAuthUserRecord& user : UsersCDS.Rows()) {
+    for (const TAuthUserRecord& user : users.Rows()) {
         if (IsReservedDbUser(user.USER_CODE)) continue;
         const std::string upper = qor::UpperAscii(qor::Trimmed(user.USER_CODE));
         const bool existing = std::any_of(accounts.begin(), accounts.end(), [&](const TServerAccount& a) {
             return qor::UpperAscii(a.UserName) == upper;
         });
-        const qor::StringList& passwords = PasswordSH->Strings();
         const int p = passwords.indexOfName(upper);
         const bool hasPassword = p >= 0 && !passwords.valueFromIndex(p).empty();
         if (!existing && !hasPassword) continue;
+        if (!existing && ServerAccountExists(upper)) {
+            // Another organisation's login, or one the server keeps: never taken over.
+            ShowException(qor::Exception("The server already has an account named " + upper +
+                                         " that this database did not make; it was left unchanged."));
+            continue;
+        }
         std::string sql = (existing ? "ALTER USER " : "CREATE USER ") + accountIdentifier(user.USER_CODE);
         if (hasPassword) sql += " PASSWORD " + QuotedSql(passwords.valueFromIndex(p));
         sql += " FIRSTNAME " + QuotedSql(user.FIRST_NAME) + " MIDDLENAME '' LASTNAME " + QuotedSql(user.LAST_NAME);

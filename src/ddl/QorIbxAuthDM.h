@@ -73,6 +73,7 @@ public:
             if (r.*Code == code) return &r;
         return nullptr;
     }
+    const Record* Find(const std::string& code) const { return const_cast<TAuthTable*>(this)->Find(code); }
     // Inserts at the row's place in code order.
     Record& Append(Record row)
     {
@@ -146,14 +147,28 @@ public:
     void MarkGroupUsersChanged(const std::string& group);
     void MarkRightUsersChanged(const std::string& right);
     void RunPrivilegeGrants();
+    // Deletes from sy_ath_users every user that is neither in `users` nor reserved.
+    static void DeleteUsersNotIn(fb::Transaction& transaction, const TAuthUsers& users);
 
     // --- Server accounts ----------------------------------------------------
+    // Off for a database the embedded engine opened (no server, no
+    // accounts): saving then writes the tables only.
+    bool ManagesServerAccounts = true;
     // The accounts this database made, in name order (SEC$USERS).
     virtual std::vector<TServerAccount> ListServerAccounts();
     // Runs one account statement (CREATE/ALTER/DROP USER) and commits it.
     virtual void ExecuteAccountSql(const std::string& sql, bool carriesPassword);
+    // Whether the server has an account of that name, whoever made it
+    // (false when the server cannot be asked).
+    virtual bool ServerAccountExists(const std::string& name);
     void SyncUsersFromServer();
     void SyncUsersToServer();
+    // Writes the accounts of `users` (passwords as USER=password lines):
+    // this database's accounts are changed, missing ones created with the
+    // tag, and those of the tag no longer in `users` dropped. An account of
+    // the same name that another database or the server owns is reported
+    // by name and left alone.
+    void SyncAccountsToServer(const TAuthUsers& users, const qor::StringList& passwords);
     // This database's account tag (made by the schema).
     std::string AccountTag();
 

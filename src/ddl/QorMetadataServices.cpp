@@ -87,6 +87,16 @@ std::string PlaceholderSysdbaPassword()
     return secretSetting("VELNOR_PLACEHOLDER_SYSDBA_PASSWORD", "PlaceholderSysdbaPassword");
 }
 
+std::string OperatorAccountPassword()
+{
+    return secretSetting("VELNOR_OPERATOR_PASSWORD", "OperatorPassword");
+}
+
+std::string SuiteAccountPassword()
+{
+    return secretSetting("VELNOR_SUITE_PASSWORD", "SuitePassword");
+}
+
 bool IsLocalServerName(const std::string& serverName)
 {
     return serverName.empty() || serverName == kLocalhost || serverName == kLocal;

@@ -33,6 +33,12 @@ class TQorINIOptionsService;
 std::string MetadataPassword();
 std::string FactorySysdbaPassword();
 std::string PlaceholderSysdbaPassword();
+// The passwords a new database's server accounts get: the operator account
+// (VELNOR_OPERATOR_PASSWORD, else [QorVelnorMetadataServices]
+// OperatorPassword) and the suite's first user VELNOR (VELNOR_SUITE_PASSWORD,
+// else [QorVelnorMetadataServices] SuitePassword).
+std::string OperatorAccountPassword();
+std::string SuiteAccountPassword();
 constexpr const char* MetadataUserName = "velnor_metadata";
 constexpr const char* MetadataDatabaseFile = "velnor_metadata.fdb";
 // The connection string of a server's metadata database.

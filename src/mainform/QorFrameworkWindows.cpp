@@ -6,9 +6,12 @@
 #include "QorAboutFrm.h"
 #include "QorFormClasses.h"
 #include "QorFormRegistry.h"
+#include "QorIbxAuthPanelFrm.h"
 #include "QorIbxBackupFrm.h"
 #include "QorIbxConnectFrm.h"
 #include "QorLogFrm.h"
+#include "QorNewDatabaseFrm.h"
+#include "QorRunSQLScriptWizardFrm.h"
 #include "QorPreferencesFrm.h"
 #include "QorTipOfTheDayFrm.h"
 
@@ -17,8 +20,11 @@ void RegisterFrameworkWindows()
     RegisterFormBaseClasses();
     RegisterLoginFormClasses();
     RegisterPreferencesForms();
+    RegisterAuthPanelForms();
     RegisterBackupRestoreForms();
     RegisterAboutFormClass();
+    RegisterNewDatabaseForm();
+    RegisterRunSQLScriptForm();
     RegisterEntryPoint<void()>(kAboutBoxEntry, std::function<void()>(OpenAboutBox));
     RegisterEntryPoint<void()>(kTipOfTheDayEntry, std::function<void()>(ShowTipOfTheDayDialog));
     RegisterEntryPoint<void()>(kErrorLogEntry, std::function<void()>(ShowLogDialog));
@@ -29,7 +35,10 @@ void UnregisterFrameworkWindows()
     UnregisterEntryPoint(kErrorLogEntry);
     UnregisterEntryPoint(kTipOfTheDayEntry);
     UnregisterEntryPoint(kAboutBoxEntry);
+    UnregisterRunSQLScriptForm();
+    UnregisterNewDatabaseForm();
     UnregisterAboutFormClass();
+    UnregisterAuthPanelForms();
     UnregisterPreferencesForms();
     UnregisterLoginFormClasses();
     UnregisterFormBaseClasses();

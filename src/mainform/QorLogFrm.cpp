@@ -16,6 +16,7 @@
 #include "QorApplicationExceptions.h"
 #include "QorCursors.h"
 #include "QorDebug.h"
+#include "QorDialogs.h"
 #include "QorExceptions.h"
 #include "QorFileUtils.h"
 #include "QorForms.h"

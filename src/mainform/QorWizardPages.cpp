@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 QAction* NewNamedAction(QObject* owner, const char* name, const QString& caption)
 {
@@ -73,4 +74,11 @@ void KeepWizardFocusOnPage(QTabWidget* pages)
             return;
         }
     }
+}
+
+void PlaceInWizardPage(QWidget* content, QWidget* page)
+{
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(content);
 }

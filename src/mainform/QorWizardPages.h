@@ -12,6 +12,8 @@ class QWidget;
 
 // A new action of the form, named as its handlers and bindings know it.
 QAction* NewNamedAction(QObject* owner, const char* name, const QString& caption);
+// Puts the content (built in a form's own .ui) into the page, filling it.
+void PlaceInWizardPage(QWidget* content, QWidget* page);
 // Appends a page with its object name and caption to the page control.
 QWidget* AddWizardPage(QTabWidget* pages, const QString& objectName, const QString& caption);
 // The button runs the action when clicked and is enabled with it.
