@@ -1,7 +1,8 @@
 // The cash-receipts runner base over a test procedure of 100,000 rows:
 // the packet fetch against a plain read of the same select, the progress
 // window's repaints during one fetch, and the sort of the fetched rows at
-// 10,000 and 100,000 rows. Prints every run and the median [min, max].
+// 10,000 and 100,000 rows (each the median of five sorts). Prints every
+// run after an uncounted warm-up run, and the median [min, max].
 #include <QApplication>
 #include <algorithm>
 #include <chrono>
@@ -59,13 +60,16 @@ struct BenchFigures {
     double sortLarge = 0, sortSmall = 0;
 };
 
-double plainRead(fb::Attachment& database, const std::string& where)
+// The runner's own main select with its own parameter values, read field by
+// field through the client API into nothing but a byte count.
+double plainRead(fb::Attachment& database, TBenchRunner& runner)
 {
     const auto t0 = BenchClock::now();
     fb::Transaction tr(database);
     tr.start();
     fb::Statement q(tr);
-    q.prepare("Select * from bench_rpt_rows('n', '" + where + "')");
+    q.prepare(runner.MainQuery->sql(), fb::ParamStyle::Named);
+    runner.QueryParams().BindTo(q);
     q.open();
     const unsigned fields = q.fieldCount();
     size_t bytes = 0;
@@ -78,20 +82,32 @@ double plainRead(fb::Attachment& database, const std::string& where)
     return benchSeconds(t0);
 }
 
+double benchMedian(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 double sortTime(TBenchRunner& runner, int rows)
 {
-    // The first `rows` fetched rows, in the procedure's order, sorted afresh.
+    // The first `rows` fetched rows, in the fetch's order, copied afresh for
+    // every repetition and sorted; the median of the repetitions.
     const qor::reports::TQorReportRowSet& all = runner.ReportData();
-    qor::reports::TQorReportRowSet part(all.fields());
-    for (int r = 0; r < rows; ++r) {
-        std::vector<qor::reports::ReportValue> row;
-        for (size_t f = 0; f < all.fields().size(); ++f) row.push_back(all.value(r, static_cast<int>(f)));
-        part.appendRow(std::move(row));
+    std::vector<double> times;
+    for (int repetition = 0; repetition < 5; ++repetition) {
+        qor::reports::TQorReportRowSet part(all.fields());
+        part.reserveRows(rows);
+        for (int r = 0; r < rows; ++r) {
+            std::vector<qor::reports::ReportValue> row;
+            for (size_t f = 0; f < all.fields().size(); ++f) row.push_back(all.value(r, static_cast<int>(f)));
+            part.appendRow(std::move(row));
+        }
+        const auto t0 = BenchClock::now();
+        runner.ApplySortOrder();
+        part.sortBy(runner.SortIndex());
+        times.push_back(benchSeconds(t0));
     }
-    const auto t0 = BenchClock::now();
-    runner.ApplySortOrder();
-    part.sortBy(runner.SortIndex());
-    return benchSeconds(t0);
+    return benchMedian(times);
 }
 
 BenchFigures measure(KYDao::TStorage& storage)
@@ -109,7 +125,7 @@ BenchFigures measure(KYDao::TStorage& storage)
     f.fetch = benchSeconds(t0);
     f.repaints = runner.ProgressForm()->RepaintCount() - before;
     runner.CloseProgress();
-    f.plain = plainRead(storage.Database(), "");
+    f.plain = plainRead(storage.Database(), runner);
     runner.SortFields = "NAME desc, AMOUNT";
     f.sortSmall = sortTime(runner, 10000);
     f.sortLarge = sortTime(runner, 100000);
@@ -119,7 +135,7 @@ BenchFigures measure(KYDao::TStorage& storage)
 void printSummary(const char* what, std::vector<double> v, const char* target)
 {
     std::sort(v.begin(), v.end());
-    std::printf("%-36s %8.2f [%.2f, %.2f]  target %s\n", what, v[v.size() / 2], v.front(), v.back(), target);
+    std::printf("%-36s %8.2f [%.2f, %.2f]  target %s\n", what, benchMedian(v), v.front(), v.back(), target);
 }
 
 }  // namespace
@@ -127,7 +143,7 @@ void printSummary(const char* what, std::vector<double> v, const char* target)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    int runs = 3;
+    int runs = 5;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a.rfind("--runs=", 0) == 0) runs = std::atoi(a.c_str() + 7);
@@ -160,6 +176,9 @@ int main(int argc, char** argv)
     storage.SetConnectParams(db.params());
     storage.Open();
     std::vector<double> fetchRatios, repaints, sortRatios;
+    // A round first that is not counted: it fills the page cache and the
+    // allocator's pools, which the plain read would otherwise inherit warm.
+    measure(storage);
     for (int r = 0; r < runs; ++r) {
         const BenchFigures f = measure(storage);
         std::printf(

@@ -3,10 +3,15 @@
 #include "QorDateFormat.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
+#include <memory>
 #include <sstream>
+#include <utility>
 
 #include "QorDateFormat.h"
 #include "QorExceptions.h"
@@ -178,8 +183,15 @@ std::string FormatValue(const ReportValue& value, const std::string& displayForm
 
 void TQorReportRowSet::addField(std::string name, ReportFieldType type)
 {
+    const size_t width = fields_.size();
     fields_.push_back(ReportField{std::move(name), type});
-    for (auto& row : rows_) row.emplace_back();
+    std::vector<ReportValue> cells;
+    cells.reserve(order_.size() * (width + 1));
+    for (size_t r = 0; r < order_.size(); ++r) {
+        for (size_t f = 0; f < width; ++f) cells.push_back(std::move(cells_[r * width + f]));
+        cells.emplace_back();
+    }
+    cells_ = std::move(cells);
 }
 
 int TQorReportRowSet::fieldIndex(const std::string& name) const
@@ -190,53 +202,271 @@ int TQorReportRowSet::fieldIndex(const std::string& name) const
     return -1;
 }
 
+void TQorReportRowSet::reserveRows(int rows)
+{
+    if (rows <= 0) return;
+    order_.reserve(static_cast<size_t>(rows));
+    cells_.reserve(static_cast<size_t>(rows) * fields_.size());
+}
+
+ReportValue* TQorReportRowSet::appendNullRow()
+{
+    if (order_.size() >= std::numeric_limits<uint32_t>::max()) throw qor::Exception("Too many rows in a report");
+    const size_t first = cells_.size();
+    cells_.resize(first + fields_.size());
+    order_.push_back(static_cast<uint32_t>(order_.size()));
+    return cells_.data() + first;
+}
+
 void TQorReportRowSet::appendRow(std::vector<ReportValue> values)
 {
-    values.resize(fields_.size());
-    rows_.push_back(std::move(values));
+    ReportValue* cells = appendNullRow();
+    for (size_t f = 0; f < fields_.size() && f < values.size(); ++f) cells[f] = std::move(values[f]);
 }
+
+void TQorReportRowSet::clearRows()
+{
+    cells_.clear();
+    order_.clear();
+}
+
+namespace {
+
+// The sort works on one record of 64-bit words per row, laid out side by
+// side, so that comparing two rows reads nothing but the two records: word 0
+// holds the stored row (low half) and a null bit per key (high half); each
+// key adds words whose unsigned order is the order of its values. Sorting
+// records instead of row numbers that point into the cells keeps the sort of
+// a large report in step with its size instead of with cache misses.
+enum class ReportSortKind {
+    Null,     // no value in the column
+    Integer,  // money only: its ten-thousandths
+    Real,     // numbers of mixed kinds, or dates: as doubles
+    Text,     // texts and booleans: upper-cased, first 15 bytes and length
+    Mixed     // numbers or dates with texts: compared value by value
+};
+
+constexpr size_t kReportSortMaxWords = 8;
+constexpr uint64_t kReportSortShortText = 15;
+
+struct ReportSortKey {
+    size_t field = 0;
+    bool descending = false;
+    ReportSortKind kind = ReportSortKind::Null;
+    size_t word = 0;
+    uint64_t nullBit = 0;
+    size_t rows = 0;
+    // Upper-cased texts by stored row: for Text keys only the values of 15
+    // bytes or more (the record cannot tell those apart), for Mixed all.
+    std::vector<std::string> texts;
+};
+
+size_t reportSortWords(ReportSortKind kind)
+{
+    return kind == ReportSortKind::Text ? 2 : kind == ReportSortKind::Integer || kind == ReportSortKind::Real ? 1 : 0;
+}
+
+ReportSortKind reportSortKindOf(unsigned presentTypes)
+{
+    auto only = [&](std::initializer_list<size_t> types) {
+        unsigned allowed = 0;
+        for (size_t t : types) allowed |= 1u << t;
+        return (presentTypes & ~allowed) == 0;
+    };
+    const size_t integer = 1, real = 2, money = 3, text = 4, date = 5, boolean = 6;
+    if (presentTypes == 0) return ReportSortKind::Null;
+    // Two money values compare exactly, other numbers as doubles (CompareValues).
+    if (only({money})) return ReportSortKind::Integer;
+    if (only({integer, real, money})) return ReportSortKind::Real;
+    if (only({date})) return ReportSortKind::Real;
+    if (only({text, boolean})) return ReportSortKind::Text;
+    return ReportSortKind::Mixed;
+}
+
+uint64_t reportSortBigEndian(const unsigned char* bytes)
+{
+    uint64_t word = 0;
+    for (int i = 0; i < 8; ++i) word = word << 8 | bytes[i];
+    return word;
+}
+
+void reportSortEncode(const ReportValue& value, ReportSortKey& key, uint32_t row, uint64_t* record)
+{
+    if (IsNullValue(value)) {
+        record[0] |= key.nullBit;
+        return;
+    }
+    uint64_t* words = record + key.word;
+    switch (key.kind) {
+        case ReportSortKind::Integer:
+            words[0] = static_cast<uint64_t>(std::get<qor::Money>(value).raw()) ^ (uint64_t{1} << 63);
+            break;
+        case ReportSortKind::Real: {
+            const auto* date = std::get_if<qor::DateTime>(&value);
+            double number = date ? date->days() : NumericValue(value);
+            if (number == 0) number = 0;  // -0 equals 0
+            const auto bits = std::bit_cast<uint64_t>(number);
+            words[0] = bits >> 63 ? ~bits : bits | uint64_t{1} << 63;
+            break;
+        }
+        case ReportSortKind::Text: {
+            const auto* s = std::get_if<std::string>(&value);
+            const std::string_view text = s ? std::string_view(*s) : std::get<bool>(value) ? "TRUE" : "FALSE";
+            unsigned char bytes[16] = {};
+            const size_t shown = std::min<size_t>(text.size(), kReportSortShortText);
+            for (size_t i = 0; i < shown; ++i) bytes[i] = static_cast<unsigned char>(qor::UpperAsciiChar(text[i]));
+            // Equal first bytes: the shorter text first; two long ones are
+            // told apart by their whole text.
+            bytes[15] = static_cast<unsigned char>(shown);
+            words[0] = reportSortBigEndian(bytes);
+            words[1] = reportSortBigEndian(bytes + 8);
+            if (shown == kReportSortShortText) {
+                if (key.texts.empty()) key.texts.resize(key.rows);
+                key.texts[row] = qor::UpperAscii(std::string(text));
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+int reportSortOrderOf(uint64_t a, uint64_t b)
+{
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+// The comparison of two values of a Mixed key, as CompareValues orders them,
+// with the upper-cased texts made once.
+int reportSortCompareMixed(const ReportSortKey& key, const ReportValue& x, const ReportValue& y, uint32_t a, uint32_t b)
+{
+    const bool typed = IsNullValue(x) || IsNullValue(y) || (IsNumericValue(x) && IsNumericValue(y)) ||
+                       (std::holds_alternative<qor::DateTime>(x) && std::holds_alternative<qor::DateTime>(y));
+    if (typed) return CompareValues(x, y);
+    const int c = key.texts[a].compare(key.texts[b]);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+// A stable merge sort that halves top-down: the small halves are sorted
+// while they are still in the processor's near cache, so a sort ten times as
+// large costs about ten times as much plus one merge per doubling. `buffer`
+// has room for half the records.
+template <typename Record, typename Less>
+void reportSortMerge(Record* data, size_t count, Record* buffer, const Less& less)
+{
+    if (count <= 16) {
+        for (size_t i = 1; i < count; ++i) {
+            const Record moving = data[i];
+            size_t j = i;
+            for (; j > 0 && less(moving, data[j - 1]); --j) data[j] = data[j - 1];
+            data[j] = moving;
+        }
+        return;
+    }
+    const size_t half = count / 2;
+    reportSortMerge(data, half, buffer, less);
+    reportSortMerge(data + half, count - half, buffer, less);
+    if (!less(data[half], data[half - 1])) return;  // the halves are already in order
+    std::copy(data, data + half, buffer);
+    const Record* left = buffer;
+    const Record* const leftEnd = buffer + half;
+    const Record* right = data + half;
+    const Record* const rightEnd = data + count;
+    Record* out = data;
+    while (left != leftEnd && right != rightEnd) *out++ = less(*right, *left) ? *right++ : *left++;
+    std::copy(left, leftEnd, out);  // what is left of the right half is in place
+}
+
+template <size_t Words>
+void reportSortRecords(std::vector<uint32_t>& order, const std::vector<ReportValue>& cells, size_t width,
+                       std::vector<ReportSortKey>& keys)
+{
+    using Record = std::array<uint64_t, Words>;
+    const size_t count = order.size();
+    // Uninitialised: every record is written below.
+    const std::unique_ptr<Record[]> records(new Record[count]);
+    for (size_t i = 0; i < count; ++i) {
+        Record& record = records[i];
+        record.fill(0);
+        record[0] = order[i];
+        const ReportValue* row = cells.data() + static_cast<size_t>(order[i]) * width;
+        for (ReportSortKey& key : keys)
+            if (key.kind != ReportSortKind::Mixed) reportSortEncode(row[key.field], key, order[i], record.data());
+    }
+    auto compare = [&](const Record& x, const Record& y) {
+        for (const ReportSortKey& key : keys) {
+            int c = 0;
+            const auto a = static_cast<uint32_t>(x[0]), b = static_cast<uint32_t>(y[0]);
+            if (key.kind == ReportSortKind::Mixed) {
+                c = reportSortCompareMixed(key, cells[a * width + key.field], cells[b * width + key.field], a, b);
+            } else if ((x[0] | y[0]) & key.nullBit) {
+                c = reportSortOrderOf(~x[0] & key.nullBit, ~y[0] & key.nullBit);
+            } else if (key.kind == ReportSortKind::Text) {
+                const size_t w = key.word;
+                c = x[w] != y[w] ? reportSortOrderOf(x[w], y[w]) : reportSortOrderOf(x[w + 1], y[w + 1]);
+                if (c == 0 && (x[w + 1] & 0xff) == kReportSortShortText) {
+                    const int t = key.texts[a].compare(key.texts[b]);
+                    c = t < 0 ? -1 : t > 0 ? 1 : 0;
+                }
+            } else if (key.kind != ReportSortKind::Null) {
+                c = reportSortOrderOf(x[key.word], y[key.word]);
+            }
+            if (c != 0) return key.descending ? c > 0 : c < 0;
+        }
+        return false;
+    };
+    const std::unique_ptr<Record[]> buffer(new Record[count / 2 + 1]);
+    reportSortMerge(records.get(), count, buffer.get(), compare);
+    for (size_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(records[i][0]);
+}
+
+template <size_t... Words>
+void reportSortDispatch(size_t words, std::index_sequence<Words...>, std::vector<uint32_t>& order,
+                        const std::vector<ReportValue>& cells, size_t width, std::vector<ReportSortKey>& keys)
+{
+    ((words == Words + 1 ? reportSortRecords<Words + 1>(order, cells, width, keys) : void()), ...);
+}
+
+}  // namespace
 
 void TQorReportRowSet::sortBy(const std::vector<IndexField>& index)
 {
-    std::vector<std::pair<size_t, bool>> keys;
+    std::vector<ReportSortKey> keys;
     for (const IndexField& f : index) {
         const int i = fieldIndex(f.name);
         if (i < 0) throw qor::Exception("Field '" + f.name + "' not found");
-        keys.emplace_back(static_cast<size_t>(i), f.descending);
+        ReportSortKey key;
+        key.field = static_cast<size_t>(i);
+        key.descending = f.descending;
+        key.rows = order_.size();
+        keys.push_back(std::move(key));
     }
-    // The comparison of values falls back to their upper-cased text; each
-    // cell's text is made once here instead of twice per comparison, which
-    // dominated the sort of large reports.
-    const size_t count = rows_.size();
-    std::vector<std::vector<std::string>> texts(keys.size(), std::vector<std::string>(count));
-    for (size_t k = 0; k < keys.size(); ++k)
-        for (size_t r = 0; r < count; ++r) {
-            const ReportValue& v = rows_[r][keys[k].first];
-            if (!IsNullValue(v)) texts[k][r] = qor::UpperAscii(FormatValue(v));
+    const size_t count = order_.size(), width = fields_.size();
+    if (count < 2 || keys.empty()) return;
+    // The kinds of values each key's column holds, in one pass over the rows.
+    std::vector<unsigned> present(keys.size(), 0);
+    for (size_t r = 0; r < count; ++r) {
+        const ReportValue* row = cells_.data() + r * width;
+        for (size_t k = 0; k < keys.size(); ++k) present[k] |= 1u << row[keys[k].field].index();
+    }
+    size_t words = 1;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        ReportSortKey& key = keys[k];
+        key.kind = reportSortKindOf(present[k] & ~1u);
+        // Keys past the record's room are compared value by value.
+        if (k >= 32 || words + reportSortWords(key.kind) > kReportSortMaxWords) key.kind = ReportSortKind::Mixed;
+        key.word = words;
+        key.nullBit = k < 32 ? uint64_t{1} << (32 + k) : 0;
+        words += reportSortWords(key.kind);
+        if (key.kind == ReportSortKind::Mixed) {
+            key.texts.resize(count);
+            for (size_t r = 0; r < count; ++r) {
+                const ReportValue& v = cells_[r * width + key.field];
+                if (!IsNullValue(v)) key.texts[r] = qor::UpperAscii(FormatValue(v));
+            }
         }
-    auto compare = [&](size_t k, size_t a, size_t b) {
-        const ReportValue& x = rows_[a][keys[k].first];
-        const ReportValue& y = rows_[b][keys[k].first];
-        // Nulls, two numbers and two dates compare by value, as CompareValues does.
-        const bool typed = IsNullValue(x) || IsNullValue(y) || (IsNumericValue(x) && IsNumericValue(y)) ||
-                           (std::holds_alternative<qor::DateTime>(x) && std::holds_alternative<qor::DateTime>(y));
-        if (typed) return CompareValues(x, y);
-        const int c = texts[k][a].compare(texts[k][b]);
-        return c < 0 ? -1 : c > 0 ? 1 : 0;
-    };
-    std::vector<size_t> order(count);
-    for (size_t r = 0; r < count; ++r) order[r] = r;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        for (size_t k = 0; k < keys.size(); ++k) {
-            const int c = compare(k, a, b);
-            if (c != 0) return keys[k].second ? c > 0 : c < 0;
-        }
-        return false;
-    });
-    std::vector<std::vector<ReportValue>> sorted;
-    sorted.reserve(count);
-    for (size_t r : order) sorted.push_back(std::move(rows_[r]));
-    rows_ = std::move(sorted);
+    }
+    reportSortDispatch(words, std::make_index_sequence<kReportSortMaxWords>(), order_, cells_, width, keys);
 }
 
 void TQorReportRowSet::SaveToFile(const std::string& fileName) const
@@ -245,11 +475,11 @@ void TQorReportRowSet::SaveToFile(const std::string& fileName) const
     if (!out) throw qor::EInOutError("Cannot create file \"" + fileName + "\"");
     out << "QORROWSET 1\n" << fields_.size() << "\n";
     for (const ReportField& f : fields_) out << static_cast<int>(f.type) << '\t' << reportDataEscape(f.name) << '\n';
-    out << rows_.size() << '\n';
-    for (const auto& row : rows_) {
-        for (size_t i = 0; i < row.size(); ++i) {
+    out << order_.size() << '\n';
+    for (int r = 0; r < rowCount(); ++r) {
+        for (size_t i = 0; i < fields_.size(); ++i) {
             if (i) out << '\t';
-            const ReportValue& v = row[i];
+            const ReportValue& v = value(r, static_cast<int>(i));
             if (IsNullValue(v))
                 out << '~';
             else if (const auto* n = std::get_if<int64_t>(&v))
@@ -282,7 +512,8 @@ void TQorReportRowSet::LoadFromFile(const std::string& fileName)
     std::string line;
     if (!std::getline(in, line) || line != "QORROWSET 1") fail();
     std::vector<ReportField> fields;
-    std::vector<std::vector<ReportValue>> rows;
+    std::vector<ReportValue> cells;
+    std::vector<uint32_t> order;
     if (!std::getline(in, line)) fail();
     const int fieldCount = reportDataParseNumber<int>(line);
     for (int i = 0; i < fieldCount; ++i) {
@@ -298,40 +529,41 @@ void TQorReportRowSet::LoadFromFile(const std::string& fileName)
         if (!std::getline(in, line)) fail();
         const auto parts = reportDataSplitTabs(line);
         if (parts.size() != fields.size()) fail();
-        std::vector<ReportValue> row;
         for (std::string_view p : parts) {
             if (p.empty()) fail();
             const std::string_view body = p.substr(1);
             switch (p[0]) {
                 case '~':
-                    row.emplace_back();
+                    cells.emplace_back();
                     break;
                 case 'i':
-                    row.emplace_back(reportDataParseNumber<int64_t>(body));
+                    cells.emplace_back(reportDataParseNumber<int64_t>(body));
                     break;
                 case 'f':
-                    row.emplace_back(reportDataParseNumber<double>(body));
+                    cells.emplace_back(reportDataParseNumber<double>(body));
                     break;
                 case 'm':
-                    row.emplace_back(qor::Money::fromRaw(reportDataParseNumber<int64_t>(body)));
+                    cells.emplace_back(qor::Money::fromRaw(reportDataParseNumber<int64_t>(body)));
                     break;
                 case 's':
-                    row.emplace_back(reportDataUnescape(body));
+                    cells.emplace_back(reportDataUnescape(body));
                     break;
                 case 'd':
-                    row.emplace_back(qor::DateTime(reportDataParseNumber<double>(body)));
+                    cells.emplace_back(qor::DateTime(reportDataParseNumber<double>(body)));
                     break;
                 case 'b':
-                    row.emplace_back(body == "1");
+                    cells.emplace_back(body == "1");
                     break;
                 default:
                     fail();
             }
         }
-        rows.push_back(std::move(row));
+        if (order.size() >= std::numeric_limits<uint32_t>::max()) fail();
+        order.push_back(static_cast<uint32_t>(order.size()));
     }
     fields_ = std::move(fields);
-    rows_ = std::move(rows);
+    cells_ = std::move(cells);
+    order_ = std::move(order);
 }
 
 TQorReportPipeline::TQorReportPipeline(std::string name, std::string userName, std::shared_ptr<TQorReportRowSet> rows)

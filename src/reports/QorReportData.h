@@ -49,15 +49,22 @@ public:
     // -1 when absent; names compare without case.
     int fieldIndex(const std::string& name) const;
 
-    int rowCount() const { return static_cast<int>(rows_.size()); }
+    int rowCount() const { return static_cast<int>(order_.size()); }
+    // Room for this many rows, so a fetch of a known count does not regrow.
+    void reserveRows(int rows);
     void appendRow(std::vector<ReportValue> values);
+    // Appends a row of nulls and returns its cells (one per field) to be
+    // filled in place; valid until the next change of the row set.
+    ReportValue* appendNullRow();
     const ReportValue& value(int row, int field) const
     {
-        return rows_[static_cast<size_t>(row)][static_cast<size_t>(field)];
+        return cells_[static_cast<size_t>(order_[static_cast<size_t>(row)]) * fields_.size() +
+                      static_cast<size_t>(field)];
     }
-    void clearRows() { rows_.clear(); }
+    void clearRows();
 
-    // Orders the rows by the fields (stable); raises for an unknown field.
+    // Orders the rows by the fields (stable; nulls first, texts without
+    // case); raises for an unknown field.
     void sortBy(const std::vector<IndexField>& index);
 
     // A snapshot of fields and rows; LoadFromFile replaces both.
@@ -66,7 +73,11 @@ public:
 
 private:
     std::vector<ReportField> fields_;
-    std::vector<std::vector<ReportValue>> rows_;
+    // The cells of all rows, one row after another in the order they were
+    // added; order_ gives the stored row of each row number, so a sort
+    // moves row numbers instead of cells.
+    std::vector<ReportValue> cells_;
+    std::vector<uint32_t> order_;
 };
 
 // Which records a pipeline gives: all, or from/up to the current record.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 #include <exception>
 
 #include "FbStatement.h"
@@ -375,10 +376,8 @@ int TQorMainCommonExec::fetchPacket(int rows)
     int read = 0;
     const unsigned count = static_cast<unsigned>(fieldTypes_.size());
     while (read < rows && !MainQuery->eof()) {
-        std::vector<ReportValue> row;
-        row.reserve(count);
-        for (unsigned i = 0; i < count; ++i) row.push_back(ReportValueOf(MainQuery->field(i), fieldTypes_[i]));
-        reportData_->appendRow(std::move(row));
+        ReportValue* row = reportData_->appendNullRow();
+        for (unsigned i = 0; i < count; ++i) row[i] = ReportValueOf(MainQuery->field(i), fieldTypes_[i]);
         ++read;
         MainQuery->next();
     }
@@ -396,6 +395,8 @@ void TQorMainCommonExec::FetchReportData()
     QueryParams().BindTo(*MainQuery);
     MainQuery->open();
     defineReportFields();
+    // The count is only a hint (rows may change between the two calls).
+    reportData_->reserveRows(std::min(RecordCount, 1 << 20));
     ApplySortOrder();
     NoRecords = MainQuery->eof();
     if (progressForm_) progressForm_->LockCancel(false);

@@ -1,6 +1,8 @@
 // Row sets (index with descending fields, snapshot) and pipelines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "QorExceptions.h"
 #include "QorReportData.h"
 #include "TestSupport.h"
@@ -53,6 +55,115 @@ TEST(ReportDataTest, IndexSortsWithDescendingFieldsAndSnapshotRoundTrips)
     qortest::writeFile(dir.file("bad.snap"), "QORROWSET 1\n1\n0\tA\n1\nz\n");
     EXPECT_THROW(copy.LoadFromFile(dir.file("bad.snap")), qor::EInOutError);
     EXPECT_EQ(copy.rowCount(), 3);  // unchanged after a failed load
+}
+
+namespace {
+
+// The order a stable sort by CompareValues gives, as row numbers (field 0).
+std::string reportDataTestReference(const TQorReportRowSet& rows, const std::vector<IndexField>& index)
+{
+    std::vector<std::vector<ReportValue>> copy;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        copy.emplace_back();
+        for (size_t f = 0; f < rows.fields().size(); ++f) copy.back().push_back(rows.value(r, static_cast<int>(f)));
+    }
+    std::stable_sort(copy.begin(), copy.end(), [&](const auto& a, const auto& b) {
+        for (const IndexField& key : index) {
+            const int f = rows.fieldIndex(key.name);
+            const int c = CompareValues(a[static_cast<size_t>(f)], b[static_cast<size_t>(f)]);
+            if (c != 0) return key.descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    std::string out;
+    for (const auto& row : copy) out += FormatValue(row[0]) + ";";
+    return out;
+}
+
+}  // namespace
+
+TEST(ReportDataTest, SortKeepsTheOrderOfTheValueComparison)
+{
+    // Column kinds: money, mixed numbers, dates, texts (short, long with a
+    // shared start, case, bytes above 127, embedded NUL), booleans, texts
+    // mixed with numbers; every column with nulls and ties.
+    TQorReportRowSet rows;
+    for (const char* name : {"N", "MONEY", "NUMBER", "ON", "TEXT", "FLAG", "MIXED"})
+        rows.addField(name, ReportFieldType::Text);
+    const std::vector<ReportValue> money = {qor::Money::fromCents(-250), qor::Money::fromCents(0), ReportValue{},
+                                            qor::Money::fromCents(99), qor::Money::fromRaw(-1)};
+    const std::vector<ReportValue> number = {int64_t(3), 2.5,        qor::Money::fromCents(300), ReportValue{}, -0.0,
+                                             0.0,        int64_t(-7)};
+    const std::vector<ReportValue> dates = {qor::DateTime::fromDate(2026, 1, 2), ReportValue{},
+                                            qor::DateTime::fromDate(2025, 12, 31), qor::DateTime(45000.5)};
+    const std::vector<ReportValue> texts = {std::string("smith"),
+                                            std::string("Smith"),
+                                            std::string("SMITHSON"),
+                                            std::string("Municipal Water Dept North"),
+                                            std::string("MUNICIPAL WATER DEPT"),
+                                            std::string("municipal water department"),
+                                            std::string("Municipal Water Dept South"),
+                                            std::string("Municipal Water"),
+                                            std::string("Municipal Water "),
+                                            std::string(""),
+                                            ReportValue{},
+                                            std::string("\xc3\x89tat"),
+                                            std::string("Zed"),
+                                            std::string("A\0B", 3),
+                                            std::string("A")};
+    const std::vector<ReportValue> flags = {true, false, ReportValue{}};
+    const std::vector<ReportValue> mixed = {std::string("10"), int64_t(9), std::string("abc"),
+                                            ReportValue{},     2.5,        std::string("ABC")};
+    for (int r = 0; r < 240; ++r) {
+        const size_t i = static_cast<size_t>(r) * 7919;
+        rows.appendRow({int64_t(r), money[i % money.size()], number[(i / 3) % number.size()],
+                        dates[(i / 5) % dates.size()], texts[(i / 2) % texts.size()], flags[(i / 11) % flags.size()],
+                        mixed[(i / 13) % mixed.size()]});
+    }
+    const std::vector<std::vector<IndexField>> cases = {
+        {{"MONEY", false}},
+        {{"NUMBER", true}},
+        {{"ON", false}, {"N", true}},
+        {{"TEXT", false}},
+        {{"text", true}},
+        {{"FLAG", false}, {"TEXT", true}, {"MONEY", false}},
+        {{"MIXED", false}},
+        {{"MIXED", true}, {"TEXT", false}},
+        {{"FLAG", true}, {"ON", true}, {"NUMBER", false}, {"MONEY", true}, {"TEXT", false}},
+        // More keys than one record holds: the rest compare value by value.
+        {{"TEXT", false}, {"TEXT", true}, {"TEXT", false}, {"TEXT", false}, {"FLAG", false}, {"N", true}},
+    };
+    for (const auto& index : cases) {
+        std::string label;
+        for (const IndexField& key : index) label += key.name + (key.descending ? " desc," : ",");
+        // The reference is taken from the rows as they stand, so each case
+        // also sorts rows that an earlier case left in another order.
+        const std::string expected = reportDataTestReference(rows, index);
+        rows.sortBy(index);
+        EXPECT_EQ(reportDataTestColumn(rows, "N"), expected) << label;
+    }
+}
+
+TEST(ReportDataTest, SortedRowsStayWholeThroughAppendsFieldsAndSnapshots)
+{
+    auto rows = reportDataTestRows();
+    rows->sortBy({{"N", true}});
+    rows->appendRow({std::string("c"), qor::Money::fromCents(1), ReportValue{}, std::string("y"), int64_t(4)});
+    rows->addField("EXTRA", ReportFieldType::Integer);
+    EXPECT_EQ(reportDataTestColumn(*rows, "N"), "3;2;1;4;");
+    EXPECT_EQ(reportDataTestColumn(*rows, "DEPT"), "a;A;b;c;");
+    EXPECT_EQ(reportDataTestColumn(*rows, "EXTRA"), ";;;;");
+    qortest::TempDir dir;
+    rows->SaveToFile(dir.file("sorted.snap"));
+    TQorReportRowSet copy;
+    copy.LoadFromFile(dir.file("sorted.snap"));
+    EXPECT_EQ(reportDataTestColumn(copy, "N"), "3;2;1;4;");
+    copy.sortBy({{"DEPT", false}, {"AMOUNT", false}});
+    EXPECT_EQ(reportDataTestColumn(copy, "N"), "2;3;1;4;");  // "A" and "a" tie, the smaller amount first
+    copy.clearRows();
+    EXPECT_EQ(copy.rowCount(), 0);
+    copy.sortBy({{"DEPT", false}});
+    EXPECT_EQ(copy.rowCount(), 0);
 }
 
 TEST(ReportDataTest, FormatsAreFixedAndLocaleFree)
