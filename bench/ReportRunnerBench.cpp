@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -54,10 +55,14 @@ private:
     std::string countOnly_ = "n";
 };
 
+struct SortTimes {
+    double wall = 0, cpu = 0;
+};
+
 struct BenchFigures {
     double fetch = 0, plain = 0;
     int repaints = 0;
-    double sortLarge = 0, sortSmall = 0;
+    SortTimes sortLarge, sortSmall;
 };
 
 // The runner's own main select with its own parameter values, read field by
@@ -88,12 +93,21 @@ double benchMedian(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-double sortTime(TBenchRunner& runner, int rows)
+// The processor time of this thread: on a machine shared with other work a
+// sort of some milliseconds is often preempted, which wall time would count.
+double benchThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+SortTimes sortTime(TBenchRunner& runner, int rows)
 {
     // The first `rows` fetched rows, in the fetch's order, copied afresh for
-    // every repetition and sorted; the median of the repetitions.
+    // every repetition and sorted; the medians of the repetitions.
     const qor::reports::TQorReportRowSet& all = runner.ReportData();
-    std::vector<double> times;
+    std::vector<double> wall, cpu;
     for (int repetition = 0; repetition < 5; ++repetition) {
         qor::reports::TQorReportRowSet part(all.fields());
         part.reserveRows(rows);
@@ -103,11 +117,13 @@ double sortTime(TBenchRunner& runner, int rows)
             part.appendRow(std::move(row));
         }
         const auto t0 = BenchClock::now();
+        const double c0 = benchThreadSeconds();
         runner.ApplySortOrder();
         part.sortBy(runner.SortIndex());
-        times.push_back(benchSeconds(t0));
+        cpu.push_back(benchThreadSeconds() - c0);
+        wall.push_back(benchSeconds(t0));
     }
-    return benchMedian(times);
+    return {benchMedian(wall), benchMedian(cpu)};
 }
 
 BenchFigures measure(KYDao::TStorage& storage)
@@ -175,25 +191,28 @@ int main(int argc, char** argv)
     KYDao::TStorage& storage = KYDao::SuiteStorage();
     storage.SetConnectParams(db.params());
     storage.Open();
-    std::vector<double> fetchRatios, repaints, sortRatios;
+    std::vector<double> fetchRatios, repaints, sortRatios, sortWallRatios;
     // A round first that is not counted: it fills the page cache and the
     // allocator's pools, which the plain read would otherwise inherit warm.
     measure(storage);
     for (int r = 0; r < runs; ++r) {
         const BenchFigures f = measure(storage);
         std::printf(
-            "run %d fetch %8.1f ms, plain read %8.1f ms, ratio %.2f; repaints %d; sort %8.1f ms at 100000, "
-            "%7.1f ms at 10000, ratio %.2f\n",
-            r + 1, f.fetch * 1e3, f.plain * 1e3, f.fetch / f.plain, f.repaints, f.sortLarge * 1e3, f.sortSmall * 1e3,
-            f.sortLarge / f.sortSmall);
+            "run %d fetch %8.1f ms, plain read %8.1f ms, ratio %.2f; repaints %d; sort (processor) %6.2f ms at 100000, "
+            "%5.2f ms at 10000, ratio %.2f; sort (wall) %6.2f ms, %5.2f ms, ratio %.2f\n",
+            r + 1, f.fetch * 1e3, f.plain * 1e3, f.fetch / f.plain, f.repaints, f.sortLarge.cpu * 1e3,
+            f.sortSmall.cpu * 1e3, f.sortLarge.cpu / f.sortSmall.cpu, f.sortLarge.wall * 1e3, f.sortSmall.wall * 1e3,
+            f.sortLarge.wall / f.sortSmall.wall);
         fetchRatios.push_back(f.fetch / f.plain);
         repaints.push_back(f.repaints);
-        sortRatios.push_back(f.sortLarge / f.sortSmall);
+        sortRatios.push_back(f.sortLarge.cpu / f.sortSmall.cpu);
+        sortWallRatios.push_back(f.sortLarge.wall / f.sortSmall.wall);
     }
     std::printf("\nmedian [min, max] over %d runs\n", runs);
     printSummary("fetch / plain read", fetchRatios, "<= 1.5");
     printSummary("progress repaints", repaints, "<= 210");
-    printSummary("sort 100000 / 10000", sortRatios, "<= 14");
+    printSummary("sort 100000 / 10000 (processor)", sortRatios, "<= 14");
+    printSummary("sort 100000 / 10000 (wall)", sortWallRatios, "<= 14");
     storage.Close();
     return 0;
 }

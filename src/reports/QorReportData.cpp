@@ -7,11 +7,15 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <utility>
+
+#include <sys/mman.h>
 
 #include "QorDateFormat.h"
 #include "QorExceptions.h"
@@ -112,6 +116,28 @@ T reportDataParseNumber(std::string_view text)
 
 }  // namespace
 
+namespace {
+constexpr size_t kReportHugePage = size_t{2} << 20;
+}
+
+void* AllocateReportBlock(size_t bytes)
+{
+    if (bytes < 4 * kReportHugePage) return ::operator new(bytes);
+    const size_t rounded = (bytes + kReportHugePage - 1) / kReportHugePage * kReportHugePage;
+    void* block = std::aligned_alloc(kReportHugePage, rounded);
+    if (!block) throw std::bad_alloc();
+    madvise(block, rounded, MADV_HUGEPAGE);  // a hint: without huge pages nothing changes
+    return block;
+}
+
+void FreeReportBlock(void* block, size_t bytes)
+{
+    if (bytes < 4 * kReportHugePage)
+        ::operator delete(block);
+    else
+        std::free(block);
+}
+
 bool IsNullValue(const ReportValue& value)
 {
     return std::holds_alternative<std::monostate>(value);
@@ -185,7 +211,7 @@ void TQorReportRowSet::addField(std::string name, ReportFieldType type)
 {
     const size_t width = fields_.size();
     fields_.push_back(ReportField{std::move(name), type});
-    std::vector<ReportValue> cells;
+    ReportCells cells;
     cells.reserve(order_.size() * (width + 1));
     for (size_t r = 0; r < order_.size(); ++r) {
         for (size_t f = 0; f < width; ++f) cells.push_back(std::move(cells_[r * width + f]));
@@ -378,7 +404,7 @@ void reportSortMerge(Record* data, size_t count, Record* buffer, const Less& les
 }
 
 template <size_t Words>
-void reportSortRecords(std::vector<uint32_t>& order, const std::vector<ReportValue>& cells, size_t width,
+void reportSortRecords(std::vector<uint32_t>& order, const ReportCells& cells, size_t width,
                        std::vector<ReportSortKey>& keys)
 {
     using Record = std::array<uint64_t, Words>;
@@ -422,7 +448,7 @@ void reportSortRecords(std::vector<uint32_t>& order, const std::vector<ReportVal
 
 template <size_t... Words>
 void reportSortDispatch(size_t words, std::index_sequence<Words...>, std::vector<uint32_t>& order,
-                        const std::vector<ReportValue>& cells, size_t width, std::vector<ReportSortKey>& keys)
+                        const ReportCells& cells, size_t width, std::vector<ReportSortKey>& keys)
 {
     ((words == Words + 1 ? reportSortRecords<Words + 1>(order, cells, width, keys) : void()), ...);
 }
@@ -512,7 +538,7 @@ void TQorReportRowSet::LoadFromFile(const std::string& fileName)
     std::string line;
     if (!std::getline(in, line) || line != "QORROWSET 1") fail();
     std::vector<ReportField> fields;
-    std::vector<ReportValue> cells;
+    ReportCells cells;
     std::vector<uint32_t> order;
     if (!std::getline(in, line)) fail();
     const int fieldCount = reportDataParseNumber<int>(line);

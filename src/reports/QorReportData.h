@@ -29,6 +29,31 @@ int CompareValues(const ReportValue& a, const ReportValue& b);
 // booleans as True/False. Independent of the process locale.
 std::string FormatValue(const ReportValue& value, const std::string& displayFormat = {});
 
+// Large blocks of report data on huge pages where the system offers them: a
+// report of 100,000 rows fills tens of megabytes at once, and mapping those
+// page by page can cost more than reading the rows.
+void* AllocateReportBlock(size_t bytes);
+void FreeReportBlock(void* block, size_t bytes);
+
+template <typename T>
+struct ReportBlockAllocator {
+    using value_type = T;
+    ReportBlockAllocator() = default;
+    template <typename U>
+    ReportBlockAllocator(const ReportBlockAllocator<U>&)
+    {
+    }
+    T* allocate(size_t count) { return static_cast<T*>(AllocateReportBlock(count * sizeof(T))); }
+    void deallocate(T* block, size_t count) { FreeReportBlock(block, count * sizeof(T)); }
+    template <typename U>
+    bool operator==(const ReportBlockAllocator<U>&) const
+    {
+        return true;
+    }
+};
+
+using ReportCells = std::vector<ReportValue, ReportBlockAllocator<ReportValue>>;
+
 struct ReportField {
     std::string name;
     ReportFieldType type = ReportFieldType::Text;
@@ -76,7 +101,7 @@ private:
     // The cells of all rows, one row after another in the order they were
     // added; order_ gives the stored row of each row number, so a sort
     // moves row numbers instead of cells.
-    std::vector<ReportValue> cells_;
+    ReportCells cells_;
     std::vector<uint32_t> order_;
 };
 
