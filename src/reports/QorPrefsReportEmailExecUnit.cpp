@@ -154,6 +154,7 @@ bool TQorPrefsReportEmailExec::SendTestMessage(std::string& message)
         settings.ReportFormat = "Portable Document Format (PDF)";
         settings.UserName = Username;
         settings.Password = Password;
+        const TSecretWipe wipe(settings.Password);
         settings.ShowEmailDialog = true;
         settings.HostAddress = HostServer;
         settings.Port = PortNumber;
@@ -164,7 +165,6 @@ bool TQorPrefsReportEmailExec::SendTestMessage(std::string& message)
         settings.FromAddress = Username;
         settings.Recipients = Username;
         const bool sent = SendReportByEmail(layout, settings, EmailDialog);
-        WipeSecret(settings.Password);
         testReport_.reset();
         if (sent && !qor::Trimmed(HostServer).empty())
             ShowMsgDialog(kEmailSentMessage, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbOK});

@@ -45,9 +45,9 @@ void TQorReportBuilderDataModule::MailReport()
     // The attachment is named after the report; the dialog may change both.
     settings.FileName = HasTemplate() && !Definition().caption.empty() ? Definition().caption : "Report";
     settings.ReportFormat = FindReportDevice("Portable Document Format (PDF)")->name;
+    const TSecretWipe wipe(settings.Password);
     auto layout = newLayout();
     const bool sent = SendReportByEmail(*layout, settings, EmailDialog, preview_);
-    WipeSecret(settings.Password);
     if (sent && smtp) ShowMsgDialog(kEmailSentMessage, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbOK});
 }
 

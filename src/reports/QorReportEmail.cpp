@@ -107,10 +107,7 @@ bool SendReportByEmail(TQorReportLayout& layout, TQorReportEmailSettings& settin
     const QByteArray bytes = in.readAll();
     message.attachment.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
     server.password = settings.Password;
-    struct PasswordWipe {
-        std::string& p;
-        ~PasswordWipe() { WipeSecret(p); }
-    } wipe{server.password};
+    const TSecretWipe wipe(server.password);
     SendSmtpMail(server, message);
     return true;
 }

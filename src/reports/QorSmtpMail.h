@@ -84,5 +84,16 @@ void SendSmtpMail(const SmtpServer& server, const SmtpMessage& message);
 
 // Overwrites a clear secret in memory and empties it.
 void WipeSecret(std::string& secret);
+// Wipes the secret when the scope ends, however it ends.
+class TSecretWipe {
+public:
+    explicit TSecretWipe(std::string& secret) : secret_(secret) {}
+    ~TSecretWipe() { WipeSecret(secret_); }
+    TSecretWipe(const TSecretWipe&) = delete;
+    TSecretWipe& operator=(const TSecretWipe&) = delete;
+
+private:
+    std::string& secret_;
+};
 
 }  // namespace qor::reports

@@ -1,0 +1,88 @@
+// The preview's text search: finding a payer that is on the last page only,
+// in the fixture report laid out at 200 and at 2,000 pages (target: time at
+// 2,000 / time at 200 <= 12), and a find-next from that hit, which must look
+// at the last page only, not the earlier ones again.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "BenchRatios.h"
+#include "QorReportTextSearch.h"
+#include "ReportFixture.h"
+
+using namespace qor::reports;
+
+namespace {
+
+// About four receipts a page.
+constexpr int kSearchBenchReceiptsPerPage = 4;
+
+struct SearchBenchReport {
+    std::vector<ReportPage> pages;
+    std::string lastPayer;
+};
+
+SearchBenchReport& searchBenchReport(int pages)
+{
+    static std::map<int, SearchBenchReport> reports;
+    SearchBenchReport& r = reports[pages];
+    if (!r.pages.empty()) return r;
+    TQorReportPipelines pipelines;
+    const int receipts = pages * kSearchBenchReceiptsPerPage;
+    qortest::FillReportFixture(pipelines, receipts);
+    TQorReportLayout layout(LoadReportDefinition(qortest::ReportFixturePath()), pipelines);
+    layout.setPrintDateTime(qortest::ReportFixtureDate());
+    layout.run([&](const ReportPage& page) { r.pages.push_back(page); });
+    r.lastPayer = "Payer " + std::to_string(receipts) + " O'Neil";
+    return r;
+}
+
+void searchBenchFind(int pages)
+{
+    SearchBenchReport& r = searchBenchReport(pages);
+    TQorReportTextSearch search;
+    TextSearchSettings settings;
+    if (!search.Find(r.pages, r.lastPayer, settings, 1) ||
+        search.CurrentHit()->page != static_cast<int>(r.pages.size()))
+        std::abort();
+    benchmark::DoNotOptimize(search.Hits().data());
+}
+
+void BM_FindOnLastPage(benchmark::State& state)
+{
+    searchBenchReport(static_cast<int>(state.range(0)));  // laid out before the clock runs
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto t0 = bench::Clock::now();
+        searchBenchFind(static_cast<int>(state.range(0)));
+        const double s = bench::Seconds(t0);
+        times.push_back(s);
+        state.SetIterationTime(s);
+    }
+    bench::Figures()["find@" + std::to_string(state.range(0))] = bench::Median(times);
+}
+BENCHMARK(BM_FindOnLastPage)->Arg(200)->Arg(2000)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    bench::ReportRatio("find", "find", 200, 2000, 12);
+    // Find-next from the hit on the last page: the pages it looked at.
+    SearchBenchReport& r = searchBenchReport(2000);
+    TQorReportTextSearch search;
+    search.Find(r.pages, r.lastPayer, TextSearchSettings{}, 1);
+    const int first = search.PagesSearched();
+    search.FindNext(r.pages);
+    std::printf("find-next after the hit on page %d of %zu: %d page(s) searched (first search: %d)\n",
+                search.CurrentHit()->page, r.pages.size(), search.PagesSearched(), first);
+    benchmark::Shutdown();
+    return 0;
+}
