@@ -1,6 +1,7 @@
 #include "QorReportTextSearch.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace qor::reports {
 
@@ -24,45 +25,67 @@ bool textSearchWordChar(unsigned char c)
 
 }  // namespace
 
-bool TextMatches(const std::string& text, const std::string& searched, const TextSearchSettings& settings)
-{
-    if (searched.empty() || searched.size() > text.size()) return false;
-    const size_t n = searched.size();
-    for (size_t at = 0; at + n <= text.size(); ++at) {
-        bool same = true;
-        for (size_t i = 0; i < n && same; ++i) {
-            const auto a = static_cast<unsigned char>(text[at + i]);
-            const auto b = static_cast<unsigned char>(searched[i]);
-            same = settings.CaseSensitive ? a == b : textSearchLower(a) == textSearchLower(b);
-        }
-        if (!same) continue;
-        if (settings.WholeWord) {
-            if (at > 0 && textSearchWordChar(static_cast<unsigned char>(text[at - 1]))) continue;
-            if (at + n < text.size() && textSearchWordChar(static_cast<unsigned char>(text[at + n]))) continue;
-        }
-        return true;
-    }
-    return false;
-}
-
 void TQorReportTextSearch::Clear()
 {
     text_.clear();
+    folded_.clear();
     hits_.clear();
+    texts_.clear();
     current_ = -1;
     pagesSearched_ = 0;
+}
+
+void TQorReportTextSearch::index(const std::vector<ReportPage>& pages)
+{
+    if (texts_.size() == pages.size()) return;
+    texts_.assign(pages.size(), {});
+    for (size_t p = 0; p < pages.size(); ++p) {
+        PageText& t = texts_[p];
+        const auto& items = pages[p].items;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i].kind != PageItem::Kind::Text || items[i].text.empty()) continue;
+            t.starts.emplace_back(t.raw.size(), static_cast<int>(i));
+            t.raw += items[i].text;
+            t.raw += '\0';
+        }
+        t.folded.resize(t.raw.size());
+        for (size_t c = 0; c < t.raw.size(); ++c)
+            t.folded[c] = static_cast<char>(textSearchLower(static_cast<unsigned char>(t.raw[c])));
+    }
 }
 
 void TQorReportTextSearch::scan(const std::vector<ReportPage>& pages, int fromPage, int fromItem, bool all)
 {
     pagesSearched_ = 0;
+    index(pages);
+    const std::string& needle = settings_.CaseSensitive ? text_ : folded_;
     for (int p = std::max(fromPage, 1); p <= static_cast<int>(pages.size()); ++p) {
         ++pagesSearched_;
-        const ReportPage& page = pages[static_cast<size_t>(p - 1)];
-        for (int i = p == fromPage ? fromItem : 0; i < static_cast<int>(page.items.size()); ++i) {
-            const PageItem& item = page.items[static_cast<size_t>(i)];
-            if (item.kind != PageItem::Kind::Text || !TextMatches(item.text, text_, settings_)) continue;
-            hits_.push_back({p, i});
+        const PageText& t = texts_[static_cast<size_t>(p - 1)];
+        const std::string_view hay = settings_.CaseSensitive ? t.raw : t.folded;
+        // Where the first item to look at starts.
+        size_t from = 0;
+        if (p == fromPage && fromItem > 0) {
+            const auto first = std::lower_bound(t.starts.begin(), t.starts.end(), fromItem,
+                                                [](const auto& s, int item) { return s.second < item; });
+            from = first == t.starts.end() ? hay.size() : first->first;
+        }
+        int lastItem = -1;
+        for (size_t at = hay.find(needle, from); at != std::string_view::npos; at = hay.find(needle, at + 1)) {
+            // The item holding the match; a match across two items is none.
+            const auto next = std::upper_bound(t.starts.begin(), t.starts.end(), at,
+                                               [](size_t offset, const auto& s) { return offset < s.first; });
+            const auto& [start, item] = *(next - 1);
+            const size_t end = hay.find('\0', start);
+            if (at + needle.size() > end || item == lastItem) continue;
+            if (settings_.WholeWord) {
+                if (at > start && textSearchWordChar(static_cast<unsigned char>(t.raw[at - 1]))) continue;
+                if (at + needle.size() < end &&
+                    textSearchWordChar(static_cast<unsigned char>(t.raw[at + needle.size()])))
+                    continue;
+            }
+            lastItem = item;
+            hits_.push_back({p, item});
             if (!all) return;
         }
     }
@@ -71,10 +94,15 @@ void TQorReportTextSearch::scan(const std::vector<ReportPage>& pages, int fromPa
 bool TQorReportTextSearch::Find(const std::vector<ReportPage>& pages, const std::string& text,
                                 const TextSearchSettings& settings, int currentPage)
 {
-    Clear();
     text_ = text;
     settings_ = settings;
+    hits_.clear();
+    current_ = -1;
+    pagesSearched_ = 0;
     if (text_.empty()) return false;
+    folded_.resize(text_.size());
+    for (size_t c = 0; c < text_.size(); ++c)
+        folded_[c] = static_cast<char>(textSearchLower(static_cast<unsigned char>(text_[c])));
     scan(pages, settings.FromCurrentPage ? currentPage : 1, 0, settings.ShowAll);
     current_ = hits_.empty() ? -1 : 0;
     return !hits_.empty();

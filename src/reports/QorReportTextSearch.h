@@ -23,14 +23,11 @@ struct TextSearchHit {
     bool operator==(const TextSearchHit&) const = default;
 };
 
-// Whether the item text holds the searched text under the settings (both
-// Windows-1252).
-bool TextMatches(const std::string& text, const std::string& searched, const TextSearchSettings& settings);
-
 class TQorReportTextSearch {
 public:
     // A new search: from page 1 or from `currentPage`. With ShowAll every
-    // hit from there to the end, else the first one. False: no hit.
+    // hit from there to the end (one per item), else the first one. False:
+    // no hit. The pages' text is read once and kept until Clear.
     bool Find(const std::vector<ReportPage>& pages, const std::string& text, const TextSearchSettings& settings,
               int currentPage);
     // The hit after the current one: the next in the list of all hits, or
@@ -44,10 +41,21 @@ public:
     const std::string& Text() const { return text_; }
     // Pages looked at by the last Find or FindNext (for progress and tests).
     int PagesSearched() const { return pagesSearched_; }
+    // Forgets the hits and the pages' text (call when the pages change).
     void Clear();
 
 private:
+    // The text items of one page, end to end (NUL between them), as they
+    // are and folded to lower case, with where each item starts: a search
+    // reads one block per page instead of every item.
+    struct PageText {
+        std::string raw, folded;
+        std::vector<std::pair<size_t, int>> starts;  // offset, item index
+    };
+    void index(const std::vector<ReportPage>& pages);
     void scan(const std::vector<ReportPage>& pages, int fromPage, int fromItem, bool all);
+    std::vector<PageText> texts_;
+    std::string folded_;  // the searched text, folded
     std::string text_;
     TextSearchSettings settings_;
     std::vector<TextSearchHit> hits_;
