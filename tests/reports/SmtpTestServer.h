@@ -41,7 +41,13 @@ public:
                          QString::fromStdString(dir.file("port"))};
         if (!starttls) args << "--no-starttls";
         process.start(QStringLiteral("python3"), args);
-        for (int i = 0; i < 200 && !QFile::exists(QString::fromStdString(dir.file("port"))); ++i) QThread::msleep(25);
+        // A loaded machine may take seconds to start Python.
+        const QString portFile = QString::fromStdString(dir.file("port"));
+        for (int i = 0; i < 1200 && !QFile::exists(portFile) && process.state() != QProcess::NotRunning; ++i)
+            QThread::msleep(25);
+        EXPECT_TRUE(QFile::exists(portFile))
+            << "the test SMTP server did not start: " << process.readAllStandardError().toStdString();
+        if (!QFile::exists(portFile)) return;
         port = std::stoi(qortest::readFile(dir.file("port")));
     }
     ~SmtpTestServer()
