@@ -37,12 +37,25 @@ std::string frameworkTemplate(const char* name)
     return std::string(QOR_SOURCE_DIR) + "/src/reports/system/" + name;
 }
 
+void frameworkReadAll(fb::Attachment& a)
+{
+    fb::Transaction tr(a);
+    fb::Statement q(tr);
+    q.prepare("select count(*) from SY_EVT_ENTRIES");
+    q.open();
+    q.close();
+    tr.commit();
+}
+
 // n entries, 100 a day from 2001-01-01 on, every type and two categories.
 void frameworkFillEntries(const fb::ConnectParams& params, int n)
 {
     fb::Attachment a;
     a.connect(params);
     a.executeImmediate("delete from SY_EVT_ENTRIES");
+    // The next reader collects the deleted rows' garbage: done here, so that
+    // no measured side pays for the previous size.
+    frameworkReadAll(a);
     a.executeImmediate(
         "execute block as declare i integer = 0; begin while (i < " + std::to_string(n) +
         ") do begin insert into SY_EVT_ENTRIES (ENTRY_ID, ENTRY_STAMP, ENTRY_USER, ENTRY_PROCESS, ENTRY_TYPE, "
@@ -51,6 +64,7 @@ void frameworkFillEntries(const fb::ConnectParams& params, int n)
         "substring('EWIC' from mod(:i, 4) + 1 for 1), 'cr', iif(mod(:i, 2) = 0, 'Import', 'Receipts'), 'FINISH', "
         "'Receipt ' || :i || ' was posted to the ledger and its deposit balanced with the bank account'); "
         "i = i + 1; end end");
+    frameworkReadAll(a);
     a.disconnect();
 }
 
@@ -90,7 +104,7 @@ double frameworkCount(fb::Attachment& database)
 {
     TQOREventEntriesReportDataModule module(&database);
     TEventEntriesChoice day;
-    day.beginDate = qor::DateTime::fromDate(2001, 1, 51);
+    day.beginDate = qor::DateTime::fromDate(2001, 2, 20);
     day.endDate = day.beginDate;
     module.CountEntries(day);  // prepared and cached once
     const auto t0 = FrameworkClock::now();
@@ -152,6 +166,7 @@ void frameworkSummary(const char* what, std::vector<double> v, const char* targe
 
 int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int runs = 3;
     for (int i = 1; i < argc; ++i) {
