@@ -168,11 +168,7 @@ int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    int runs = 3;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a.rfind("--runs=", 0) == 0) runs = std::atoi(a.c_str() + 7);
-    }
+    const int runs = bench::RunsOption(argc, argv, 3);
     QApplication app(argc, argv);
     bench::ScratchDb db("framework_reports", false);
     {
