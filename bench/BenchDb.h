@@ -42,6 +42,17 @@ inline std::vector<std::string> ListedScripts()
     return scripts;
 }
 
+// The value of "--runs=N" among the program's arguments; fallback without it.
+inline int RunsOption(int argc, char** argv, int fallback)
+{
+    int runs = fallback;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--runs=", 0) == 0) runs = std::atoi(a.c_str() + 7);
+    }
+    return runs;
+}
+
 class ScratchDb {
 public:
     // Without forced writes the runs measure the engine, not the disk's

@@ -159,11 +159,7 @@ void printSummary(const char* what, std::vector<double> v, const char* target)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    int runs = 5;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a.rfind("--runs=", 0) == 0) runs = std::atoi(a.c_str() + 7);
-    }
+    const int runs = bench::RunsOption(argc, argv, 5);
     QApplication app(argc, argv);
     bench::ScratchDb db("report_runner", false);
     {

@@ -3,8 +3,6 @@
 #include "FbAttachment.h"
 #include "FbStatement.h"
 #include "QorDebug.h"
-#include "QorExceptions.h"
-#include "QorIbxDM.h"
 #include "QorRtmTables.h"
 #include "QorStrUtils.h"
 #include "QorText.h"
@@ -12,23 +10,6 @@
 namespace qor::reports {
 
 namespace {
-
-// Reports only read: every transaction of the module is read-only
-// (read_committed, rec_version, nowait).
-fb::TransactionOptions eventReportReadOnly()
-{
-    fb::TransactionOptions options;
-    options.readOnly = true;
-    return options;
-}
-
-fb::Attachment& eventReportDatabase(fb::Attachment* database)
-{
-    if (database) return *database;
-    TQorIbxDataModule* module = QorIbxDataModule();
-    if (!module) throw qor::Exception("The database is not open.");
-    return module->IBDatabase;
-}
 
 std::shared_ptr<TQorReportRowSet> eventReportTitleTable()
 {
@@ -40,8 +21,8 @@ std::shared_ptr<TQorReportRowSet> eventReportTitleTable()
 }  // namespace
 
 TQOREventEntriesReportDataModule::TQOREventEntriesReportDataModule(fb::Attachment* database)
-    : database_(&eventReportDatabase(database)),
-      SYIBTransaction(*database_, eventReportReadOnly()),
+    : database_(&ReportDatabase(database)),
+      SYIBTransaction(*database_, ReportReadOnlyOptions()),
       entries_(std::make_shared<TQorReportRowSet>()),
       cdsReport_(eventReportTitleTable())
 {
@@ -62,7 +43,7 @@ void TQOREventEntriesReportDataModule::CommitIfActive()
 
 std::string TQOREventEntriesReportDataModule::LastEntryProcess(const std::string& category, const std::string& source)
 {
-    fb::Transaction transaction(*database_, eventReportReadOnly());
+    fb::Transaction transaction(*database_, ReportReadOnlyOptions());
     std::string process;
     try {
         fb::Statement query(transaction);
@@ -142,7 +123,7 @@ void TQOREventEntriesReportDataModule::OpenEntries(const TEventEntriesChoice& ch
 void TQOREventEntriesReportDataModule::LoadCategoryNames(qor::StringList& list)
 {
     list.clear();
-    fb::Transaction trnCategories(*database_, eventReportReadOnly());
+    fb::Transaction trnCategories(*database_, ReportReadOnlyOptions());
     try {
         fb::Statement qryCategories(trnCategories);
         qryCategories.prepare("Select distinct entry_category from sy_evt_entries order by entry_category");

@@ -5,6 +5,7 @@
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "QorExceptions.h"
+#include "QorIbxDM.h"
 #include "QorText.h"
 
 namespace qor::reports {
@@ -133,6 +134,21 @@ void TQORRtmTable::OpenWithSQL(const std::string& sql)
     if (master_) pipeline_->setFetch([this] { fetch(); });
 }
 
+fb::TransactionOptions ReportReadOnlyOptions()
+{
+    fb::TransactionOptions options;
+    options.readOnly = true;
+    return options;
+}
+
+fb::Attachment& ReportDatabase(fb::Attachment* given)
+{
+    if (given) return *given;
+    TQorIbxDataModule* module = QorIbxDataModule();
+    if (!module) throw qor::Exception("The database is not open.");
+    return module->IBDatabase;
+}
+
 std::shared_ptr<TQorReportRowSet> ReadReportRows(fb::Statement& query)
 {
     auto rows = std::make_shared<TQorReportRowSet>();
@@ -169,9 +185,7 @@ void TQORRtmTable::run(const std::vector<ReportValue>& masterValues)
     bool own = false;
     if (!transaction) {
         if (!owner_.ownTransaction_) {
-            fb::TransactionOptions options;
-            options.readOnly = true;
-            owner_.ownTransaction_ = std::make_unique<fb::Transaction>(*owner_.database_, options);
+            owner_.ownTransaction_ = std::make_unique<fb::Transaction>(*owner_.database_, ReportReadOnlyOptions());
         }
         transaction = owner_.ownTransaction_.get();
         own = !transaction->inTransaction();

@@ -14,6 +14,7 @@ class Attachment;
 class Field;
 class Statement;
 class Transaction;
+struct TransactionOptions;
 }  // namespace fb
 
 namespace qor::reports {
@@ -99,6 +100,12 @@ private:
 // money, text blobs as memo) and its value (CHAR without its padding).
 ReportFieldType ReportFieldTypeOf(fb::Field field);
 ReportValue ReportValueOf(fb::Field field, ReportFieldType type);
+
+// Reports only read: read_committed, rec_version, nowait, read-only.
+fb::TransactionOptions ReportReadOnlyOptions();
+// The given database, else the connection module's; raises when neither is
+// there.
+fb::Attachment& ReportDatabase(fb::Attachment* given);
 
 // Reads the open query to its end into a new row set (fields named and typed
 // as the query's columns) and closes it.

@@ -7,11 +7,10 @@
 #include "FbAttachment.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
-#include "QorExceptions.h"
-#include "QorIbxDM.h"
 #include "QorMetadataServices.h"
 #include "QorReportBuilderDM.h"
 #include "QorReportTemplates.h"
+#include "QorRtmTables.h"
 #include "QorStrUtils.h"
 #include "QorText.h"
 
@@ -47,21 +46,6 @@ constexpr const char* kUserReportGroupRightsSql =
     "  on gr.right_code = r.right_code\r\n"
     "where g.group_code <> 'sy_admins'\r\n"
     "order by g.group_code, gr.right_code";
-
-fb::TransactionOptions userReportReadOnly()
-{
-    fb::TransactionOptions options;
-    options.readOnly = true;
-    return options;
-}
-
-fb::Attachment& userReportDatabase(fb::Attachment* database)
-{
-    if (database) return *database;
-    TQorIbxDataModule* module = QorIbxDataModule();
-    if (!module) throw qor::Exception("The database is not open.");
-    return module->IBDatabase;
-}
 
 std::string userReportText(fb::Statement& query, const char* field)
 {
@@ -105,7 +89,7 @@ std::string SortedCommaList(const std::string& text)
 }
 
 TQorUserReportDataModule::TQorUserReportDataModule(fb::Attachment* database)
-    : database_(&userReportDatabase(database)),
+    : database_(&ReportDatabase(database)),
       ppReport_(std::make_unique<TQorReportBuilderDataModule>()),
       filterInfo_(std::make_shared<TQorReportRowSet>(
           std::vector<ReportField>{{"ShowDetails", ReportFieldType::Boolean},
@@ -138,7 +122,7 @@ TQorUserReportDataModule::~TQorUserReportDataModule() = default;
 void TQorUserReportDataModule::LoadUserCodes()
 {
     userCodes_.clear();
-    fb::Transaction transaction(*database_, userReportReadOnly());
+    fb::Transaction transaction(*database_, ReportReadOnlyOptions());
     fb::Statement qryUsers(transaction);
     qryUsers.prepare(kUserReportUsersSql);
     for (qryUsers.open(); !qryUsers.eof(); qryUsers.next()) userCodes_.add(userReportText(qryUsers, "USER_CODE"));
@@ -150,7 +134,7 @@ void TQorUserReportDataModule::buildGroupRights()
 {
     std::vector<std::string> order;
     std::map<std::string, std::pair<std::string, std::string>> groups;  // code -> name, rights
-    fb::Transaction transaction(*database_, userReportReadOnly());
+    fb::Transaction transaction(*database_, ReportReadOnlyOptions());
     fb::Statement query(transaction);
     query.prepare(kUserReportGroupRightsSql);
     for (query.open(); !query.eof(); query.next()) {
@@ -168,7 +152,7 @@ void TQorUserReportDataModule::buildGroupRights()
 
 void TQorUserReportDataModule::buildUsers()
 {
-    fb::Transaction transaction(*database_, userReportReadOnly());
+    fb::Transaction transaction(*database_, ReportReadOnlyOptions());
     try {
         filterInfo_->appendRow(
             {ShowDetails, qor::UpperAscii(Suite.empty() ? DbAliasService().SuiteCode() : Suite), ShowGroupBreakdown});

@@ -27,6 +27,7 @@
 #include "QorReportPreview.h"
 #include "QorScriptedDialogPresenter.h"
 #include "ReportFixture.h"
+#include "VelnorIniFiles.h"
 #include "SchemaTestDb.h"
 #include "TestQorCurrencyEditv3.h"
 #include "TestSupport.h"
@@ -274,17 +275,6 @@ TEST_F(EventEntriesReportTest, MoreThanTenThousandEntriesAskToSkipThePreview)
     EXPECT_NE(text.find("Receipts posted"), std::string::npos) << text;
 }
 
-// Each text appears after the previous one.
-void eventEntriesExpectInOrder(const std::string& text, const std::vector<std::string>& parts)
-{
-    size_t at = 0;
-    for (const std::string& p : parts) {
-        const size_t found = text.find(p, at);
-        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << p << "\n" << text;
-        at = found + p.size();
-    }
-}
-
 TEST_F(EventEntriesReportTest, ProcessEntriesPrintToPdfInEntryOrderWithTheirDescriptions)
 {
     logRuns();
@@ -295,26 +285,26 @@ TEST_F(EventEntriesReportTest, ProcessEntriesPrintToPdfInEntryOrderWithTheirDesc
     form.PrintProcessEntries(importProcess, "Import DOS UB Entries - Exceptions");
 
     const std::string text = qortest::RunTool("pdftotext", {"-layout", pdf, "-"});
-    eventEntriesExpectInOrder(text, {"Import DOS UB Entries - Exceptions",
-                                     "Date and Time",
-                                     "Type",
-                                     "Sub-Category",
-                                     "03/01/2011 08:00:00",
-                                     "I",
-                                     "SYSDBA",
-                                     "Import DOS UB Entries",
-                                     "START - REVIEW",
-                                     "Import started",
-                                     "03/15/2011 09:30:00",
-                                     "E",
-                                     "Line 12 rejected",
-                                     "correct the line in the",
-                                     "file and import it again",
-                                     "03/31/2011 23:59:59",
-                                     "W",
-                                     "Line 14 has no payer",
-                                     "03/14/2026",
-                                     "Page 1 of 1"});
+    qortest::ExpectInOrder(text, {"Import DOS UB Entries - Exceptions",
+                                  "Date and Time",
+                                  "Type",
+                                  "Sub-Category",
+                                  "03/01/2011 08:00:00",
+                                  "I",
+                                  "SYSDBA",
+                                  "Import DOS UB Entries",
+                                  "START - REVIEW",
+                                  "Import started",
+                                  "03/15/2011 09:30:00",
+                                  "E",
+                                  "Line 12 rejected",
+                                  "correct the line in the",
+                                  "file and import it again",
+                                  "03/31/2011 23:59:59",
+                                  "W",
+                                  "Line 14 has no payer",
+                                  "03/14/2026",
+                                  "Page 1 of 1"});
     // Only the run's entries.
     EXPECT_EQ(text.find("Receipts posted"), std::string::npos);
     EXPECT_EQ(text.find("out of balance"), std::string::npos);
@@ -369,6 +359,30 @@ TEST_F(EventEntriesReportTest, EntryPointsOpenTheDialogOnTheConnectionModulesDat
          {kSystemEventEntriesEntry, "ShowEventEntries", "ShowEventEntriesWithCategories", "ShowProcessEntries",
           "PreviewProcessEntries", "PrintProcessEntries", "LastEntryProcess", "PrintRightsReport"})
         UnregisterEntryPoint(name);
+}
+
+TEST_F(EventEntriesReportTest, ProcessDialogAndAMissingTemplate)
+{
+    logRuns();
+    {
+        TQOREventEntriesReportForm form(nullptr, &db.attachment());
+        presenter.QueueDialog([](QDialog& d) {
+            auto& shown = dynamic_cast<TQOREventEntriesReportForm&>(d);
+            EXPECT_TRUE(shown.pnlCategory()->isHidden());
+            EXPECT_EQ(shown.edtErrors()->text(), "3");
+            EXPECT_EQ(shown.ReportTitle(), "Import DOS UB Entries - Exceptions");
+            d.accept();
+        });
+        form.ShowProcessEntries(importProcess, "Import DOS UB Entries - Exceptions");
+        EXPECT_EQ(form.DataModule().TitleRows()->rowCount(), 1);
+    }
+    // Without the template in the reports folder Print is off from the
+    // start, and a direct print fails with the file error.
+    AppOptions()->WriteString("Paths", "Reports", dir.file("empty"));
+    TQOREventEntriesReportForm form(nullptr, &db.attachment());
+    EXPECT_FALSE(form.PrintButton()->isEnabled());
+    EXPECT_ANY_THROW(form.PreviewProcessEntries(importProcess, "Title"));
+    EXPECT_TRUE(presenter.Dialogs.size() == 1u);
 }
 
 }  // namespace

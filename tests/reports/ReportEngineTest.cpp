@@ -28,17 +28,6 @@ std::vector<std::string> engineTestPages(const std::string& text)
     return pages;
 }
 
-// Each text appears after the previous one.
-void engineTestExpectInOrder(const std::string& text, const std::vector<std::string>& parts)
-{
-    size_t at = 0;
-    for (const std::string& p : parts) {
-        const size_t found = text.find(p, at);
-        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << p << "\n" << text;
-        at = found + p.size();
-    }
-}
-
 TEST(ReportEngineTest, FixturePrintsToPdfWithGroupsMemoSubReportAndTotals)
 {
     qortest::TempDir dir;
@@ -55,18 +44,17 @@ TEST(ReportEngineTest, FixturePrintsToPdfWithGroupsMemoSubReportAndTotals)
     ASSERT_EQ(byPage.size(), 3u);
     for (int p = 0; p < 3; ++p) {
         SCOPED_TRACE(p);
-        engineTestExpectInOrder(byPage[static_cast<size_t>(p)],
-                                {"Receipts by Department", "03/14/2026", "Page " + std::to_string(p + 1) + " of 3"});
+        qortest::ExpectInOrder(byPage[static_cast<size_t>(p)],
+                               {"Receipts by Department", "03/14/2026", "Page " + std::to_string(p + 1) + " of 3"});
     }
-    engineTestExpectInOrder(
-        byPage[0], {"Town of Millbrook - Clerk's Office", "Department: CLERK", "1", "Payer 1 O'Neil", "10.25", "FEE-1",
-                    "9.25", "TAX-1", "1.00", "Department total", "101.50", "Department: PARKS", "Payer 5 O'Neil",
-                    "50.25", "Note line 1 of the permit"});
+    qortest::ExpectInOrder(byPage[0], {"Town of Millbrook - Clerk's Office", "Department: CLERK", "1", "Payer 1 O'Neil",
+                                       "10.25", "FEE-1", "9.25", "TAX-1", "1.00", "Department total", "101.50",
+                                       "Department: PARKS", "Payer 5 O'Neil", "50.25", "Note line 1 of the permit"});
     // The memo goes on over the page break, then the sub-report follows it.
-    engineTestExpectInOrder(byPage[1], {"Note line 50 of the permit", "Note line 70 of the permit", "FEE-5", "TAX-5",
-                                        "Payer 6 O'Neil", "Department total", "261.50", "Department: WATER"});
-    engineTestExpectInOrder(byPage[2],
-                            {"Payer 12 O'Neil", "120.00", "Department total", "421.50", "Grand total", "784.50"});
+    qortest::ExpectInOrder(byPage[1], {"Note line 50 of the permit", "Note line 70 of the permit", "FEE-5", "TAX-5",
+                                       "Payer 6 O'Neil", "Department total", "261.50", "Department: WATER"});
+    qortest::ExpectInOrder(byPage[2],
+                           {"Payer 12 O'Neil", "120.00", "Department total", "421.50", "Grand total", "784.50"});
     EXPECT_EQ(text.find("Note line 50"), text.rfind("Note line 50"));
 
     // The pages look as they did when the pictures were made.

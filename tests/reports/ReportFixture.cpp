@@ -62,6 +62,16 @@ std::string RunTool(const std::string& program, const std::vector<std::string>& 
     return out;
 }
 
+void ExpectInOrder(const std::string& text, const std::vector<std::string>& parts)
+{
+    size_t at = 0;
+    for (const std::string& p : parts) {
+        const size_t found = text.find(p, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << p << "\n" << text;
+        at = found + p.size();
+    }
+}
+
 void ExpectPdfPagesLikePictures(const std::string& pdf, const std::string& workPrefix, const std::string& reference,
                                 int pages)
 {

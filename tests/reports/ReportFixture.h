@@ -19,6 +19,8 @@ qor::DateTime ReportFixtureDate();
 // Runs a command and answers its standard output; fails the test on a
 // non-zero exit.
 std::string RunTool(const std::string& program, const std::vector<std::string>& arguments);
+// Each text appears in the text after the previous one.
+void ExpectInOrder(const std::string& text, const std::vector<std::string>& parts);
 // The PDF's pages drawn at 50 dpi in grey (pdftoppm, files workPrefix-n.png)
 // look like the committed pictures <fixtures>/<reference>-n.png: at most 1 %
 // of the pixels differ by more than 64 grey levels. With

@@ -182,47 +182,40 @@ TEST_F(UserRightsReportTest, PrintsThePreviewAndRefiltersFromIt)
     EXPECT_EQ(presenter.Dialogs, (std::vector<std::string>{"QorUserReportFilterForm", "TQorReportPreviewForm",
                                                            "QorUserReportFilterForm"}));
 
-    const auto inOrder = [](const std::string& text, const std::vector<std::string>& parts) {
-        size_t at = 0;
-        for (const std::string& p : parts) {
-            const size_t found = text.find(p, at);
-            ASSERT_NE(found, std::string::npos) << "missing or out of order: " << p << "\n" << text;
-            at = found + p.size();
-        }
-    };
-    inOrder(first, {"User Names and Permissions Report",
-                    "Velnor CR Software",
-                    "User Code",
-                    "Last Name",
-                    "First Name",
-                    "User Rights Section",
-                    "ann",
-                    "Baker",
-                    "Ann",
-                    "Groups: cr_clerks, cr_deposits,",
-                    "Details:",
-                    "cr:",
-                    "Enter receipts, Make deposits",
-                    "gl:",
-                    "Amend budgets, Post the journal",
-                    "bob",
-                    "Carter",
-                    "Groups: cr_clerks",
-                    "Group Rights Section",
-                    "Group Code",
-                    "Right Name(s)",
-                    "cr_clerks",
-                    "Enter receipts, Make deposits",
-                    "cr_deposits",
-                    "gl_posters",
-                    "March 14, 2026 3:09 pm",
-                    "Page 1 of 1"});
+    qortest::ExpectInOrder(first, {"User Names and Permissions Report",
+                                   "Velnor CR Software",
+                                   "User Code",
+                                   "Last Name",
+                                   "First Name",
+                                   "User Rights Section",
+                                   "ann",
+                                   "Baker",
+                                   "Ann",
+                                   "Groups: cr_clerks, cr_deposits,",
+                                   "Details:",
+                                   "cr:",
+                                   "Enter receipts, Make deposits",
+                                   "gl:",
+                                   "Amend budgets, Post the journal",
+                                   "bob",
+                                   "Carter",
+                                   "Groups: cr_clerks",
+                                   "Group Rights Section",
+                                   "Group Code",
+                                   "Right Name(s)",
+                                   "cr_clerks",
+                                   "Enter receipts, Make deposits",
+                                   "cr_deposits",
+                                   "gl_posters",
+                                   "March 14, 2026 3:09 pm",
+                                   "Page 1 of 1"});
     EXPECT_EQ(first.find("Velnor xxx Software"), std::string::npos);
     EXPECT_EQ(first.find("carl"), std::string::npos);
     EXPECT_EQ(first.find("sy_admins", first.find("Group Rights Section")), std::string::npos);
 
     // The re-filter: bob to dora, no details, no breakdown.
-    inOrder(second, {"bob", "Carter", "Groups: cr_clerks", "carl", "Adams", "Groups: sy_admins", "dora", "Evans"});
+    qortest::ExpectInOrder(
+        second, {"bob", "Carter", "Groups: cr_clerks", "carl", "Adams", "Groups: sy_admins", "dora", "Evans"});
     for (const char* gone : {"Baker", "Details:", "Enter receipts", "Group Rights Section"})
         EXPECT_EQ(second.find(gone), std::string::npos) << gone << "\n" << second;
 }
