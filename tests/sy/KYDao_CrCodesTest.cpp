@@ -51,8 +51,8 @@ const kydao::TableInfo& TableNamed(const std::string& name)
 struct CrCodesDb : CrDbTest {
     static void SetUpTestSuite()
     {
+        // Calculation type 1 ("Flat") is seeded by the schema scripts.
         CrDbTest::SetUpTestSuite();
-        Exec("insert into CR_CALC_TYPES (CR_CALC_TYPE_ID, CR_CALC_TYPE_DESC, SORT_ORDER) values (1, 'None', 1)");
     }
 };
 

@@ -174,6 +174,12 @@ void TKysGridComboColumn::setModelData(QWidget* editor, QAbstractItemModel* mode
         combo->findText(text, Qt::MatchFixedString) < 0)
         return;
     QString stored = text;
+    if (OnUnknownText && DropDownListStyle == TKysDropDownListStyle::lsEditList && !text.trimmed().isEmpty() &&
+        combo->findText(text, Qt::MatchFixedString) < 0) {
+        std::string typed = qor::qStringToAnsi(text);
+        if (!OnUnknownText(typed)) return;
+        stored = qor::ansiToQString(typed);
+    }
     if (DropDownListStyle != TKysDropDownListStyle::lsEditList && !text.isEmpty())
         stored = combo->itemText(combo->findText(text, Qt::MatchFixedString));
     model->setData(index, QVariant(QByteArray::fromStdString(qor::qStringToAnsi(stored))));

@@ -56,6 +56,10 @@ public:
     std::function<void(QPainter&, const QRect&, const TKysGridComboItem&)> OnDrawItem;
     // Runs when the drop-down opens (after the current item is selected).
     std::function<void(QWidget& editor)> OnPopup;
+    // An edit list's typed text that is none of the items: answers whether
+    // the cell takes it (the handler may change the text); false leaves the
+    // cell as it was.
+    std::function<bool(std::string& text)> OnUnknownText;
 
     int Column() const { return column_; }
     // The model the editors list (one per column, shared by its editors).

@@ -1,0 +1,23 @@
+#include "CRUserDefaults.h"
+
+std::function<int32_t()>& CrDefaultDepartmentKeyHook()
+{
+    static std::function<int32_t()> hook;
+    return hook;
+}
+
+std::function<bool()>& CrShowAdvancedGLHook()
+{
+    static std::function<bool()> hook;
+    return hook;
+}
+
+int32_t CrDefaultDepartmentKey()
+{
+    return CrDefaultDepartmentKeyHook() ? CrDefaultDepartmentKeyHook()() : 0;
+}
+
+bool CrShowAdvancedGL()
+{
+    return CrShowAdvancedGLHook() ? CrShowAdvancedGLHook()() : true;
+}
