@@ -6,6 +6,14 @@
 create index IX_GL_CHT_SUBACCOUNTS_TEXT on GL_CHT_SUBACCOUNTS
   computed by (FUND_CODE || ACTIVITY_CODE || ACCOUNT_CODE || SUBACCOUNT_CODE)#
 
+/* The calculation types of transaction codes, recognised by their descriptions; the
+   transaction-code report filter expects these keys. */
+insert into CR_CALC_TYPES (CR_CALC_TYPE_ID, CR_CALC_TYPE_DESC, SORT_ORDER) values (1, 'Flat', 1)#
+insert into CR_CALC_TYPES (CR_CALC_TYPE_ID, CR_CALC_TYPE_DESC, SORT_ORDER) values (2, 'Percent', 2)#
+insert into CR_CALC_TYPES (CR_CALC_TYPE_ID, CR_CALC_TYPE_DESC, SORT_ORDER) values (3, 'None', 3)#
+insert into CR_CALC_TYPES (CR_CALC_TYPE_ID, CR_CALC_TYPE_DESC, SORT_ORDER) values (4, 'Window', 4)#
+alter sequence cr_calc_types_ids restart with 4#
+
 /* The receipt statuses under the keys the program converts to and from; the status of a receipt
    not yet deposited reads "Open", which the status combos preselect. */
 insert into CR_RECEIPT_STATUS_CODES (CR_RECEIPT_STATUS_CODE_ID, STATUS_CODE, DESCR, STATUS_CODE_UPPER)
@@ -43,10 +51,3 @@ insert into CR_PAYMENT_CODES (CR_PAYMENT_CODE_ID, DEFAULT_STATUS_CODE_ID, PAYMEN
   values (2, 4, 'Credit Card', 'Credit and debit cards', 'CREDIT CARD')#
 insert into CR_PAYMENT_CODES (CR_PAYMENT_CODE_ID, DEFAULT_STATUS_CODE_ID, PAYMENT_CODE, DESCR, PAYMENT_CODE_UPPER)
   values (3, 3, 'Lock Box', 'Payments the bank receives in a lock box', 'LOCK BOX')#
-/* The calculation types of transaction codes, recognised by their descriptions; the
-   transaction-code report filter expects these keys. */
-insert into CR_CALC_TYPES (CR_CALC_TYPE_ID, CR_CALC_TYPE_DESC, SORT_ORDER) values (1, 'Flat', 1)#
-insert into CR_CALC_TYPES (CR_CALC_TYPE_ID, CR_CALC_TYPE_DESC, SORT_ORDER) values (2, 'Percent', 2)#
-insert into CR_CALC_TYPES (CR_CALC_TYPE_ID, CR_CALC_TYPE_DESC, SORT_ORDER) values (3, 'None', 3)#
-insert into CR_CALC_TYPES (CR_CALC_TYPE_ID, CR_CALC_TYPE_DESC, SORT_ORDER) values (4, 'Window', 4)#
-alter sequence cr_calc_types_ids restart with 4#
