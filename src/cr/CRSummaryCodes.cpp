@@ -29,11 +29,6 @@ int sumCodeColumn(const char* name)
     return kydao::info::table_CR_SUMMARY_CODES.columnIndex(name);
 }
 
-bool sumCodeBlank(std::string_view text)
-{
-    return qor::TrimmedView(text).empty();
-}
-
 }  // namespace
 
 void RegisterCrCodeClasses(KYDao::TStorage& storage)
@@ -77,44 +72,32 @@ bool TCRSummaryCode::ActiveYnBool() const
 
 std::string TCRSummaryCode::DebitAcntNbr() const
 {
-    if (sumCodeBlank(DebitFundCode() + DebitActivityCode() + DebitAccountCode())) return {};
-    return LedgerAccountText(DebitFundCode(), DebitActivityCode(), DebitAccountCode(), DebitSubaccountCode());
+    return CrColumnsAccountText(*this, "DEBIT_FUND_CODE");
 }
 
 void TCRSummaryCode::SetDebitAcntNbr(std::string_view text)
 {
-    std::string fund, activity, account, subaccount;
-    TKYAccountUtils::SplitAccountText(text, fund, activity, account, subaccount);
-    SetDebitFundCode(fund);
-    SetDebitActivityCode(activity);
-    SetDebitAccountCode(account);
-    SetDebitSubaccountCode(subaccount);
+    CrSetColumnsAccountText(*this, "DEBIT_FUND_CODE", text);
 }
 
 std::string TCRSummaryCode::CreditAcntNbr() const
 {
-    if (sumCodeBlank(CreditFundCode() + CreditActivityCode() + CreditAccountCode())) return {};
-    return LedgerAccountText(CreditFundCode(), CreditActivityCode(), CreditAccountCode(), CreditSubaccountCode());
+    return CrColumnsAccountText(*this, "CREDIT_FUND_CODE");
 }
 
 void TCRSummaryCode::SetCreditAcntNbr(std::string_view text)
 {
-    std::string fund, activity, account, subaccount;
-    TKYAccountUtils::SplitAccountText(text, fund, activity, account, subaccount);
-    SetCreditFundCode(fund);
-    SetCreditActivityCode(activity);
-    SetCreditAccountCode(account);
-    SetCreditSubaccountCode(subaccount);
+    CrSetColumnsAccountText(*this, "CREDIT_FUND_CODE", text);
 }
 
 bool TCRSummaryCode::DebitIsBlank() const
 {
-    return sumCodeBlank(DebitFundCode() + DebitActivityCode() + DebitAccountCode() + DebitSubaccountCode());
+    return CrColumnsAccountBlank(*this, "DEBIT_FUND_CODE");
 }
 
 bool TCRSummaryCode::CreditIsBlank() const
 {
-    return sumCodeBlank(CreditFundCode() + CreditActivityCode() + CreditAccountCode() + CreditSubaccountCode());
+    return CrColumnsAccountBlank(*this, "CREDIT_FUND_CODE");
 }
 
 std::string TCRSummaryCode::BankAccountCodeStr() const
@@ -277,4 +260,30 @@ void TCRSummaryCodeBusinessRules::DeleteData()
     code_->Publisher = nullptr;
     code_ = nullptr;
     KYDao::SuiteStorage().CrSummaryCodesWorking().DeleteByKey(key);
+}
+
+// --- The window's watch of the accounts ------------------------------------------------
+
+void TCRSummaryCodeAccountsWatch::EditStarted(const TCRSummaryCode& code)
+{
+    debit_ = code.DebitAcntNbr();
+    credit_ = code.CreditAcntNbr();
+}
+
+void TCRSummaryCodeAccountsWatch::BeforeApply(const TCRSummaryCode& code)
+{
+    if (code.DebitAcntNbr() != debit_ || code.CreditAcntNbr() != credit_) changed_ = true;
+}
+
+bool TCRSummaryCodeAccountsWatch::WindowClosing(bool userMayRefreshReceipts)
+{
+    if (!changed_ || !userMayRefreshReceipts || CurrentCrOption()->PosttoGLViaReceipts()) return false;
+    if (CrRefreshOpenReceiptsHook()) CrRefreshOpenReceiptsHook()();
+    return true;
+}
+
+std::function<void()>& CrRefreshOpenReceiptsHook()
+{
+    static std::function<void()> hook;
+    return hook;
 }

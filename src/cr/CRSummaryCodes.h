@@ -9,6 +9,7 @@
 // the account's fund list, never as a substring of its funds text ("10" is
 // no fund of "100,200").
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,6 +80,28 @@ private:
     explicit TCRSummaryCodeBusinessRules(TCRSummaryCode& code);
     TCRSummaryCode* code_;
 };
+
+// What the summary-code window keeps between its edits: the accounts when
+// an edit starts, and whether a save changed them. Closing then offers to
+// refresh the open receipts (the refresh hook) when the user holds
+// "cr_refresh_receipts" and the ledger is not posted per receipt.
+class TCRSummaryCodeAccountsWatch {
+public:
+    void EditStarted(const TCRSummaryCode& code);
+    // Before the apply of a save.
+    void BeforeApply(const TCRSummaryCode& code);
+    bool AccountsChanged() const { return changed_; }
+    // True when the hook ran.
+    bool WindowClosing(bool userMayRefreshReceipts);
+
+private:
+    std::string debit_, credit_;
+    bool changed_ = false;
+};
+
+// Recomputes the stored ledger rows of the open receipts after code changes
+// (asking first); the receipts stage fills it, nothing runs until then.
+std::function<void()>& CrRefreshOpenReceiptsHook();
 
 // Makes the storage create the business classes of the code tables
 // (summary codes, transaction codes and their lines, chart subaccounts).

@@ -15,6 +15,7 @@
 #include "KYDao_DomainValidates.h"
 #include "KYDao_Domains.h"
 #include "KYSFiscalYear.h"
+#include "KYSUtils.h"
 #include "KysShortQuery.h"
 #include "QorDialogs.h"
 #include "QorStrUtils.h"
@@ -66,6 +67,41 @@ void crResolveSummarySides(const TCRSummaryCode& summary, TCrAccountParts& debit
 }  // namespace
 
 // --- Account parts ---------------------------------------------------------
+
+namespace {
+
+TCrAccountParts crResolveColumns(const kydao::TTableModel& row, const char* fundColumn)
+{
+    const int first = row.Info().columnIndex(fundColumn);
+    TCrAccountParts parts;
+    parts.Fill(row.ColText(first), row.ColText(first + 1), row.ColText(first + 2), row.ColText(first + 3));
+    return parts;
+}
+
+}  // namespace
+
+std::string CrColumnsAccountText(const kydao::TTableModel& row, const char* fundColumn)
+{
+    const TCrAccountParts parts = crResolveColumns(row, fundColumn);
+    if (crResolveBlank(parts.Fund + parts.Activity + parts.Account)) return {};
+    return LedgerAccountText(parts.Fund, parts.Activity, parts.Account, parts.SubAccount);
+}
+
+void CrSetColumnsAccountText(kydao::TTableModel& row, const char* fundColumn, std::string_view text)
+{
+    TCrAccountParts parts;
+    parts.SetText(text);
+    const int first = row.Info().columnIndex(fundColumn);
+    row.SetColText(first, parts.Fund);
+    row.SetColText(first + 1, parts.Activity);
+    row.SetColText(first + 2, parts.Account);
+    row.SetColText(first + 3, parts.SubAccount);
+}
+
+bool CrColumnsAccountBlank(const kydao::TTableModel& row, const char* fundColumn)
+{
+    return crResolveColumns(row, fundColumn).IsBlank();
+}
 
 bool TCrAccountParts::IsBlank() const
 {

@@ -29,6 +29,15 @@ struct TCrAccountParts {
     void Fill(std::string_view fund, std::string_view activity, std::string_view account, std::string_view subaccount);
 };
 
+// The account of four consecutive text columns of a row (fund, activity,
+// account, subaccount, from the named fund column on): its text is blank
+// when fund, activity and account are (the subaccount alone does not count).
+std::string CrColumnsAccountText(const kydao::TTableModel& row, const char* fundColumn);
+// Splits a ledger-account text into the four columns.
+void CrSetColumnsAccountText(kydao::TTableModel& row, const char* fundColumn, std::string_view text);
+// The four columns joined and trimmed are empty.
+bool CrColumnsAccountBlank(const kydao::TTableModel& row, const char* fundColumn);
+
 class TCrDetailDistInfo {
 public:
     static TCrDetailDistInfo CreateCleared() { return TCrDetailDistInfo(); }

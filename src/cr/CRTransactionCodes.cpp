@@ -37,14 +37,6 @@ int tranCodeColumn(const char* name)
     return kydao::info::table_CR_TRANSACTION_CODES.columnIndex(name);
 }
 
-// Blank when fund, activity and account are blank (the subaccount alone does not count).
-std::string tranCodeAccountText(std::string_view fund, std::string_view activity, std::string_view account,
-                                std::string_view subaccount)
-{
-    if (qor::TrimmedView(std::string(fund) + std::string(activity) + std::string(account)).empty()) return {};
-    return LedgerAccountText(fund, activity, account, subaccount);
-}
-
 std::string tranCodeWithDescription(const std::string& text)
 {
     if (text.empty()) return {};
@@ -124,32 +116,22 @@ void TCRTransactionCodeDetail::SetReportingCat(std::string_view code)
 
 std::string TCRTransactionCodeDetail::DebitAcntNbr() const
 {
-    return tranCodeAccountText(DebitFundCode(), DebitActivityCode(), DebitAccountCode(), DebitSubaccountCode());
+    return CrColumnsAccountText(*this, "DEBIT_FUND_CODE");
 }
 
 void TCRTransactionCodeDetail::SetDebitAcntNbr(std::string_view text)
 {
-    std::string fund, activity, account, subaccount;
-    TKYAccountUtils::SplitAccountText(text, fund, activity, account, subaccount);
-    SetDebitFundCode(fund);
-    SetDebitActivityCode(activity);
-    SetDebitAccountCode(account);
-    SetDebitSubaccountCode(subaccount);
+    CrSetColumnsAccountText(*this, "DEBIT_FUND_CODE", text);
 }
 
 std::string TCRTransactionCodeDetail::CreditAcntNbr() const
 {
-    return tranCodeAccountText(CreditFundCode(), CreditActivityCode(), CreditAccountCode(), CreditSubaccountCode());
+    return CrColumnsAccountText(*this, "CREDIT_FUND_CODE");
 }
 
 void TCRTransactionCodeDetail::SetCreditAcntNbr(std::string_view text)
 {
-    std::string fund, activity, account, subaccount;
-    TKYAccountUtils::SplitAccountText(text, fund, activity, account, subaccount);
-    SetCreditFundCode(fund);
-    SetCreditActivityCode(activity);
-    SetCreditAccountCode(account);
-    SetCreditSubaccountCode(subaccount);
+    CrSetColumnsAccountText(*this, "CREDIT_FUND_CODE", text);
 }
 
 std::string TCRTransactionCodeDetail::DebitAcntNbrWithDesc() const

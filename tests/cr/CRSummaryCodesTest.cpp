@@ -217,4 +217,38 @@ TEST_F(CrSummaryCodeRules, DeletingAsksFirst)
     EXPECT_FALSE(rules->HasSummaryCode());
 }
 
+TEST_F(CrSummaryCodeRules, ClosingOffersTheReceiptRefreshOnlyAfterAnAccountChanged)
+{
+    Fill("GEN", "100-000-10100.000", "100-000-40000.000");
+    int refreshes = 0;
+    CrRefreshOpenReceiptsHook() = [&] { ++refreshes; };
+    struct Case {
+        const char* post;
+        const char* debit;
+        const char* description;
+        bool mayRefresh;
+        int refreshes;
+    } cases[] = {
+        {"d", "100-000-10100.000", "Other fees", true, 0},  // only the description
+        {"d", "100-000-10200.000", "Park fees", true, 1},   // the debit account
+        {"n", "100-000-10200.000", "Park fees", true, 1},   // no posting
+        {"r", "100-000-10200.000", "Park fees", true, 0},   // posting per receipt
+        {"d", "100-000-10200.000", "Park fees", false, 0},  // without the right
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.post) + " " + c.debit + " " + c.description);
+        SetOptions(c.post, false);
+        Fill("GEN", "100-000-10100.000", "100-000-40000.000");
+        TCRSummaryCodeAccountsWatch watch;
+        watch.EditStarted(*code);
+        code->SetDebitAcntNbr(c.debit);
+        code->SetSummaryDescr(c.description);
+        watch.BeforeApply(*code);
+        refreshes = 0;
+        EXPECT_EQ(c.refreshes == 1, watch.WindowClosing(c.mayRefresh));
+        EXPECT_EQ(c.refreshes, refreshes);
+    }
+    CrRefreshOpenReceiptsHook() = nullptr;
+}
+
 }  // namespace
