@@ -267,10 +267,12 @@ void TCrComboConfigureSummaryCodes::SetUpGridColumn(TQorGridView& view, int colu
     };
     if (AllowAddNew) {
         c->DropDownListStyle = TKysDropDownListStyle::lsEditList;
-        c->OnUnknownText = [this, &view, column](std::string& text) { return AddFromTypedText(view, column, text); };
+        c->OnNewLookupDisplayText = [this, &view, column](std::string& text) {
+            return AddFromTypedText(view, column, text);
+        };
     } else {
         c->DropDownListStyle = TKysDropDownListStyle::lsFixedList;
-        c->OnUnknownText = nullptr;
+        c->OnNewLookupDisplayText = nullptr;
     }
 }
 

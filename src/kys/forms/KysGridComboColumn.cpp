@@ -12,6 +12,7 @@
 
 #include "IncRowText.h"
 #include "QorAnsi.h"
+#include "QorApplicationExceptions.h"
 #include "QorCXGDataSource.h"
 #include "QorGridView.h"
 #include "QorText.h"
@@ -174,14 +175,15 @@ void TKysGridComboColumn::setModelData(QWidget* editor, QAbstractItemModel* mode
         combo->findText(text, Qt::MatchFixedString) < 0)
         return;
     QString stored = text;
-    if (OnUnknownText && DropDownListStyle == TKysDropDownListStyle::lsEditList && !text.trimmed().isEmpty() &&
-        combo->findText(text, Qt::MatchFixedString) < 0) {
-        std::string typed = qor::qStringToAnsi(text);
-        if (!OnUnknownText(typed)) return;
-        stored = qor::ansiToQString(typed);
-    }
     if (DropDownListStyle != TKysDropDownListStyle::lsEditList && !text.isEmpty())
         stored = combo->itemText(combo->findText(text, Qt::MatchFixedString));
+    if (DropDownListStyle == TKysDropDownListStyle::lsEditList && OnNewLookupDisplayText && !text.isEmpty() &&
+        combo->findText(text, Qt::MatchFixedString) < 0) {
+        std::string typed = qor::qStringToAnsi(text);
+        bool keep = false;
+        qor::CallGuarded([&] { keep = OnNewLookupDisplayText(typed); });
+        stored = keep ? qor::ansiToQString(typed) : QString();
+    }
     model->setData(index, QVariant(QByteArray::fromStdString(qor::qStringToAnsi(stored))));
 }
 

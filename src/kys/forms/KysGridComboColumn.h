@@ -56,10 +56,10 @@ public:
     std::function<void(QPainter&, const QRect&, const TKysGridComboItem&)> OnDrawItem;
     // Runs when the drop-down opens (after the current item is selected).
     std::function<void(QWidget& editor)> OnPopup;
-    // An edit list's typed text that is none of the items: answers whether
-    // the cell takes it (the handler may change the text); false leaves the
-    // cell as it was.
-    std::function<bool(std::string& text)> OnUnknownText;
+    // lsEditList: a typed text that is none of the items is handed here
+    // before it is stored; false clears the cell, true stores the text as
+    // the handler leaves it.
+    std::function<bool(std::string& text)> OnNewLookupDisplayText;
 
     int Column() const { return column_; }
     // The model the editors list (one per column, shared by its editors).
