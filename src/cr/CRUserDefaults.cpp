@@ -1,5 +1,7 @@
 #include "CRUserDefaults.h"
 
+#include "CRUserOption.h"
+
 std::function<int32_t()>& CrDefaultDepartmentKeyHook()
 {
     static std::function<int32_t()> hook;
@@ -14,10 +16,10 @@ std::function<bool()>& CrShowAdvancedGLHook()
 
 int32_t CrDefaultDepartmentKey()
 {
-    return CrDefaultDepartmentKeyHook() ? CrDefaultDepartmentKeyHook()() : 0;
+    return CrDefaultDepartmentKeyHook() ? CrDefaultDepartmentKeyHook()() : TCRUserOption::DefaultDepartmentKey();
 }
 
 bool CrShowAdvancedGL()
 {
-    return CrShowAdvancedGLHook() ? CrShowAdvancedGLHook()() : true;
+    return CrShowAdvancedGLHook() ? CrShowAdvancedGLHook()() : TCRUserOption::ReadShowAdvancedGL();
 }

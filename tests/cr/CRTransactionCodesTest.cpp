@@ -97,10 +97,12 @@ TEST_F(CrTransactionCodeRules, ANewCodeHasTheDefaultDepartmentIsActiveOfTypeNone
 TEST_F(CrTransactionCodeRules, TheChecksOfABlankCodeAndOfTheCalculationTypes)
 {
     code->SetCrDeptId(0);
+    code->SetCrCalcTypeId(0);
     EXPECT_EQ(Messages(), (std::vector<std::string>{
                               "Department may not be left blank.  Please enter a department.",
                               "Transaction Code may not be left blank.  Please enter a transaction code.",
                               "Description may not be left blank.  Please enter a description.",
+                              "Calculation Type may not be left blank.  Please enter a calculation type.",
                               "You must enter at least one row in the general ledger summary grid, or check the "
                               "'enter g/l summary in receipt' checkbox.",
                           }));
