@@ -964,24 +964,27 @@ void TCRMainForm::ViewReport(const std::string& templatePath, const std::string&
             qor::CallGuarded([this] { form->ReloadAfterToolWindow(false); });
         }
     } reload{this};
-    auto run =
-        FindEntryPoint<void(const std::string&, const std::string&, const qor::StringList&)>(kRunReportFileEntry);
+    // The dispatcher: template, mode, skip the filter form, print directly.
+    auto run = FindEntryPoint<void(const std::string&, const std::string&, bool, bool)>("RunReportFile");
     if (!run) {
         ShowNotImplemented("Report viewer");
         return;
     }
-    run(templatePath, mode, filters);
+    (void)filters;  // the main window's filter list is always empty
+    run(templatePath, mode, false, false);
 }
 
 void TCRMainForm::ChooseAndViewReport(const std::string& category)
 {
-    auto choose = FindEntryPoint<std::string(const std::string&)>(kChooseReportEntry);
+    // The report tree opened on the category's node: answers whether a
+    // template was chosen.
+    auto choose = FindEntryPoint<bool(const std::string&, bool, std::string&)>("ChooseReport");
     if (!choose) {
         ShowNotImplemented("Report selection");
         return;
     }
-    const std::string chosen = choose(category);
-    if (!chosen.empty()) ViewReport(chosen, "VIEW", {});
+    std::string chosen;
+    if (choose(category, true, chosen) && !chosen.empty()) ViewReport(chosen, "VIEW", {});
 }
 
 // --- Opening and closing ---------------------------------------------------------

@@ -27,16 +27,9 @@ namespace Ui {
 class TCRMainForm;
 }
 
-// Names under which the report framework plugs into the main window
-// (QorFormRegistry.h entry points):
-//   "ChooseReport": std::string(const std::string& category) -- the
-//     template the user chose, empty when cancelled;
-//   "RunReportFile": void(const std::string& path, const std::string& mode,
-//     const qor::StringList& filters) -- views ("VIEW") or edits a template.
-inline constexpr const char* kChooseReportEntry = "ChooseReport";
-inline constexpr const char* kRunReportFileEntry = "RunReportFile";
-// void(bool): sets the class-level permits of the report preference panels
-// at each rights refresh: report preferences, report e-mail, report copy.
+// The report framework reaches the main window through entry points
+// (QorFormRegistry.h): "ChooseReport" (the report tree), "RunReportFile"
+// (the dispatcher), and this one:
 inline constexpr const char* kReportPanelPermitsEntry = "SetReportPanelPermits";
 
 inline constexpr const char* kStartPageClass = "TQOROverviewForm";
