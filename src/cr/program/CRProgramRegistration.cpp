@@ -2,7 +2,16 @@
 
 #include "BBBanks.h"
 #include "CRMainFrm.h"
+#include "CRDepartmentBusinessRules.h"
+#include "CRComboCodeTables.h"
+#include "CRListRows.h"
+#include "CRMRWToolCodeTableFrms.h"
 #include "CROptionBusinessRules.h"
+#include "CRPaymentTypeBusinessRules.h"
+#include "CRReportDispatch.h"
+#include "QorFrameworkReports.h"
+#include "QorReportPreferencesPanelUnit.h"
+#include "QorSysPrefReportCopyFrm.h"
 #include "CrComboObservers.h"
 #include "KYDao.h"
 #include "KYSDaoPersonalCodes.h"
@@ -41,7 +50,10 @@ void RegisterKysModelClasses(KYDao::TStorage& storage)
 
 void RegisterCrModelClasses(KYDao::TStorage& storage)
 {
+    RegisterCrDepartmentClass(storage);
+    RegisterCrPaymentTypeClasses(storage);
     RegisterCrOptionClass(storage);
+    RegisterCrListRowClasses(storage);
 }
 
 void RegisterBbModelClasses(KYDao::TStorage& storage)
@@ -56,6 +68,16 @@ void RegisterCashReceiptsProgram()
     InstallStartingEntriesProgressWindow();
     RegisterFormClass(QorFormClassOf<TQOROverviewForm>());
     RegisterFormClass(QorFormClassOf<TQorWebsiteLinksPanelForm>());
+    RegisterCrCodeTableToolForms();
+    qor::reports::RegisterFrameworkReportEntryPoints();
+    RegisterCRReportEntryPoints();
+    // The main window sets the report panels' permits from the user's
+    // rights at each refresh: preferences, e-mail (SMTP) settings, copy.
+    RegisterEntryPoint<void(bool, bool, bool)>(
+        kReportPanelPermitsEntry, std::function<void(bool, bool, bool)>([](bool preferences, bool, bool copy) {
+            TQorReportPreferencesPanelForm::SetPanelPermitted(preferences);
+            TQorSysPrefReportCopyForm::SetPanelPermitted(copy);
+        }));
     if (hooksAdded) return;
     hooksAdded = true;
     TCRMainForm::AddStorageClassRegistration([] {
@@ -65,6 +87,12 @@ void RegisterCashReceiptsProgram()
         RegisterCrModelClasses(storage);
         RegisterBbModelClasses(storage);
     });
+    TCRMainForm::SetTaskCaptionHook([](const std::string& caption) {
+        return TCrTransmittalUtils::UserDepartmentSends() ? std::string("Process Transmittals") : caption;
+    });
+    TCrComboObservers::SetSlot(5, [] { return &CrDepartmentsConfigure(); });
+    TCrComboObservers::SetSlot(6, [] { return &CrDepartmentsFreeTextConfigure(); });
+    TCrComboObservers::SetSlot(7, [] { return &CrPaymentTypesConfigure(); });
     TCRMainForm::AddComboObserverRegistration([](bool add) {
         if (add)
             TCrComboObservers::RegisterAll();
