@@ -2,7 +2,17 @@
 
 #include "BBBanks.h"
 #include "CRMainFrm.h"
+#include "CRComboCustomer.h"
+#include "CRComboReportingCats.h"
+#include "CRComboSummaryCodes.h"
+#include "CRCustomerBusinessRules.h"
+#include "CRCustomerCategoryBusinessRules.h"
+#include "CRCustomerToolFrms.h"
 #include "CRDepartmentBusinessRules.h"
+#include "CRReportingCatBusinessRules.h"
+#include "CRSummaryCodes.h"
+#include "CrDepositRecTransmittalBusinessRules.h"
+#include "QorPrefsReportEmailFrm.h"
 #include "CRComboCodeTables.h"
 #include "CRListRows.h"
 #include "CRMRWToolCodeTableFrms.h"
@@ -52,7 +62,12 @@ void RegisterCrModelClasses(KYDao::TStorage& storage)
 {
     RegisterCrDepartmentClass(storage);
     RegisterCrPaymentTypeClasses(storage);
+    RegisterCrReportingCatClass(storage);
+    RegisterCrCodeClasses(storage);
     RegisterCrOptionClass(storage);
+    RegisterCrCustomerClass(storage);
+    RegisterCrCustomerCategoryClass(storage);
+    RegisterCrDepositRecTransmittalClass(storage);
     RegisterCrListRowClasses(storage);
 }
 
@@ -69,13 +84,16 @@ void RegisterCashReceiptsProgram()
     RegisterFormClass(QorFormClassOf<TQOROverviewForm>());
     RegisterFormClass(QorFormClassOf<TQorWebsiteLinksPanelForm>());
     RegisterCrCodeTableToolForms();
+    RegisterCrCategoryToolForms();
+    RegisterReportEmailPreferencesForm();
     qor::reports::RegisterFrameworkReportEntryPoints();
     RegisterCRReportEntryPoints();
     // The main window sets the report panels' permits from the user's
     // rights at each refresh: preferences, e-mail (SMTP) settings, copy.
     RegisterEntryPoint<void(bool, bool, bool)>(
-        kReportPanelPermitsEntry, std::function<void(bool, bool, bool)>([](bool preferences, bool, bool copy) {
+        kReportPanelPermitsEntry, std::function<void(bool, bool, bool)>([](bool preferences, bool email, bool copy) {
             TQorReportPreferencesPanelForm::SetPanelPermitted(preferences);
+            TQorPrefsReportEmailForm::SetPanelPermitFlag(email);
             TQorSysPrefReportCopyForm::SetPanelPermitted(copy);
         }));
     if (hooksAdded) return;
@@ -92,7 +110,13 @@ void RegisterCashReceiptsProgram()
     });
     TCrComboObservers::SetSlot(5, [] { return &CrDepartmentsConfigure(); });
     TCrComboObservers::SetSlot(6, [] { return &CrDepartmentsFreeTextConfigure(); });
+    TCrComboObservers::SetSlot(3, [] { return &CrCustomersConfigure(false, false); });
+    TCrComboObservers::SetSlot(4, [] { return &CrCustomersConfigure(false, true); });
     TCrComboObservers::SetSlot(7, [] { return &CrPaymentTypesConfigure(); });
+    TCrComboObservers::SetSlot(9, [] { return &CrReportingCatsConfigure(); });
+    TCrComboObservers::SetSlot(10, [] { return &CrReportingCatsNoAddConfigure(); });
+    TCrComboObservers::SetSlot(11, [] { return &CrSummaryCodesGridConfigure(); });
+    TCrComboObservers::SetSlot(12, [] { return &CrSummaryCodesConfigure(); });
     TCRMainForm::AddComboObserverRegistration([](bool add) {
         if (add)
             TCrComboObservers::RegisterAll();
