@@ -46,6 +46,13 @@ QWidget* TKysFormList::FormAt(int index) const
     return forms_.at(static_cast<size_t>(index)).data();
 }
 
+void TKysFormList::RemoveForm(QWidget* form)
+{
+    if (!form) return;
+    disconnect(form, &QObject::destroyed, this, &TKysFormList::FormFreed);
+    FormFreed(form);
+}
+
 void TKysFormList::FormFreed(QObject* component)
 {
     if (state_ == State::Freeing) return;

@@ -34,6 +34,8 @@ public:
 
     // Appends the window and answers its index; -1 when the test refuses it.
     int AddForm(QWidget* form);
+    // Drops the window from the list without releasing it.
+    void RemoveForm(QWidget* form);
     QWidget* FormAt(int index) const;
     int Count() const { return static_cast<int>(forms_.size()); }
     // Releases every listed window (deleteLater), last first, and empties the list.

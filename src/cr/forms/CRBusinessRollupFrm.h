@@ -23,4 +23,7 @@ public:
     virtual void ChartPicked() {}
     // The view a window opens with; -1 keeps the first.
     virtual int DefaultViewIndex() { return -1; }
+    // Whether this user may see the view of that number (listed under
+    // "Vie&w" of the main window); every view here.
+    virtual bool ViewPermitted(int /*view*/) { return true; }
 };

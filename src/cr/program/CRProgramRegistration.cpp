@@ -1,0 +1,133 @@
+#include "CRProgramRegistration.h"
+
+#include "BBBanks.h"
+#include "CRMainFrm.h"
+#include "CRComboCustomer.h"
+#include "CRComboReportingCats.h"
+#include "CRComboSummaryCodes.h"
+#include "CRCustomerBusinessRules.h"
+#include "CRCustomerCategoryBusinessRules.h"
+#include "CRCustomerToolFrms.h"
+#include "CRDepartmentBusinessRules.h"
+#include "CRReportingCatBusinessRules.h"
+#include "CRSummaryCodes.h"
+#include "CrDepositRecTransmittalBusinessRules.h"
+#include "QorPrefsReportEmailFrm.h"
+#include "CRComboCodeTables.h"
+#include "CRListRows.h"
+#include "CRMRWToolCodeTableFrms.h"
+#include "CROptionBusinessRules.h"
+#include "CRPaymentTypeBusinessRules.h"
+#include "CRReportDispatch.h"
+#include "QorFrameworkReports.h"
+#include "QorReportPreferencesPanelUnit.h"
+#include "QorSysPrefReportCopyFrm.h"
+#include "CrComboObservers.h"
+#include "KYDao.h"
+#include "KYSDaoPersonalCodes.h"
+#include "KYSDaoSystemTables.h"
+#include "KYSDataModule.h"
+#include "KYSReportUnits.h"
+#include "KYSSyRptMsgReportsBusinessRules.h"
+#include "KYSUpdateStartingEntriesProgressFrm.h"
+#include "QOROverviewFrm.h"
+#include "QorFormRegistry.h"
+#include "SYRptColumnCollectionBusinessRules.h"
+
+void RegisterKysModelClasses(KYDao::TStorage& storage)
+{
+    storage.SetKyEthnicBackgroundsClass(TKYSEthnicBackground::Class);
+    storage.SetKyListEthnicBackgroundsClass(TKYSListEthnicBackground::Class);
+    storage.SetKyMaritalStatusCodesClass(TKYSMaritalStatusCode::Class);
+    storage.SetKyListMaritalStatusCodesClass(TKYSListMaritalStatusCode::Class);
+    storage.SetKyRelationTypesClass(TKYSRelationType::Class);
+    storage.SetKyListRelationTypesClass(TKYSListRelationType::Class);
+    storage.SetSyRptFormulaNamesClass(TSYRptFormulaName::Class);
+    storage.SetSyListRptFormulaNamesClass(TSyListRptFormulaName::Class);
+    storage.SetSyRptColumnCollectionsClass(TSYRptColumnCollection::Class);
+    storage.SetSyRptColumnsClass(TSYRptColumn::Class);
+    storage.SetSyListRptColumnCollectionsClass(TSyListRptColumnCollection::Class);
+    storage.SetSyRptFormulaDetailsClass(TSYRptFormulaDetail::Class);
+    storage.SetSyUdfTablesClass(TSYUdfTable::Class);
+    storage.SetSyUdfFieldsClass(TSyUdfField::Class);
+    storage.SetSyUdfValsClass(TSYUdfVal::Class);
+    storage.SetSyListUdfFieldsClass(TSyListUdfField::Class);
+    storage.SetSyListTotalNamesClass(TSYListTotalName::Class);
+    storage.SetSyTotalNamesClass(TSYTotalName::Class);
+    storage.SetSyRptMsgReportsClass(TSyRptMsgReport::Class);
+    storage.SetSyRptMsgDetailsClass(TSyRptMsgDetail::Class);
+}
+
+void RegisterCrModelClasses(KYDao::TStorage& storage)
+{
+    RegisterCrDepartmentClass(storage);
+    RegisterCrPaymentTypeClasses(storage);
+    RegisterCrReportingCatClass(storage);
+    RegisterCrCodeClasses(storage);
+    RegisterCrOptionClass(storage);
+    RegisterCrCustomerClass(storage);
+    RegisterCrCustomerCategoryClass(storage);
+    RegisterCrDepositRecTransmittalClass(storage);
+    RegisterCrListRowClasses(storage);
+}
+
+void RegisterBbModelClasses(KYDao::TStorage& storage)
+{
+    RegisterBankClasses(storage);
+}
+
+void RegisterCashReceiptsProgram()
+{
+    static bool hooksAdded = false;
+    RegisterSuiteReportUnits();
+    InstallStartingEntriesProgressWindow();
+    RegisterFormClass(QorFormClassOf<TQOROverviewForm>());
+    RegisterFormClass(QorFormClassOf<TQorWebsiteLinksPanelForm>());
+    RegisterCrCodeTableToolForms();
+    RegisterCrCategoryToolForms();
+    RegisterReportEmailPreferencesForm();
+    qor::reports::RegisterFrameworkReportEntryPoints();
+    RegisterCRReportEntryPoints();
+    // The main window sets the report panels' permits from the user's
+    // rights at each refresh: preferences, e-mail (SMTP) settings, copy.
+    RegisterEntryPoint<void(bool, bool, bool)>(
+        kReportPanelPermitsEntry, std::function<void(bool, bool, bool)>([](bool preferences, bool email, bool copy) {
+            TQorReportPreferencesPanelForm::SetPanelPermitted(preferences);
+            TQorPrefsReportEmailForm::SetPanelPermitFlag(email);
+            TQorSysPrefReportCopyForm::SetPanelPermitted(copy);
+        }));
+    if (hooksAdded) return;
+    hooksAdded = true;
+    TCRMainForm::AddStorageClassRegistration([] {
+        if (!KYSDataModule() || !KYSDataModule()->Storage()) return;
+        KYDao::TStorage& storage = *KYSDataModule()->Storage();
+        RegisterKysModelClasses(storage);
+        RegisterCrModelClasses(storage);
+        RegisterBbModelClasses(storage);
+    });
+    TCRMainForm::SetTaskCaptionHook([](const std::string& caption) {
+        return TCrTransmittalUtils::UserDepartmentSends() ? std::string("Process Transmittals") : caption;
+    });
+    TCrComboObservers::SetSlot(5, [] { return &CrDepartmentsConfigure(); });
+    TCrComboObservers::SetSlot(6, [] { return &CrDepartmentsFreeTextConfigure(); });
+    TCrComboObservers::SetSlot(3, [] { return &CrCustomersConfigure(false, false); });
+    TCrComboObservers::SetSlot(4, [] { return &CrCustomersConfigure(false, true); });
+    TCrComboObservers::SetSlot(7, [] { return &CrPaymentTypesConfigure(); });
+    TCrComboObservers::SetSlot(9, [] { return &CrReportingCatsConfigure(); });
+    TCrComboObservers::SetSlot(10, [] { return &CrReportingCatsNoAddConfigure(); });
+    TCrComboObservers::SetSlot(11, [] { return &CrSummaryCodesGridConfigure(); });
+    TCrComboObservers::SetSlot(12, [] { return &CrSummaryCodesConfigure(); });
+    TCRMainForm::AddComboObserverRegistration([](bool add) {
+        if (add)
+            TCrComboObservers::RegisterAll();
+        else
+            TCrComboObservers::UnregisterAll();
+    });
+}
+
+void UnregisterCashReceiptsProgram()
+{
+    UnregisterFormClass("TQorWebsiteLinksPanelForm");
+    UnregisterFormClass("TQOROverviewForm");
+    UnregisterSuiteReportUnits();
+}

@@ -1,0 +1,343 @@
+// The cash-receipts main window over embedded metadata and suite databases:
+// the task, view, tool and report lists read from the application option
+// file and filtered by rights, opening and closing a database (suite
+// modules, status bar, test date, class slots), task windows with at most
+// one secondary window, the close question while editing, and the start-up
+// pieces (test date of the command line).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "BBBanks.h"
+#include "CRMainFrm.h"
+#include "CRProgramRegistration.h"
+#include "KYDao.h"
+#include "KYSAccountLabels.h"
+#include "KYSDataModule.h"
+#include "KYSStoredProcDM.h"
+#include "KysFormList.h"
+#include "MetadataTestDb.h"
+#include "QORChildFrm.h"
+#include "QOROverviewFrm.h"
+#include "QorConversions.h"
+#include "QorDebug.h"
+#include "QorFormPanel.h"
+#include "QorFormRegistry.h"
+#include "QorIbxConnectFrm.h"
+#include "QorIbxDM.h"
+#include "QorMetadataINIFiles.h"
+#include "QorMetadataServices.h"
+#include "QorScriptedDialogPresenter.h"
+#include "QorText.h"
+#include "SchemaTestDb.h"
+#include "TestSupport.h"
+#include "VelnorIniFiles.h"
+
+namespace {
+
+// A task window a test can name in the option file.
+class TCRMainStandInTask : public TQORChildForm {
+public:
+    explicit TCRMainStandInTask(QWidget* parent = nullptr) : TQORChildForm(parent)
+    {
+        setWindowTitle(QStringLiteral("Stand-in Task"));
+    }
+};
+
+class TCRMainRefusedTask : public TQORChildForm {
+public:
+    explicit TCRMainRefusedTask(QWidget* parent = nullptr) : TQORChildForm(parent) {}
+};
+
+class CRMainForm : public ::testing::Test {
+protected:
+    CRMainForm()
+    {
+        program.OpenFreshMachineOptions();
+        AppOptions()->WriteString("QorIbxDM", "IBDataPath", meta.dir().path().string() + "/");
+        OpenUserOptions(userDir.file("user.ini"));
+        savedLog = LogFileName();
+        SetLogFileName(userDir.file("cr.log"));
+        for (TQorMetadataService* s : std::initializer_list<TQorMetadataService*>{
+                 &DbAliasService(), &OsOptionsService(), &AppOptionsService(), &UserOptionsService()}) {
+            s->ChangeSuite("KYS");
+            s->ChangeServer("<local>");
+        }
+        DbAliasService().WriteAlias("Main", suite.path(), true);
+        DbAliasService().ReloadAliasList();
+        suite.execute("insert into SY_ATH_GROUPS (GROUP_CODE) values ('CR_CLERKS')");
+        suite.execute("insert into SY_ATH_USERS (USER_CODE) values ('anne')");
+        suite.execute("insert into SY_ATH_GROUPS_USERS (GROUP_CODE, USER_CODE) values ('CR_CLERKS', 'anne')");
+        RegisterFormClass(QorFormClassOf<TCRMainStandInTask>("TCRMainStandInTask"));
+        TQorFormClass refused;
+        refused.ClassName = "TCRMainRefusedTask";
+        refused.Create = [](QWidget* owner) { return new TCRMainRefusedTask(owner); };
+        refused.IsSecondaryForm = true;
+        refused.MayOpen = [] { return false; };
+        RegisterFormClass(refused);
+        RegisterFormClass(QorFormClassOf<TQOROverviewForm>());
+    }
+    ~CRMainForm() override
+    {
+        TCRMainForm::SetTaskCaptionHook({});
+        UnregisterFormClass("TCRMainStandInTask");
+        UnregisterFormClass("TCRMainRefusedTask");
+        UnregisterFormClass("TQOROverviewForm");
+        SetLogFileName(savedLog);
+        CloseUserOptions();
+    }
+
+    void queueLogin(const std::string& user)
+    {
+        presenter.QueueDialog([user](QDialog& d) {
+            auto& login = dynamic_cast<TQorIbxConnectForm&>(d);
+            login.IbGdbListBox()->setCurrentItem(login.IbGdbListBox()->findItems("Main", Qt::MatchExactly).front());
+            login.IbGdbListBoxClick();
+            login.UsernameEdit()->setText(QString::fromStdString(user));
+            login.PasswordEdit()->setText(QStringLiteral("pw"));
+            login.OkButton()->click();
+        });
+    }
+    static std::vector<std::string> items(QListWidget* list)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text().toStdString());
+        return out;
+    }
+    std::string logText() const
+    {
+        std::ifstream in(userDir.file("cr.log"));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    qortest::ScopedProgramOptions program;
+    qortest::MetadataDatabase meta;
+    qortest::SchemaDatabase suite;
+    qortest::TempDir userDir;
+    std::string savedLog;
+    TQorScriptedDialogPresenter presenter;
+    TScopedDialogPresenter scope{presenter};
+};
+
+}  // namespace
+
+TEST_F(CRMainForm, PrimaryTasksFollowTheOptionFileAndTheRights)
+{
+    AppOptions()->EraseSection("CRPrimaryTasks");
+    AppOptions()->WriteString("CRPrimaryTasks", "a", "Caption only");
+    AppOptions()->WriteString("CRPrimaryTasks", "b", "Start Page&TQOROverviewForm");
+    AppOptions()->WriteString("CRPrimaryTasks", "c", "Stand-in&TCRMainStandInTask&F5&116");
+    AppOptions()->WriteString("CRPrimaryTasks", "d", "Refused&TCRMainRefusedTask&F6&117");
+    AppOptions()->WriteString("CRPrimaryTasks", "e", "Process Deposits&TCRMainStandInTask&F7&seven");
+    TCRMainForm::SetTaskCaptionHook([](const std::string&) { return std::string("Process Transmittals"); });
+    TCRMainForm form;
+    // A caption alone lists nothing; a refused class neither task nor
+    // shortcut; a key code that is no number drops the shortcut (logged).
+    EXPECT_EQ(items(form.lbTasks()), (std::vector<std::string>{"Start Page", "Stand-in", "Process Transmittals"}));
+    EXPECT_EQ(form.shTasks.text(),
+              "Start Page=TQOROverviewForm\r\nStand-in=TCRMainStandInTask\r\nProcess "
+              "Transmittals=TCRMainStandInTask\r\n");
+    EXPECT_EQ(form.shTaskShortcuts.text(), "F5=116\r\n");
+    EXPECT_EQ(items(form.lbTaskShortCuts()), std::vector<std::string>{"F5"});
+    EXPECT_NE(logText().find("shortcut key of \"Process Transmittals\" is not a number"), std::string::npos)
+        << logText();
+    // Without a database the tasks cannot be chosen.
+    EXPECT_FALSE(form.lbTasks()->isEnabled());
+    EXPECT_EQ(form.StatusPanel(2)->text().toStdString(), "Logged Out");
+}
+
+TEST_F(CRMainForm, ToolsViewsAndReportsOfATaskWindow)
+{
+    const std::string reports = userDir.path().string() + "/REPORTS/";
+    std::filesystem::create_directories(reports + "standard/receiptrpts");
+    {
+        std::ofstream(reports + "standard/receiptrpts/daily.rtm") << "caption=Daily Receipts&Extra\n";
+    }
+    AppOptions()->WriteString("Paths", "Reports", reports);
+    AppOptions()->WriteString("TCRMainStandInTask", "Tools1", "Departments&TCRMainStandInTask");
+    AppOptions()->WriteString("TCRMainStandInTask", "Tools2", "Refused&TCRMainRefusedTask");
+    AppOptions()->WriteString("TCRMainStandInTask", "Tools3", "Unbuilt&TCRNothingRegistered");
+    AppOptions()->WriteString("TCRMainStandInTask", "Steps1", "All Rows&0");
+    AppOptions()->WriteString("TCRMainStandInTask", "Steps2", "By Name&name");
+    AppOptions()->WriteString("TCRMainStandInTask", "Reports1", "standard/receiptrpts/daily.rtm");
+    AppOptions()->WriteString("TCRMainStandInTask", "Reports2", "standard/receiptrpts/missing.rtm");
+    AppOptions()->WriteString("TCRMainStandInTask", "StepsAndTools", "Both&TCRMainStandInTask");
+    TCRMainForm form;
+    form.LoadRelatedItems("TCRMainStandInTask");
+    EXPECT_EQ(items(form.lbTools()), (std::vector<std::string>{"Departments", "Unbuilt", "Both"}));
+    EXPECT_EQ(form.shStepsEnabled.text(), "Departments=TRUE\r\nUnbuilt=TRUE\r\nBoth=TRUE\r\n");
+    // A key naming both words is read under each.
+    EXPECT_EQ(items(form.lbSteps()), (std::vector<std::string>{"All Rows", "By Name", "Both"}));
+    // Without a database no report is listed.
+    EXPECT_TRUE(items(form.lbReports()).empty());
+
+    // An empty section: the placeholders; clicking one does nothing.
+    form.LoadRelatedItems("TNoSuchWindow");
+    EXPECT_EQ(items(form.lbTools()), std::vector<std::string>{kNoToolsDefined});
+    EXPECT_EQ(items(form.lbSteps()), std::vector<std::string>{kNoStepsDefined});
+    form.lbTools()->setCurrentRow(0);
+    emit form.lbTools()->itemClicked(form.lbTools()->item(0));
+    EXPECT_TRUE(presenter.Messages.empty());
+
+    // A tool whose class is not there says so.
+    form.LoadRelatedItems("TCRMainStandInTask");
+    form.lbTools()->setCurrentRow(1);
+    emit form.lbTools()->itemClicked(form.lbTools()->item(1));
+    ASSERT_EQ(presenter.Messages.size(), 1u);
+    EXPECT_NE(presenter.Messages[0].Text.find("Unbuilt"), std::string::npos) << presenter.Messages[0].Text;
+}
+
+TEST_F(CRMainForm, OpenAndCloseRunTheSuiteStepsAndTheStatusBarFollows)
+{
+    const qor::DateTime testDate = qor::DateTime::fromDate(2026, 6, 30);
+    // The program's registration runs before each open completes.
+    static int registrations = 0;
+    registrations = 0;
+    static bool added = false;
+    if (!added) {
+        added = true;
+        TCRMainForm::AddStorageClassRegistration([] {
+            ++registrations;
+            RegisterBbModelClasses(*KYSDataModule()->Storage());
+        });
+    }
+    TCRMainForm form;
+    form.SecurityEnabled = false;
+    form.TestDate = testDate;
+    form.show();
+    EXPECT_EQ(form.TaskWindow()->metaObject()->className(), std::string("TQOROverviewForm"));
+    // The embedded engine checks no password but does check grants: the
+    // administrator reads every table.
+    queueLogin("sysdba");
+    form.CRFileOpenAction->trigger();
+    ASSERT_TRUE(form.DatabaseConnected()) << (presenter.Messages.empty() ? "" : presenter.Messages[0].Text);
+    EXPECT_EQ(registrations, 1);
+    EXPECT_EQ(presenter.Dialogs, std::vector<std::string>{"TQorIbxConnectForm"}) << logText();
+    ASSERT_NE(KYSDataModule(), nullptr);
+    EXPECT_NE(KYSStoredProcDataModule(), nullptr);
+    EXPECT_NE(KYSAccountLabels(), nullptr);
+    EXPECT_EQ(form.StatusPanel(0)->text().toStdString(), DateToDisplay(testDate));
+    EXPECT_EQ(qor::LowerAscii(form.StatusPanel(2)->text().toStdString()), "sysdba");
+    EXPECT_EQ(KYSDataModule()->Storage()->ServerDate().days(), testDate.days());
+    // The start page is the task window after the open, and the only one.
+    ASSERT_NE(form.TaskWindow(), nullptr);
+    EXPECT_EQ(form.TaskWindow()->metaObject()->className(), std::string("TQOROverviewForm"));
+    EXPECT_EQ(form.FormList().Count(), 1);
+    qortest::saveScreenshot(form, "cr_main_window");
+
+    form.CRFileCloseAction->trigger();
+    EXPECT_FALSE(form.DatabaseConnected());
+    EXPECT_EQ(KYSDataModule(), nullptr);
+    EXPECT_EQ(KYSStoredProcDataModule(), nullptr);
+    EXPECT_EQ(form.StatusPanel(2)->text().toStdString(), "Logged Out");
+    EXPECT_EQ(form.StatusPanel(0)->text().toStdString(), DateToDisplay(qor::DateTime::today()));
+    ASSERT_NE(form.TaskWindow(), nullptr);
+    EXPECT_EQ(form.TaskWindow()->metaObject()->className(), std::string("TQOROverviewForm"));
+}
+
+TEST_F(CRMainForm, OneSecondaryWindowAtMostAndTheCloseQuestionWhileEditing)
+{
+    TCRMainForm form;
+    form.ShowTaskWindow("TCRMainStandInTask");
+    EXPECT_EQ(form.WorkspaceLabelGradient()->text().trimmed().toStdString(), "Stand-in Task");
+    form.ShowSecondaryWindow("TCRMainStandInTask", "");
+    EXPECT_TRUE(form.HasSecondaryWindow());
+    EXPECT_FALSE(form.lbTasks()->isEnabled());
+    try {
+        form.ShowSecondaryWindow("TCRMainStandInTask", "");
+        ADD_FAILURE() << "a second secondary window opened";
+    } catch (const EQorDetailedException& e) {
+        EXPECT_EQ(e.Summary(),
+                  "Cannot have more than one secondary form loaded, please save or cancel to return to primary form");
+        EXPECT_NE(e.Detail().find("Primay form: Stand-in Task"), std::string::npos) << e.Detail();
+        EXPECT_NE(e.Detail().find("Secondary form: Stand-in Task"), std::string::npos) << e.Detail();
+    }
+    form.CancelTaskForms();
+    QApplication::processEvents();
+    EXPECT_FALSE(form.HasSecondaryWindow());
+
+    form.SetMode(1);
+    EXPECT_FALSE(form.lbTools()->isEnabled());
+    EXPECT_FALSE(form.CREditAdjustPreferences->isEnabled());
+    presenter.QueueAnswer(mrNo);
+    EXPECT_FALSE(form.close());
+    ASSERT_EQ(presenter.Messages.size(), 1u);
+    EXPECT_EQ(presenter.Messages[0].Text, kCloseWhileEditingText);
+    EXPECT_EQ(presenter.Messages[0].Caption, "Warning");
+    presenter.QueueAnswer(mrYes);
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(form.EditMode, 0);
+}
+
+TEST(CRMainStartUp, TestDateOfTheCommandLine)
+{
+    EXPECT_EQ(CommandLineTestDate({"cr"}).days(), 0);
+    EXPECT_EQ(CommandLineTestDate({"cr", "other", "QORTESTDT06/30/2026"}).days(), 0);
+    EXPECT_EQ(CommandLineTestDate({"cr", "XQORTESTDT06/30/2026"}).days(), 0);
+    const std::string date = DateToDisplay(qor::DateTime::fromDate(2026, 6, 30));
+    EXPECT_EQ(CommandLineTestDate({"cr", "QORTESTDT" + date}).days(), qor::DateTime::fromDate(2026, 6, 30).days());
+    EXPECT_THROW(CommandLineTestDate({"cr", "QORTESTDTnot a date"}), qor::EConvertError);
+}
+
+TEST(CRMainStartUp, InlineHelpAddresses)
+{
+    const std::string server = "https://www.example.org/help/kys/1_0_0/";
+    struct Case {
+        const char* topic;
+        const char* address;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"", "https://www.example.org/help/qor/NoHelpFile.htm"},
+             {"   ", "https://www.example.org/help/qor/NoHelpFile.htm"},
+             {"cr/receipts.htm", "https://www.example.org/help/kys/1_0_0/cr/receipts.htm"},
+             {"/cr/receipts.htm", "https://www.example.org/help/kys/1_0_0/cr/receipts.htm"},
+             {"/qor/preferences/Websites.htm", "https://www.example.org/help/qor/preferences/Websites.htm"},
+         })
+        EXPECT_EQ(InlineHelpAddress(server, c.topic), c.address) << c.topic;
+    EXPECT_EQ(HelpHintAddress(server, "/cr/edit.htm"), server + "cr/editHeader.htm");
+    EXPECT_EQ(HelpHintAddress(server, ""), "");
+}
+
+TEST_F(CRMainForm, OrganisationLinksAreSavedWithGapsAndShownOnTheStartPage)
+{
+    SaveCustomWebSites({{"https://town.example.org", "Town Hall"}, {"", "ignored"}, {"https://library.example", " "}});
+    qor::StringList urls;
+    qor::StringList titles;
+    GetCustomWebSites(urls, titles);
+    EXPECT_EQ(urls.text(), "https://town.example.org\r\nhttps://library.example\r\n");
+    EXPECT_EQ(titles.text(), "Town Hall\r\nhttps://library.example\r\n");
+    qor::StringList values;
+    AppOptionsService().OptionFile().ReadSection("WebSites", values);
+    EXPECT_EQ(values.text(), "WebSite1Url\r\nWebSite1Title\r\nWebSite3Url\r\nWebSite3Title\r\n");
+
+    TQOROverviewForm page;
+    ASSERT_EQ(page.CustomLinks().size(), 2u);
+    EXPECT_EQ(page.CustomLinks()[0]->objectName().toStdString(), "custom1");
+    EXPECT_NE(page.CustomLinks()[0]->text().indexOf("Town Hall"), -1);
+    page.resize(800, 560);
+    qortest::saveScreenshot(page, "cr_start_page");
+}
+
+TEST(CRMainStartUp, ManualLinkNeedsMoreThan10000Bytes)
+{
+    const std::string manual = TQOROverviewForm::ManualFile();
+    const bool existed = std::filesystem::exists(manual);
+    if (existed) GTEST_SKIP() << "a manual lies beside the test program";
+    {
+        std::ofstream(manual) << std::string(10000, 'x');
+    }
+    EXPECT_FALSE(TQOROverviewForm::ManualAvailable());
+    {
+        std::ofstream(manual) << std::string(10001, 'x');
+    }
+    EXPECT_TRUE(TQOROverviewForm::ManualAvailable());
+    std::filesystem::remove(manual);
+}
