@@ -49,6 +49,8 @@ protected:
     {
         // The schema seeds the programs' rights; these tests make their own.
         for (const char* sql : {
+                 "delete from SY_ATH_GROUPS_RIGHTS where GROUP_CODE = 'CR_ADMINS'",
+                 "delete from SY_ATH_GROUPS where GROUP_CODE = 'CR_ADMINS'",
                  "delete from SY_ATH_RIGHTS where RIGHT_CODE <> 'sy_admin_auth'",
                  "insert into SY_ATH_RIGHTS values ('cr_edit_receipts', 'Edit receipts')",
                  "insert into SY_ATH_RIGHTS values ('CR_Process_Deposits', 'Process deposits')",

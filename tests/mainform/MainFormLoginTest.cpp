@@ -575,6 +575,7 @@ TEST_F(MainFormLogin, CommandsFollowSettingsAndRegistrations)
     AppOptions()->WriteBool("Internet", "DisableUpdates", true);
     AppOptions()->WriteString("URLs", "Home", "https://example.org/");
     UserOptions()->WriteBool("Tips", "ShowTips", true);
+    AppOptions()->DeleteKey("General", "WelcomeFormClass");
     int tips = 0;
     RegisterEntryPoint<void()>(kTipOfTheDayEntry, [&] { ++tips; });
     LoginTestMainForm form;

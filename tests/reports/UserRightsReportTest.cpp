@@ -38,6 +38,9 @@ protected:
                  "insert into SY_ATH_RIGHTS values ('cr_test_deposits', 'Make deposits')",
                  "insert into SY_ATH_RIGHTS values ('gl.test_post', 'Post the journal')",
                  "insert into SY_ATH_RIGHTS values ('gl_test_budget', 'Amend budgets')",
+                 // The schema's own administrators' group is not part of these cases.
+                 "delete from SY_ATH_GROUPS_RIGHTS where GROUP_CODE = 'CR_ADMINS'",
+                 "delete from SY_ATH_GROUPS where GROUP_CODE = 'CR_ADMINS'",
                  "insert into SY_ATH_GROUPS values ('cr_clerks', 'Clerks')",
                  "insert into SY_ATH_GROUPS values ('gl_posters', 'Posters')",
                  "insert into SY_ATH_GROUPS values ('cr_deposits', 'Depositors')",

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QRadioButton>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,9 @@
 #include "QorDebug.h"
 #include "QorFormPanel.h"
 #include "QorFormRegistry.h"
+#include "QorFrameworkWindows.h"
+#include "QorNewDatabaseFrm.h"
+#include "QorWelcome3Frm.h"
 #include "QorIbxConnectFrm.h"
 #include "QorIbxDM.h"
 #include "QorMetadataINIFiles.h"
@@ -340,4 +344,94 @@ TEST(CRMainStartUp, ManualLinkNeedsMoreThan10000Bytes)
     }
     EXPECT_TRUE(TQOROverviewForm::ManualAvailable());
     std::filesystem::remove(manual);
+}
+
+namespace {
+
+std::vector<std::string> crFirstRunItems(QListWidget* list)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text().toStdString());
+    return out;
+}
+
+// A fresh desktop: a local metadata database without aliases, the data
+// folder in a temporary folder, the program's windows registered.
+class CRFirstRun : public ::testing::Test {
+protected:
+    CRFirstRun()
+    {
+        program.OpenFreshMachineOptions();
+        AppOptions()->WriteString("QorIbxDM", "IBDataPath", meta.dir().path().string() + "/");
+        OpenUserOptions(userDir.file("user.ini"));
+        savedLog = LogFileName();
+        SetLogFileName(userDir.file("cr.log"));
+        for (TQorMetadataService* s : std::initializer_list<TQorMetadataService*>{
+                 &DbAliasService(), &OsOptionsService(), &AppOptionsService(), &UserOptionsService()}) {
+            s->ChangeSuite("KYS");
+            s->ChangeServer("<local>");
+        }
+        DbAliasService().ReloadAliasList();
+        RegisterFrameworkWindows();
+        RegisterCashReceiptsProgram();
+    }
+    ~CRFirstRun() override
+    {
+        SetLogFileName(savedLog);
+        CloseUserOptions();
+    }
+
+    qortest::ScopedProgramOptions program;
+    qortest::MetadataDatabase meta;
+    qortest::TempDir userDir;
+    std::string savedLog;
+    TQorScriptedDialogPresenter presenter;
+    TScopedDialogPresenter scope{presenter};
+};
+
+}  // namespace
+
+TEST_F(CRFirstRun, WelcomeCreatesADatabaseAndTheFirstLoginOpensTheMainWindow)
+{
+    TCRMainForm form;
+    form.show();
+    // No database yet: the welcome dialog, "create a new database".
+    presenter.QueueDialog([](QDialog& d) {
+        auto& welcome = dynamic_cast<TQorWelcome3Form&>(d);
+        welcome.CreateNewRadioButton()->setChecked(true);
+        welcome.done(mrOk);
+    });
+    TNewDatabaseEntry entry;
+    entry.DatabaseName = "Town of Elm";
+    entry.Organization = "Town of Elm";
+    entry.Users = {{"ANNE", "Anne", "Archer", "tulip7", {"CR_ADMINS"}}};
+    presenter.QueueDialog([&entry](QDialog& d) { FillNewDatabaseWizard(d, entry); });
+    presenter.QueueDialog([](QDialog& d) {
+        auto& login = dynamic_cast<TQorIbxConnectForm&>(d);
+        const auto found = login.IbGdbListBox()->findItems("TOWN OF ELM", Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        login.IbGdbListBox()->setCurrentItem(found.front());
+        login.IbGdbListBoxClick();
+        login.UsernameEdit()->setText("anne");
+        login.PasswordEdit()->setText("tulip7");
+        login.OkButton()->click();
+    });
+    form.FormCore().RunPendingStartup();
+
+    std::vector<std::string> texts;
+    for (const auto& m : presenter.Messages) texts.push_back(m.Text);
+    EXPECT_TRUE(texts.empty()) << ::testing::PrintToString(texts);
+    EXPECT_EQ(presenter.Dialogs,
+              (std::vector<std::string>{"TQorWelcome3Form", "TQORNewDatabaseForm", "TQorIbxConnectForm"}));
+    ASSERT_TRUE(form.DatabaseConnected());
+    EXPECT_EQ(qor::LowerAscii(form.StatusPanel(2)->text().toStdString()), "anne");
+    ASSERT_NE(form.TaskWindow(), nullptr);
+    EXPECT_EQ(form.TaskWindow()->metaObject()->className(), std::string("TQOROverviewForm"));
+    // The first user administers cash receipts: tasks, tools and reports.
+    EXPECT_TRUE(form.lbTasks()->isEnabled());
+    EXPECT_EQ(crFirstRunItems(form.lbTasks()), std::vector<std::string>{"Start Page"});
+    EXPECT_EQ(crFirstRunItems(form.lbTools()), (std::vector<std::string>{"Departments", "Payment Methods",
+                                                               "Reporting Categories", "Customer Categories"}));
+    EXPECT_TRUE(form.CRReportsReceiptsRptsAction->isEnabled());
+    qortest::saveScreenshot(form, "cr_main_window_first_run");
 }

@@ -70,3 +70,11 @@ insert into SY_ATH_RIGHTS (RIGHT_CODE, RIGHT_NAME) values ('cr_import_ub', 'Impo
 insert into SY_ATH_RIGHTS (RIGHT_CODE, RIGHT_NAME) values ('cr_bb_banks_update', 'Update banks and bank accounts')#
 
 insert into SY_ATH_RIGHTS (RIGHT_CODE, RIGHT_NAME) values ('bb_banks_update', 'Update banks and bank accounts')#
+
+/* The cash-receipts administrators hold every cash-receipts right, so that the
+   first user of a new database, whom the new-database wizard puts in this
+   group, can work and give the other users their rights. */
+insert into SY_ATH_GROUPS (GROUP_CODE, GROUP_NAME) values ('CR_ADMINS', 'CR Administrators')#
+
+insert into SY_ATH_GROUPS_RIGHTS (GROUP_CODE, RIGHT_CODE)
+  select 'CR_ADMINS', RIGHT_CODE from SY_ATH_RIGHTS where RIGHT_CODE starting with 'cr_'#
