@@ -9,11 +9,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
 pictures=(
-  cr_main_window cr_start_page
-  cr_departments_tool cr_payment_types_tool
-  cr_reporting_categories_tool cr_customer_categories_tool cr_payer_window
-  cr_summary_codes_tool cr_bank_account_funds_dialog
-  cr_transaction_codes_window cr_quick_codes_tool cr_copy_transaction_codes
+  cr_main_window_first_run cr_start_page
+  welcome_dialog new_database_wizard_page1 login_dialog
+  CrDepartmentsToolWindowList CrPaymentMethodsToolWindow
+  CrReportingCategoriesToolWindow CrCustomerCategoriesToolWindow
+  CRMCWDetailFrame CRMTWToolSummaryCodeAddForm bbBankAccountFundsForm
+  ReportSelection ReportPreferencesPanel report_email_preferences
 )
 run=()
 if command -v xvfb-run >/dev/null 2>&1; then
@@ -22,7 +23,7 @@ if command -v xvfb-run >/dev/null 2>&1; then
 else
   export QT_QPA_PLATFORM=offscreen
 fi
-(cd build && "${run[@]}" ctest -j"$(nproc)" -R '^(cr_|kys_)' --output-on-failure >/dev/null) || true
+(cd build && "${run[@]}" ctest -j"$(nproc)" -R '^(cr_|kys_|mainform_tests|reports_tests)' --output-on-failure >/dev/null) || true
 mkdir -p docs/screens
 for p in "${pictures[@]}"; do
   if [[ -f build/screens/$p.png ]]; then
