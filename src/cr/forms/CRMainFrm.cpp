@@ -327,67 +327,23 @@ void TCRMainForm::buildCrMenus()
     // The two imports come with their wizards; until then they say so.
     CRFileConvertDOSDataAction =
         crAction("CRFileConvertDOSDataAction", QStringLiteral("Convert QOR Dos Data"), nullptr, [this] {
-            SaveBeforeToolWindow();
-            struct Reload {
-                TCRMainForm* form;
-                ~Reload()
-                {
-                    qor::CallGuarded([this] { form->ReloadAfterToolWindow(false); });
-                }
-            } reload{this};
-            if (!FindFormClass("TCRImportQorDosDataForm")) {
-                ShowNotImplemented(qor::qStringToAnsi(CRFileConvertDOSDataAction->text()));
-                return;
-            }
-            if (RunModalForm([this] {
-                    return std::unique_ptr<QDialog>(
-                        qobject_cast<QDialog*>(CreateFormByName("TCRImportQorDosDataForm", this)));
-                })) {
-                UpdateUI();
-                if (taskWindow_) {
-                    FileCloseActionExecute();
-                    FileOpenActionExecute();
-                    RefreshReportList();
-                }
-            }
+            RunToolDialog("TCRImportQorDosDataForm", CRFileConvertDOSDataAction->text(), [this] {
+                if (!taskWindow_) return;
+                FileCloseActionExecute();
+                FileOpenActionExecute();
+                RefreshReportList();
+            });
         });
-    actImportUB = crAction("actImportUB", QStringLiteral("Import QOR UB Receipts"), nullptr, [this] {
-        SaveBeforeToolWindow();
-        struct Reload {
-            TCRMainForm* form;
-            ~Reload()
-            {
-                qor::CallGuarded([this] { form->ReloadAfterToolWindow(false); });
-            }
-        } reload{this};
-        if (!FindFormClass("TCRImportDOSUBForm")) {
-            ShowNotImplemented(qor::qStringToAnsi(actImportUB->text()));
-            return;
-        }
-        if (RunModalForm([this] {
-                return std::unique_ptr<QDialog>(qobject_cast<QDialog*>(CreateFormByName("TCRImportDOSUBForm", this)));
-            }))
-            UpdateUI();
-    });
+    actImportUB = crAction("actImportUB", QStringLiteral("Import QOR UB Receipts"), nullptr,
+                           [this] { RunToolDialog("TCRImportDOSUBForm", actImportUB->text(), {}); });
     CREditAdjustPreferences =
         crAction("CREditAdjustPreferences", QStringLiteral("Adjust Preferences..."), EditPreferencesAction, [this] {
-            SaveBeforeToolWindow();
-            struct Reload {
-                TCRMainForm* form;
-                ~Reload()
-                {
-                    qor::CallGuarded([this] { form->ReloadAfterToolWindow(false); });
-                    form->ApplyUserRights();
-                }
-            } reload{this};
             const char* formClass = FindFormClass("TCRPreferencesForm") ? "TCRPreferencesForm" : kPreferencesFormClass;
-            if (RunModalForm([this, formClass] {
-                    return std::unique_ptr<QDialog>(qobject_cast<QDialog*>(CreateFormByName(formClass, this)));
-                })) {
-                UpdateUI();
+            RunToolDialog(formClass, CREditAdjustPreferences->text(), [this] {
                 if (taskWindow_) RefreshReportList();
                 LoadPrimaryTasks();
-            }
+            });
+            ApplyUserRights();
         });
     CREditCutAction = crAction("CREditCutAction", {}, EditCutAction, [this] { EditCommand(EditCutAction); });
     CREditCopyAction = crAction("CREditCopyAction", {}, EditCopyAction, [this] { EditCommand(EditCopyAction); });
@@ -950,6 +906,30 @@ void TCRMainForm::SelectTaskByIndex(int index)
     if (!lbTasks()->isEnabled() || index < 0 || index >= lbTasks()->count()) return;
     lbTasks()->setCurrentRow(index);
     lbTasksClick(lbTasks());
+}
+
+// --- Dialogs over the main window -------------------------------------------------
+
+void TCRMainForm::RunToolDialog(const std::string& formClass, const QString& caption,
+                                const std::function<void()>& onConfirmed)
+{
+    SaveBeforeToolWindow();
+    struct Reload {
+        TCRMainForm* form;
+        ~Reload()
+        {
+            qor::CallGuarded([this] { form->ReloadAfterToolWindow(false); });
+        }
+    } reload{this};
+    if (!FindFormClass(formClass)) {
+        ShowNotImplemented(qor::qStringToAnsi(caption));
+        return;
+    }
+    if (RunModalForm(
+            [&] { return std::unique_ptr<QDialog>(qobject_cast<QDialog*>(CreateFormByName(formClass, this))); })) {
+        UpdateUI();
+        if (onConfirmed) onConfirmed();
+    }
 }
 
 // --- Reports ----------------------------------------------------------------------

@@ -142,6 +142,10 @@ public:
     void ReloadAfterToolWindow(bool switchToViews);
     // The time shown in the status bar (the clock's tick).
     void TimerTimer();
+    // A dialog over the main window (preferences, the imports): the task
+    // window keeps its place meanwhile and reloads after it; a class that is
+    // not there yet is reported as not implemented under the caption.
+    void RunToolDialog(const std::string& formClass, const QString& caption, const std::function<void()>& onConfirmed);
     // Report actions: the selection window on a category, then the viewer.
     void ChooseAndViewReport(const std::string& category);
 
