@@ -282,7 +282,9 @@ void TQorIbxAuthDataModule::LoadSecurityData()
     LoadRights();
     LoadGroupRights();
     LoadUserGroups();
-    SyncUsersFromServer();
+    // An embedded database has no server accounts to read (its security
+    // database may belong to a running server, which locks it).
+    if (ManagesServerAccounts) SyncUsersFromServer();
 }
 
 void TQorIbxAuthDataModule::LoadUsers()
