@@ -11,8 +11,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -33,14 +33,17 @@
 #include "QorFormPanel.h"
 #include "QorFormRegistry.h"
 #include "QorFrameworkWindows.h"
-#include "QorNewDatabaseFrm.h"
-#include "QorWelcome3Frm.h"
 #include "QorIbxConnectFrm.h"
 #include "QorIbxDM.h"
 #include "QorMetadataINIFiles.h"
 #include "QorMetadataServices.h"
+#include "QorNewDatabaseFrm.h"
+#include "QorPrefsReportEmailFrm.h"
+#include "QorReportPreferencesPanelUnit.h"
 #include "QorScriptedDialogPresenter.h"
+#include "QorSysPrefReportCopyFrm.h"
 #include "QorText.h"
+#include "QorWelcome3Frm.h"
 #include "SchemaTestDb.h"
 #include "TestSupport.h"
 #include "VelnorIniFiles.h"
@@ -430,8 +433,36 @@ TEST_F(CRFirstRun, WelcomeCreatesADatabaseAndTheFirstLoginOpensTheMainWindow)
     // The first user administers cash receipts: tasks, tools and reports.
     EXPECT_TRUE(form.lbTasks()->isEnabled());
     EXPECT_EQ(crFirstRunItems(form.lbTasks()), std::vector<std::string>{"Start Page"});
-    EXPECT_EQ(crFirstRunItems(form.lbTools()), (std::vector<std::string>{"Departments", "Payment Methods",
-                                                               "Reporting Categories", "Customer Categories"}));
+    EXPECT_EQ(
+        crFirstRunItems(form.lbTools()),
+        (std::vector<std::string>{"Departments", "Payment Methods", "Reporting Categories", "Customer Categories"}));
     EXPECT_TRUE(form.CRReportsReceiptsRptsAction->isEnabled());
+    // The report panels follow the rights: preferences and copy for the
+    // cash-receipts administrator, the e-mail settings for a user who is no
+    // system administrator.
+    EXPECT_TRUE(TQorReportPreferencesPanelForm::PanelPermitted());
+    EXPECT_TRUE(TQorSysPrefReportCopyForm::PanelPermitted());
+    EXPECT_TRUE(TQorPrefsReportEmailForm::PanelPermitFlag());
     qortest::saveScreenshot(form, "cr_main_window_first_run");
+
+    // A report action opens the report tree on its category, and the chosen
+    // template goes to the dispatcher for viewing.
+    std::vector<std::string> calls;
+    RegisterEntryPoint<bool(const std::string&, bool, std::string&)>(
+        "ChooseReport", std::function<bool(const std::string&, bool, std::string&)>(
+                            [&calls](const std::string& node, bool, std::string& file) {
+                                calls.push_back("choose " + node);
+                                file = "/reports/daily.rtm";
+                                return true;
+                            }));
+    RegisterEntryPoint<void(const std::string&, const std::string&, bool, bool)>(
+        "RunReportFile", std::function<void(const std::string&, const std::string&, bool, bool)>(
+                             [&calls](const std::string& file, const std::string& mode, bool, bool) {
+                                 calls.push_back("run " + file + " " + mode);
+                             }));
+    form.CRReportsCashManageAction->trigger();
+    EXPECT_EQ(calls, (std::vector<std::string>{"choose cashmanage", "run /reports/daily.rtm VIEW"}));
+    UnregisterEntryPoint("ChooseReport");
+    UnregisterEntryPoint("RunReportFile");
+    form.CRFileCloseAction->trigger();
 }
