@@ -134,6 +134,22 @@ std::string crMainCustomReportsFolder()
     return folder;
 }
 
+// The task window keeps its place while a dialog or report runs over the
+// main window, and reloads after it, also when it failed.
+class TCRMainToolWindowScope {
+public:
+    explicit TCRMainToolWindowScope(TCRMainForm& form) : form_(form) { form_.SaveBeforeToolWindow(); }
+    ~TCRMainToolWindowScope()
+    {
+        qor::CallGuarded([this] { form_.ReloadAfterToolWindow(false); });
+    }
+    TCRMainToolWindowScope(const TCRMainToolWindowScope&) = delete;
+    TCRMainToolWindowScope& operator=(const TCRMainToolWindowScope&) = delete;
+
+private:
+    TCRMainForm& form_;
+};
+
 // The key code a task's shortcut names in the option file (the platform's
 // virtual key codes: letters and digits as their upper-case character
 // codes, F1 to F12 as 112 to 123); 0 for other keys.
@@ -708,17 +724,20 @@ void TCRMainForm::ShowStartPage()
 {
     if (!FindFormClass(kStartPageClass)) return;
     ShowTaskWindow(kStartPageClass);
-    if (!lbTasks()->isEnabled()) return;
-    const int index = shTasks.indexOf(std::string());  // none until found below
-    (void)index;
-    for (int i = 0; i < shTasks.count(); ++i) {
-        if (qor::LowerAscii(shTasks.valueFromIndex(i)) == qor::LowerAscii(kStartPageClass)) {
-            lbTasks()->setCurrentRow(i);
-            if (i < lbTaskShortCuts()->count()) lbTaskShortCuts()->setCurrentRow(i);
-            return;
-        }
-    }
-    lbTasks()->setCurrentRow(-1);
+    if (lbTasks()->isEnabled()) selectTaskRow(taskRowOf(kStartPageClass));
+}
+
+int TCRMainForm::taskRowOf(const std::string& className) const
+{
+    for (int i = 0; i < shTasks.count(); ++i)
+        if (qor::LowerAscii(shTasks.valueFromIndex(i)) == qor::LowerAscii(className)) return i;
+    return -1;
+}
+
+void TCRMainForm::selectTaskRow(int row)
+{
+    lbTasks()->setCurrentRow(row);
+    if (row < lbTaskShortCuts()->count()) lbTaskShortCuts()->setCurrentRow(row);
 }
 
 void TCRMainForm::RedirectToTask(const std::string& className)
@@ -729,11 +748,7 @@ void TCRMainForm::RedirectToTask(const std::string& className)
         ~Clear() { flag = false; }
     } clear{Redirecting};
     ShowTaskWindow(className);
-    for (int i = 0; i < shTasks.count(); ++i) {
-        if (qor::LowerAscii(shTasks.valueFromIndex(i)) != qor::LowerAscii(className)) continue;
-        lbTasks()->setCurrentRow(i);
-        if (i < lbTaskShortCuts()->count()) lbTaskShortCuts()->setCurrentRow(i);
-    }
+    if (const int row = taskRowOf(className); row >= 0) selectTaskRow(row);
 }
 
 void TCRMainForm::OpenReceiptsWindow(int64_t payerKey, int64_t receiptKey)
@@ -843,11 +858,9 @@ void TCRMainForm::lbTasksClick(QListWidget* list)
 {
     const int index = list->currentRow();
     if (index < 0 || index >= shTasks.count()) return;
-    lbTasks()->setCurrentRow(index);
-    if (index < lbTaskShortCuts()->count()) lbTaskShortCuts()->setCurrentRow(index);
+    selectTaskRow(index);
     ShowTaskWindow(shTasks.valueFromIndex(index));
-    lbTasks()->setCurrentRow(index);
-    if (index < lbTaskShortCuts()->count()) lbTaskShortCuts()->setCurrentRow(index);
+    selectTaskRow(index);
 }
 
 void TCRMainForm::lbStepsClick()
@@ -913,14 +926,7 @@ void TCRMainForm::SelectTaskByIndex(int index)
 void TCRMainForm::RunToolDialog(const std::string& formClass, const QString& caption,
                                 const std::function<void()>& onConfirmed)
 {
-    SaveBeforeToolWindow();
-    struct Reload {
-        TCRMainForm* form;
-        ~Reload()
-        {
-            qor::CallGuarded([this] { form->ReloadAfterToolWindow(false); });
-        }
-    } reload{this};
+    const TCRMainToolWindowScope toolWindow(*this);
     if (!FindFormClass(formClass)) {
         ShowNotImplemented(qor::qStringToAnsi(caption));
         return;
@@ -936,14 +942,7 @@ void TCRMainForm::RunToolDialog(const std::string& formClass, const QString& cap
 
 void TCRMainForm::ViewReport(const std::string& templatePath, const std::string& mode, const qor::StringList& filters)
 {
-    SaveBeforeToolWindow();
-    struct Reload {
-        TCRMainForm* form;
-        ~Reload()
-        {
-            qor::CallGuarded([this] { form->ReloadAfterToolWindow(false); });
-        }
-    } reload{this};
+    const TCRMainToolWindowScope toolWindow(*this);
     // The dispatcher: template, mode, skip the filter form, print directly.
     auto run = FindEntryPoint<void(const std::string&, const std::string&, bool, bool)>("RunReportFile");
     if (!run) {

@@ -189,6 +189,10 @@ private:
     void lbReportsClick();
     void lbGraphsClick();
     void fillListBox(QListWidget* list, const qor::StringList& holder);
+    // The row of the task whose window class is named (-1: none), and the
+    // same row selected in both task lists.
+    int taskRowOf(const std::string& className) const;
+    void selectTaskRow(int row);
     void observeCombos(bool add);
 
     std::unique_ptr<Ui::TCRMainForm> ui_;

@@ -6,7 +6,6 @@
 #include <QScreen>
 
 #include "KYDao.h"
-#include "KYSAccountLabels.h"
 #include "KYSDataModule.h"
 #include "KYSStoredProcDM.h"
 #include "KYSUserRights.h"
@@ -132,7 +131,6 @@ void TKYSMainForm::FreeSuiteModules()
         delete module;  // closes the storage
     }
     storedProcModule_.reset();
-    CloseKYSAccountLabels();
     KysLedgerAccounts().Clear();
 }
 

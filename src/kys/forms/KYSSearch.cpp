@@ -10,6 +10,7 @@
 #include "QorCustomModels.h"
 #include "QorDateTime.h"
 #include "QorPropInfo.h"
+#include "QorStrUtils.h"
 #include "QorText.h"
 
 namespace {
@@ -89,13 +90,7 @@ KYDao::TStorage& TKYSSearch::Storage() const
 
 std::string TKYSSearch::DoublePercents(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        out += c;
-        if (c == '%') out += '%';
-    }
-    return out;
+    return ReplaceEvery(text, "%", "%%");
 }
 
 void TKYSSearch::DropLoadedModels()
