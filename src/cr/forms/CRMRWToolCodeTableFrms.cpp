@@ -59,7 +59,7 @@ QTreeWidgetItem& crListText(QTreeWidgetItem& item, std::initializer_list<std::st
 TCRMRWToolDepartmentListViewForm::TCRMRWToolDepartmentListViewForm(QWidget* parent) : TKYSListViewForm(parent)
 {
     setObjectName("CRMRWToolDepartmentListViewForm");
-    SetColumns({{"Department Name", 180}, {"Receipt Prefix", 80}, {"Status", 55}});
+    SetColumns({{"Department Name", 180}, {"Receipt Prefix", 100}, {"Status", 55}});
 }
 
 TCRMRWToolDepartmentFrame::TCRMRWToolDepartmentFrame(QWidget* parent)
