@@ -8,6 +8,7 @@
 #include "CRCustomerBusinessRules.h"
 #include "CRCustomerCategoryBusinessRules.h"
 #include "CRCustomerToolFrms.h"
+#include "CRMCWFrm.h"
 #include "CRDepartmentBusinessRules.h"
 #include "CRReportingCatBusinessRules.h"
 #include "CRSummaryCodes.h"
@@ -85,6 +86,7 @@ void RegisterCashReceiptsProgram()
     RegisterFormClass(QorFormClassOf<TQorWebsiteLinksPanelForm>());
     RegisterCrCodeTableToolForms();
     RegisterCrCategoryToolForms();
+    RegisterCrPayerWindowForms();
     RegisterReportEmailPreferencesForm();
     qor::reports::RegisterFrameworkReportEntryPoints();
     RegisterCRReportEntryPoints();

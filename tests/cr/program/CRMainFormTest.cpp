@@ -432,7 +432,7 @@ TEST_F(CRFirstRun, WelcomeCreatesADatabaseAndTheFirstLoginOpensTheMainWindow)
     EXPECT_EQ(form.TaskWindow()->metaObject()->className(), std::string("TQOROverviewForm"));
     // The first user administers cash receipts: tasks, tools and reports.
     EXPECT_TRUE(form.lbTasks()->isEnabled());
-    EXPECT_EQ(crFirstRunItems(form.lbTasks()), std::vector<std::string>{"Start Page"});
+    EXPECT_EQ(crFirstRunItems(form.lbTasks()), (std::vector<std::string>{"Start Page", "Manage Payers"}));
     EXPECT_EQ(
         crFirstRunItems(form.lbTools()),
         (std::vector<std::string>{"Departments", "Payment Methods", "Reporting Categories", "Customer Categories"}));
@@ -464,5 +464,13 @@ TEST_F(CRFirstRun, WelcomeCreatesADatabaseAndTheFirstLoginOpensTheMainWindow)
     EXPECT_EQ(calls, (std::vector<std::string>{"choose cashmanage", "run /reports/daily.rtm VIEW"}));
     UnregisterEntryPoint("ChooseReport");
     UnregisterEntryPoint("RunReportFile");
+
+    // The payer task opens the payer window with its quick search.
+    form.ShowTaskWindow("TCRMCWForm");
+    ASSERT_NE(form.TaskWindow(), nullptr);
+    EXPECT_EQ(form.TaskWindow()->metaObject()->className(), std::string("TCRMCWForm"));
+    ASSERT_NE(form.QuickSearchWindow(), nullptr);
+    EXPECT_EQ(form.QuickSearchWindow()->metaObject()->className(), std::string("TCRMCWQuickSearchForm"));
+    form.ShowStartPage();
     form.CRFileCloseAction->trigger();
 }

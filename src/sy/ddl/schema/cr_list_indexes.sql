@@ -33,8 +33,10 @@ create index IX_CR_CUSTOMERS_CITY_ID
   on CR_CUSTOMERS (CITY_UPPER, STATE_UPPER, ZIPCODE_UPPER, CR_CUSTOMER_ID)#
 create descending index IX_CR_CUSTOMERS_CITY_ID_DESC
   on CR_CUSTOMERS (CITY_UPPER, STATE_UPPER, ZIPCODE_UPPER, CR_CUSTOMER_ID)#
-create index IX_CR_CUSTOMERS_ACTIVE_ID on CR_CUSTOMERS (ACTIVEYN, CR_CUSTOMER_ID)#
-create descending index IX_CR_CUSTOMERS_ACTIVE_ID_DESC on CR_CUSTOMERS (ACTIVEYN, CR_CUSTOMER_ID)#
+/* The status column has no index: nearly every payer is active, so an index on ACTIVEYN narrows
+   nothing, yet the server would collect the whole of it into a bitmap beside the name index for
+   every "ActiveYn = 'y'" page and payer type-ahead read. A page sorted by status is sorted by the
+   server instead. */
 
 /* Customer categories list (CR_LIST_CUSTOMER_CATEGORIES): category name. */
 create index IX_CR_CUSTCATS_NAME_ID on CR_CUSTOMER_CATEGORIES (CUSTOMER_CATEGORY_UPPER, CR_CUSTOMER_CATEGORY_ID)#

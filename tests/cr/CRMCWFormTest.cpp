@@ -1,0 +1,358 @@
+// The payer window on a real embedded database, driven through its list,
+// quick search and buttons: it opens on the active payers by name, the quick
+// search matches whole names and filters by status, a payer saved while the
+// list shows inactive payers stays listed, Delete shows only with the detail,
+// a payer with receipts is kept, and a page of 15 pages forward and back
+// through 100 payers. Pictures of the list and the detail go to the build's
+// screens folder.
+#include "CRMCWFrm.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <set>
+
+#include "CRCustomerBusinessRules.h"
+#include "CRCustomerCategoryBusinessRules.h"
+#include "CRListRows.h"
+#include "CRMCWDetailFrme.h"
+#include "CRMCWListViewFrm.h"
+#include "CRMCWQuickSearchFrm.h"
+#include "CRMCWSearchCriteria.h"
+#include "CRMainWindowContext.h"
+#include "IncCombo.h"
+#include "KYDao.h"
+#include "KysExceptionHandler.h"
+#include "QorApplicationExceptions.h"
+#include "QorDebug.h"
+#include "QorFormRegistry.h"
+#include "QorScriptedDialogPresenter.h"
+#include "SchemaTestDb.h"
+#include "TestSupport.h"
+
+namespace {
+
+// The main window's side: it holds the mode.
+class CrMcwMainWindowStandIn : public IQORBusinessRollupFormContext {
+public:
+    void SetRollupMode(int mode) override { Mode = mode; }
+    int RollupMode() const override { return Mode; }
+    void CancelTaskFormChanges() override {}
+    void ApplyTaskFormChanges() override {}
+    int Mode = 0;
+};
+
+// The payer window with a page of 15 rows, whatever the list's height.
+class TCrMcwFifteenRowsForm : public TCRMCWForm {
+public:
+    int RecordsPerPage() override { return 15; }
+};
+
+struct CrMcwPayer {
+    const char* name;
+    const char* address;
+    const char* city;
+    const char* state;
+    const char* zip;
+    const char* active;
+};
+
+const CrMcwPayer kCrMcwPayers[] = {
+    {"Smith Hardware", "120 Main Street", "Millbrook", "NY", "12545-1120", "y"},
+    {"Acme Builders", "8 Industrial Pkwy", "Poughkeepsie", "NY", "12601", "y"},
+    {"Baker, Janet", "44 Elm Road", "Millbrook", "NY", "12545", "y"},
+    {"County Water Authority", "1 Reservoir Way", "Hyde Park", "NY", "12538", "y"},
+    {"Davis Landscaping", "310 Route 44", "Pleasant Valley", "NY", "12569", "n"},
+    {"Evans, Robert", "17 Church Street", "Millbrook", "NY", "12545", "y"},
+    {"Foster Plumbing", "92 Mill Lane", "Amenia", "NY", "12501", "n"},
+    {"Garcia, Maria", "5 Franklin Avenue", "Millbrook", "NY", "12545", "y"},
+    {"Harris Auto Body", "250 Dutchess Tpke", "Poughkeepsie", "NY", "12603", "y"},
+    {"Millbrook Library", "3 Friendly Lane", "Millbrook", "NY", "12545", "y"},
+    {"Nelson Electric", "77 Valley Road", "Stanfordville", "NY", "12581", "n"},
+    {"Smith, John", "18 Maple Avenue", "Millbrook", "NY", "12545", "y"},
+};
+
+class CrPayerWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterCrPayerWindowForms(); }
+    static void TearDownTestSuite() { UnregisterCrPayerWindowForms(); }
+    void SetUp() override
+    {
+        db.execute(
+            "insert into CR_CUSTOMER_CATEGORIES (CR_CUSTOMER_CATEGORY_ID, CUSTOMER_CATEGORY, "
+            "CUSTOMER_CATEGORY_UPPER, ACTIVEYN) values (1, 'Residents', 'RESIDENTS', 'y')");
+        db.execute(
+            "insert into CR_CUSTOMER_CATEGORIES (CR_CUSTOMER_CATEGORY_ID, CUSTOMER_CATEGORY, "
+            "CUSTOMER_CATEGORY_UPPER, ACTIVEYN) values (2, 'Businesses', 'BUSINESSES', 'y')");
+        db.execute("alter sequence cr_customer_category_ids restart with 100");
+        SetRollupScreenWidthProvider([](const QWidget*) { return 1280; });
+        SetCRMainWindowContext(&mainWindow);
+        savedHandler = qor::SetApplicationExceptionHandler(KysApplicationExceptionHandler());
+        savedLog = LogFileName();
+        SetLogFileName(logDir.file("cr.log"));
+    }
+    void TearDown() override
+    {
+        delete search.data();
+        delete form.data();
+        qor::SetApplicationExceptionHandler(savedHandler);
+        SetLogFileName(savedLog);
+        if (storage.Active()) storage.CancelUpdates();
+        storage.Close();
+        SetCRMainWindowContext(nullptr);
+        SetRollupScreenWidthProvider(nullptr);
+    }
+    void addPayers()
+    {
+        int key = 1;
+        for (const CrMcwPayer& p : kCrMcwPayers)
+            db.execute(std::string("insert into CR_CUSTOMERS (CR_CUSTOMER_ID, CUSTOMER_NAME, CUSTOMER_NAME_UPPER, "
+                                   "ADDRESS1, ADDRESS1_UPPER, CITY, CITY_UPPER, STATE, STATE_UPPER, ZIPCODE, "
+                                   "ZIPCODE_UPPER, ACTIVEYN, CR_CUSTOMER_CATEGORY_ID, PHONE) values (") +
+                       std::to_string(key++) + ", '" + p.name + "', upper('" + p.name + "'), '" + p.address +
+                       "', upper('" + p.address + "'), '" + p.city + "', upper('" + p.city + "'), '" + p.state +
+                       "', '" + p.state + "', '" + p.zip + "', '" + p.zip + "', '" + p.active + "', " +
+                       (key % 2 ? "1" : "2") + ", '(845) 555-01" + std::to_string(10 + key) + "')");
+        db.execute("alter sequence cr_customers_ids restart with 100");
+    }
+    void openStorage()
+    {
+        RegisterCrListRowClasses(storage);
+        RegisterCrCustomerCategoryClass(storage);
+        RegisterCrCustomerClass(storage);
+        storage.SetConnectParams(db.params());
+        storage.Open();
+    }
+    template <class Window = TCRMCWForm>
+    void open()
+    {
+        openStorage();
+        form = new Window();
+        form->resize(780, 620);
+        form->show();
+        QApplication::processEvents();
+        search = new TCRMCWQuickSearchForm();
+        search->SetRelatedForm(form);
+    }
+    void quickSearch(const std::string& name, const std::string& status)
+    {
+        search->cbCustomerName()->AssignText(name);
+        search->cbStatus()->AssignText(status);
+        QTest::mouseClick(search->btnSearch, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> texts;
+        for (int i = 0; i < form->ListView()->topLevelItemCount(); ++i)
+            texts.push_back(form->ListView()->topLevelItem(i)->text(0).toStdString());
+        return texts;
+    }
+    void openRow(int row)
+    {
+        QTreeWidgetItem* item = form->ListView()->topLevelItem(row);
+        form->ListView()->setCurrentItem(item);
+        QTest::keyClick(form->ListView(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    QLineEdit* edit(const char* name) const { return form->frameCustomers()->findChild<QLineEdit*>(name); }
+    void run(void (TQORBusinessRollupForm::*action)())
+    {
+        qor::CallGuarded([&] { ((*form).*action)(); });
+    }
+
+    qortest::SchemaDatabase db;
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    CrMcwMainWindowStandIn mainWindow;
+    TQorScriptedDialogPresenter presenter;
+    TScopedDialogPresenter scoped{presenter};
+    qor::ApplicationExceptionHandler savedHandler;
+    qortest::TempDir logDir;
+    std::string savedLog;
+    QPointer<TCRMCWForm> form;
+    QPointer<TCRMCWQuickSearchForm> search;
+};
+
+TEST_F(CrPayerWindow, OpensOnTheActivePayersByNameWithTheSpecifiedControls)
+{
+    addPayers();
+    open();
+    EXPECT_EQ(form->windowTitle(), "Manage Payers");
+    EXPECT_TRUE(FindFormClass("TCRMCWForm"));
+    EXPECT_TRUE(FindFormClass("TCRMCWListViewForm"));
+    EXPECT_TRUE(FindFormClass("TCRMCWQuickSearchForm"));
+    std::string quickSearchClass;
+    form->QuickSearchFormClassName(quickSearchClass);
+    EXPECT_EQ(quickSearchClass, "TCRMCWQuickSearchForm");
+    QTreeWidget* list = form->ListView();
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->window()->findChild<TIncCombo*>("cbGoToCustomer"), nullptr);
+    EXPECT_EQ(list->headerItem()->text(0), "Name");
+    EXPECT_EQ(list->headerItem()->text(1), "Address");
+    EXPECT_EQ(list->headerItem()->text(2), "City, ST Zip");
+    EXPECT_EQ(list->headerItem()->text(3), "Status");
+    EXPECT_EQ(names(), (std::vector<std::string>{"Acme Builders", "Baker, Janet", "County Water Authority",
+                                                 "Evans, Robert", "Garcia, Maria", "Harris Auto Body",
+                                                 "Millbrook Library", "Smith Hardware", "Smith, John"}));
+    EXPECT_EQ(list->topLevelItem(7)->text(1), "120 Main Street");
+    EXPECT_EQ(list->topLevelItem(7)->text(2), "Millbrook, NY 12545-1120");
+    EXPECT_EQ(list->topLevelItem(7)->text(3), "Active");
+    EXPECT_EQ(form->btnNew()->defaultAction()->text(), "&New Payer");
+    EXPECT_EQ(form->btnEdit()->defaultAction()->text(), "&Edit Payer");
+    EXPECT_EQ(form->btnDelete()->defaultAction()->text(), "&Delete Payer");
+    EXPECT_EQ(form->btnNew()->objectName(), "btnNew");
+    EXPECT_EQ(form->btnSave()->objectName(), "btnSave");
+    EXPECT_EQ(form->btnCancel()->objectName(), "btnCancel");
+    EXPECT_EQ(form->frameCustomers()->objectName(), "frameCustomers");
+    EXPECT_FALSE(TCRMCWForm::MayOpen()) << "no security module, no right";
+    qortest::saveScreenshot(*form, "CrPayerWindow");
+
+    openRow(7);
+    EXPECT_TRUE(form->Rollout().Collapsed());
+    EXPECT_EQ(form->frameCustomers()->edtCustomerName()->text(), "Smith Hardware");
+    EXPECT_EQ(edit("edtCity")->text(), "Millbrook");
+    EXPECT_TRUE(form->frameCustomers()->ckbActiveYnBool()->isChecked());
+    qortest::saveScreenshot(*form, "CrPayerWindowDetail");
+}
+
+TEST_F(CrPayerWindow, QuickSearchMatchesWholeNamesAndFiltersByStatus)
+{
+    addPayers();
+    open();
+    struct Case {
+        const char* name;
+        const char* status;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"", "Inactive", {"Davis Landscaping", "Foster Plumbing", "Nelson Electric"}},
+        {"Smith Hardware", "Active", {"Smith Hardware"}},
+        {"smith hardware", "All", {"Smith Hardware"}},
+        {"Smith", "All", {}},
+        {"Foster Plumbing", "Active", {}},
+        {"Foster Plumbing", "All", {"Foster Plumbing"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " / " + c.status);
+        quickSearch(c.name, c.status);
+        EXPECT_EQ(names(), c.expected);
+    }
+    quickSearch("", "All");
+    EXPECT_EQ(names().size(), std::size(kCrMcwPayers));
+}
+
+TEST_F(CrPayerWindow, APayerSavedWhileTheListShowsInactivePayersIsStillListed)
+{
+    addPayers();
+    open();
+    quickSearch("", "Inactive");
+    ASSERT_EQ(names().size(), 3u);
+    form->actNewExecute();
+    EXPECT_EQ(mainWindow.Mode, 2);
+    EXPECT_TRUE(form->frameCustomers()->ckbActiveYnBool()->isChecked());
+    QTest::keyClicks(form->frameCustomers()->edtCustomerName(), "Quinn Surveying");
+    QTest::keyClicks(edit("edtCity"), "Millbrook");
+    run(&TQORBusinessRollupForm::actSaveExecute);
+    EXPECT_EQ(mainWindow.Mode, 0);
+    EXPECT_EQ(db.value("select ACTIVEYN || CUSTOMER_NAME_UPPER || CITY_UPPER from CR_CUSTOMERS where CUSTOMER_NAME "
+                       "= 'Quinn Surveying'"),
+              "yQUINN SURVEYINGMILLBROOK");
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"Davis Landscaping", "Foster Plumbing", "Nelson Electric", "Quinn Surveying"}));
+    EXPECT_FALSE(form->Criteria().ExtraKeys().empty());
+}
+
+TEST_F(CrPayerWindow, DeleteShowsOnlyWithTheDetailAndKeepsAPayerWithReceipts)
+{
+    addPayers();
+    db.execute(
+        "insert into CR_RECEIPTS (CR_RECEIPT_ID, CR_RECEIPT_STATUS_CODE_ID, CUSTOMER_NAME_UPPER, "
+        "ADDRESS1_UPPER, CITY_UPPER, STATE_UPPER, ZIPCODE_UPPER) values (1, 2, 'SMITH HARDWARE', "
+        "'120 MAIN STREET', 'MILLBROOK', 'NY', '12545-1120')");
+    open();
+    EXPECT_FALSE(form->btnDelete()->isVisible()) << "the list is expanded";
+    openRow(7);
+    EXPECT_TRUE(form->btnDelete()->isVisible());
+    QString shown;
+    presenter.QueueDialog([&](QDialog& dialog) {
+        dialog.show();
+        shown = dialog.findChild<QLabel*>("lblUserError")->text();
+        TQorScriptedDialogPresenter::ClickButton(dialog, "btnOK");
+    });
+    run(&TQORBusinessRollupForm::actDeleteExecute);
+    EXPECT_EQ(shown.toStdString(), "This customer has receipts and may not be deleted.");
+    EXPECT_EQ(db.value("select count(*) from CR_CUSTOMERS where CUSTOMER_NAME = 'Smith Hardware'"), "1");
+
+    form->Rollout().Expand();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->btnDelete()->isVisible());
+    openRow(8);
+    ASSERT_EQ(form->frameCustomers()->edtCustomerName()->text(), "Smith, John");
+    presenter.QueueAnswer(mrYes);
+    run(&TQORBusinessRollupForm::actDeleteExecute);
+    EXPECT_EQ(db.value("select count(*) from CR_CUSTOMERS where CUSTOMER_NAME = 'Smith, John'"), "0");
+}
+
+TEST_F(CrPayerWindow, PagesForwardAndBackThroughAHundredPayers)
+{
+    // Fifty names, each twice: the key keeps pages apart within a name.
+    db.execute(
+        "execute block as declare i integer = 1; begin while (i <= 100) do begin "
+        "insert into CR_CUSTOMERS (CR_CUSTOMER_ID, CUSTOMER_NAME, CUSTOMER_NAME_UPPER, ACTIVEYN, "
+        "CR_CUSTOMER_CATEGORY_ID) values (:i, 'Payer ' || lpad(mod(:i * 37, 50), 3, '0'), "
+        "'PAYER ' || lpad(mod(:i * 37, 50), 3, '0'), 'y', 0); i = i + 1; end end");
+    open<TCrMcwFifteenRowsForm>();
+    // The list was read before it was sized.
+    form->actFirstPageExecute();
+    std::vector<std::string> seen = names();
+    ASSERT_EQ(seen.size(), 15u);
+    EXPECT_TRUE(form->AtFirstPage());
+    int pages = 1;
+    while (!form->AtLastPage() && pages < 20) {
+        form->actNextPageExecute();
+        for (const std::string& n : names()) seen.push_back(n);
+        ++pages;
+    }
+    EXPECT_EQ(pages, 7);
+    ASSERT_EQ(seen.size(), 100u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    std::multiset<std::string> counted(seen.begin(), seen.end());
+    for (const std::string& name : counted) EXPECT_EQ(counted.count(name), 2u) << name;
+    EXPECT_EQ(names().size(), 10u) << "the last page holds the rest";
+
+    std::vector<std::string> back;
+    while (!form->AtFirstPage() && pages > -5) {
+        form->actPriorPageExecute();
+        const std::vector<std::string> page = names();
+        back.insert(back.begin(), page.begin(), page.end());
+        --pages;
+    }
+    EXPECT_EQ(back.size(), 90u);
+    EXPECT_EQ(back, std::vector<std::string>(seen.begin(), seen.begin() + 90));
+    form->actLastPageExecute();
+    EXPECT_EQ(names(), std::vector<std::string>(seen.end() - 15, seen.end()));
+    form->actFirstPageExecute();
+    EXPECT_EQ(names(), std::vector<std::string>(seen.begin(), seen.begin() + 15));
+}
+
+TEST_F(CrPayerWindow, ThePageHoldsTheRowsTheListShows)
+{
+    addPayers();
+    open();
+    const int small = form->RecordsPerPage();
+    form->resize(780, 900);
+    QApplication::processEvents();
+    const int large = form->RecordsPerPage();
+    EXPECT_GT(small, 5);
+    EXPECT_GT(large, small);
+    EXPECT_EQ(form->Search()->PageSize(), large);
+}
+
+}  // namespace
