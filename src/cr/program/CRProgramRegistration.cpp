@@ -16,6 +16,7 @@
 #include "CRComboCodeTables.h"
 #include "CRListRows.h"
 #include "CRMRWToolCodeTableFrms.h"
+#include "CRMTWToolSummaryCodeFrm.h"
 #include "CROptionBusinessRules.h"
 #include "CRPaymentTypeBusinessRules.h"
 #include "CRReportDispatch.h"
@@ -85,6 +86,7 @@ void RegisterCashReceiptsProgram()
     RegisterFormClass(QorFormClassOf<TQorWebsiteLinksPanelForm>());
     RegisterCrCodeTableToolForms();
     RegisterCrCategoryToolForms();
+    RegisterCrSummaryCodeToolForms();
     RegisterReportEmailPreferencesForm();
     qor::reports::RegisterFrameworkReportEntryPoints();
     RegisterCRReportEntryPoints();
