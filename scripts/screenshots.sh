@@ -14,6 +14,7 @@ pictures=(
   CrDepartmentsToolWindowList CrPaymentMethodsToolWindow
   CrReportingCategoriesToolWindow CrCustomerCategoriesToolWindow
   CRMCWDetailFrame CRMTWToolSummaryCodeAddForm bbBankAccountFundsForm
+  CrSummaryCodesToolWindow
   ReportSelection ReportPreferencesPanel report_email_preferences
   CrPayerWindow CrPayerWindowDetail
 )

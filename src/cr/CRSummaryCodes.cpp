@@ -262,6 +262,20 @@ void TCRSummaryCodeBusinessRules::DeleteData()
     KYDao::SuiteStorage().CrSummaryCodesWorking().DeleteByKey(key);
 }
 
+TCRListSummaryCodeFromListViewService::TCRListSummaryCodeFromListViewService(TQORSearch* search,
+                                                                           KYDao::TStorage* storage)
+    : TCRListFromListViewService(
+          search, CrCodeTableList(TCRCodeTable::ctSummaryCodes),
+          {[](TCustomModel& row) -> std::unique_ptr<TQORCustomBusinessRules> {
+               return TCRSummaryCodeBusinessRules::CreateOverRow(*ModelCast<TCRSummaryCode>(&row));
+           },
+           []() -> std::unique_ptr<TQORCustomBusinessRules> {
+               return TCRSummaryCodeBusinessRules::CreateWithNewRow();
+           }},
+          storage)
+{
+}
+
 // --- The window's watch of the accounts ------------------------------------------------
 
 void TCRSummaryCodeAccountsWatch::EditStarted(const TCRSummaryCode& code)

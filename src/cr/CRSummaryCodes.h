@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "BBBanks.h"
+#include "CRCodeTableLists.h"
 #include "KYDao_Models.h"
 #include "KYSBusinessRules.h"
 #include "QorExposePkInterface.h"
@@ -79,6 +80,12 @@ public:
 private:
     explicit TCRSummaryCodeBusinessRules(TCRSummaryCode& code);
     TCRSummaryCode* code_;
+};
+
+// The editable rules of the summary code chosen in the list, read from the table.
+class TCRListSummaryCodeFromListViewService : public TCRListFromListViewService {
+public:
+    explicit TCRListSummaryCodeFromListViewService(TQORSearch* search, KYDao::TStorage* storage = nullptr);
 };
 
 // What the summary-code window keeps between its edits: the accounts when

@@ -1,7 +1,6 @@
 #include "CRCustomerToolFrms.h"
 
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include "CRAuthenticationDefs.h"
 #include "CRCodeTableLists.h"
@@ -10,6 +9,7 @@
 #include "CRMCWToolCustomerCategoriesFrme.h"
 #include "CRMTWToolReportingCatFrme.h"
 #include "CRReportingCatBusinessRules.h"
+#include "CRToolWindowSupport.h"
 #include "QorAnsi.h"
 #include "QorFormRegistry.h"
 #include "QorStrUtils.h"
@@ -18,33 +18,6 @@ namespace {
 
 constexpr const char* kCrRepCatListForm = "TCRMTWToolReportingCatListViewForm";
 constexpr const char* kCrCustCatListForm = "TCRMCWToolCustomerCategoriesListviewForm";
-constexpr const char* kCrToolListCaption = "%1 &List (Double-Click the %2 you wish to view/edit)";
-
-template <class Frame>
-Frame* crCatPlaceFrame(QWidget* detailArea, const char* name)
-{
-    auto* layout = new QVBoxLayout(detailArea);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* frame = new Frame(detailArea);
-    frame->setObjectName(name);
-    layout->addWidget(frame);
-    layout->addStretch(1);
-    return frame;
-}
-
-template <class Window>
-void crCatRelayQuestions(Window& window, TCRListFromListViewService& service)
-{
-    service.OnQuestion = [&window](const void*, const std::string& text, TMsgDlgButtons buttons, int& answer) {
-        window.AskUser(text, answer, buttons);
-    };
-}
-
-void crCatListText(QTreeWidgetItem& item, std::initializer_list<std::string> texts)
-{
-    int column = 0;
-    for (const std::string& text : texts) item.setText(column++, qor::ansiToQString(text));
-}
 
 }  // namespace
 
@@ -63,11 +36,11 @@ TCRMTWToolReportingCatForm::TCRMTWToolReportingCatForm(QWidget* parent) : TKYSVi
     ListHeight = 147;
     ListCaption = FormatWinMessage(kCrToolListCaption, {"Reporting Category", "reporting category"});
     OrderBy = "REPORTING_CAT_CODE_UPPER";
-    frame_ = crCatPlaceFrame<TCRMTWToolReportingCatFrame>(DetailArea(), "frameReportingCat");
+    frame_ = CrPlaceToolFrame<TCRMTWToolReportingCatFrame>(DetailArea(), "frameReportingCat", true);
     SetSearch(std::make_unique<TCRListReportingCatSearch>());
     SetViewService(std::make_unique<TCRListReportingCatViewService>(Search()));
     listService_ = std::make_unique<TCRListReportingCatFromListViewService>(Search());
-    crCatRelayQuestions(*this, *listService_);
+    CrRelayToolQuestions(*this, *listService_);
     BindViewService(listService_.get());
     UseListForm(kCrRepCatListForm);
 }
@@ -86,7 +59,7 @@ bool TCRMTWToolReportingCatForm::MayOpen()
 void TCRMTWToolReportingCatForm::FillListItem(QTreeWidgetItem& item)
 {
     const auto& row = static_cast<const TCRListReportingCat&>(*ViewService()->CurrentRules()->DataObject());
-    crCatListText(item, {row.ReportingCatCode(), row.ReportingCatDescr(), row.ActiveYnStr()});
+    CrToolListText(item, {row.ReportingCatCode(), row.ReportingCatDescr(), row.ActiveYnStr()});
 }
 
 // --- Customer categories ----------------------------------------------------------
@@ -106,11 +79,11 @@ TCRMCWToolCustomerCategoriesForm::TCRMCWToolCustomerCategoriesForm(QWidget* pare
     ListHeight = 138;
     ListCaption = FormatWinMessage(kCrToolListCaption, {"Categories", "category"});
     OrderBy = "CUSTOMER_CATEGORY_UPPER";
-    frame_ = crCatPlaceFrame<TCRMCWToolCustomerCategoriesFrame>(DetailArea(), "frameCustomerCategories");
+    frame_ = CrPlaceToolFrame<TCRMCWToolCustomerCategoriesFrame>(DetailArea(), "frameCustomerCategories", true);
     SetSearch(std::make_unique<TCRListCustomerCategorySearch>());
     SetViewService(std::make_unique<TCRListCustomerCategoryViewService>(Search()));
     listService_ = std::make_unique<TCRListCustomerCategoryFromListViewService>(Search());
-    crCatRelayQuestions(*this, *listService_);
+    CrRelayToolQuestions(*this, *listService_);
     BindViewService(listService_.get());
     UseListForm(kCrCustCatListForm);
 }
@@ -128,7 +101,7 @@ bool TCRMCWToolCustomerCategoriesForm::MayOpen()
 void TCRMCWToolCustomerCategoriesForm::FillListItem(QTreeWidgetItem& item)
 {
     const auto& row = static_cast<const TCrListCustomerCategory&>(*ViewService()->CurrentRules()->DataObject());
-    crCatListText(item, {row.CustomerCategory(), row.ActiveStr()});
+    CrToolListText(item, {row.CustomerCategory(), row.ActiveStr()});
 }
 
 void RegisterCrCategoryToolForms()

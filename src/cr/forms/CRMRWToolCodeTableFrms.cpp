@@ -4,13 +4,13 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include "CRAuthenticationDefs.h"
 #include "CRComboCodeTables.h"
 #include "CRDepartmentBusinessRules.h"
 #include "CRListRows.h"
 #include "CRPaymentTypeBusinessRules.h"
+#include "CRToolWindowSupport.h"
 #include "IncCombo.h"
 #include "QorBusinessRules.h"
 #include "QorDialogs.h"
@@ -22,35 +22,6 @@ namespace {
 
 constexpr const char* kCrDepartmentListForm = "TCRMRWToolDepartmentListViewForm";
 constexpr const char* kCrPaymentTypesListForm = "TCRMRWToolPaymentTypesListViewForm";
-
-// The detail frame fills the window's detail area.
-template <class Frame>
-Frame* crPlaceFrame(QWidget* detailArea, const char* name)
-{
-    auto* layout = new QVBoxLayout(detailArea);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* frame = new Frame(detailArea);
-    frame->setObjectName(name);
-    layout->addWidget(frame);
-    return frame;
-}
-
-// The questions of the bound rules (the edit rules of the chosen row) go to
-// the user like those of the list rules.
-template <class Window>
-void crRelayListServiceQuestions(Window& window, TCRListFromListViewService& service)
-{
-    service.OnQuestion = [&window](const void*, const std::string& text, TMsgDlgButtons buttons, int& answer) {
-        window.AskUser(text, answer, buttons);
-    };
-}
-
-QTreeWidgetItem& crListText(QTreeWidgetItem& item, std::initializer_list<std::string> texts)
-{
-    int column = 0;
-    for (const std::string& text : texts) item.setText(column++, QString::fromLatin1(text.c_str()));
-    return item;
-}
 
 }  // namespace
 
@@ -114,11 +85,11 @@ TCRMRWToolDepartmentForm::TCRMRWToolDepartmentForm(QWidget* parent) : TKysViewPo
     ListHeight = 330;
     ListCaption = "Departments &List (Double-Click the department you wish to view/edit)";
     OrderBy = "DEP_NAME_UPPER";
-    frame_ = crPlaceFrame<TCRMRWToolDepartmentFrame>(DetailArea(), "frameDepartments");
+    frame_ = CrPlaceToolFrame<TCRMRWToolDepartmentFrame>(DetailArea(), "frameDepartments");
     SetSearch(std::make_unique<TCRListDepartmentSearch>());
     SetViewService(std::make_unique<TCRListDepartmentViewService>(Search()));
     listService_ = std::make_unique<TCRListDepartmentFromListViewService>(Search());
-    crRelayListServiceQuestions(*this, *listService_);
+    CrRelayToolQuestions(*this, *listService_);
     BindViewService(listService_.get());
     UseListForm(kCrDepartmentListForm);
 }
@@ -137,7 +108,7 @@ bool TCRMRWToolDepartmentForm::MayOpen()
 void TCRMRWToolDepartmentForm::FillListItem(QTreeWidgetItem& item)
 {
     const auto& row = static_cast<const TCustomCrListDepartment&>(*ViewService()->CurrentRules()->DataObject());
-    crListText(item, {row.DeptName(), row.DeptPrefix(), CrActiveText(row.ActiveYn())});
+    CrToolListText(item, {row.DeptName(), row.DeptPrefix(), CrActiveText(row.ActiveYn())});
 }
 
 std::string CrDepartmentCloseQuestion(const std::string& problems)
@@ -199,11 +170,11 @@ TCRMRWToolPaymentTypesForm::TCRMRWToolPaymentTypesForm(QWidget* parent) : TKYSVi
     ListHeight = 182;
     ListCaption = "Payment Methods &List (Double-Click the payment method you wish to view/edit)";
     OrderBy = "PAYMENT_TYPE_CODE_UPPER";
-    frame_ = crPlaceFrame<TCRMRWToolPaymentTypesFrame>(DetailArea(), "framePaymentTypes");
+    frame_ = CrPlaceToolFrame<TCRMRWToolPaymentTypesFrame>(DetailArea(), "framePaymentTypes");
     SetSearch(std::make_unique<TCRListPaymentTypeSearch>());
     SetViewService(std::make_unique<TCRListPaymentTypeViewService>(Search()));
     listService_ = std::make_unique<TCRListPaymentTypeFromListViewService>(Search());
-    crRelayListServiceQuestions(*this, *listService_);
+    CrRelayToolQuestions(*this, *listService_);
     BindViewService(listService_.get());
     UseListForm(kCrPaymentTypesListForm);
 }
@@ -221,7 +192,7 @@ bool TCRMRWToolPaymentTypesForm::MayOpen()
 void TCRMRWToolPaymentTypesForm::FillListItem(QTreeWidgetItem& item)
 {
     const auto& row = static_cast<const TCustomCrListPaymentType&>(*ViewService()->CurrentRules()->DataObject());
-    crListText(item, {row.PaymentTypeCode(), row.PaymentTypeDescr(), CrActiveText(row.ActiveYn())});
+    CrToolListText(item, {row.PaymentTypeCode(), row.PaymentTypeDescr(), CrActiveText(row.ActiveYn())});
 }
 
 // --- Registration -------------------------------------------------------------------

@@ -1,10 +1,8 @@
 #include "CRMTWToolSummaryCodeAddFrm.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "BBBanks.h"
 #include "CRMTWToolSummaryCodeFrame.h"
@@ -22,6 +20,7 @@
 #include "QorExceptions.h"
 #include "QorStrUtils.h"
 #include "QorText.h"
+#include "ui_CRMTWToolSummaryCodeAddFrm.h"
 
 namespace {
 
@@ -45,28 +44,19 @@ std::string sumAddDepartmentName(int32_t key)
 
 }  // namespace
 
-TCRMTWToolSummaryCodeAddForm::TCRMTWToolSummaryCodeAddForm(QWidget* parent) : TKYSSecondaryForm(parent)
+TCRMTWToolSummaryCodeAddForm::TCRMTWToolSummaryCodeAddForm(QWidget* parent)
+    : TKYSSecondaryForm(parent), ui_(std::make_unique<Ui::CRMTWToolSummaryCodeAddForm>())
 {
-    setObjectName(QStringLiteral("CRMTWToolSummaryCodeAddForm"));
-    setWindowTitle(QStringLiteral("New Summary Code"));
-    auto* layout = new QVBoxLayout(this);
-    frameSummaryCode = new TCRMTWToolSummaryCodeFrame(this);
-    layout->addWidget(frameSummaryCode);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    ui_->setupUi(this);
+    frameSummaryCode = ui_->frameSummaryCode;
+    btnOK = ui_->btnOK;
+    btnCancel = ui_->btnCancel;
     connect(btnOK, &QPushButton::clicked, this, [this] { accept(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     frameSummaryCode->LoadCombos();
-    resize(460, 300);
 }
+
+TCRMTWToolSummaryCodeAddForm::~TCRMTWToolSummaryCodeAddForm() = default;
 
 void TCRMTWToolSummaryCodeAddForm::LoadOptions(const TCRSummaryCodeOptions& options)
 {

@@ -1,66 +1,30 @@
 #include "CRMTWToolSummaryCodeFrame.h"
 
-#include <QCheckBox>
 #include <QFormLayout>
-#include <QLabel>
-#include <QLineEdit>
 
 #include "BBComboBBBankAccounts.h"
 #include "IncCombo.h"
 #include "KYDao.h"
 #include "KYDao_StorageLookups.h"
 #include "KysComboAccounts.h"
+#include "ui_CRMTWToolSummaryCodeFrame.h"
 
-namespace {
-
-QLabel* sumFrameLabel(QWidget* parent, const char* name, const char* text, QWidget* buddy)
+TCRMTWToolSummaryCodeFrame::TCRMTWToolSummaryCodeFrame(QWidget* parent)
+    : TKYSUIFrame(parent), ui_(std::make_unique<Ui::CRMTWToolSummaryCodeFrame>())
 {
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setBuddy(buddy);
-    return label;
-}
-
-template <class W>
-W* sumFrameControl(QWidget* parent, const char* name)
-{
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-}  // namespace
-
-TCRMTWToolSummaryCodeFrame::TCRMTWToolSummaryCodeFrame(QWidget* parent) : QWidget(parent)
-{
+    ui_->setupUi(this);
     setObjectName(QStringLiteral("frameSummaryCode"));
-    edtSummarycode = sumFrameControl<QLineEdit>(this, "edtSummarycode");
-    edtSummarycode->setMaxLength(25);
-    edtSummarydescr = sumFrameControl<QLineEdit>(this, "edtSummarydescr");
-    edtSummarydescr->setMaxLength(50);
-    cbDebitAcntNbr = sumFrameControl<TIncCombo>(this, "cbDebitAcntNbr");
-    cbCreditAcntNbr = sumFrameControl<TIncCombo>(this, "cbCreditAcntNbr");
-    cbBankAccountCodeStr = sumFrameControl<TIncCombo>(this, "cbBankAccountCodeStr");
-    ckbActiveYnBool = sumFrameControl<QCheckBox>(this, "ckbActiveYnBool");
-    ckbActiveYnBool->setText(QStringLiteral("Active"));
-    cbCrDeptId = sumFrameControl<TIncCombo>(this, "cbCrDeptId");
-    auto* form = new QFormLayout(this);
-    form->addRow(sumFrameLabel(this, "lblSummarycode", "Summary Code:", edtSummarycode), edtSummarycode);
-    form->addRow(sumFrameLabel(this, "lblSummarydescr", "Description:", edtSummarydescr), edtSummarydescr);
-    form->addRow(sumFrameLabel(this, "lblDebitAcntNbr", "Debit Account #:", cbDebitAcntNbr), cbDebitAcntNbr);
-    lblCreditAcntNbr = sumFrameLabel(this, "lblCreditAcntNbr", "Credit Account #:", cbCreditAcntNbr);
-    form->addRow(lblCreditAcntNbr, cbCreditAcntNbr);
-    form->addRow(sumFrameLabel(this, "lblBankAccountCodeStr", "Bank Code:", cbBankAccountCodeStr),
-                 cbBankAccountCodeStr);
-    form->addRow(sumFrameLabel(this, "lblCrDeptId", "Department:", cbCrDeptId), cbCrDeptId);
-    form->addRow(QString(), ckbActiveYnBool);
-    setTabOrder(edtSummarycode, edtSummarydescr);
-    setTabOrder(edtSummarydescr, cbDebitAcntNbr);
-    setTabOrder(cbDebitAcntNbr, cbCreditAcntNbr);
-    setTabOrder(cbCreditAcntNbr, cbBankAccountCodeStr);
-    setTabOrder(cbBankAccountCodeStr, cbCrDeptId);
-    setTabOrder(cbCrDeptId, ckbActiveYnBool);
+    edtSummarycode = ui_->edtSummarycode;
+    edtSummarydescr = ui_->edtSummarydescr;
+    cbDebitAcntNbr = ui_->cbDebitAcntNbr;
+    cbCreditAcntNbr = ui_->cbCreditAcntNbr;
+    cbBankAccountCodeStr = ui_->cbBankAccountCodeStr;
+    ckbActiveYnBool = ui_->ckbActiveYnBool;
+    cbCrDeptId = ui_->cbCrDeptId;
+    lblCreditAcntNbr = ui_->lblCreditAcntNbr;
 }
+
+TCRMTWToolSummaryCodeFrame::~TCRMTWToolSummaryCodeFrame() = default;
 
 void TCRMTWToolSummaryCodeFrame::LoadCombos()
 {
@@ -80,5 +44,5 @@ void TCRMTWToolSummaryCodeFrame::ArrangeForAdvancedGL(bool showAdvanced)
 {
     lblCreditAcntNbr->setVisible(showAdvanced);
     cbCreditAcntNbr->setVisible(showAdvanced);
-    if (auto* form = qobject_cast<QFormLayout*>(layout())) form->setRowVisible(cbCreditAcntNbr, showAdvanced);
+    ui_->layFields->setRowVisible(cbCreditAcntNbr, showAdvanced);
 }

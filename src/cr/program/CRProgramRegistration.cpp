@@ -17,6 +17,7 @@
 #include "CRComboCodeTables.h"
 #include "CRListRows.h"
 #include "CRMRWToolCodeTableFrms.h"
+#include "CRMTWToolSummaryCodeFrm.h"
 #include "CROptionBusinessRules.h"
 #include "CRPaymentTypeBusinessRules.h"
 #include "CRReportDispatch.h"
@@ -87,6 +88,8 @@ void RegisterCashReceiptsProgram()
     RegisterCrCodeTableToolForms();
     RegisterCrCategoryToolForms();
     RegisterCrPayerWindowForms();
+
+    RegisterCrSummaryCodeToolForms();
     RegisterReportEmailPreferencesForm();
     qor::reports::RegisterFrameworkReportEntryPoints();
     RegisterCRReportEntryPoints();

@@ -435,7 +435,8 @@ TEST_F(CRFirstRun, WelcomeCreatesADatabaseAndTheFirstLoginOpensTheMainWindow)
     EXPECT_EQ(crFirstRunItems(form.lbTasks()), (std::vector<std::string>{"Start Page", "Manage Payers"}));
     EXPECT_EQ(
         crFirstRunItems(form.lbTools()),
-        (std::vector<std::string>{"Departments", "Payment Methods", "Reporting Categories", "Customer Categories"}));
+        (std::vector<std::string>{"Departments", "Payment Methods", "Reporting Categories", "Customer Categories",
+                                  "Summary Codes"}));
     EXPECT_TRUE(form.CRReportsReceiptsRptsAction->isEnabled());
     // The report panels follow the rights: preferences and copy for the
     // cash-receipts administrator, the e-mail settings for a user who is no
