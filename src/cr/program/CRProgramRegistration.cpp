@@ -2,6 +2,7 @@
 
 #include "BBBanks.h"
 #include "CRMainFrm.h"
+#include "CRMTWFrm.h"
 #include "CRComboCustomer.h"
 #include "CRComboReportingCats.h"
 #include "CRComboSummaryCodes.h"
@@ -85,6 +86,7 @@ void RegisterCashReceiptsProgram()
     RegisterFormClass(QorFormClassOf<TQorWebsiteLinksPanelForm>());
     RegisterCrCodeTableToolForms();
     RegisterCrCategoryToolForms();
+    RegisterCrTranCodeWindows();
     RegisterReportEmailPreferencesForm();
     qor::reports::RegisterFrameworkReportEntryPoints();
     RegisterCRReportEntryPoints();
