@@ -1,5 +1,6 @@
 #include "CRUserDefaults.h"
 
+#include "CRDepartmentBusinessRules.h"
 #include "CRUserOption.h"
 
 std::function<int32_t()>& CrDefaultDepartmentKeyHook()
@@ -22,4 +23,11 @@ int32_t CrDefaultDepartmentKey()
 bool CrShowAdvancedGL()
 {
     return CrShowAdvancedGLHook() ? CrShowAdvancedGLHook()() : TCRUserOption::ReadShowAdvancedGL();
+}
+
+std::string CrDefaultDepartmentName()
+{
+    if (!CrDefaultDepartmentKeyHook()) return TCRUserOption::ReadDefaultDepartment();
+    const TCRDepartment* department = TCRDepartment::FindByKey(CrDefaultDepartmentKeyHook()());
+    return department ? department->DeptName() : std::string();
 }

@@ -2,6 +2,7 @@
 
 #include "BBBanks.h"
 #include "CRMainFrm.h"
+#include "CRMTWFrm.h"
 #include "CRComboCustomer.h"
 #include "CRComboReportingCats.h"
 #include "CRComboSummaryCodes.h"
@@ -90,6 +91,7 @@ void RegisterCashReceiptsProgram()
     RegisterCrPayerWindowForms();
 
     RegisterCrSummaryCodeToolForms();
+    RegisterCrTranCodeWindows();
     RegisterReportEmailPreferencesForm();
     qor::reports::RegisterFrameworkReportEntryPoints();
     RegisterCRReportEntryPoints();

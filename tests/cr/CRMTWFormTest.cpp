@@ -1,0 +1,294 @@
+// The transaction-code window on a real embedded database, driven through
+// its widgets and actions: the list and its quick search (status All), New
+// with and without a default department, a saved code outside the filter
+// still listed, the grid's guards (no department, a second line of a None
+// code), the Amt/Pct format, paging back and forth, and what closing does
+// after a save or a delete. A picture with realistic codes goes to the
+// build's screens folder.
+#include "CRMTWFrm.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <cstdio>
+
+#include "CRCopyTransactionCode.h"
+#include "CRDepartmentBusinessRules.h"
+#include "CRListRows.h"
+#include "CRMTWDetailFrme.h"
+#include "CRMTWSearchCriteria.h"
+#include "CRMainWindowContext.h"
+#include "CROptionBusinessRules.h"
+#include "CRSummaryCodes.h"
+#include "CRTransactionCodes.h"
+#include "CRUserDefaults.h"
+#include "CrCodesTestDb.h"
+#include "CrTranCodeSeed.h"
+#include "IncCombo.h"
+#include "QorApplicationExceptions.h"
+#include "QorCXGDataSource.h"
+#include "QorGridView.h"
+#include "TestSupport.h"
+
+namespace {
+
+using crtest::SeedTranCode;
+
+class CrMtwMainWindowStandIn : public IQORBusinessRollupFormContext {
+public:
+    void SetRollupMode(int mode) override { Mode = mode; }
+    int RollupMode() const override { return Mode; }
+    void CancelTaskFormChanges() override {}
+    void ApplyTaskFormChanges() override {}
+    int Mode = 0;
+};
+
+class CrMtwWindow : public crtest::CrCodesDbTest {
+protected:
+    static void SetUpTestSuite() { RegisterCrTranCodeWindows(); }
+    static void TearDownTestSuite() { UnregisterCrTranCodeWindows(); }
+    void SetUp() override
+    {
+        RegisterCrListRowClasses(storage);
+        RegisterCrDepartmentClass(storage);
+        CrCodesDbTest::SetUp();
+        AddSummaryCode(2, "SEWER", "GEN", "100-000-10100.000", "200-000-40100.000");
+        // The combos list active departments only.
+        Exec("update CR_DEPARTMENTS set ACTIVE_YN = 'y'");
+        Exec("alter sequence cr_transaction_codes_ids restart with 500");
+        Exec("alter sequence cr_transaction_code_dtls_ids restart with 50000");
+        SeedTranCode(db, 10, 5, "Dog", "Dog license", 1, {{1, "15", "Dog license fee"}});
+        SeedTranCode(db, 11, 5, "Bldg", "Building permit", 2, {{1, "60", "Permit fee"}, {2, "40", "Sewer connection"}});
+        SeedTranCode(db, 12, 5, "Copies", "Photocopies", 3, {{1, "0", "Copies"}});
+        SeedTranCode(db, 13, 5, "Old", "Retired fee", 3, {{1, "0", "Old"}}, false);
+        SeedTranCode(db, 20, 6, "Tax", "Property tax", 3, {{1, "0", "Tax"}});
+        SeedTranCode(db, 21, 6, "Lien", "Tax lien", 3, {{1, "0", "Lien"}}, false);
+        SetRollupScreenWidthProvider([](const QWidget*) { return 1280; });
+        SetCRMainWindowContext(&mainWindow);
+        CrPlainTranCodeCacheDropHook() = [this] { ++cacheDrops; };
+        CrRefreshOpenReceiptsHook() = [this] { ++refreshes; };
+        CrShowAdvancedGLHook() = [] { return true; };
+    }
+    void TearDown() override
+    {
+        delete form.data();
+        CrShowAdvancedGLHook() = nullptr;
+        CrRefreshOpenReceiptsHook() = nullptr;
+        CrPlainTranCodeCacheDropHook() = nullptr;
+        SetCRMainWindowContext(nullptr);
+        SetRollupScreenWidthProvider(nullptr);
+        CrCodesDbTest::TearDown();
+    }
+    void open()
+    {
+        form = new TCRMTWForm();
+        form->resize(900, 640);
+        form->show();
+        QApplication::processEvents();
+    }
+    QStringList column(int c) const
+    {
+        QStringList texts;
+        QTreeWidget* list = form->ListView();
+        for (int i = 0; i < list->topLevelItemCount(); ++i) texts << list->topLevelItem(i)->text(c);
+        return texts;
+    }
+    void run(void (TCRMTWForm::*action)())
+    {
+        qor::CallGuarded([&] { ((*form).*action)(); });
+    }
+    TCRTransactionCode& shownCode() { return form->Rules()->TransactionCode(); }
+    // A summary line as the grid's cells would write it.
+    void addLine(const char* summary, const char* amount)
+    {
+        auto* line = static_cast<TCRTransactionCodeDetail*>(shownCode().CRTransactionCodeDetails().AddModel());
+        line->SetSummaryCode(summary);
+        line->SetCrReportingCatId(1);
+        line->SetAmtPct(qor::Money::parse(amount));
+    }
+
+    CrMtwMainWindowStandIn mainWindow;
+    QPointer<TCRMTWForm> form;
+    int cacheDrops = 0;
+    int refreshes = 0;
+};
+
+TEST_F(CrMtwWindow, ListsTheActiveCodesOfTheUsersDepartmentAndTheQuickSearchWithStatusAll)
+{
+    open();
+    EXPECT_EQ(form->windowTitle(), "Manage Transaction Codes");
+    EXPECT_EQ(column(1), (QStringList{"Bldg", "Copies", "Dog"}));
+    EXPECT_EQ(column(0), (QStringList{"Clerk", "Clerk", "Clerk"}));
+    EXPECT_EQ(column(3), (QStringList{"Percent", "None", "Flat"}));
+    EXPECT_EQ(column(4), (QStringList{"Active", "Active", "Active"}));
+
+    TCRMTWQuickSearchForm search;
+    search.SetRelatedForm(form);
+    EXPECT_EQ(search.cbDepartmentName()->Text(), "Clerk");
+    EXPECT_FALSE(search.btnAdvanced->isVisibleTo(&search));
+    search.cbDepartmentName()->AssignText("Treasurer");
+    search.cbStatus()->SelectItem(2);
+    search.CheckAndSearch();
+    EXPECT_EQ(column(1), (QStringList{"Lien", "Tax"}));
+    EXPECT_EQ(column(4), (QStringList{"Inactive", "Active"}));
+    search.cbStatus()->SelectItem(1);
+    search.cbDepartmentName()->AssignText("");
+    search.cbTransactionCode()->AssignText("o");
+    search.CheckAndSearch();
+    EXPECT_EQ(column(1), (QStringList{"Old"}));
+
+    // The detail of a code shows its lines.
+    search.cbStatus()->SelectItem(2);
+    search.cbTransactionCode()->AssignText("");
+    search.CheckAndSearch();
+    const int bldg = column(1).indexOf("Bldg");
+    ASSERT_GE(bldg, 0);
+    form->SelectListRow(bldg);
+    form->ListView()->setCurrentItem(form->ListView()->topLevelItem(bldg));
+    QTest::keyClick(form->ListView(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(form->Frame().edtTranscode()->text(), "Bldg");
+    EXPECT_TRUE(form->Frame().rbCalcTypePercent()->isChecked());
+    EXPECT_TRUE(form->Frame().PercentFormat());
+    ASSERT_NE(form->Frame().cxgCRTransactionCodeDetails()->DataSource(), nullptr);
+    EXPECT_EQ(form->Frame().cxgCRTransactionCodeDetails()->DataSource()->RecordCount(), 2);
+    qortest::saveScreenshot(*form, "cr_transaction_codes_window");
+}
+
+TEST_F(CrMtwWindow, ANewCodeSavedOutsideTheFilterIsStillListed)
+{
+    open();
+    form->actNewExecute();
+    EXPECT_EQ(mainWindow.Mode, 2);
+    EXPECT_EQ(form->Rules()->WindowMode(), 2);
+    EXPECT_EQ(shownCode().CrDeptId(), 5) << "the user's default department";
+    EXPECT_EQ(form->Frame().cbCrdeptid()->Text(), "Clerk");
+    EXPECT_TRUE(form->Frame().HasDepartment());
+    // An inactive code of another department: outside the list's filter.
+    form->Frame().cbCrdeptid()->SelectByKey("6");
+    form->Frame().edtTranscode()->setText("Park");
+    form->Frame().edtTransdescr()->setText("Park shelter rental");
+    QTest::mouseClick(form->Frame().rbCalcTypeFlat(), Qt::LeftButton, {}, QPoint(8, 8));
+    form->Frame().ckbActiveYnBool()->setChecked(false);
+    addLine("WATER", "25");
+    run(&TCRMTWForm::actSaveExecute);
+    EXPECT_EQ(Value("select TRANS_CODE_UPPER || ':' || CR_DEPT_ID || ':' || ACTIVE_YN || ':' || CR_CALC_TYPE_ID "
+                    "from CR_TRANSACTION_CODES where TRANS_CODE = 'Park'"),
+              "PARK:6:n:1");
+    EXPECT_EQ(mainWindow.Mode, 0);
+    EXPECT_TRUE(column(1).contains("Park")) << column(1).join(",").toStdString();
+    EXPECT_TRUE(form->CodesChanged());
+    EXPECT_TRUE(form->CacheStale());
+    EXPECT_EQ(form->Criteria().KeyList().size(), 1u);
+
+    // Without a default department the department combo waits for one.
+    CrDefaultDepartmentKeyHook() = [] { return 0; };
+    form->actNewExecute();
+    EXPECT_FALSE(form->Frame().HasDepartment());
+    run(&TCRMTWForm::actCancelExecute);
+    EXPECT_EQ(mainWindow.Mode, 0);
+}
+
+TEST_F(CrMtwWindow, TheGridRefusesLinesBeforeADepartmentAndASecondLineOfANoneCode)
+{
+    open();
+    CrDefaultDepartmentKeyHook() = [] { return 0; };
+    form->actNewExecute();
+    TQorGridView* grid = form->Frame().cxgCRTransactionCodeDetails();
+    presenter.Messages.clear();
+    bool handled = false;
+    form->Frame().NavigatorButtonClick(7, handled);
+    EXPECT_TRUE(handled);
+    ASSERT_EQ(presenter.Messages.size(), 1u);
+    EXPECT_EQ(presenter.Messages[0].Text, kCrMtwNeedDepartment);
+    EXPECT_EQ(grid->DataSource() ? grid->DataSource()->RecordCount() : 0, 0);
+
+    shownCode().SetCrDeptId(5);
+    form->Frame().cbCrdeptid()->AssignText("Clerk");
+    addLine("WATER", "5");
+    grid->DataSource()->ReloadCollection();
+    ASSERT_TRUE(shownCode().CalcTypeNone());
+    // The navigator's add says why; the grid's own insert is refused silently.
+    handled = false;
+    EXPECT_THROW(form->Frame().NavigatorButtonClick(7, handled), qor::Exception);
+    presenter.Messages.clear();
+    handled = false;
+    form->Frame().NavigatorButtonClick(6, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(presenter.Messages.empty());
+    // A Flat code may take another line once the first is complete.
+    shownCode().SetCalcTypeFlat(true);
+    handled = true;
+    form->Frame().NavigatorButtonClick(7, handled);
+    EXPECT_FALSE(handled);
+    EXPECT_FALSE(form->Frame().RowIsBlank(0));
+    run(&TCRMTWForm::actCancelExecute);
+}
+
+TEST_F(CrMtwWindow, AmountsShowAsCurrencyOrAsPercent)
+{
+    const struct {
+        double value;
+        bool percent;
+        const char* text;
+    } cases[] = {{1234.5, false, "$1,234.50"}, {-12, false, "($12.00)"}, {33.3333, true, "33.33"},
+                 {-0.5, true, "(0.50)"},       {0, false, "$0.00"},      {1234567.891, true, "1234567.89"}};
+    for (const auto& c : cases) EXPECT_EQ(CrMtwAmountText(c.value, c.percent), c.text) << c.value;
+}
+
+TEST_F(CrMtwWindow, PagesForwardAndBack)
+{
+    for (int i = 0; i < 130; ++i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "P%03d", i);
+        SeedTranCode(db, 100 + i, 5, code, std::string("Permit ") + code, 3, {});
+    }
+    open();
+    EXPECT_EQ(form->ListView()->topLevelItemCount(), 60);
+    EXPECT_EQ(column(1).first(), "Bldg");
+    form->actNextPageExecute();
+    const QString secondFirst = column(1).first();
+    EXPECT_EQ(secondFirst, "P057");
+    form->actNextPageExecute();
+    EXPECT_TRUE(form->AtLastPage());
+    EXPECT_EQ(column(1).last(), "P129");
+    form->actPriorPageExecute();
+    EXPECT_EQ(column(1).first(), secondFirst);
+    form->actFirstPageExecute();
+    EXPECT_EQ(column(1).first(), "Bldg");
+}
+
+TEST_F(CrMtwWindow, ClosingAfterASaveOffersTheRefreshAfterADeleteOnlyDropsTheCache)
+{
+    open();
+    const int dog = column(1).indexOf("Dog");
+    form->SelectListRow(dog);
+    form->ShowCurrent();
+    presenter.QueueAnswer(mrYes);
+    run(&TCRMTWForm::actDeleteExecute);
+    EXPECT_EQ(Value("select count(*) from CR_TRANSACTION_CODES where TRANS_CODE = 'Dog'"), "0");
+    EXPECT_TRUE(form->CacheStale());
+    EXPECT_FALSE(form->CodesChanged());
+    delete form.data();
+    EXPECT_EQ(cacheDrops, 1);
+    EXPECT_EQ(refreshes, 0);
+
+    // After a save, closing runs the refresh when the user may and the
+    // ledger is posted per deposit, never when posted per receipt.
+    SetOptions("d", false);
+    EXPECT_TRUE(CrMtwWindowClosing(true, true, true));
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_FALSE(CrMtwWindowClosing(true, true, false));
+    SetOptions("r", false);
+    EXPECT_FALSE(CrMtwWindowClosing(true, true, true));
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(cacheDrops, 4);
+}
+
+}  // namespace
