@@ -14,6 +14,7 @@ pictures=(
   CrDepartmentsToolWindowList CrPaymentMethodsToolWindow
   CrReportingCategoriesToolWindow CrCustomerCategoriesToolWindow
   CRMCWDetailFrame CRMTWToolSummaryCodeAddForm bbBankAccountFundsForm
+  BBBanksToolWindow
   ReportSelection ReportPreferencesPanel report_email_preferences
 )
 run=()

@@ -1,6 +1,7 @@
 #include "CRProgramRegistration.h"
 
 #include "BBBanks.h"
+#include "BBBanksToolFrm.h"
 #include "CRMainFrm.h"
 #include "CRComboCustomer.h"
 #include "CRComboReportingCats.h"
@@ -85,6 +86,7 @@ void RegisterCashReceiptsProgram()
     RegisterFormClass(QorFormClassOf<TQorWebsiteLinksPanelForm>());
     RegisterCrCodeTableToolForms();
     RegisterCrCategoryToolForms();
+    RegisterBBBanksToolForms();
     RegisterReportEmailPreferencesForm();
     qor::reports::RegisterFrameworkReportEntryPoints();
     RegisterCRReportEntryPoints();
