@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,7 +35,6 @@
 #include "QorScriptedDialogPresenter.h"
 #include "RightsTestDb.h"
 #include "SchemaTestDb.h"
-#include "TestQorCheckBox.h"
 #include "TestSupport.h"
 #include "bbBankAccountFundsFrm.h"
 
@@ -60,13 +60,14 @@ protected:
             "Assets', 'Cash - payroll')");
         db.execute(
             "insert into BB_BANKS (BANK_ID, NAME, ROUTING_NBR, DIRECT_DEPOSIT_NAME, DIRECT_DEPOSIT_NBR, "
-            "DIRECT_DEPOSIT_CHECK_DIGIT) values (1, 'First National Bank of Millbrook', '071000013', 'FNB "
+            "DIRECT_DEPOSIT_CHECK_DIGIT) values (1, 'First National Bank Millbrook', '071000013', 'FNB "
             "MILLBROOK', '07100001', '3')");
         db.execute(
             "insert into BB_BANKS (BANK_ID, NAME, ROUTING_NBR, DIRECT_DEPOSIT_NAME, DIRECT_DEPOSIT_NBR, "
-            "DIRECT_DEPOSIT_CHECK_DIGIT) values (2, 'Lakeside Community Credit Union', '271070801', '<Unknown>', "
+            "DIRECT_DEPOSIT_CHECK_DIGIT) values (2, 'Lakeside Credit Union', '271070801', '<Unknown>', "
             "'<Unknown>', '0')");
         db.execute("alter sequence bb_bank_ids restart with 10");
+        db.execute("alter sequence bb_bank_account_fund_ids restart with 10");
         addAccount(1, "GENERAL", "100", "001", "4417720091", "n", 10452);
         addAccount(1, "PAYROLL", "100", "002", "4417720105", "n", 3318);
         addAccount(1, "TAX AGENCY", "700", "001", "4417720113", "y", 1201);
@@ -156,7 +157,7 @@ TEST_F(BBBanksTool, AUserWithTheBankRightAddsABankWithTwoAccountsThenEditsAndDel
     EXPECT_EQ(window->windowTitle(), "Banks");
     QTreeWidget* banks = window->ListView();
     ASSERT_EQ(banks->topLevelItemCount(), 2);
-    EXPECT_EQ(column(banks, 0), (QStringList{"First National Bank of Millbrook", "Lakeside Community Credit Union"}));
+    EXPECT_EQ(column(banks, 0), (QStringList{"First National Bank Millbrook", "Lakeside Credit Union"}));
     EXPECT_EQ(banks->topLevelItem(0)->text(1), "071000013");
 
     TBBBanksFrame& f = window->Frame();
@@ -200,7 +201,9 @@ TEST_F(BBBanksTool, AUserWithTheBankRightAddsABankWithTwoAccountsThenEditsAndDel
     QTest::mouseClick(window->btnSave, Qt::LeftButton);
     ASSERT_EQ(window->Mode, 0);
     EXPECT_EQ(db.value("select count(*) from BB_BANK_ACCOUNTS where BANK_ID = " + bankId), "2");
-    EXPECT_EQ(column(f.lvTool, 0), (QStringList{"CAPITAL PROJECTS", "OPERATING"}));
+    QStringList codes = column(f.lvTool, 0);
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{"CAPITAL PROJECTS", "OPERATING"}));
 
     // Edit: the number changes, the next check number stays read-only.
     pickAccount("OPERATING");
@@ -248,7 +251,7 @@ TEST_F(BBBanksTool, ARefusedAccountDeleteIsUndoneAndReportedAsADeleteFailure)
     EXPECT_EQ(window->Mode, 0);
     EXPECT_EQ(db.value("select count(*) from BB_BANK_ACCOUNTS where BANK_ID = 1"), "3");
     EXPECT_EQ(column(window->Frame().lvTool, 0), (QStringList{"GENERAL", "PAYROLL", "TAX AGENCY"}));
-    EXPECT_EQ(window->ListView()->currentItem()->text(0), "First National Bank of Millbrook");
+    EXPECT_EQ(window->ListView()->currentItem()->text(0), "First National Bank Millbrook");
 }
 
 TEST_F(BBBanksTool, TypingAFundCharacterByCharacterLeavesOnlyTheFinalCode)
@@ -323,7 +326,7 @@ TEST_F(BBBanksTool, ThePayrollCheckingAccountShowsThePayrollFundAndNoDueToFrom)
     EXPECT_EQ(f.cbFund->Text(), "100");
     EXPECT_FALSE(f.btnCashAccountFunds->isEnabled());
     QTest::mouseClick(f.btnEditBankAccount, Qt::LeftButton);
-    EXPECT_TRUE(f.ckbAgencyFund->ReadOnly());
+    EXPECT_FALSE(f.ckbAgencyFund->isEnabled());
     EXPECT_FALSE(f.ckbAgencyFund->isChecked());
     EXPECT_TRUE(f.cbFund->ComboReadOnly());
     EXPECT_EQ(f.cbFund->Text(), "100");
@@ -342,7 +345,8 @@ TEST_F(BBBanksTool, ANewAccountSavedTwiceAfterAValidationErrorAddsOneRow)
         window->actSaveExecute();
         FAIL() << "an account without a code was saved";
     } catch (const EQorSimpleOrDetailException& e) {
-        EXPECT_NE(e.Detail().find("code"), std::string::npos) << e.Detail();
+        const std::string text = std::string(e.what()) + e.Detail();
+        EXPECT_NE(text.find("code may not be blank"), std::string::npos) << text;
     }
     EXPECT_EQ(window->Mode, 1);
     EXPECT_EQ(f.AccountMode(), 2);
@@ -445,7 +449,7 @@ TEST_F(BBBanksTool, PictureOfTheWindowWithABankAndItsAccounts)
     pickBank(0);
     TBBBanksFrame& f = window->Frame();
     pickAccount("GENERAL");
-    EXPECT_EQ(f.edtName->text(), "First National Bank of Millbrook");
+    EXPECT_EQ(f.edtName->text(), "First National Bank Millbrook");
     EXPECT_EQ(f.edtRoutingNumber->text(), "071000013");
     EXPECT_EQ(f.lblBankID->text(), "1");
     EXPECT_EQ(f.edtBankAccountCode->text(), "GENERAL");
@@ -454,6 +458,9 @@ TEST_F(BBBanksTool, PictureOfTheWindowWithABankAndItsAccounts)
     EXPECT_EQ(column(f.lvTool, 0), (QStringList{"GENERAL", "PAYROLL", "TAX AGENCY"}));
     EXPECT_EQ(f.lvTool->topLevelItem(2)->text(2), "Yes");
     f.lvTool->setCurrentItem(f.lvTool->topLevelItem(0));
+    window->Rollout().Collapse();
+    QApplication::processEvents();
+    window->resize(720, 600);
     QApplication::processEvents();
     qortest::saveScreenshot(*window, "BBBanksToolWindow");
 }

@@ -1,6 +1,7 @@
 #include "BBBanksFrme.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTreeWidget>
@@ -21,7 +22,7 @@
 #include "QorExceptions.h"
 #include "QorStrUtils.h"
 #include "QorText.h"
-#include "TestQorCheckBox.h"
+#include <QCheckBox>
 #include "ui_BBBanksFrme.h"
 
 namespace {
@@ -98,9 +99,8 @@ TBBBanksFrame::TBBBanksFrame(QWidget* parent) : TKYSUIFrame(parent), ui_(std::ma
     detailRollout_->Body()->layout()->addWidget(lvTool);
     ui_->DetailRolloutHost->layout()->addWidget(&rollout);
     lvTool->setMinimumHeight(110);
+    lvTool->setMaximumHeight(150);
     lvTool->setAlternatingRowColors(true);
-    const int widths[] = {110, 95, 80, 100};
-    for (int c = 0; c < 4; ++c) lvTool->setColumnWidth(c, widths[c]);
     rollout.SetCaption(QString::fromLatin1(kBanksDetailCaption));
     rollout.SetCollapsed(true);
     connect(detailRollout_, &TQORRollout::collapsed, this,
@@ -129,6 +129,11 @@ TBBBanksFrame::TBBBanksFrame(QWidget* parent) : TKYSUIFrame(parent), ui_(std::ma
     connect(btnCashAccountFunds, &QPushButton::clicked, this,
             [this] { qor::CallGuarded([this] { btnCashAccountFundsClick(); }); });
     LoadLabels();
+    // At least the given widths, and wide enough for the headings.
+    const int widths[] = {110, 95, 80, 100};
+    const QFontMetrics metrics(lvTool->header()->font());
+    for (int c = 0; c < 4; ++c)
+        lvTool->setColumnWidth(c, std::max(widths[c], metrics.horizontalAdvance(lvTool->headerItem()->text(c)) + 16));
     SwitchEditMode(false);
 }
 

@@ -34,7 +34,7 @@ class TQORCalendarEdit;
 class TQORCurrencyEdit;
 class TQORRollout;
 class TQORCustomBusinessRules;
-class TTestQorCheckBox;
+class QCheckBox;
 
 class TBBBanksFrame : public TKYSUIFrame {
     Q_OBJECT
@@ -108,8 +108,8 @@ public:
     TIncCombo* cbFund;
     TIncCombo* cbDepart;
     TIncCombo* cbAccount;
-    TTestQorCheckBox* ckbActiveYnBool;
-    TTestQorCheckBox* ckbAgencyFund;
+    QCheckBox* ckbActiveYnBool;
+    QCheckBox* ckbAgencyFund;
     TQORCalendarEdit* edtLastReconcileDate;
     TQORCurrencyEdit* edtLastReconcileBalance;
     QPushButton* btnNewBankAccount;

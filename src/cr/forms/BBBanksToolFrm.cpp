@@ -97,11 +97,19 @@ TBBBanksToolForm::TBBBanksToolForm(QWidget* parent) : TKYSViewPopupToolWindowInl
     btnNew->setText(actNew->text());
     btnEdit->setText(actEdit->text());
 
+    // The help pane sits at the right edge, closed to its anchor button.
+    helpFrame_ = new TQorInlineHelpFrame(this);
+    helpFrame_->setObjectName("frameInlineHelp");
+    QObject::disconnect(helpFrame_->sbHelpAnchor, &QToolButton::toggled, helpFrame_, nullptr);
+    connect(helpFrame_->sbHelpAnchor, &QToolButton::clicked, this, [this] { frameInlineHelpsbHelpAnchorClick(); });
+    helpAnchor_ = std::make_unique<TBBBanksHelpAnchor>(*helpFrame_);
+
     auto* detailLayout = new QVBoxLayout(DetailArea());
     detailLayout->setContentsMargins(0, 0, 0, 0);
     frame_ = new TBBBanksFrame(DetailArea());
     frame_->setObjectName("frameBanks");
     detailLayout->addWidget(frame_);
+    detailLayout->addStretch(1);
     frame_->btnNewBankAccount->setText("New &Bank Account");
     frame_->btnEditBankAccount->setText("Edit B&ank Account");
     frame_->btnCashAccountFunds->setText("Cash Account &Funds");
@@ -129,12 +137,6 @@ TBBBanksToolForm::TBBBanksToolForm(QWidget* parent) : TKYSViewPopupToolWindowInl
     BindViewService(listService_.get());
     UseListForm(kBanksListForm);
 
-    // The help pane sits at the right edge, closed to its anchor button.
-    helpFrame_ = new TQorInlineHelpFrame(this);
-    helpFrame_->setObjectName("frameInlineHelp");
-    QObject::disconnect(helpFrame_->sbHelpAnchor, &QToolButton::toggled, helpFrame_, nullptr);
-    connect(helpFrame_->sbHelpAnchor, &QToolButton::clicked, this, [this] { frameInlineHelpsbHelpAnchorClick(); });
-    helpAnchor_ = std::make_unique<TBBBanksHelpAnchor>(*helpFrame_);
     resize(700, 640);
     SetInlineHelpFrame(helpAnchor_.get());
     placeHelpFrame();
