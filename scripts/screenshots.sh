@@ -14,7 +14,7 @@ pictures=(
   CrDepartmentsToolWindowList CrPaymentMethodsToolWindow
   CrReportingCategoriesToolWindow CrCustomerCategoriesToolWindow
   CRMCWDetailFrame CRMTWToolSummaryCodeAddForm bbBankAccountFundsForm
-  CrSummaryCodesToolWindow
+  CrSummaryCodesToolWindow BBBanksToolWindow
   ReportSelection ReportPreferencesPanel report_email_preferences
   CrPayerWindow CrPayerWindowDetail
   cr_transaction_codes_window cr_copy_transaction_codes

@@ -116,6 +116,15 @@ const TCRCodeTableList crCodeTableLists[] = {
      CR_BY_KEY(CustomerCategories), CR_SECOND(TCustomCrListCustomerCategory, CustomerCategory),
      &crListRulesOf<TCrListCustomerCategoryBusinessRules, TCrListCustomerCategory>,
      &crEmptyListRulesOf<TCrListCustomerCategoryBusinessRules>},
+    {TCRCodeTable::ctBanks, "BB_LIST_BANKS", TCRListPaging::AllRows, "Bank with ID of %d, name of %s has been deleted",
+     "More than one Bank with ID of %d, name of %s found.", false,
+     [](KYDao::TStorage& s, int32_t count, std::string_view where, std::string_view order) -> TCustomModels* {
+         return s.FetchBbListBanksFirstPage(count, where, order);
+     },
+     nullptr, nullptr, nullptr,
+     [](KYDao::TStorage& s, int32_t key) -> TCustomModels* { return s.FetchBbBanksByKey(key); },
+     CR_SECOND(TCustomBbListBank, Name), &crListRulesOf<TBbListBankBusinessRules, TBbListBank>,
+     &crEmptyListRulesOf<TBbListBankBusinessRules>},
 };
 
 #undef CR_PAGE

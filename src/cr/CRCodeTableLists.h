@@ -45,7 +45,8 @@ enum class TCRCodeTable {
     ctSummaryCodes,
     ctTransactionCodes,
     ctReasonCodes,
-    ctCustomerCategories
+    ctCustomerCategories,
+    ctBanks
 };
 
 // One member of the family.
@@ -179,5 +180,6 @@ CR_CODE_TABLE_LIST_CLASSES(SummaryCode, TCRCodeTable::ctSummaryCodes)
 CR_CODE_TABLE_LIST_CLASSES(TransactionCode, TCRCodeTable::ctTransactionCodes)
 CR_CODE_TABLE_LIST_CLASSES(ReasonCode, TCRCodeTable::ctReasonCodes)
 CR_CODE_TABLE_LIST_CLASSES(CustomerCategory, TCRCodeTable::ctCustomerCategories)
+CR_CODE_TABLE_LIST_CLASSES(Bank, TCRCodeTable::ctBanks)
 
 #undef CR_CODE_TABLE_LIST_CLASSES

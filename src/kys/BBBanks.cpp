@@ -1,5 +1,6 @@
 #include "BBBanks.h"
 
+#include <QByteArray>
 #include <QLocale>
 #include <algorithm>
 #include <climits>
@@ -123,6 +124,27 @@ TBBBank::~TBBBank()
     // The account list may outlive the bank in the heap: its new items no
     // longer reach this bank.
     if (alive_) *alive_ = nullptr;
+}
+
+const TPropertyTable& TBBBank::PublishedProperties() const
+{
+    using Getter = std::string (TBBBank::*)() const;
+    using Setter = void (TBBBank::*)(std::string_view);
+    const auto text = [](const char* name, Getter get, Setter set) {
+        return MakeProp<TBBBank>(
+            name, TTypeKind::tkLString, "string",
+            [get](const TBBBank& b) { return QVariant(QByteArray::fromStdString((b.*get)())); },
+            [set](TBBBank& b, const QVariant& v) { (b.*set)(v.toByteArray().toStdString()); });
+    };
+    static const TPropertyTable table = [&] {
+        TPropertyTable t = TCustomBbBank::PublishedProperties();
+        t.Add(text("RoutingNumber", &TBBBank::RoutingNumber, &TBBBank::SetRoutingNumber));
+        t.Add(text("DirectDepName", &TBBBank::DirectDepName, &TBBBank::SetDirectDepName));
+        t.Add(text("DirectDepNbr", &TBBBank::DirectDepNbr, &TBBBank::SetDirectDepNbr));
+        t.Add(text("DirectDepCheckDigit", &TBBBank::DirectDepCheckDigit, &TBBBank::SetDirectDepCheckDigit));
+        return t;
+    }();
+    return table;
 }
 
 std::string TBBBank::RoutingNumber() const

@@ -52,6 +52,10 @@ public:
     ~TBBBank() override;
 
     int32_t PrimaryKeyValue() const override { return static_cast<int32_t>(BankId()); }
+    // The columns and the blank-reading texts of the placeholders, so that a
+    // window binds its fields to RoutingNumber, DirectDepName, DirectDepNbr
+    // and DirectDepCheckDigit.
+    const TPropertyTable& PublishedProperties() const override;
     int64_t BankID() const { return BankId(); }
     void SetBankID(int64_t value) { SetBankId(value); }
 

@@ -95,8 +95,8 @@ public:
     void UseListForm(const std::string& className);
     virtual void actNewExecute();
     virtual void actEditExecute();
-    void actSaveExecute();
-    void actCancelExecute();
+    virtual void actSaveExecute();
+    virtual void actCancelExecute();
     void actDeleteExecute();
     void RolloutExpand();
     void RolloutCollapse();

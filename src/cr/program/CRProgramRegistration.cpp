@@ -1,6 +1,7 @@
 #include "CRProgramRegistration.h"
 
 #include "BBBanks.h"
+#include "BBBanksToolFrm.h"
 #include "CRMainFrm.h"
 #include "CRMTWFrm.h"
 #include "CRComboCustomer.h"
@@ -89,9 +90,9 @@ void RegisterCashReceiptsProgram()
     RegisterCrCodeTableToolForms();
     RegisterCrCategoryToolForms();
     RegisterCrPayerWindowForms();
-
     RegisterCrSummaryCodeToolForms();
     RegisterCrTranCodeWindows();
+    RegisterBBBanksToolForms();
     RegisterReportEmailPreferencesForm();
     qor::reports::RegisterFrameworkReportEntryPoints();
     RegisterCRReportEntryPoints();
