@@ -23,6 +23,7 @@
 #include "CrCodesTestDb.h"
 #include "IncCombo.h"
 #include "QorCXGDataSource.h"
+#include "QorConversions.h"
 #include "QorExceptions.h"
 #include "QorFormRegistry.h"
 #include "QorGridView.h"
