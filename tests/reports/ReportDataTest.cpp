@@ -144,6 +144,70 @@ TEST(ReportDataTest, SortKeepsTheOrderOfTheValueComparison)
     }
 }
 
+TEST(ReportDataTest, SortOfALargeReportKeepsTheOrderOfTheValueComparison)
+{
+    // Enough rows for the radix sort of the records. Long texts that share
+    // their first 15 bytes (and tie in the records) before a key that would
+    // order them otherwise; columns whose first value is not of the kind of
+    // the rest (leading nulls, money before other numbers, a boolean among
+    // texts); an empty column; a column mixing texts with numbers, which
+    // falls back to the comparison.
+    TQorReportRowSet rows;
+    for (const char* name : {"N", "LONG", "OTHER", "MONEY", "NUMBER", "ON", "TEXT", "EMPTY", "MIXED"})
+        rows.addField(name, ReportFieldType::Text);
+    const std::vector<ReportValue> longs = {std::string("Municipal Water Dept North"),
+                                            std::string("MUNICIPAL WATER DEPT"),
+                                            std::string("municipal water department"),
+                                            std::string("Municipal Water Dept South"),
+                                            std::string("Municipal Water"),
+                                            std::string("Municipal Water "),
+                                            std::string("Municipal Water D"),
+                                            std::string("County Treasurer Office"),
+                                            ReportValue{}};
+    const std::vector<ReportValue> others = {std::string("Parks and Recreation Fund"),
+                                             std::string("PARKS AND RECREATION"), std::string("Parks and recreation f"),
+                                             std::string("Zed")};
+    const std::vector<ReportValue> money = {
+        qor::Money::fromCents(-250), qor::Money::fromCents(0), ReportValue{},
+        qor::Money::fromCents(99),   qor::Money::fromRaw(-1),  qor::Money::fromCents(123456789)};
+    const std::vector<ReportValue> number = {int64_t(3), 2.5, ReportValue{}, -0.0, 0.0, int64_t(-7), 1e300};
+    const std::vector<ReportValue> dates = {qor::DateTime::fromDate(2026, 1, 2), qor::DateTime::fromDate(1899, 12, 1),
+                                            qor::DateTime::fromDate(2025, 12, 31), qor::DateTime(45000.5)};
+    const std::vector<ReportValue> texts = {std::string("smith"), std::string("Smith"), true,
+                                            std::string("A"),     std::string(""),      false};
+    const std::vector<ReportValue> mixed = {std::string("10"), int64_t(9), std::string("abc"), ReportValue{}, 2.5};
+    const int count = 1500;
+    for (int r = 0; r < count; ++r) {
+        const size_t i = static_cast<size_t>(r) * 7919;
+        rows.appendRow({int64_t(r), longs[(i / 2) % longs.size()], others[(i / 3) % others.size()],
+                        money[i % money.size()],
+                        r == 0 ? ReportValue(qor::Money::fromCents(5)) : number[(i / 5) % number.size()],
+                        r < 300 ? ReportValue{} : dates[(i / 7) % dates.size()], texts[(i / 11) % texts.size()],
+                        ReportValue{}, mixed[(i / 13) % mixed.size()]});
+    }
+    const std::vector<std::vector<IndexField>> cases = {
+        {{"LONG", false}},
+        {{"LONG", true}, {"N", false}},
+        {{"LONG", false}, {"MONEY", true}},
+        {{"LONG", true}, {"OTHER", false}, {"N", true}},
+        {{"OTHER", false}, {"LONG", false}, {"MONEY", false}},
+        {{"MONEY", true}},
+        {{"NUMBER", false}, {"N", true}},
+        {{"ON", true}, {"TEXT", false}},
+        {{"TEXT", true}, {"EMPTY", false}, {"ON", false}},
+        {{"EMPTY", true}},
+        {{"MIXED", false}, {"LONG", true}},
+        {{"LONG", false}, {"LONG", true}, {"OTHER", false}, {"TEXT", false}, {"MONEY", false}, {"N", true}},
+    };
+    for (const auto& index : cases) {
+        std::string label;
+        for (const IndexField& key : index) label += key.name + (key.descending ? " desc," : ",");
+        const std::string expected = reportDataTestReference(rows, index);
+        rows.sortBy(index);
+        EXPECT_EQ(reportDataTestColumn(rows, "N"), expected) << label;
+    }
+}
+
 TEST(ReportDataTest, SortedRowsStayWholeThroughAppendsFieldsAndSnapshots)
 {
     auto rows = reportDataTestRows();
