@@ -403,22 +403,126 @@ void reportSortMerge(Record* data, size_t count, Record* buffer, const Less& les
     std::copy(left, leftEnd, out);  // what is left of the right half is in place
 }
 
+// One digit of the radix sort: the bits (word >> shift) & mask of a record,
+// flipped by `invert` for a descending key.
+struct ReportSortPass {
+    size_t word = 0;
+    unsigned shift = 0;
+    uint64_t mask = 0;
+    uint64_t invert = 0;
+};
+
+// Below this many rows the merge sort is quicker than the radix sort's
+// counting passes.
+constexpr size_t kReportSortRadixMinRows = 256;
+
+// The value types a key's column may hold for the kind it was given
+// (always nulls); a value of another type changes the kind.
+unsigned reportSortAllowedTypes(ReportSortKind kind, unsigned presentTypes)
+{
+    constexpr unsigned null = 1u << 0, integer = 1u << 1, real = 1u << 2, money = 1u << 3, text = 1u << 4,
+                       date = 1u << 5, boolean = 1u << 6;
+    switch (kind) {
+        case ReportSortKind::Null:
+            return null;
+        case ReportSortKind::Integer:
+            return null | money;
+        case ReportSortKind::Real:
+            return (presentTypes & date) ? null | date : null | integer | real | money;
+        case ReportSortKind::Text:
+            return null | text | boolean;
+        default:
+            return ~0u;
+    }
+}
+
+// True when the records of two neighbouring sorted rows may still be out of
+// order: every key up to a text of 15 bytes or more agrees in its words, so
+// only the whole texts can tell the rows apart.
+template <typename Record>
+bool reportSortLongTie(const Record& x, const Record& y, const std::vector<ReportSortKey>& keys)
+{
+    for (const ReportSortKey& key : keys) {
+        if ((x[0] ^ y[0]) & key.nullBit) return false;
+        if (x[0] & key.nullBit) continue;
+        const size_t words = reportSortWords(key.kind);
+        for (size_t w = key.word; w < key.word + words; ++w)
+            if (x[w] != y[w]) return false;
+        if (key.kind == ReportSortKind::Text && (x[key.word + 1] & 0xff) == kReportSortShortText) return true;
+    }
+    return false;
+}
+
+// A stable least-significant-digit radix sort of the records by the key
+// words, a byte (or a key's null bit) per pass, last key first; passes over
+// bytes that are the same in every record are left out. Its time grows with
+// the row count alone, where a comparison sort also pays a merge per
+// doubling and, for a large report, the cache misses of each merge. Returns
+// the sorted records, which are in `records` or in `buffer`.
+template <typename Record>
+Record* reportSortRadix(Record* records, Record* buffer, size_t count, const std::vector<ReportSortKey>& keys)
+{
+    constexpr size_t words = std::tuple_size_v<Record>;
+    std::array<uint64_t, words> varying{};
+    for (size_t i = 1; i < count; ++i)
+        for (size_t w = 0; w < words; ++w) varying[w] |= records[i][w] ^ records[0][w];
+    std::vector<ReportSortPass> passes;
+    for (size_t k = keys.size(); k-- > 0;) {
+        const ReportSortKey& key = keys[k];
+        const uint64_t invert = key.descending ? 0xff : 0;
+        for (size_t w = key.word + reportSortWords(key.kind); w-- > key.word;)
+            for (unsigned shift = 0; shift < 64; shift += 8)
+                if ((varying[w] >> shift) & 0xff) passes.push_back({w, shift, 0xff, invert});
+        // A null (bit set) comes first, last when descending.
+        if (varying[0] & key.nullBit) passes.push_back({0, static_cast<unsigned>(32 + k), 1, key.descending ? 0u : 1u});
+    }
+    std::vector<std::array<uint32_t, 256>> counts(passes.size());
+    for (size_t i = 0; i < count; ++i)
+        for (size_t p = 0; p < passes.size(); ++p) {
+            const ReportSortPass& pass = passes[p];
+            ++counts[p][((records[i][pass.word] >> pass.shift) & pass.mask) ^ pass.invert];
+        }
+    Record* from = records;
+    Record* to = buffer;
+    for (size_t p = 0; p < passes.size(); ++p) {
+        const ReportSortPass pass = passes[p];
+        std::array<uint32_t, 256> next;
+        uint32_t sum = 0;
+        for (size_t d = 0; d < 256; ++d) {
+            next[d] = sum;
+            sum += counts[p][d];
+        }
+        for (size_t i = 0; i < count; ++i)
+            to[next[((from[i][pass.word] >> pass.shift) & pass.mask) ^ pass.invert]++] = from[i];
+        std::swap(from, to);
+    }
+    return from;
+}
+
 template <size_t Words>
-void reportSortRecords(std::vector<uint32_t>& order, const ReportCells& cells, size_t width,
-                       std::vector<ReportSortKey>& keys)
+bool reportSortRecords(std::vector<uint32_t>& order, const ReportCells& cells, size_t width,
+                       std::vector<ReportSortKey>& keys, const std::vector<unsigned>& allowed)
 {
     using Record = std::array<uint64_t, Words>;
     const size_t count = order.size();
     // Uninitialised: every record is written below.
     const std::unique_ptr<Record[]> records(new Record[count]);
+    bool mixed = false, longTexts = false;
+    for (const ReportSortKey& key : keys) mixed |= key.kind == ReportSortKind::Mixed;
+    // The one read of the key columns: each value is checked against the
+    // kind its key was given and written into the row's record.
     for (size_t i = 0; i < count; ++i) {
         Record& record = records[i];
         record.fill(0);
         record[0] = order[i];
         const ReportValue* row = cells.data() + static_cast<size_t>(order[i]) * width;
-        for (ReportSortKey& key : keys)
-            if (key.kind != ReportSortKind::Mixed) reportSortEncode(row[key.field], key, order[i], record.data());
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const ReportValue& value = row[keys[k].field];
+            if (!((1u << value.index()) & allowed[k])) return false;
+            if (keys[k].kind != ReportSortKind::Mixed) reportSortEncode(value, keys[k], order[i], record.data());
+        }
     }
+    for (const ReportSortKey& key : keys) longTexts |= key.kind == ReportSortKind::Text && !key.texts.empty();
     auto compare = [&](const Record& x, const Record& y) {
         for (const ReportSortKey& key : keys) {
             int c = 0;
@@ -441,58 +545,98 @@ void reportSortRecords(std::vector<uint32_t>& order, const ReportCells& cells, s
         }
         return false;
     };
-    const std::unique_ptr<Record[]> buffer(new Record[count / 2 + 1]);
-    reportSortMerge(records.get(), count, buffer.get(), compare);
-    for (size_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(records[i][0]);
+    const bool radix = !mixed && count >= kReportSortRadixMinRows;
+    const std::unique_ptr<Record[]> buffer(new Record[radix ? count : count / 2 + 1]);
+    Record* sorted = records.get();
+    if (!radix) {
+        reportSortMerge(sorted, count, buffer.get(), compare);
+    } else {
+        sorted = reportSortRadix(records.get(), buffer.get(), count, keys);
+        Record* spare = sorted == records.get() ? buffer.get() : records.get();
+        // Rows whose long texts tie in the words are put in order by the
+        // whole comparison, a run of such neighbours at a time (the runs
+        // already stand right against the rows around them).
+        if (longTexts)
+            for (size_t start = 0, i = 1; i <= count; ++i) {
+                if (i < count && reportSortLongTie(sorted[i - 1], sorted[i], keys)) continue;
+                if (i - start > 1) reportSortMerge(sorted + start, i - start, spare, compare);
+                start = i;
+            }
+    }
+    for (size_t i = 0; i < count; ++i) order[i] = static_cast<uint32_t>(sorted[i][0]);
+    return true;
 }
 
 template <size_t... Words>
-void reportSortDispatch(size_t words, std::index_sequence<Words...>, std::vector<uint32_t>& order,
-                        const ReportCells& cells, size_t width, std::vector<ReportSortKey>& keys)
+bool reportSortDispatch(size_t words, std::index_sequence<Words...>, std::vector<uint32_t>& order,
+                        const ReportCells& cells, size_t width, std::vector<ReportSortKey>& keys,
+                        const std::vector<unsigned>& allowed)
 {
-    ((words == Words + 1 ? reportSortRecords<Words + 1>(order, cells, width, keys) : void()), ...);
+    bool done = false;
+    ((words == Words + 1 ? done = reportSortRecords<Words + 1>(order, cells, width, keys, allowed) : false), ...);
+    return done;
 }
 
-}  // namespace
-
-void TQorReportRowSet::sortBy(const std::vector<IndexField>& index)
+// Sorts by the kinds of values the key columns hold (`present`, a bit per
+// value type); false, with the order untouched, when a column holds a value
+// outside its key's kind.
+bool reportSortByKinds(std::vector<uint32_t>& order, const ReportCells& cells, size_t width,
+                       const std::vector<size_t>& fields, const std::vector<IndexField>& index,
+                       const std::vector<unsigned>& present)
 {
     std::vector<ReportSortKey> keys;
-    for (const IndexField& f : index) {
-        const int i = fieldIndex(f.name);
-        if (i < 0) throw qor::Exception("Field '" + f.name + "' not found");
-        ReportSortKey key;
-        key.field = static_cast<size_t>(i);
-        key.descending = f.descending;
-        key.rows = order_.size();
-        keys.push_back(std::move(key));
-    }
-    const size_t count = order_.size(), width = fields_.size();
-    if (count < 2 || keys.empty()) return;
-    // The kinds of values each key's column holds, in one pass over the rows.
-    std::vector<unsigned> present(keys.size(), 0);
-    for (size_t r = 0; r < count; ++r) {
-        const ReportValue* row = cells_.data() + r * width;
-        for (size_t k = 0; k < keys.size(); ++k) present[k] |= 1u << row[keys[k].field].index();
-    }
+    std::vector<unsigned> allowed;
+    const size_t count = order.size();
     size_t words = 1;
-    for (size_t k = 0; k < keys.size(); ++k) {
-        ReportSortKey& key = keys[k];
+    for (size_t k = 0; k < index.size(); ++k) {
+        ReportSortKey key;
+        key.field = fields[k];
+        key.descending = index[k].descending;
+        key.rows = count;
         key.kind = reportSortKindOf(present[k] & ~1u);
+        allowed.push_back(reportSortAllowedTypes(key.kind, present[k]));
         // Keys past the record's room are compared value by value.
         if (k >= 32 || words + reportSortWords(key.kind) > kReportSortMaxWords) key.kind = ReportSortKind::Mixed;
         key.word = words;
         key.nullBit = k < 32 ? uint64_t{1} << (32 + k) : 0;
         words += reportSortWords(key.kind);
         if (key.kind == ReportSortKind::Mixed) {
+            allowed.back() = ~0u;
             key.texts.resize(count);
             for (size_t r = 0; r < count; ++r) {
-                const ReportValue& v = cells_[r * width + key.field];
+                const ReportValue& v = cells[r * width + key.field];
                 if (!IsNullValue(v)) key.texts[r] = qor::UpperAscii(FormatValue(v));
             }
         }
+        keys.push_back(std::move(key));
     }
-    reportSortDispatch(words, std::make_index_sequence<kReportSortMaxWords>(), order_, cells_, width, keys);
+    return reportSortDispatch(words, std::make_index_sequence<kReportSortMaxWords>(), order, cells, width, keys,
+                              allowed);
+}
+
+}  // namespace
+
+void TQorReportRowSet::sortBy(const std::vector<IndexField>& index)
+{
+    std::vector<size_t> fields;
+    for (const IndexField& f : index) {
+        const int i = fieldIndex(f.name);
+        if (i < 0) throw qor::Exception("Field '" + f.name + "' not found");
+        fields.push_back(static_cast<size_t>(i));
+    }
+    const size_t count = order_.size(), width = fields_.size();
+    if (count < 2 || index.empty()) return;
+    // Each key's kind as the first value in its column suggests: a report's
+    // columns hold one type, so the sort reads the cells once. A column that
+    // holds other types too is looked at whole, and the rows sorted again.
+    std::vector<unsigned> present(index.size(), 0);
+    for (size_t k = 0; k < index.size(); ++k)
+        for (size_t r = 0; r < count && present[k] == 0; ++r)
+            if (const ReportValue& v = cells_[r * width + fields[k]]; !IsNullValue(v)) present[k] = 1u << v.index();
+    if (reportSortByKinds(order_, cells_, width, fields, index, present)) return;
+    for (size_t k = 0; k < index.size(); ++k)
+        for (size_t r = 0; r < count; ++r) present[k] |= 1u << cells_[r * width + fields[k]].index();
+    reportSortByKinds(order_, cells_, width, fields, index, present);
 }
 
 void TQorReportRowSet::SaveToFile(const std::string& fileName) const

@@ -80,6 +80,32 @@ std::string reportDataTestReference(const TQorReportRowSet& rows, const std::vec
     return out;
 }
 
+// Sorts by each index in turn and checks the order against the reference
+// taken from the rows as they stand, so each case also sorts rows that an
+// earlier case left in another order.
+void reportDataTestSortCases(TQorReportRowSet& rows, const std::vector<std::vector<IndexField>>& cases)
+{
+    for (const auto& index : cases) {
+        std::string label;
+        for (const IndexField& key : index) label += key.name + (key.descending ? " desc," : ",");
+        const std::string expected = reportDataTestReference(rows, index);
+        rows.sortBy(index);
+        EXPECT_EQ(reportDataTestColumn(rows, "N"), expected) << label;
+    }
+}
+
+// Texts that share their first 15 bytes (upper-cased), so that only the
+// whole texts tell them apart.
+std::vector<ReportValue> reportDataTestSharedStarts()
+{
+    return {std::string("Municipal Water Dept North"),
+            std::string("MUNICIPAL WATER DEPT"),
+            std::string("municipal water department"),
+            std::string("Municipal Water Dept South"),
+            std::string("Municipal Water"),
+            std::string("Municipal Water ")};
+}
+
 }  // namespace
 
 TEST(ReportDataTest, SortKeepsTheOrderOfTheValueComparison)
@@ -96,21 +122,12 @@ TEST(ReportDataTest, SortKeepsTheOrderOfTheValueComparison)
                                              0.0,        int64_t(-7)};
     const std::vector<ReportValue> dates = {qor::DateTime::fromDate(2026, 1, 2), ReportValue{},
                                             qor::DateTime::fromDate(2025, 12, 31), qor::DateTime(45000.5)};
-    const std::vector<ReportValue> texts = {std::string("smith"),
-                                            std::string("Smith"),
-                                            std::string("SMITHSON"),
-                                            std::string("Municipal Water Dept North"),
-                                            std::string("MUNICIPAL WATER DEPT"),
-                                            std::string("municipal water department"),
-                                            std::string("Municipal Water Dept South"),
-                                            std::string("Municipal Water"),
-                                            std::string("Municipal Water "),
-                                            std::string(""),
-                                            ReportValue{},
-                                            std::string("\xc3\x89tat"),
-                                            std::string("Zed"),
-                                            std::string("A\0B", 3),
-                                            std::string("A")};
+    std::vector<ReportValue> texts = {std::string("smith"), std::string("Smith"), std::string("SMITHSON")};
+    for (const ReportValue& text : reportDataTestSharedStarts()) texts.push_back(text);
+    for (const ReportValue& text :
+         {ReportValue(std::string("")), ReportValue{}, ReportValue(std::string("\xc3\x89tat")),
+          ReportValue(std::string("Zed")), ReportValue(std::string("A\0B", 3)), ReportValue(std::string("A"))})
+        texts.push_back(text);
     const std::vector<ReportValue> flags = {true, false, ReportValue{}};
     const std::vector<ReportValue> mixed = {std::string("10"), int64_t(9), std::string("abc"),
                                             ReportValue{},     2.5,        std::string("ABC")};
@@ -133,15 +150,60 @@ TEST(ReportDataTest, SortKeepsTheOrderOfTheValueComparison)
         // More keys than one record holds: the rest compare value by value.
         {{"TEXT", false}, {"TEXT", true}, {"TEXT", false}, {"TEXT", false}, {"FLAG", false}, {"N", true}},
     };
-    for (const auto& index : cases) {
-        std::string label;
-        for (const IndexField& key : index) label += key.name + (key.descending ? " desc," : ",");
-        // The reference is taken from the rows as they stand, so each case
-        // also sorts rows that an earlier case left in another order.
-        const std::string expected = reportDataTestReference(rows, index);
-        rows.sortBy(index);
-        EXPECT_EQ(reportDataTestColumn(rows, "N"), expected) << label;
+    reportDataTestSortCases(rows, cases);
+}
+
+TEST(ReportDataTest, SortOfALargeReportKeepsTheOrderOfTheValueComparison)
+{
+    // Enough rows for the radix sort of the records. Long texts that share
+    // their first 15 bytes (and tie in the records) before a key that would
+    // order them otherwise; columns whose first value is not of the kind of
+    // the rest (leading nulls, money before other numbers, a boolean among
+    // texts); an empty column; a column mixing texts with numbers, which
+    // falls back to the comparison.
+    TQorReportRowSet rows;
+    for (const char* name : {"N", "LONG", "OTHER", "MONEY", "NUMBER", "ON", "TEXT", "EMPTY", "MIXED"})
+        rows.addField(name, ReportFieldType::Text);
+    std::vector<ReportValue> longs = reportDataTestSharedStarts();
+    for (const ReportValue& text : {ReportValue(std::string("Municipal Water D")),
+                                    ReportValue(std::string("County Treasurer Office")), ReportValue{}})
+        longs.push_back(text);
+    const std::vector<ReportValue> others = {std::string("Parks and Recreation Fund"),
+                                             std::string("PARKS AND RECREATION"), std::string("Parks and recreation f"),
+                                             std::string("Zed")};
+    const std::vector<ReportValue> money = {
+        qor::Money::fromCents(-250), qor::Money::fromCents(0), ReportValue{},
+        qor::Money::fromCents(99),   qor::Money::fromRaw(-1),  qor::Money::fromCents(123456789)};
+    const std::vector<ReportValue> number = {int64_t(3), 2.5, ReportValue{}, -0.0, 0.0, int64_t(-7), 1e300};
+    const std::vector<ReportValue> dates = {qor::DateTime::fromDate(2026, 1, 2), qor::DateTime::fromDate(1899, 12, 1),
+                                            qor::DateTime::fromDate(2025, 12, 31), qor::DateTime(45000.5)};
+    const std::vector<ReportValue> texts = {std::string("smith"), std::string("Smith"), true,
+                                            std::string("A"),     std::string(""),      false};
+    const std::vector<ReportValue> mixed = {std::string("10"), int64_t(9), std::string("abc"), ReportValue{}, 2.5};
+    const int count = 1500;
+    for (int r = 0; r < count; ++r) {
+        const size_t i = static_cast<size_t>(r) * 7919;
+        rows.appendRow({int64_t(r), longs[(i / 2) % longs.size()], others[(i / 3) % others.size()],
+                        money[i % money.size()],
+                        r == 0 ? ReportValue(qor::Money::fromCents(5)) : number[(i / 5) % number.size()],
+                        r < 300 ? ReportValue{} : dates[(i / 7) % dates.size()], texts[(i / 11) % texts.size()],
+                        ReportValue{}, mixed[(i / 13) % mixed.size()]});
     }
+    const std::vector<std::vector<IndexField>> cases = {
+        {{"LONG", false}},
+        {{"LONG", true}, {"N", false}},
+        {{"LONG", false}, {"MONEY", true}},
+        {{"LONG", true}, {"OTHER", false}, {"N", true}},
+        {{"OTHER", false}, {"LONG", false}, {"MONEY", false}},
+        {{"MONEY", true}},
+        {{"NUMBER", false}, {"N", true}},
+        {{"ON", true}, {"TEXT", false}},
+        {{"TEXT", true}, {"EMPTY", false}, {"ON", false}},
+        {{"EMPTY", true}},
+        {{"MIXED", false}, {"LONG", true}},
+        {{"LONG", false}, {"LONG", true}, {"OTHER", false}, {"TEXT", false}, {"MONEY", false}, {"N", true}},
+    };
+    reportDataTestSortCases(rows, cases);
 }
 
 TEST(ReportDataTest, SortedRowsStayWholeThroughAppendsFieldsAndSnapshots)
