@@ -4,7 +4,7 @@
 //
 // The first, next and last pages of the payer window as its buttons read
 // them (active payers by name, a page as the list shows it), with 1,000 and
-// with 100,000 customers (one in ten inactive); each the median of 9 reads
+// with 100,000 customers (one in seven inactive, whatever the name); each the median of 9 reads
 // on the process's CPU clock (target: 100,000 / 1,000 <= 2). The next page is
 // read from the first page's last row each time.
 #include <benchmark/benchmark.h>
@@ -45,7 +45,7 @@ public:
             "insert into CR_CUSTOMERS (CR_CUSTOMER_ID, CUSTOMER_NAME, CUSTOMER_NAME_UPPER, ADDRESS1, ADDRESS1_UPPER, "
             "CITY, CITY_UPPER, STATE, STATE_UPPER, ACTIVEYN, CR_CUSTOMER_CATEGORY_ID) values (:i, :n, upper(:n), "
             ":i || ' Main St', :i || ' MAIN ST', 'Millbrook', 'MILLBROOK', 'NY', 'NY', "
-            "iif(mod(:i, 10) = 0, 'n', 'y'), 0); i = i + 1; end end");
+            "iif(mod(:i, 7) = 0, 'n', 'y'), 0); i = i + 1; end end");
         a.disconnect();
         KYDao::TStorage& s = KYDao::SuiteStorage();
         RegisterCrListRowClasses(s);
