@@ -4,6 +4,8 @@
 // and the printed ratio of two sizes against its target.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,6 +30,14 @@ inline double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// Seconds of CPU time the process has used (the embedded engine's threads
+// included).
+inline double CpuSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 inline double Seconds(Clock::time_point since)
 {
     return std::chrono::duration<double>(Clock::now() - since).count();

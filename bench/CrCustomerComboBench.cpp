@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "BenchDb.h"
 #include "BenchRatios.h"
 #include "CRComboCustomer.h"
 #include "CRCustomerBusinessRules.h"
+#include "CrPayersBenchDb.h"
 #include "FbAttachment.h"
 #include "IncCombo.h"
 #include "KYDao.h"
@@ -29,48 +29,10 @@ namespace {
 
 const char* const kCustTypedTexts[] = {"", "s", "smi", "smith 4", "zz"};
 
-// A suite database made by the schema scripts with `count` active customers.
-class CustBenchDb {
-public:
-    explicit CustBenchDb(int count) : db_("customers", false)
-    {
-        fb::Attachment a;
-        a.connect(db_.params());
-        for (const std::string& script : bench::ListedScripts()) bench::RunScript(a, script);
-        a.executeImmediate(
-            "execute block as declare i integer = 1; declare n varchar(30); begin while (i <= " +
-            std::to_string(count) +
-            ") do begin n = decode(mod(:i, 20), 0, 'Adams', 1, 'Baker', 2, 'Clark', 3, 'Davis', 4, 'Evans', 5, "
-            "'Foster', 6, 'Garcia', 7, 'Harris', 8, 'Jones', 9, 'King', 10, 'Lewis', 11, 'Miller', 12, 'Nelson', 13, "
-            "'Owens', 14, 'Parker', 15, 'Quinn', 16, 'Roberts', 17, 'Smith', 18, 'Taylor', 'Wilson') || ' ' || :i; "
-            "insert into CR_CUSTOMERS (CR_CUSTOMER_ID, CUSTOMER_NAME, CUSTOMER_NAME_UPPER, ADDRESS1, ACTIVEYN, "
-            "CR_CUSTOMER_CATEGORY_ID) values (:i, :n, upper(:n), :i || ' Main St', 'y', 0); i = i + 1; end end");
-        a.disconnect();
-        RegisterCrCustomerClass(KYDao::SuiteStorage());
-        KYDao::SuiteStorage().SetConnectParams(db_.params());
-        KYDao::SuiteStorage().Open();
-        CrCustomersConfigure(true, true).ForgetRecordCount();
-    }
-    ~CustBenchDb()
-    {
-        KYDao::SuiteStorage().CancelUpdates();
-        KYDao::SuiteStorage().Close();
-    }
-
-private:
-    bench::ScratchDb db_;
-};
-
-double custCpuSeconds()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
 void CustTypeAhead(int count)
 {
-    CustBenchDb db(count);
+    bench::PayersDb db(count, 0);
+    CrCustomersConfigure(true, true).ForgetRecordCount();
     TIncCombo combo;
     // Counted, the combo turns into the type-ahead list at both sizes.
     CrCustomersConfigure(true, true).RecordCount = kCrCustomerTypeAheadCount;
@@ -80,9 +42,9 @@ void CustTypeAhead(int count)
         std::vector<double> times;
         int rows = 0;
         for (int i = 0; i < 9; ++i) {
-            const double t0 = custCpuSeconds();
+            const double t0 = bench::CpuSeconds();
             list->LoadRows(combo.Engine(), combo.Items(), typed);
-            times.push_back(custCpuSeconds() - t0);
+            times.push_back(bench::CpuSeconds() - t0);
             rows = combo.Items().Count();
         }
         const double t = bench::Median(times);

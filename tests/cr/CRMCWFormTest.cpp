@@ -340,6 +340,45 @@ TEST_F(CrPayerWindow, PagesForwardAndBackThroughAHundredPayers)
     EXPECT_EQ(names(), std::vector<std::string>(seen.end() - 15, seen.end()));
     form->actFirstPageExecute();
     EXPECT_EQ(names(), std::vector<std::string>(seen.begin(), seen.begin() + 15));
+
+    // "Go To Payer:" moves the list to a payer on a later page.
+    auto* listForm = qobject_cast<TCRMCWListViewForm*>(form->ListForm());
+    ASSERT_NE(listForm, nullptr);
+    listForm->cbGoToCustomer()->AssignText("Payer 040");
+    listForm->cbGoToCustomerCloseUp();
+    ASSERT_NE(form->ListView()->currentItem(), nullptr);
+    EXPECT_EQ(form->ListView()->currentItem()->text(0), "Payer 040");
+    EXPECT_FALSE(form->AtFirstPage());
+}
+
+TEST_F(CrPayerWindow, SortedByCityThePagesNeitherLoseNorRepeatAPayer)
+{
+    // Six towns, two states: many payers share a city, and the state and
+    // zip do not order the rows within it.
+    db.execute("execute block as declare i integer = 1; declare c varchar(20); begin while (i <= 100) do begin "
+               "c = 'Town ' || mod(:i * 7, 6); "
+               "insert into CR_CUSTOMERS (CR_CUSTOMER_ID, CUSTOMER_NAME, CUSTOMER_NAME_UPPER, CITY, CITY_UPPER, "
+               "STATE, STATE_UPPER, ZIPCODE, ZIPCODE_UPPER, ACTIVEYN, CR_CUSTOMER_CATEGORY_ID) values (:i, "
+               "'Payer ' || lpad(:i, 3, '0'), 'PAYER ' || lpad(:i, 3, '0'), :c, upper(:c), "
+               "iif(mod(:i, 2) = 0, 'NY', 'CT'), iif(mod(:i, 2) = 0, 'NY', 'CT'), 12500 + mod(:i, 5), "
+               "12500 + mod(:i, 5), 'y', 0); i = i + 1; end end");
+    open<TCrMcwFifteenRowsForm>();
+    form->ListColumnClicked(2);
+    std::vector<std::string> payers, cities;
+    const auto take = [&] {
+        for (int i = 0; i < form->ListView()->topLevelItemCount(); ++i) {
+            payers.push_back(form->ListView()->topLevelItem(i)->text(0).toStdString());
+            cities.push_back(form->ListView()->topLevelItem(i)->text(2).toStdString().substr(0, 6));
+        }
+    };
+    take();
+    for (int pages = 1; !form->AtLastPage() && pages < 20; ++pages) {
+        form->actNextPageExecute();
+        take();
+    }
+    EXPECT_EQ(payers.size(), 100u);
+    EXPECT_EQ(std::set<std::string>(payers.begin(), payers.end()).size(), 100u);
+    EXPECT_TRUE(std::is_sorted(cities.begin(), cities.end()));
 }
 
 TEST_F(CrPayerWindow, ThePageHoldsTheRowsTheListShows)

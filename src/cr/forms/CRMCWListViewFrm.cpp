@@ -9,6 +9,7 @@
 #include "QorAnsi.h"
 #include "QorApplicationExceptions.h"
 #include "QorBusinessRollupFrm.h"
+#include "QorComCtrls.h"
 #include "QorText.h"
 #include "ui_CRMCWListViewFrm.h"
 
@@ -17,6 +18,9 @@ TCRMCWListViewForm::TCRMCWListViewForm(QWidget* parent)
 {
     setObjectName("CRMCWListViewForm");
     SetColumns({{"Name", 145}, {"Address", 145}, {"City, ST Zip", 145}, {"Status", 55}});
+    // The payer window widens the columns in these proportions.
+    for (int c = 0; c < lvDisplay()->columnCount(); ++c)
+        SetListViewColumnTag(*lvDisplay(), c, lvDisplay()->columnWidth(c));
     auto* goTo = new QWidget(this);
     ui_->setupUi(goTo);
     layout()->addWidget(goTo);
