@@ -19,6 +19,7 @@
 #include "CRMCWToolCustomerCategoriesFrme.h"
 #include "CRMTWToolReportingCatFrme.h"
 #include "CRReportingCatBusinessRules.h"
+#include "CrToolWindowTestSupport.h"
 #include "KYDao.h"
 #include "QorApplicationExceptions.h"
 #include "QorConversions.h"
@@ -28,6 +29,9 @@
 #include "TestSupport.h"
 
 namespace {
+
+using crtest::column;
+using crtest::type;
 
 class CrCategoryTools : public ::testing::Test {
 protected:
@@ -89,17 +93,6 @@ protected:
     {
         window->Rollout().Expand();
         window->ListView()->setCurrentItem(window->ListView()->topLevelItem(row));
-    }
-    static void type(QLineEdit* edit, const QString& text)
-    {
-        edit->clear();
-        QTest::keyClicks(edit, text);
-    }
-    static QStringList column(QTreeWidget* list, int c)
-    {
-        QStringList texts;
-        for (int i = 0; i < list->topLevelItemCount(); ++i) texts << list->topLevelItem(i)->text(c);
-        return texts;
     }
 
     qortest::SchemaDatabase db;

@@ -18,6 +18,7 @@
 #include "CRListRows.h"
 #include "CRMRWToolCodeTableFrms.h"
 #include "CRPaymentTypeBusinessRules.h"
+#include "CrToolWindowTestSupport.h"
 #include "IncCombo.h"
 #include "KYDao.h"
 #include "QorConversions.h"
@@ -27,6 +28,9 @@
 #include "TestSupport.h"
 
 namespace {
+
+using crtest::column;
+using crtest::type;
 
 const char* const kCrToolDepartments[][3] = {
     {"Clerk-Treasurer", "C", "y"}, {"Parks and Recreation", "P", "y"}, {"Police", "L", "y"},
@@ -91,19 +95,8 @@ protected:
         window->Rollout().Expand();
         window->ListView()->setCurrentItem(window->ListView()->topLevelItem(row));
     }
-    static void type(QLineEdit* edit, const QString& text)
-    {
-        edit->clear();
-        QTest::keyClicks(edit, text);
-    }
     // Clicks the box of a check box (its label may be narrower than the row).
     static void tick(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); }
-    static QStringList column(QTreeWidget* list, int c)
-    {
-        QStringList texts;
-        for (int i = 0; i < list->topLevelItemCount(); ++i) texts << list->topLevelItem(i)->text(c);
-        return texts;
-    }
 
     qortest::SchemaDatabase db;
     KYDao::TStorage& storage = KYDao::SuiteStorage();

@@ -20,7 +20,9 @@
 #include "CRMTWToolSummaryCodeFrame.h"
 #include "CRMTWToolSummaryCodeFrm.h"
 #include "CRSummaryCodes.h"
+#include "CRUserOption.h"
 #include "CrCodesTestDb.h"
+#include "CrToolWindowTestSupport.h"
 #include "IncCombo.h"
 #include "QorCXGDataSource.h"
 #include "QorConversions.h"
@@ -33,6 +35,9 @@
 #include "bbBankAccountFundsFrm.h"
 
 namespace {
+
+using crtest::column;
+using crtest::type;
 
 using crtest::CrCodesDbTest;
 
@@ -101,17 +106,6 @@ protected:
             }
         FAIL() << "no row " << code.toStdString();
     }
-    static void type(QLineEdit* edit, const QString& text)
-    {
-        edit->clear();
-        QTest::keyClicks(edit, text);
-    }
-    static QStringList column(QTreeWidget* list, int c)
-    {
-        QStringList texts;
-        for (int i = 0; i < list->topLevelItemCount(); ++i) texts << list->topLevelItem(i)->text(c);
-        return texts;
-    }
     // The save's validation error (empty when it saved).
     std::string saveError()
     {
@@ -139,6 +133,10 @@ TEST_F(CrSummaryCodeTool, ListNewEditSaveAndDelete)
     EXPECT_EQ(column(list, 0), (QStringList{"CLERKFEE", "DOGLIC", "SEWER", "WATER"}));
     EXPECT_EQ(column(list, 2), (QStringList{"GEN", "GEN", "SEWER", "GEN"}));
     EXPECT_EQ(column(list, 3), (QStringList{"Active", "Inactive", "Active", "Active"}));
+    // Without the advanced ledger option only the debit account is shown.
+    EXPECT_FALSE(TCRUserOption::ReadShowAdvancedGL());
+    EXPECT_FALSE(frame().cbCreditAcntNbr->isVisible());
+    EXPECT_TRUE(frame().cbDebitAcntNbr->isVisible());
 
     // New: active, in the user's department; the blank fields are refused
     // together and the window keeps editing.
