@@ -26,6 +26,7 @@
 #include "FbAttachment.h"
 #include "IncCombo.h"
 #include "KYDao.h"
+#include "QorCXGDataSource.h"
 #include "QorGridView.h"
 
 namespace {

@@ -15,6 +15,7 @@ pictures=(
   CrReportingCategoriesToolWindow CrCustomerCategoriesToolWindow
   CRMCWDetailFrame CRMTWToolSummaryCodeAddForm bbBankAccountFundsForm
   ReportSelection ReportPreferencesPanel report_email_preferences
+  CrQuickCodesToolWindow
 )
 run=()
 if command -v xvfb-run >/dev/null 2>&1; then

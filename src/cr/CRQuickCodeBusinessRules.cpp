@@ -182,13 +182,12 @@ void TCRQuickCode::DropDetails()
 {
     if (!details_) return;
     KYDao::TStorage& storage = KYDao::SuiteStorage();
-    // Lines added since the read were mirrored into the storage: they go
-    // with the list (the stored lines stay as they are).
-    if (storage.CollectionsOpen()) {
-        TCrQuickCodeDetails& original = storage.CrQuickCodeDetailsOriginal();
+    // Lines added since the read were mirrored into the storage with
+    // provisional keys: they go with the list, so they are never written
+    // (the stored lines stay as they are).
+    if (storage.CollectionsOpen())
         for (int i = details_->Count() - 1; i >= 0; --i)
-            if (!original.FindByKey(details_->ModelAt(i)->CrQuickCodeDetailId())) details_->DeleteModel(i);
-    }
+            if (details_->ModelAt(i)->CrQuickCodeDetailId() <= 0) details_->DeleteModel(i);
     details_->OnNewItem = nullptr;
     storage.ReleaseHeapObject(details_);
     details_ = nullptr;

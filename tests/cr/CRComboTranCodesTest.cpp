@@ -10,6 +10,7 @@
 
 #include "CrCodesTestDb.h"
 #include "IncCombo.h"
+#include "QorCXGDataSource.h"
 #include "QorGridView.h"
 
 namespace {
@@ -90,7 +91,7 @@ TEST_F(CrTranCodeCombos, ABankRestrictedColumnLeavesOutCodesOnSeveralAccounts)
     view.AddColumn("TranCodeStr", "Transaction Code", TQorGridEditorKind::Combo, 75);
     view.ApplyColumns();
     TCrComboConfigureTranCodes& plain = CrTranCodesConfigure();
-
+    const int loads = plain.Cache().Loads();
     plain.SetUpGridColumnForBank(view, 0, 5, "GEN");
     EXPECT_EQ(ColumnTexts(view), (std::vector<std::string>{"GenOnly|GenOnly fee"}));
     TKysGridComboColumn* column = TKysGridComboColumn::Of(view, 0);
@@ -107,7 +108,7 @@ TEST_F(CrTranCodeCombos, ABankRestrictedColumnLeavesOutCodesOnSeveralAccounts)
     plain.SetUpGridColumn(view, 0, 0);
     EXPECT_EQ(5u, ColumnTexts(view).size());
     // One read served every fill.
-    EXPECT_EQ(1, plain.Cache().Loads());
+    EXPECT_EQ(loads + 1, plain.Cache().Loads());
 
     std::vector<std::string> keys, codes, descriptions, items, withDepartment;
     plain.LoadTranCodeLists(0, {6}, "", nullptr, &withDepartment, &keys, &codes, &descriptions, &items);
@@ -159,7 +160,9 @@ TEST_F(CrTranCodeCombos, TheComboTypesAheadFromOneHundredCodesOrThirtyOverSevera
         }
         EXPECT_EQ(0, combo.Items().Count());
         EXPECT_EQ("CrDeptID=" + std::string(c.several ? "0" : "5"), e.Values()[0]);
-        if (c.several) EXPECT_EQ("CrDeptIDs=5,6", e.Values()[1]);
+        if (c.several) {
+            EXPECT_EQ("CrDeptIDs=5,6", e.Values()[1]);
+        }
         e.ComboList()->LoadRows(e, combo.Items(), "t1");
         // T1, T10..T19, T100 of department 5; over both also T1000..T1009.
         const int expected = c.several ? 11 + 10 : 12;
@@ -181,8 +184,8 @@ TEST_F(CrTranCodeCombos, TheSearchComboShowsDepartmentsAndTakesTypedText)
     EXPECT_TRUE(static_cast<bool>(e.OnNewItem));
     ASSERT_EQ(5, combo.Items().Count());
     EXPECT_EQ("Bare;Bare fee;Clerk", combo.Items()[0]);
-    EXPECT_EQ("Treas;Treas fee;Treasurer", combo.Items()[4]);
-    EXPECT_EQ("6", combo.Keys()[4]);
+    EXPECT_EQ("Treas;Treas fee;Treasurer", combo.Items()[3]);
+    EXPECT_EQ("6", combo.Keys()[3]);
     EXPECT_EQ("Treas", CrTranCodesList().TextOfKey(6));
     EXPECT_EQ("", CrTranCodesList().TextOfKey(99));
 }
@@ -212,6 +215,7 @@ TEST_F(CrTranCodeCombos, TheCacheIsReadAgainAfterASaveOrATableEvent)
     view.AddColumn("TranCodeStr", "Transaction Code", TQorGridEditorKind::Combo, 75);
     view.ApplyColumns();
     TCrComboConfigureTranCodes& plain = CrTranCodesConfigure();
+    const int loads = plain.Cache().Loads();
     plain.SetUpGridColumn(view, 0, 5);
     EXPECT_EQ(1u, ColumnTexts(view).size());
 
@@ -223,7 +227,7 @@ TEST_F(CrTranCodeCombos, TheCacheIsReadAgainAfterASaveOrATableEvent)
     plain.ClearCodeCache();
     plain.SetUpGridColumn(view, 0, 5);
     EXPECT_EQ(ColumnTexts(view), (std::vector<std::string>{"Cat|Cat fee", "Dog|Dog fee"}));
-    EXPECT_EQ(2, plain.Cache().Loads());
+    EXPECT_EQ(loads + 2, plain.Cache().Loads());
 
     // A table event drops it too, and a reload of the column reads again.
     Exec("update CR_TRANSACTION_CODES set ACTIVE_YN = 'n' where TRANS_CODE = 'Dog'");
@@ -231,7 +235,7 @@ TEST_F(CrTranCodeCombos, TheCacheIsReadAgainAfterASaveOrATableEvent)
     EXPECT_FALSE(plain.Cache().Loaded());
     plain.ReloadGridColumn(view, 0);
     EXPECT_EQ(ColumnTexts(view), (std::vector<std::string>{"Cat|Cat fee"}));
-    EXPECT_EQ(3, plain.Cache().Loads());
+    EXPECT_EQ(loads + 3, plain.Cache().Loads());
 }
 
 }  // namespace

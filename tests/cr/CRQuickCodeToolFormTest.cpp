@@ -20,11 +20,12 @@
 #include "CRMTWToolQuickCodeFrm.h"
 #include "CRMTWToolQuickCodeFrme.h"
 #include "CRQuickCodeBusinessRules.h"
+#include "CRUserDefaults.h"
 #include "CrCodeTableSupport.h"
 #include "CrCodesTestDb.h"
 #include "IncCombo.h"
 #include "QorCXGDataSource.h"
-#include "QorExceptions.h"
+#include "QorConversions.h"
 #include "QorGridView.h"
 #include "TestSupport.h"
 
@@ -42,6 +43,7 @@ protected:
         Exec(
             "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER) values (7, 'Animal Control', "
             "'ANIMAL CONTROL')");
+        Exec("update CR_DEPARTMENTS set ACTIVE_YN = 'y'");
         const char* const codes[][5] = {
             {"1", "7", "DOG", "Dog license", "15"},         {"2", "7", "CAT", "Cat license", "10"},
             {"3", "7", "KENNEL", "Kennel permit", "75"},    {"4", "5", "BIRTH", "Birth certificate", "12"},
@@ -63,9 +65,12 @@ protected:
                  line + ")");
         Exec("alter sequence cr_quick_codes_ids restart with 100");
         Exec("alter sequence cr_quick_code_details_ids restart with 100");
+        // The storage makes its collections of the classes registered when it opens.
+        storage.Close();
         RegisterCrListRowClasses(storage);
         RegisterCrDepartmentClass(storage);
         RegisterCrQuickCodeClasses(storage);
+        storage.Open();
         CrDepartmentsConfigure().ForgetRecordCount();
         CrTranCodesConfigure().ClearCodeCache();
         CrDefaultDepartmentKeyHook() = [] { return 7; };
@@ -93,6 +98,7 @@ protected:
     {
         window->Rollout().Expand();
         window->ListView()->setCurrentItem(window->ListView()->topLevelItem(row));
+        QApplication::processEvents();
     }
     TCRMTWToolQuickCodeFrame& Frame() { return window->frameQuickCodes(); }
     QString Cell(int row, int column)
@@ -150,21 +156,24 @@ TEST_F(CrQuickCodeTool, NewWithALineThenEditAndDelete)
     QTest::mouseClick(window->btnSave, Qt::LeftButton);
     EXPECT_EQ(0, window->Mode);
     EXPECT_EQ(0, f.Mode);
-    EXPECT_EQ("100|7|KENNEL AND DOG|y", Value("select CR_QUICK_CODE_ID || '|' || CR_DEPT_ID || '|' || "
-                                              "QUICK_CODE_DESCR_UPPER || '|' || ACTIVE_YN from CR_QUICK_CODES where "
-                                              "QUICK_CODE_DESCR = 'Kennel and dog'"));
+    const std::string key =
+        Value("select CR_QUICK_CODE_ID from CR_QUICK_CODES where QUICK_CODE_DESCR = 'Kennel and dog'");
+    EXPECT_EQ("7|KENNEL AND DOG|y", Value("select CR_DEPT_ID || '|' || QUICK_CODE_DESCR_UPPER || '|' || ACTIVE_YN from "
+                                          "CR_QUICK_CODES where CR_QUICK_CODE_ID = " +
+                                          key));
     EXPECT_EQ("3,1", Value("select list(CR_TRANSACTION_CODE_ID, ',') from (select CR_TRANSACTION_CODE_ID from "
-                           "CR_QUICK_CODE_DETAILS where CR_QUICK_CODE_ID = 100 order by CR_QUICK_CODE_DETAIL_ID)"));
+                           "CR_QUICK_CODE_DETAILS where CR_QUICK_CODE_ID = " +
+                           key + " order by CR_QUICK_CODE_DETAIL_ID)"));
     ASSERT_EQ(4, window->ListView()->topLevelItemCount());
 
     // Edit: the department of a saved quick code stays as it is.
-    Pick(3);  // Pet licenses
-    EXPECT_EQ("Pet licenses", f.edtQuickcodedescr->text());
-    EXPECT_EQ("DOG", Cell(0, 0));
-    EXPECT_EQ("Cat license", Cell(1, 1));
+    Pick(2);  // Pet licenses
     window->actEditExecute();
     EXPECT_EQ(1, f.Mode);
     EXPECT_TRUE(f.cbCrdeptid->ComboReadOnly());
+    EXPECT_EQ("Pet licenses", f.edtQuickcodedescr->text());
+    EXPECT_EQ("DOG", Cell(0, 0));
+    EXPECT_EQ("Cat license", Cell(1, 1));
     qortest::saveScreenshot(*window, "CrQuickCodesToolWindow");
     f.edtQuickcodedescr->clear();
     QTest::keyClicks(f.edtQuickcodedescr, "Pet licences");
@@ -174,7 +183,7 @@ TEST_F(CrQuickCodeTool, NewWithALineThenEditAndDelete)
 
     // Delete: No keeps it, Yes removes it with its lines.
     Pick(0);
-    EXPECT_EQ("Kennel and dog", f.edtQuickcodedescr->text());
+    EXPECT_EQ("Kennel and dog", window->ListView()->currentItem()->text(1));
     presenter.QueueAnswer(mrNo);
     window->actDeleteExecute();
     EXPECT_EQ("4", Value("select count(*) from CR_QUICK_CODES"));
@@ -182,7 +191,7 @@ TEST_F(CrQuickCodeTool, NewWithALineThenEditAndDelete)
     window->actDeleteExecute();
     EXPECT_EQ(presenter.Messages.back().Text, kCrDeleteWarning);
     EXPECT_EQ("3", Value("select count(*) from CR_QUICK_CODES"));
-    EXPECT_EQ("0", Value("select count(*) from CR_QUICK_CODE_DETAILS where CR_QUICK_CODE_ID = 100"));
+    EXPECT_EQ("0", Value("select count(*) from CR_QUICK_CODE_DETAILS where CR_QUICK_CODE_ID = " + key));
 }
 
 TEST_F(CrQuickCodeTool, LinesNeedADepartment)

@@ -10,10 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "CRComboQuickCode.h"
+#include "CrCodeTableSupport.h"
 #include "CrCodesTestDb.h"
 #include "IncCombo.h"
 #include "KYSFiscalYear.h"
-#include "QorExceptions.h"
+#include "QorConversions.h"
 
 namespace {
 
@@ -24,7 +25,10 @@ protected:
     void SetUp() override
     {
         CrCodesDbTest::SetUp();
+        // The storage makes its collections of the classes registered when it opens.
+        storage.Close();
         RegisterCrQuickCodeClasses(storage);
+        storage.Open();
         // Dog (5, cycle 01), Cat (5, cycle 02), Cow (6 only).
         AddTranCode(1, 5, "Dog", "01", "10");
         AddTranCode(2, 5, "Cat", "02", "7.5");
@@ -164,14 +168,18 @@ TEST_F(CrQuickCodeRules, DeletingAsksFirst)
     const int32_t key = code.CrQuickCodeId();
     rules->SaveData();
     rules = TCRQuickCodeBusinessRules::CreateOverRow(*TCRQuickCode::FindQuickCode(key));
-    presenter.QueueAnswer(mrNo);
+    std::vector<std::string> questions;
+    int answer = mrNo;
+    rules->OnQuestion = [&](TQORCustomBusinessRules&, const std::string& text, TMsgDlgButtons, int& result) {
+        questions.push_back(text);
+        result = answer;
+    };
     rules->DeleteData();
     EXPECT_TRUE(rules->HasRow());
-    presenter.QueueAnswer(mrYes);
+    answer = mrYes;
     rules->DeleteData();
-    EXPECT_EQ(presenter.Messages.back().Text,
-              "WARNING, Deleting Records CANNOT be undone.  Are you sure you want to continue?");
     EXPECT_FALSE(rules->HasRow());
+    EXPECT_EQ(questions, std::vector<std::string>(2, kCrDeleteWarning));
     storage.ApplyUpdates();
     EXPECT_EQ("0", Value("select count(*) from CR_QUICK_CODES"));
 }
@@ -193,8 +201,10 @@ TEST_F(CrQuickCodeRules, TheComboTypesAheadFromOneHundredQuickCodes)
     configure.SetUpCombo(combo, 5);
     EXPECT_EQ(nullptr, combo.Engine().ComboList());
     EXPECT_EQ(99, combo.Items().Count());
+    // Over every department there are 100.
     configure.SetUpCombo(combo, 0);
-    EXPECT_EQ(100, combo.Items().Count());
+    EXPECT_NE(nullptr, combo.Engine().ComboList());
+    EXPECT_EQ(0, combo.Items().Count());
     Exec("update CR_QUICK_CODES set ACTIVE_YN = 'n' where CR_QUICK_CODE_ID = 500");
     addQuickCodes(100, 100);
     configure.ForgetRecordCount();

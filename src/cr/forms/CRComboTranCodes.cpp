@@ -14,6 +14,7 @@
 #include "KYDao_StorageLookups.h"
 #include "KysComboAccounts.h"
 #include "KysShortQuery.h"
+#include "QorCXGDataSource.h"
 #include "QorGridView.h"
 #include "QorIbxModels.h"
 #include "QorText.h"
