@@ -18,6 +18,7 @@ pictures=(
   ReportSelection ReportPreferencesPanel report_email_preferences
   CrPayerWindow CrPayerWindowDetail
   cr_transaction_codes_window cr_copy_transaction_codes
+  CrQuickCodesToolWindow
 )
 run=()
 if command -v xvfb-run >/dev/null 2>&1; then

@@ -7,6 +7,10 @@
 #include "CRComboCustomer.h"
 #include "CRComboReportingCats.h"
 #include "CRComboSummaryCodes.h"
+#include "CRComboTranCodes.h"
+#include "CRComboQuickCode.h"
+#include "CRQuickCodeBusinessRules.h"
+#include "CRMTWToolQuickCodeFrm.h"
 #include "CRCustomerBusinessRules.h"
 #include "CRCustomerCategoryBusinessRules.h"
 #include "CRCustomerToolFrms.h"
@@ -71,6 +75,7 @@ void RegisterCrModelClasses(KYDao::TStorage& storage)
     RegisterCrOptionClass(storage);
     RegisterCrCustomerClass(storage);
     RegisterCrCustomerCategoryClass(storage);
+    RegisterCrQuickCodeClasses(storage);
     RegisterCrDepositRecTransmittalClass(storage);
     RegisterCrListRowClasses(storage);
 }
@@ -93,6 +98,7 @@ void RegisterCashReceiptsProgram()
     RegisterCrSummaryCodeToolForms();
     RegisterCrTranCodeWindows();
     RegisterBBBanksToolForms();
+    RegisterCrQuickCodeToolForms();
     RegisterReportEmailPreferencesForm();
     qor::reports::RegisterFrameworkReportEntryPoints();
     RegisterCRReportEntryPoints();
@@ -125,6 +131,15 @@ void RegisterCashReceiptsProgram()
     TCrComboObservers::SetSlot(10, [] { return &CrReportingCatsNoAddConfigure(); });
     TCrComboObservers::SetSlot(11, [] { return &CrSummaryCodesGridConfigure(); });
     TCrComboObservers::SetSlot(12, [] { return &CrSummaryCodesConfigure(); });
+    TCrComboObservers::SetSlot(8, [] { return &CrQuickCodesConfigure(); });
+    TCrComboObservers::SetSlot(13, [] { return &CrTranCodesConfigure(); });
+    TCrComboObservers::SetSlot(14, [] { return &CrTranCodesSearchConfigure(); });
+    // A database opened: both transaction-code caches are read again.
+    TCRMainForm::AddComboObserverRegistration([](bool add) {
+        if (!add) return;
+        CrTranCodesConfigure().ClearCodeCache();
+        CrTranCodesSearchConfigure().ClearCodeCache();
+    });
     TCRMainForm::AddComboObserverRegistration([](bool add) {
         if (add)
             TCrComboObservers::RegisterAll();

@@ -1,0 +1,225 @@
+// The "Quick Codes" tool window on a real embedded database, driven through
+// its buttons, fields and grid: the list's columns, New with a line and
+// Save, the guard that refuses lines without a department, Edit (the
+// department locked) and Delete. Pictures of the list and of a quick code
+// with its lines go to the build's screens folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "CRComboCodeTables.h"
+#include "CRComboTranCodes.h"
+#include "CRDepartmentBusinessRules.h"
+#include "CRListRows.h"
+#include "CRMTWToolQuickCodeFrm.h"
+#include "CRMTWToolQuickCodeFrme.h"
+#include "CRQuickCodeBusinessRules.h"
+#include "CRUserDefaults.h"
+#include "CrCodeTableSupport.h"
+#include "CrCodesTestDb.h"
+#include "IncCombo.h"
+#include "QorCXGDataSource.h"
+#include "QorConversions.h"
+#include "QorGridView.h"
+#include "TestSupport.h"
+
+namespace {
+
+using crtest::CrCodesDbTest;
+
+class CrQuickCodeTool : public CrCodesDbTest {
+protected:
+    static void SetUpTestSuite() { RegisterCrQuickCodeToolForms(); }
+    static void TearDownTestSuite() { UnregisterCrQuickCodeToolForms(); }
+    void SetUp() override
+    {
+        CrCodesDbTest::SetUp();
+        Exec(
+            "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER) values (7, 'Animal Control', "
+            "'ANIMAL CONTROL')");
+        Exec("update CR_DEPARTMENTS set ACTIVE_YN = 'y'");
+        const char* const codes[][5] = {
+            {"1", "7", "DOG", "Dog license", "15"},         {"2", "7", "CAT", "Cat license", "10"},
+            {"3", "7", "KENNEL", "Kennel permit", "75"},    {"4", "5", "BIRTH", "Birth certificate", "12"},
+            {"5", "5", "DEATH", "Death certificate", "12"}, {"6", "6", "TAX", "Tax payment", "0"},
+        };
+        for (const auto& c : codes)
+            Exec(std::string("insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, CR_CALC_TYPE_ID, "
+                             "TRANS_CODE, TRANS_DESCR, ACTIVE_YN, TOTAL_AMT_PCT, TRANS_CODE_UPPER) values (") +
+                 c[0] + ", " + c[1] + ", 1, '" + c[2] + "', '" + c[3] + "', 'y', " + c[4] + ", '" + c[2] + "')");
+        const char* const quick[][4] = {
+            {"1", "7", "Pet licenses", "y"}, {"2", "5", "Vital records", "y"}, {"3", "7", "Old kennel fees", "n"}};
+        for (const auto& q : quick)
+            Exec(std::string("insert into CR_QUICK_CODES (CR_QUICK_CODE_ID, CR_DEPT_ID, QUICK_CODE_DESCR, ACTIVE_YN, "
+                             "QUICK_CODE_DESCR_UPPER) values (") +
+                 q[0] + ", " + q[1] + ", '" + q[2] + "', '" + q[3] + "', upper('" + q[2] + "'))");
+        for (const char* line : {"1, 1, 1", "2, 1, 2", "3, 2, 4", "4, 2, 5"})
+            Exec(std::string("insert into CR_QUICK_CODE_DETAILS (CR_QUICK_CODE_DETAIL_ID, CR_QUICK_CODE_ID, "
+                             "CR_TRANSACTION_CODE_ID) values (") +
+                 line + ")");
+        Exec("alter sequence cr_quick_codes_ids restart with 100");
+        Exec("alter sequence cr_quick_code_details_ids restart with 100");
+        // The storage makes its collections of the classes registered when it opens.
+        storage.Close();
+        RegisterCrListRowClasses(storage);
+        RegisterCrDepartmentClass(storage);
+        RegisterCrQuickCodeClasses(storage);
+        storage.Open();
+        CrDepartmentsConfigure().ForgetRecordCount();
+        CrTranCodesConfigure().ClearCodeCache();
+        CrDefaultDepartmentKeyHook() = [] { return 7; };
+    }
+    void TearDown() override
+    {
+        if (window) {
+            window->Mode = 0;
+            delete window.data();
+        }
+        CrCodesDbTest::TearDown();
+        storage.SetCrQuickCodesClass(TDefaultCrQuickCode::Class);
+        storage.SetCrQuickCodeDetailsClass(TDefaultCrQuickCodeDetail::Class);
+        storage.SetCrDepartmentsClass(TDefaultCrDepartment::Class);
+    }
+    void Open()
+    {
+        window = new TCRMTWToolQuickCodeForm();
+        window->resize(560, 720);
+        window->show();
+        window->FormCore().RunPendingStartup();
+        QApplication::processEvents();
+    }
+    void Pick(int row)
+    {
+        window->Rollout().Expand();
+        window->ListView()->setCurrentItem(window->ListView()->topLevelItem(row));
+        QApplication::processEvents();
+    }
+    TCRMTWToolQuickCodeFrame& Frame() { return window->frameQuickCodes(); }
+    QString Cell(int row, int column)
+    {
+        QAbstractItemModel* model = Frame().cxgQuickCodeDetails->TableView()->model();
+        return model->data(model->index(row, column)).toString();
+    }
+    // Types a transaction code into a line's first cell.
+    void SetCode(int row, const char* code)
+    {
+        QAbstractItemModel* model = Frame().cxgQuickCodeDetails->TableView()->model();
+        model->setData(model->index(row, 0), QString(code));
+    }
+
+    QPointer<TCRMTWToolQuickCodeForm> window;
+};
+
+TEST_F(CrQuickCodeTool, TheListShowsDepartmentDescriptionAndStatus)
+{
+    Open();
+    QTreeWidget* list = window->ListView();
+    ASSERT_EQ(3, list->topLevelItemCount());
+    EXPECT_EQ("Department", list->headerItem()->text(0));
+    EXPECT_EQ("Description", list->headerItem()->text(1));
+    EXPECT_EQ("Status", list->headerItem()->text(2));
+    EXPECT_EQ(
+        "Animal Control|Old kennel fees|Inactive",
+        list->topLevelItem(0)->text(0) + "|" + list->topLevelItem(0)->text(1) + "|" + list->topLevelItem(0)->text(2));
+    EXPECT_EQ("Clerk", list->topLevelItem(2)->text(0));
+    EXPECT_EQ("Quick Codes", window->windowTitle());
+    qortest::saveScreenshot(*window, "CrQuickCodesToolWindowList");
+}
+
+TEST_F(CrQuickCodeTool, NewWithALineThenEditAndDelete)
+{
+    Open();
+    TCRMTWToolQuickCodeFrame& f = Frame();
+    QTest::mouseClick(window->btnNew, Qt::LeftButton);
+    EXPECT_EQ(2, window->Mode);
+    EXPECT_EQ(2, f.Mode);
+    EXPECT_EQ("Animal Control", f.cbCrdeptid->Text());
+    EXPECT_FALSE(f.cbCrdeptid->ComboReadOnly());
+    EXPECT_TRUE(f.ckbActiveYnBool->isChecked());
+    // The column lists the department's codes.
+    EXPECT_EQ(3, TKysGridComboColumn::Of(*f.cxgQuickCodeDetails, 0)->ItemCount());
+    f.edtQuickcodedescr->clear();
+    QTest::keyClicks(f.edtQuickcodedescr, "Kennel and dog");
+    f.cxgQuickCodeDetails->ClickNavigatorButton(7);
+    SetCode(0, "KENNEL");
+    EXPECT_EQ("Kennel permit", Cell(0, 1));
+    f.cxgQuickCodeDetails->ClickNavigatorButton(7);
+    SetCode(1, "dog");
+    EXPECT_EQ("Dog license", Cell(1, 1));
+    qortest::saveScreenshot(*window, "CrQuickCodesToolWindowNew");
+    QTest::mouseClick(window->btnSave, Qt::LeftButton);
+    EXPECT_EQ(0, window->Mode);
+    EXPECT_EQ(0, f.Mode);
+    const std::string key =
+        Value("select CR_QUICK_CODE_ID from CR_QUICK_CODES where QUICK_CODE_DESCR = 'Kennel and dog'");
+    EXPECT_EQ("7|KENNEL AND DOG|y", Value("select CR_DEPT_ID || '|' || QUICK_CODE_DESCR_UPPER || '|' || ACTIVE_YN from "
+                                          "CR_QUICK_CODES where CR_QUICK_CODE_ID = " +
+                                          key));
+    EXPECT_EQ("3,1", Value("select list(CR_TRANSACTION_CODE_ID, ',') from (select CR_TRANSACTION_CODE_ID from "
+                           "CR_QUICK_CODE_DETAILS where CR_QUICK_CODE_ID = " +
+                           key + " order by CR_QUICK_CODE_DETAIL_ID)"));
+    ASSERT_EQ(4, window->ListView()->topLevelItemCount());
+
+    // Edit: the department of a saved quick code stays as it is.
+    Pick(2);  // Pet licenses
+    window->actEditExecute();
+    EXPECT_EQ(1, f.Mode);
+    EXPECT_TRUE(f.cbCrdeptid->ComboReadOnly());
+    EXPECT_EQ("Pet licenses", f.edtQuickcodedescr->text());
+    EXPECT_EQ("DOG", Cell(0, 0));
+    EXPECT_EQ("Cat license", Cell(1, 1));
+    qortest::saveScreenshot(*window, "CrQuickCodesToolWindow");
+    f.edtQuickcodedescr->clear();
+    QTest::keyClicks(f.edtQuickcodedescr, "Pet licences");
+    QTest::mouseClick(window->btnSave, Qt::LeftButton);
+    EXPECT_EQ("Pet licences", Value("select QUICK_CODE_DESCR from CR_QUICK_CODES where CR_QUICK_CODE_ID = 1"));
+    EXPECT_EQ("2", Value("select count(*) from CR_QUICK_CODE_DETAILS where CR_QUICK_CODE_ID = 1"));
+
+    // Delete: No keeps it, Yes removes it with its lines.
+    Pick(0);
+    EXPECT_EQ("Kennel and dog", window->ListView()->currentItem()->text(1));
+    presenter.QueueAnswer(mrNo);
+    window->actDeleteExecute();
+    EXPECT_EQ("4", Value("select count(*) from CR_QUICK_CODES"));
+    presenter.QueueAnswer(mrYes);
+    window->actDeleteExecute();
+    EXPECT_EQ(presenter.Messages.back().Text, kCrDeleteWarning);
+    EXPECT_EQ("3", Value("select count(*) from CR_QUICK_CODES"));
+    EXPECT_EQ("0", Value("select count(*) from CR_QUICK_CODE_DETAILS where CR_QUICK_CODE_ID = " + key));
+}
+
+TEST_F(CrQuickCodeTool, LinesNeedADepartment)
+{
+    Open();
+    TCRMTWToolQuickCodeFrame& f = Frame();
+    QTest::mouseClick(window->btnNew, Qt::LeftButton);
+    f.cbCrdeptid->AssignText("");
+    const size_t before = presenter.Messages.size();
+    f.cxgQuickCodeDetails->ClickNavigatorButton(7);
+    ASSERT_EQ(before + 1, presenter.Messages.size());
+    EXPECT_EQ(kCrQuickCodeNeedsDepartment, presenter.Messages.back().Text);
+    EXPECT_EQ(0, f.cxgQuickCodeDetails->TableView()->model()->rowCount());
+    // Typing into the grid is refused the same way.
+    QTest::keyClick(f.cxgQuickCodeDetails->TableView(), Qt::Key_D);
+    EXPECT_EQ(before + 2, presenter.Messages.size());
+    // Saving without department or description: one message with both.
+    try {
+        window->actSaveExecute();
+        FAIL() << "saved";
+    } catch (const EQorSimpleOrDetailException& e) {
+        EXPECT_NE(e.Detail().find(kCrQuickCodeDeptBlank), std::string::npos);
+        EXPECT_NE(e.Detail().find(kCrQuickCodeDescrBlank), std::string::npos);
+    }
+    EXPECT_EQ(2, window->Mode);
+    QTest::mouseClick(window->btnCancel, Qt::LeftButton);
+    EXPECT_EQ(0, f.Mode);
+    EXPECT_EQ("3", Value("select count(*) from CR_QUICK_CODES"));
+}
+
+}  // namespace
