@@ -15,7 +15,7 @@ pictures=(
   CrReportingCategoriesToolWindow CrCustomerCategoriesToolWindow
   CRMCWDetailFrame CRMTWToolSummaryCodeAddForm bbBankAccountFundsForm
   ReportSelection ReportPreferencesPanel report_email_preferences
-  cr_transaction_codes_window cr_copy_transaction_codes
+  cr_transaction_codes_window cr_transaction_codes_list cr_copy_transaction_codes
 )
 run=()
 if command -v xvfb-run >/dev/null 2>&1; then

@@ -432,10 +432,11 @@ TEST_F(CRFirstRun, WelcomeCreatesADatabaseAndTheFirstLoginOpensTheMainWindow)
     EXPECT_EQ(form.TaskWindow()->metaObject()->className(), std::string("TQOROverviewForm"));
     // The first user administers cash receipts: tasks, tools and reports.
     EXPECT_TRUE(form.lbTasks()->isEnabled());
-    EXPECT_EQ(crFirstRunItems(form.lbTasks()), std::vector<std::string>{"Start Page"});
+    EXPECT_EQ(crFirstRunItems(form.lbTasks()), (std::vector<std::string>{"Start Page", "Manage Transaction Codes"}));
     EXPECT_EQ(
         crFirstRunItems(form.lbTools()),
-        (std::vector<std::string>{"Departments", "Payment Methods", "Reporting Categories", "Customer Categories"}));
+        (std::vector<std::string>{"Departments", "Payment Methods", "Reporting Categories", "Customer Categories",
+                                  "Copy Transaction Codes"}));
     EXPECT_TRUE(form.CRReportsReceiptsRptsAction->isEnabled());
     // The report panels follow the rights: preferences and copy for the
     // cash-receipts administrator, the e-mail settings for a user who is no
