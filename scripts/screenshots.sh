@@ -17,7 +17,7 @@ pictures=(
   CrSummaryCodesToolWindow BBBanksToolWindow
   ReportSelection ReportPreferencesPanel report_email_preferences
   CrPayerWindow CrPayerWindowDetail
-  cr_transaction_codes_window cr_copy_transaction_codes
+  cr_transaction_codes_window cr_transaction_codes_list cr_copy_transaction_codes
   CrQuickCodesToolWindow
 )
 run=()

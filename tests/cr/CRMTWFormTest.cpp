@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <cstdio>
 
+#include "CRComboCodeTables.h"
 #include "CRCopyTransactionCode.h"
 #include "CRDepartmentBusinessRules.h"
 #include "CRListRows.h"
@@ -231,6 +232,57 @@ TEST_F(CrMtwWindow, TheGridRefusesLinesBeforeADepartmentAndASecondLineOfANoneCod
     run(&TCRMTWForm::actCancelExecute);
 }
 
+TEST_F(CrMtwWindow, EditingACodeAnOpenReceiptUsesLocksDepartmentAndType)
+{
+    SetOptions("d", false);
+    Exec("insert into CR_RECEIPTS (CR_RECEIPT_ID, CR_DEPT_ID, CR_RECEIPT_STATUS_CODE_ID) values (1, 5, 3)");
+    Exec(
+        "insert into CR_RECEIPT_DETAILS (CR_RECEIPT_DETAIL_ID, CR_RECEIPT_ID, CR_TRANSACTION_CODE_ID) values (1, 1, "
+        "10)");
+    open();
+    form->SelectListRow(column(1).indexOf("Dog"));
+    form->ShowCurrent();
+    presenter.Messages.clear();
+    form->actEditExecute();
+    EXPECT_EQ(mainWindow.Mode, 1);
+    EXPECT_EQ(form->Rules()->WindowMode(), 1);
+    ASSERT_EQ(presenter.Messages.size(), 1u);
+    EXPECT_NE(presenter.Messages[0].Text.find("may not be modified"), std::string::npos);
+    EXPECT_TRUE(shownCode().IsPropertyLocked("CrDeptID"));
+    EXPECT_TRUE(shownCode().IsPropertyLocked("CalcTypePercent"));
+    EXPECT_FALSE(shownCode().IsPropertyLocked("TransDescr"));
+    run(&TCRMTWForm::actCancelExecute);
+    EXPECT_EQ(mainWindow.Mode, 0);
+
+    // A code no open receipt uses stays editable.
+    form->SelectListRow(column(1).indexOf("Copies"));
+    form->ShowCurrent();
+    presenter.Messages.clear();
+    form->actEditExecute();
+    EXPECT_TRUE(presenter.Messages.empty());
+    EXPECT_FALSE(shownCode().IsPropertyLocked("CrDeptID"));
+    run(&TCRMTWForm::actCancelExecute);
+}
+
+TEST_F(CrMtwWindow, ANewDepartmentReachesTheDepartmentCombosWhenItsTableChanges)
+{
+    struct : IQorTableObserver {
+        std::string EventName() const override { return "cr_departments"; }
+    } departments;
+    open();
+    TCRMTWQuickSearchForm search;
+    Exec(
+        "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, ACTIVE_YN) values (7, 'Parks', 'PARKS', "
+        "'y')");
+    CrDepartmentsConfigure().ForgetRecordCount();
+    for (IQorComboReloadListener* listener : std::initializer_list<IQorComboReloadListener*>{&form->Frame(), &search})
+        listener->ComboSourceChanged(departments);
+    form->Frame().cbCrdeptid()->SelectByKey("7");
+    EXPECT_EQ(form->Frame().cbCrdeptid()->Text(), "Parks");
+    search.cbDepartmentName()->SelectByKey("7");
+    EXPECT_EQ(search.cbDepartmentName()->Text(), "Parks");
+}
+
 TEST_F(CrMtwWindow, AmountsShowAsCurrencyOrAsPercent)
 {
     const struct {
@@ -251,6 +303,7 @@ TEST_F(CrMtwWindow, PagesForwardAndBack)
     }
     open();
     EXPECT_EQ(form->ListView()->topLevelItemCount(), 60);
+    qortest::saveScreenshot(*form, "cr_transaction_codes_list");
     EXPECT_EQ(column(1).first(), "Bldg");
     form->actNextPageExecute();
     const QString secondFirst = column(1).first();

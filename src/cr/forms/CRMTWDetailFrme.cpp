@@ -140,6 +140,12 @@ TCRMTWDetailFrame::TCRMTWDetailFrame(QWidget* parent)
 
 TCRMTWDetailFrame::~TCRMTWDetailFrame()
 {
+    if (listening_) {
+        CrDepartmentsConfigure().RemoveReloadListener(this);
+        CrSummaryCodesGridConfigure().RemoveReloadListener(this);
+        CrReportingCatsConfigure().RemoveReloadListener(this);
+        KysLedgerAccountConfigure().RemoveReloadListener(this);
+    }
     ui_->cxgCRTransactionCodeDetails->OnBeforePost = nullptr;
     ui_->cxgCRTransactionCodeDetails->OnNavigatorButtonClick = nullptr;
 }
@@ -152,6 +158,28 @@ void TCRMTWDetailFrame::LoadCombos()
     CrReportingCatsConfigure().SetUpGridColumn(grid, mtwColReportingCat);
     KysLedgerAccountConfigure().SetUpGridColumn(grid, mtwColDebit, TKysAccountTypes::All());
     KysLedgerAccountConfigure().SetUpGridColumn(grid, mtwColCredit, TKysAccountTypes::All());
+    if (listening_) return;
+    listening_ = true;
+    CrDepartmentsConfigure().AddReloadListener(this);
+    CrSummaryCodesGridConfigure().AddReloadListener(this);
+    CrReportingCatsConfigure().AddReloadListener(this);
+    KysLedgerAccountConfigure().AddReloadListener(this);
+}
+
+void TCRMTWDetailFrame::ComboSourceChanged(const IQorTableObserver& observer)
+{
+    const std::string table = observer.EventName();
+    TQorGridView& grid = *ui_->cxgCRTransactionCodeDetails;
+    if (table == "cr_departments") {
+        CrDepartmentsConfigure().SetUpCombo(*ui_->cbCrdeptid);
+    } else if (table == "cr_summary_codes") {
+        CrSummaryCodesGridConfigure().ReloadGridColumn(grid, mtwColSummaryCode);
+    } else if (table == "cr_reporting_cats") {
+        CrReportingCatsConfigure().SetUpGridColumn(grid, mtwColReportingCat);
+    } else if (table == "gl_cht_subaccounts") {
+        KysLedgerAccountConfigure().RefreshGridColumn(grid, mtwColDebit, TKysAccountTypes::All());
+        KysLedgerAccountConfigure().SetUpGridColumn(grid, mtwColCredit, TKysAccountTypes::All());
+    }
 }
 
 void TCRMTWDetailFrame::SwitchEditMode(bool editing)

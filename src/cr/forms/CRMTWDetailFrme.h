@@ -12,6 +12,7 @@
 #include <string>
 
 #include "KYSUIFrme.h"
+#include "QorComboList.h"
 #include "QorDevExGridUtils.h"
 
 namespace Ui {
@@ -43,7 +44,7 @@ enum TCrMtwDetailColumn {
 // form "$,0.00;($,0.00)" otherwise.
 std::string CrMtwAmountText(double value, bool percent);
 
-class TCRMTWDetailFrame : public TKYSUIFrame {
+class TCRMTWDetailFrame : public TKYSUIFrame, public IQorComboReloadListener {
     Q_OBJECT
 
 public:
@@ -52,6 +53,9 @@ public:
 
     // Department combo and the grid's combo columns filled.
     void LoadCombos();
+    // A table the combos read changed: the combo or column of that table is
+    // filled again.
+    void ComboSourceChanged(const IQorTableObserver& observer) override;
     void SwitchEditMode(bool editing);
     bool HasDepartment() const;
     // With the advanced ledger option the debit column shows; without it the
@@ -86,6 +90,7 @@ private:
     std::unique_ptr<Ui::CRMTWDetailFrame> ui_;
     TQorDevExGridUtils gridUtils_;
     QPointer<QAbstractButton> save_;
+    bool listening_ = false;
     bool editing_ = false;
     bool percent_ = false;
 };

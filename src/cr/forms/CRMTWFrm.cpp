@@ -122,6 +122,7 @@ TCRMTWQuickSearchForm::TCRMTWQuickSearchForm(QWidget* parent)
     code_ = combo("cbTransactionCode", "Transaction Code:");
     status_ = combo("cbStatus", "Status:");
     CrDepartmentsConfigure().SetUpCombo(*department_);
+    CrDepartmentsConfigure().AddReloadListener(this);
     codeDepartment_ = CrDefaultDepartmentKey();
     CrSetUpSearchTranCodeCombo(*code_, codeDepartment_);
     KysStatusConfigure().SetUpCombo(*status_);
@@ -132,7 +133,15 @@ TCRMTWQuickSearchForm::TCRMTWQuickSearchForm(QWidget* parent)
     btnAdvanced->hide();
 }
 
-TCRMTWQuickSearchForm::~TCRMTWQuickSearchForm() = default;
+TCRMTWQuickSearchForm::~TCRMTWQuickSearchForm()
+{
+    CrDepartmentsConfigure().RemoveReloadListener(this);
+}
+
+void TCRMTWQuickSearchForm::ComboSourceChanged(const IQorTableObserver& observer)
+{
+    if (observer.EventName() == "cr_departments") CrDepartmentsConfigure().SetUpCombo(*department_);
+}
 
 void TCRMTWQuickSearchForm::cbDepartmentNameExit()
 {
@@ -167,7 +176,7 @@ TCRMTWForm::TCRMTWForm(QWidget* parent)
     setObjectName("CRMTWForm");
     setWindowTitle("Manage Transaction Codes");
     ListCaption = FormatWinMessage(ListCaption, {"Transaction Codes", "transaction code"});
-    SetHeaderCaption(ListCaption);
+    SetHeaderCaption("Transaction Codes");
     btnNew = mtwFooterButton(FooterPanel(), actNew, "btnNew", "&New");
     btnEdit = mtwFooterButton(FooterPanel(), actEdit, "btnEdit", "E&dit");
     btnDelete = mtwFooterButton(FooterPanel(), actDelete, "btnDelete", "Dele&te");

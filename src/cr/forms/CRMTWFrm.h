@@ -15,6 +15,7 @@
 #include "CRMTWSearchHandlerInterface.h"
 #include "KYSListViewFrm.h"
 #include "QORQuickSearchFrm.h"
+#include "QorComboList.h"
 
 class QComboBox;
 class QLabel;
@@ -40,7 +41,7 @@ private:
     TIncCombo* goTo_;
 };
 
-class TCRMTWQuickSearchForm : public TCRQuickSearchForm {
+class TCRMTWQuickSearchForm : public TCRQuickSearchForm, public IQorComboReloadListener {
     Q_OBJECT
 
 public:
@@ -50,6 +51,8 @@ public:
     void CheckAndSearch() override;
     // Leaving the department combo: the code combo follows the department.
     void cbDepartmentNameExit();
+    // The departments changed: their combo is filled again.
+    void ComboSourceChanged(const IQorTableObserver& observer) override;
 
     TIncCombo* cbDepartmentName() const { return department_; }
     TIncCombo* cbTransactionCode() const { return code_; }
