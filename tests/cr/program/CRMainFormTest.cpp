@@ -433,9 +433,9 @@ TEST_F(CRFirstRun, WelcomeCreatesADatabaseAndTheFirstLoginOpensTheMainWindow)
     // The first user administers cash receipts: tasks, tools and reports.
     EXPECT_TRUE(form.lbTasks()->isEnabled());
     EXPECT_EQ(crFirstRunItems(form.lbTasks()), std::vector<std::string>{"Start Page"});
-    EXPECT_EQ(
-        crFirstRunItems(form.lbTools()),
-        (std::vector<std::string>{"Departments", "Payment Methods", "Reporting Categories", "Customer Categories"}));
+    EXPECT_EQ(crFirstRunItems(form.lbTools()),
+              (std::vector<std::string>{"Departments", "Payment Methods", "Reporting Categories", "Customer Categories",
+                                        "Banks"}));
     EXPECT_TRUE(form.CRReportsReceiptsRptsAction->isEnabled());
     // The report panels follow the rights: preferences and copy for the
     // cash-receipts administrator, the e-mail settings for a user who is no
