@@ -33,6 +33,7 @@
 #include "QorFormRegistry.h"
 #include "QorGridView.h"
 #include "QorScriptedDialogPresenter.h"
+#include "QorViewService.h"
 #include "RightsTestDb.h"
 #include "SchemaTestDb.h"
 #include "TestSupport.h"
@@ -252,6 +253,28 @@ TEST_F(BBBanksTool, ARefusedAccountDeleteIsUndoneAndReportedAsADeleteFailure)
     EXPECT_EQ(db.value("select count(*) from BB_BANK_ACCOUNTS where BANK_ID = 1"), "3");
     EXPECT_EQ(column(window->Frame().lvTool, 0), (QStringList{"GENERAL", "PAYROLL", "TAX AGENCY"}));
     EXPECT_EQ(window->ListView()->currentItem()->text(0), "First National Bank Millbrook");
+}
+
+TEST_F(BBBanksTool, TheListServiceReportsABankThatVanished)
+{
+    TBBListBankSearch search;
+    search.ApplyFilter("1=1", "NAME");
+    ASSERT_EQ(search.Page()->Count(), 2);
+    TBbListBankFromListViewService service(&search);
+    TCustomModel* first = search.Page()->ModelAt(0);
+    std::unique_ptr<TQORCustomBusinessRules> rules = service.RulesForModel(first);
+    auto* bank = dynamic_cast<TBBBankBusinessRules*>(rules.get());
+    ASSERT_NE(bank, nullptr);
+    EXPECT_EQ(bank->Bank().Name(), "First National Bank Millbrook");
+    EXPECT_TRUE(bank->Bank().IsModelReadOnly());
+    rules.reset();
+    db.execute("delete from BB_BANKS where BANK_ID = 1");
+    try {
+        service.RulesForModel(first);
+        FAIL() << "a vanished bank gave rules";
+    } catch (const EQorViewServiceException& e) {
+        EXPECT_STREQ(e.what(), "Bank with ID of 1, name of First National Bank Millbrook has been deleted");
+    }
 }
 
 TEST_F(BBBanksTool, TypingAFundCharacterByCharacterLeavesOnlyTheFinalCode)

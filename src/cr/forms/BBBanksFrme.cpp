@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include <QCheckBox>
 #include "BBBankBusinessRules.h"
 #include "IncCombo.h"
 #include "KYDao.h"
@@ -22,7 +23,6 @@
 #include "QorExceptions.h"
 #include "QorStrUtils.h"
 #include "QorText.h"
-#include <QCheckBox>
 #include "ui_BBBanksFrme.h"
 
 namespace {
