@@ -15,6 +15,7 @@ pictures=(
   CrReportingCategoriesToolWindow CrCustomerCategoriesToolWindow
   CRMCWDetailFrame CRMTWToolSummaryCodeAddForm bbBankAccountFundsForm
   ReportSelection ReportPreferencesPanel report_email_preferences
+  CRPreferencesGeneralPanel CRPreferencesWorkstationPanel CRPreferencesAccountsPanel KYSPrefsSystemConfigPanel KYSPrefsReportMessagesPanel KYSPrefsOptionalMessagesPanel cr_preferences_dialog
 )
 run=()
 if command -v xvfb-run >/dev/null 2>&1; then

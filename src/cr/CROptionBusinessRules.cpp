@@ -279,7 +279,7 @@ TCROptionBusinessRules::TCROptionBusinessRules(TCROption& row)
 
 TCROptionBusinessRules::~TCROptionBusinessRules()
 {
-    if (row_->Publisher == &ChangePublisher()) row_->Publisher = nullptr;
+    if (row_ && row_->Publisher == &ChangePublisher()) row_->Publisher = nullptr;
 }
 
 std::unique_ptr<TCROptionBusinessRules> TCROptionBusinessRules::CreateOverRow(TCROption& row)
@@ -359,6 +359,8 @@ void TCROptionBusinessRules::StoreOptions()
         for (int i = 0; i < departments->Count(); ++i) departments->ModelAt(i)->SetCrTransmittalTypeId(none);
     }
     storage.ApplyUpdates();
+    // The committed apply freed the storage's models, this row among them.
+    row_ = nullptr;
 }
 
 void TCROptionBusinessRules::DeleteRow()

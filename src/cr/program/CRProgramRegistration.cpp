@@ -2,6 +2,7 @@
 
 #include "BBBanks.h"
 #include "CRMainFrm.h"
+#include "CRPreferencesFrm.h"
 #include "CRComboCustomer.h"
 #include "CRComboReportingCats.h"
 #include "CRComboSummaryCodes.h"
@@ -27,6 +28,7 @@
 #include "KYSDaoPersonalCodes.h"
 #include "KYSDaoSystemTables.h"
 #include "KYSDataModule.h"
+#include "KYSPrefsPanelFrms.h"
 #include "KYSReportUnits.h"
 #include "KYSSyRptMsgReportsBusinessRules.h"
 #include "KYSUpdateStartingEntriesProgressFrm.h"
@@ -86,6 +88,8 @@ void RegisterCashReceiptsProgram()
     RegisterCrCodeTableToolForms();
     RegisterCrCategoryToolForms();
     RegisterReportEmailPreferencesForm();
+    RegisterCrPreferencesForms();
+    RegisterKysPreferencePanels();
     qor::reports::RegisterFrameworkReportEntryPoints();
     RegisterCRReportEntryPoints();
     // The main window sets the report panels' permits from the user's
@@ -128,6 +132,8 @@ void RegisterCashReceiptsProgram()
 void UnregisterCashReceiptsProgram()
 {
     UnregisterFormClass("TQorWebsiteLinksPanelForm");
+    UnregisterCrPreferencesForms();
+    UnregisterKysPreferencePanels();
     UnregisterFormClass("TQOROverviewForm");
     UnregisterSuiteReportUnits();
 }
