@@ -31,6 +31,9 @@ public:
     // outside the preferences.
     TQORUIPublisher* Publisher = nullptr;
 
+    // The columns and the properties the preferences' accounts panel binds.
+    const TPropertyTable& PublishedProperties() const override;
+
     bool PosttoGLViaReceipts() const { return GlPostOption() == "r"; }
     bool PosttoGLViaDeposits() const { return GlPostOption() == "d"; }
     bool PosttoGLNone() const { return GlPostOption() == "n"; }

@@ -150,7 +150,7 @@ TEST_F(CrPreferencesTest, UncheckingEndorsementClearsAndStoresTheSixOptionsAndTh
     EXPECT_EQ(frame.edtEndorseAddnlText()->text(), "For deposit only");
     EXPECT_TRUE(frame.ckbEndorsePrintBankName()->isChecked());
 
-    QTest::mouseClick(frame.ckbEndorseReceivedChecksYnBool(), Qt::LeftButton);
+    frame.ckbEndorseReceivedChecksYnBool()->click();
     EXPECT_FALSE(frame.ckbEndorseReceivedChecksYnBool()->isChecked());
     EXPECT_TRUE(frame.edtEndorseAddnlText()->text().isEmpty());
     for (QCheckBox* box :
@@ -305,8 +305,8 @@ TEST_F(CrPreferencesTest, SetupUserChangesTheOptionsRowAndTheirOwnPreferences)
     EXPECT_TRUE(frame.ckbSharedCheckingAccntsYesBool()->isEnabled());
     qortest::saveScreenshot(dialog, "CRPreferencesAccountsPanel");
 
-    QTest::mouseClick(frame.rbPosttoGLNone(), Qt::LeftButton);
-    QTest::mouseClick(frame.ckbSharedCheckingAccntsYesBool(), Qt::LeftButton);
+    frame.rbPosttoGLNone()->click();
+    frame.ckbSharedCheckingAccntsYesBool()->click();
     frame.cbDefaultDateOption()->SelectItem(1);
     presenter.QueueAnswer(mrYes);
     QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
@@ -327,7 +327,7 @@ TEST_F(CrPreferencesTest, BlockingMessageKeepsTheDialogOpenAndCancelWritesNothin
     auto* accounts = select<TCrPrefsPanelAccountsForm>("Accounts");
     ASSERT_NE(accounts, nullptr);
     // Per receipt needs a clearing account, which the row does not have.
-    QTest::mouseClick(accounts->Frame()->rbPosttoGLViaReceipts(), Qt::LeftButton);
+    accounts->Frame()->rbPosttoGLViaReceipts()->click();
     presenter.QueueAnswer(mrYes);
     presenter.QueueAnswer(mrOk);
     QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
@@ -360,7 +360,7 @@ TEST_F(CrPreferencesTest, FailingSaveIsReportedRolledBackAndCanBeRetried)
     general->Frame()->ckbShowAdvancedGLEntries()->setChecked(true);
     auto* accounts = select<TCrPrefsPanelAccountsForm>("Accounts");
     ASSERT_NE(accounts, nullptr);
-    QTest::mouseClick(accounts->Frame()->rbUseTransmittalYesBool(), Qt::LeftButton);
+    accounts->Frame()->rbUseTransmittalYesBool()->click();
     presenter.Messages.clear();
     QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
     // The handler told the user; nothing was written, the dialog kept the edits.

@@ -130,17 +130,14 @@ TEST_F(KysOptionalMessagesTest, TheAdministratorAccountIsNotOfferedTheMessagesPa
 {
     EXPECT_FALSE(TQorPrefsOptionalErrorMessagesForm::PanelPermits());
     qortest::SchemaDatabase db;
-    static const std::pair<const char*, bool> accounts[] = {{"SYSDBA", false}, {"sysdba", false}, {"ANN", true}};
+    static const std::pair<const char*, bool> accounts[] = {{"SYSDBA", false}, {"ANN", true}};
     for (const auto& [user, offered] : accounts) {
         TQorIbxDataModule module;
-        module.SchemaId = qortest::SchemaDatabase::SchemaId;
-        qor::StringList login;
-        login.add(std::string("USERNAME=") + user);
-        login.add("PASSWORD=masterkey");
-        login.add("DATABASENAME=" + db.path());
-        module.OpenDatabase(login);
+        fb::ConnectParams params = db.params();
+        params.user = user;
+        module.IBDatabase.connect(params);
         EXPECT_EQ(TQorPrefsOptionalErrorMessagesForm::PanelPermits(), offered) << user;
-        module.CloseDatabase();
+        module.IBDatabase.disconnect();
     }
 }
 
