@@ -1,5 +1,7 @@
 #include "CROptionBusinessRules.h"
 
+#include "CRPublishedProps.h"
+
 #include "KYDao.h"
 #include "KYDao_StorageLookups.h"
 #include "KYSUtils.h"
@@ -33,6 +35,37 @@ std::string crCode(const std::string& column)
 // --- The options row --------------------------------------------------------
 
 const ModelClass TCROption::Class{"TCROption", &MakeModel<TCROption>};
+
+const TPropertyTable& TCROption::PublishedProperties() const
+{
+    static const TPropertyTable table = [] {
+        using C = TCROption;
+        TPropertyTable t = kydao::TableProperties(kydao::info::table_CR_OPTIONS);
+        t.Add(CrStringProp<C>("DueToActivityCodeStr", &C::DueToActivityCodeStr, &C::SetDueToActivityCodeStr));
+        t.Add(CrStringProp<C>("DueToAccountCodeStr", &C::DueToAccountCodeStr, &C::SetDueToAccountCodeStr));
+        t.Add(CrStringProp<C>("DueToSubAcctCodeStr", &C::DueToSubAcctCodeStr, &C::SetDueToSubAcctCodeStr));
+        t.Add(CrStringProp<C>("DueFromActivityCodeStr", &C::DueFromActivityCodeStr, &C::SetDueFromActivityCodeStr));
+        t.Add(CrStringProp<C>("DueFromAccountCodeStr", &C::DueFromAccountCodeStr, &C::SetDueFromAccountCodeStr));
+        t.Add(CrStringProp<C>("DueFromSubAcctCodeStr", &C::DueFromSubAcctCodeStr, &C::SetDueFromSubAcctCodeStr));
+        t.Add(CrStringProp<C>("CrClearingActivityCodeStr", &C::CrClearingActivityCodeStr,
+                              &C::SetCrClearingActivityCodeStr));
+        t.Add(
+            CrStringProp<C>("CrClearingAccountCodeStr", &C::CrClearingAccountCodeStr, &C::SetCrClearingAccountCodeStr));
+        t.Add(CrStringProp<C>("CrClearingSubAcctCodeStrBlank", &C::CrClearingSubAcctCodeStrBlank,
+                              &C::SetCrClearingSubAcctCodeStrBlank));
+        t.Add(CrBoolProp<C>("SharedCheckingAccntsYesBool", &C::SharedCheckingAccntsYesBool,
+                            &C::SetSharedCheckingAccntsYesBool));
+        t.Add(CrBoolProp<C>("SharedCheckingAccntsNoBool", &C::SharedCheckingAccntsNoBool,
+                            &C::SetSharedCheckingAccntsNoBool));
+        t.Add(CrBoolProp<C>("PosttoGLViaReceipts", &C::PosttoGLViaReceipts, &C::SetPosttoGLViaReceipts));
+        t.Add(CrBoolProp<C>("PosttoGLViaDeposits", &C::PosttoGLViaDeposits, &C::SetPosttoGLViaDeposits));
+        t.Add(CrBoolProp<C>("PosttoGLNone", &C::PosttoGLNone, &C::SetPosttoGLNone));
+        t.Add(CrBoolProp<C>("UseTransmittalYesBool", &C::UseTransmittalYesBool, &C::SetUseTransmittalYesBool));
+        t.Add(CrBoolProp<C>("UseTransmittalNoBool", &C::UseTransmittalNoBool, &C::SetUseTransmittalNoBool));
+        return t;
+    }();
+    return table;
+}
 
 void TCROption::ReportChanged(std::initializer_list<const char*> properties)
 {
@@ -279,7 +312,7 @@ TCROptionBusinessRules::TCROptionBusinessRules(TCROption& row)
 
 TCROptionBusinessRules::~TCROptionBusinessRules()
 {
-    if (row_->Publisher == &ChangePublisher()) row_->Publisher = nullptr;
+    if (row_ && row_->Publisher == &ChangePublisher()) row_->Publisher = nullptr;
 }
 
 std::unique_ptr<TCROptionBusinessRules> TCROptionBusinessRules::CreateOverRow(TCROption& row)
@@ -359,6 +392,8 @@ void TCROptionBusinessRules::StoreOptions()
         for (int i = 0; i < departments->Count(); ++i) departments->ModelAt(i)->SetCrTransmittalTypeId(none);
     }
     storage.ApplyUpdates();
+    // The committed apply freed the storage's models, this row among them.
+    row_ = nullptr;
 }
 
 void TCROptionBusinessRules::DeleteRow()

@@ -31,6 +31,9 @@ public:
     // outside the preferences.
     TQORUIPublisher* Publisher = nullptr;
 
+    // The columns and the properties the preferences' accounts panel binds.
+    const TPropertyTable& PublishedProperties() const override;
+
     bool PosttoGLViaReceipts() const { return GlPostOption() == "r"; }
     bool PosttoGLViaDeposits() const { return GlPostOption() == "d"; }
     bool PosttoGLNone() const { return GlPostOption() == "n"; }
@@ -129,7 +132,9 @@ public:
     // Collects every message; true when there is none.
     bool CheckOptions();
     // One apply: the row and the department changes commit together or not
-    // at all; after a failure the row keeps the user's edits.
+    // at all; after a failure the row keeps the user's edits. After a
+    // committed apply the row is gone (the storage freed its models): the
+    // rules hold no row any more.
     void StoreOptions();
     [[noreturn]] void DeleteRow();
     // Metadata follows the posting option, then the subscribers refresh.

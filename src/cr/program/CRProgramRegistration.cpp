@@ -4,6 +4,7 @@
 #include "BBBanksToolFrm.h"
 #include "CRMainFrm.h"
 #include "CRMTWFrm.h"
+#include "CRPreferencesFrm.h"
 #include "CRComboCustomer.h"
 #include "CRComboReportingCats.h"
 #include "CRComboSummaryCodes.h"
@@ -35,6 +36,7 @@
 #include "KYSDaoPersonalCodes.h"
 #include "KYSDaoSystemTables.h"
 #include "KYSDataModule.h"
+#include "KYSPrefsPanelFrms.h"
 #include "KYSReportUnits.h"
 #include "KYSSyRptMsgReportsBusinessRules.h"
 #include "KYSUpdateStartingEntriesProgressFrm.h"
@@ -100,6 +102,8 @@ void RegisterCashReceiptsProgram()
     RegisterBBBanksToolForms();
     RegisterCrQuickCodeToolForms();
     RegisterReportEmailPreferencesForm();
+    RegisterCrPreferencesForms();
+    RegisterKysPreferencePanels();
     qor::reports::RegisterFrameworkReportEntryPoints();
     RegisterCRReportEntryPoints();
     // The main window sets the report panels' permits from the user's
@@ -151,6 +155,8 @@ void RegisterCashReceiptsProgram()
 void UnregisterCashReceiptsProgram()
 {
     UnregisterFormClass("TQorWebsiteLinksPanelForm");
+    UnregisterCrPreferencesForms();
+    UnregisterKysPreferencePanels();
     UnregisterFormClass("TQOROverviewForm");
     UnregisterSuiteReportUnits();
 }

@@ -110,7 +110,7 @@ std::string TKYSSysPrefReportMessageExec::MemoTextFor(const QTreeWidgetItem* nod
     return row ? row->MessageDsc : std::string();
 }
 
-void TKYSSysPrefReportMessageExec::StoreMemoText(const qor::StringList& lines)
+void TKYSSysPrefReportMessageExec::StoreMemoText(const qor::StringList& lines, const QTreeWidgetItem* node)
 {
-    if (Row* row = rowFor(nullptr)) row->MessageDsc = lines.text();
+    if (Row* row = rowFor(node)) row->MessageDsc = lines.text();
 }

@@ -34,8 +34,8 @@ public:
     bool IsMessageNode(const QTreeWidgetItem* node = nullptr) const;
     // The text of the message node; empty for any other node.
     std::string MemoTextFor(const QTreeWidgetItem* node = nullptr) const;
-    // The lines become the text of the selected message node.
-    void StoreMemoText(const qor::StringList& lines);
+    // The lines become the text of the message node (null: the selected one).
+    void StoreMemoText(const qor::StringList& lines, const QTreeWidgetItem* node = nullptr);
 
     const std::vector<Row>& Rows() const { return rows_; }
 

@@ -14,11 +14,15 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "BBBanks.h"
 #include "CRMainFrm.h"
+#include "CRPreferencesFrm.h"
 #include "CRProgramRegistration.h"
 #include "KYDao.h"
 #include "KYSAccountLabels.h"
@@ -473,5 +477,26 @@ TEST_F(CRFirstRun, WelcomeCreatesADatabaseAndTheFirstLoginOpensTheMainWindow)
     ASSERT_NE(form.QuickSearchWindow(), nullptr);
     EXPECT_EQ(form.QuickSearchWindow()->metaObject()->className(), std::string("TCRMCWQuickSearchForm"));
     form.ShowStartPage();
+    // Adjust Preferences opens the cash-receipts dialog over the panels of
+    // the application file that the first user is offered.
+    std::vector<std::string> nodes;
+    presenter.QueueDialog([&nodes](QDialog& d) {
+        auto& prefs = dynamic_cast<TCRPreferencesForm&>(d);
+        for (QTreeWidgetItemIterator it(prefs.CategoryTreeView()); *it; ++it)
+            nodes.push_back(TQorCategoryDetailForm::NodePath(*it));
+        prefs.resize(860, 600);
+        prefs.show();
+        prefs.CategoryTreeView()->expandAll();
+        const auto found = prefs.CategoryTreeView()->findItems("Cash Receipts", Qt::MatchExactly | Qt::MatchRecursive);
+        if (!found.isEmpty()) prefs.CategoryTreeView()->setCurrentItem(found.front());
+        qortest::saveScreenshot(prefs, "cr_preferences_dialog");
+        prefs.CancelButton()->click();
+    });
+    form.CREditAdjustPreferences->trigger();
+    for (const char* path :
+         {"System Configuration", "System Configuration.Cash Receipts", "User Configuration.Receipts",
+          "User Configuration.Workstation", "User Configuration.Warnings/Error Messages"})
+        EXPECT_NE(std::find(nodes.begin(), nodes.end(), path), nodes.end())
+            << path << " in " << ::testing::PrintToString(nodes);
     form.CRFileCloseAction->trigger();
 }

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTreeWidget>
 
 #include "IncCombo.h"
 #include "KYDao.h"
 #include "KYSDetailTotalReportOptionsFrm.h"
+#include "KYSPrefsPanelFrms.h"
 #include "KYSReportUnits.h"
 #include "KYSSyRptMsgReportsBusinessRules.h"
 #include "KYSSysPrefReportMessageExecUnit.h"
@@ -235,6 +237,45 @@ TEST_F(KysReportTablesTest, EditorShowsExistingTemplatesAndWritesEditedMessages)
               "Thank you\r\nfor your payment\r\n");
     EXPECT_EQ(Value("select MESSAGE_DESC from SY_RPT_MSG_DETAILS where MESSAGE_ID = 11"), "Hello");
     db_->execute("update SY_RPT_MSG_DETAILS set MESSAGE_DESC = 'Thank you' where MESSAGE_ID = 10");
+}
+
+TEST_F(KysReportTablesTest, MessagesPanelEditsOnlyMessageNodesAndKeepsTextAcrossNodes)
+{
+    TKYSSysPrefReportMessagePanelForm panel;
+    panel.resize(480, 420);
+    panel.show();
+    QTreeWidget& tree = *panel.tvAvailableReports();
+    QPlainTextEdit& memo = *panel.memMessage();
+    EXPECT_EQ(tree.headerItem()->text(0), "Select a Report");
+    // The report selected at the start is no message: empty and read-only.
+    ASSERT_NE(tree.currentItem(), nullptr);
+    EXPECT_EQ(tree.currentItem()->text(0), "Deposit Slip");
+    EXPECT_TRUE(memo.toPlainText().isEmpty());
+    EXPECT_TRUE(memo.isReadOnly());
+
+    QTreeWidgetItem* slip = tree.currentItem();
+    QTreeWidgetItem* header = slip->child(0);
+    QTreeWidgetItem* footer = slip->child(1);
+    tree.setCurrentItem(footer);
+    EXPECT_EQ(memo.toPlainText(), "Thank you");
+    EXPECT_FALSE(memo.isReadOnly());
+    qortest::saveScreenshot(panel, "KYSPrefsReportMessagesPanel");
+    memo.setPlainText("Thank you\nfor your payment");
+    tree.setCurrentItem(header);
+    EXPECT_EQ(memo.toPlainText(), "Hello");
+    tree.setCurrentItem(slip);
+    EXPECT_TRUE(memo.toPlainText().isEmpty());
+    EXPECT_TRUE(memo.isReadOnly());
+    // Nothing reaches the database before the panel is applied.
+    EXPECT_EQ(Value("select MESSAGE_DESC from SY_RPT_MSG_DETAILS where MESSAGE_ID = 10"), "Thank you");
+    tree.setCurrentItem(header);
+    memo.setPlainText("Welcome");
+    panel.CommitPanel();
+    EXPECT_EQ(Value("select MESSAGE_DESC from SY_RPT_MSG_DETAILS where MESSAGE_ID = 10"),
+              "Thank you\r\nfor your payment\r\n");
+    EXPECT_EQ(Value("select MESSAGE_DESC from SY_RPT_MSG_DETAILS where MESSAGE_ID = 11"), "Welcome\r\n");
+    db_->execute("update SY_RPT_MSG_DETAILS set MESSAGE_DESC = 'Thank you' where MESSAGE_ID = 10");
+    db_->execute("update SY_RPT_MSG_DETAILS set MESSAGE_DESC = 'Hello' where MESSAGE_ID = 11");
 }
 
 TEST_F(KysReportTablesTest, DetailTotalOptionsOpenOnDetailAndReturnTheirState)

@@ -1,0 +1,430 @@
+// The cash-receipts preferences dialog on a real embedded database: the
+// general and workstation panels against a user option file, the cash
+// drawer's Test with a drawer that fails and one that opens, the accounts
+// panel bound to the options row (OK saves it in one apply, a blocking
+// message keeps the dialog open, Cancel writes nothing, a payables row
+// takes over shared checking), and pictures of the three panels.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <stdexcept>
+
+#include "CROptionBusinessRules.h"
+#include "CRPreferencesFrm.h"
+#include "CRPrefsPanelFrms.h"
+#include "CRUserOption.h"
+#include "CrCashDrawer.h"
+#include "CrCodesTestDb.h"
+#include "IncCombo.h"
+#include "QorComboPrinters.h"
+#include "QorFormPanel.h"
+#include "QorFormRegistry.h"
+#include "RightsTestDb.h"
+#include "SchemaTestDb.h"
+#include "TestSupport.h"
+#include "VelnorIniFiles.h"
+
+namespace {
+
+const char* const kCrPrefsPostingWarning =
+    "If receipts have been entered, changing the post to gl option may result in incorrect G/L transactions.  "
+    "Please call the Velnor helpdesk for assistance.  Do you wish to continue?";
+
+class CrPreferencesTest : public crtest::CrCodesDbTest {
+protected:
+    static void SetUpTestSuite() { RegisterCrPreferencesForms(); }
+    static void TearDownTestSuite() { UnregisterCrPreferencesForms(); }
+    void SetUp() override
+    {
+        CrCodesDbTest::SetUp();
+        Exec(
+            "insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, PAYMENT_TYPE_DESCR, ACTIVE_YN, "
+            "PAYMENT_TYPE_CODE_UPPER, CR_PAYMENT_CODE_ID) values (1, 'Cash', 'Cash at the counter', 'y', 'CASH', 1)");
+        Exec(
+            "insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, PAYMENT_TYPE_DESCR, ACTIVE_YN, "
+            "PAYMENT_TYPE_CODE_UPPER, CR_PAYMENT_CODE_ID) values (2, 'Check', 'Personal checks', 'y', 'CHECK', 1)");
+        Exec("insert into GL_CHT_ACTIVITIES (ACTIVITY_CODE, DESCRIPTION) values ('000', 'Balance Sheet')");
+        Exec(
+            "insert into GL_CHT_ACCOUNTS (ACCOUNT_CODE, DESCRIPTION, ACCOUNT_TYPE_CODE) values "
+            "('10100', 'Cash in Bank', 'Current Assets')");
+        Exec(
+            "insert into GL_CHT_ACCOUNTS (ACCOUNT_CODE, DESCRIPTION, ACCOUNT_TYPE_CODE) values "
+            "('10300', 'Receipts Clearing', 'Current Assets')");
+        Exec(
+            "insert into GL_CHT_ACCOUNTS (ACCOUNT_CODE, DESCRIPTION, ACCOUNT_TYPE_CODE) values "
+            "('20100', 'Due to Other Funds', 'Current Liabilities')");
+        user_ = std::make_unique<TVelnorIniFile>(dir_.file("user.ini"), "Usr");
+        TCRUserOption::SetFile(user_.get());
+        TQorComboConfigurePrinters::SetPrinterNamesSource([] {
+            return QStringList{"Front Counter Receipts", "Clerk Office LaserJet", "Endorser TM-U675"};
+        });
+        program_ = std::make_unique<qortest::ScopedProgramOptions>();
+        AppOptions()->EraseSection(PreferencesPanelSection);
+        AppOptions()->WriteString(PreferencesPanelSection, "Receipts", "TCrPrefsPanelGeneralForm");
+        AppOptions()->WriteString(PreferencesPanelSection, "Workstation", "TCRPrefsPanelUserConfigForm");
+        AppOptions()->WriteString(PreferencesPanelSection, "Accounts", "TCrPrefsPanelAccountsForm");
+        clerk_ = std::make_unique<qortest::UserWithRights>(db, "prefclerk", std::vector<std::string>{"cr_setup"});
+    }
+    void TearDown() override
+    {
+        delete dialog_.data();
+        clerk_.reset();
+        program_.reset();
+        TCrCashDrawerFactory::SetMaker(nullptr);
+        TQorComboConfigurePrinters::SetPrinterNamesSource(nullptr);
+        TCRUserOption::SetFile(nullptr);
+        CrCodesDbTest::TearDown();
+    }
+    TCRPreferencesForm& open()
+    {
+        dialog_ = new TCRPreferencesForm;
+        dialog_->resize(760, 560);
+        dialog_->show();
+        return *dialog_;
+    }
+    QTreeWidgetItem* node(const QString& caption)
+    {
+        for (QTreeWidgetItemIterator it(dialog_->CategoryTreeView()); *it; ++it)
+            if ((*it)->text(0) == caption) return *it;
+        return nullptr;
+    }
+    template <class Panel>
+    Panel* select(const QString& caption)
+    {
+        QTreeWidgetItem* item = node(caption);
+        if (!item) return nullptr;
+        dialog_->CategoryTreeView()->setCurrentItem(item);
+        QApplication::processEvents();
+        return qobject_cast<Panel*>(dialog_->PanelOf(item));
+    }
+    std::string stored(const char* section, const char* key) { return user_->ReadString(section, key, "<none>"); }
+
+    qortest::TempDir dir_;
+    std::unique_ptr<TVelnorIniFile> user_;
+    std::unique_ptr<qortest::ScopedProgramOptions> program_;
+    std::unique_ptr<qortest::UserWithRights> clerk_;
+    QPointer<TCRPreferencesForm> dialog_;
+};
+
+// --- General ---------------------------------------------------------------------
+
+TEST_F(CrPreferencesTest, ReceiptCountOfZeroOrNothingBecomesOne)
+{
+    TCRPrefsPanelGeneralFrame frame;
+    frame.ShowUserOptions();
+    for (const char* typed : {"0", "", "00"}) {
+        frame.edtNbrreceiptstoprint()->setText(typed);
+        frame.edtNbrreceiptstoprintBeforeExit();
+        EXPECT_EQ(frame.edtNbrreceiptstoprint()->text(), "1") << "typed '" << typed << "'";
+    }
+    frame.edtNbrreceiptstoprint()->setText("3");
+    frame.edtNbrreceiptstoprintBeforeExit();
+    EXPECT_EQ(frame.edtNbrreceiptstoprint()->text(), "3");
+}
+
+TEST_F(CrPreferencesTest, UncheckingEndorsementClearsAndStoresTheSixOptionsAndTheText)
+{
+    TCRUserOption::WriteEndorseChecks(true);
+    TCRUserOption::WriteEndorsementText("For deposit only");
+    TCRUserOption::WriteEndorsePrintOrganization(true);
+    TCRUserOption::WriteEndorsePrintDeptDepositName(true);
+    TCRUserOption::WriteEndorsePrintBankName(true);
+    TCRUserOption::WriteEndorsePrintBankAccount(true);
+    TCRUserOption::WriteEndorsePrintDateTime(true);
+    TCRUserOption::WriteEndorsePrintReceiptNbr(true);
+    TCRUserOption::WritePrintReceiptOption(TCrPrintReceiptOption::proNever);
+
+    TCRPreferencesForm& dialog = open();
+    auto* panel = select<TCrPrefsPanelGeneralForm>("Receipts");
+    ASSERT_NE(panel, nullptr);
+    TCRPrefsPanelGeneralFrame& frame = *panel->Frame();
+    EXPECT_EQ(frame.cbPrintreceiptoption()->Text(), "Never");
+    EXPECT_EQ(frame.edtEndorseAddnlText()->text(), "For deposit only");
+    EXPECT_TRUE(frame.ckbEndorsePrintBankName()->isChecked());
+
+    frame.ckbEndorseReceivedChecksYnBool()->click();
+    EXPECT_FALSE(frame.ckbEndorseReceivedChecksYnBool()->isChecked());
+    EXPECT_TRUE(frame.edtEndorseAddnlText()->text().isEmpty());
+    for (QCheckBox* box :
+         {frame.ckbEndorsePrintOrganization(), frame.ckbEndorsePrintDepositorName(), frame.ckbEndorsePrintBankName(),
+          frame.ckbEndorsePrintBankAccount(), frame.ckbEndorsePrintDateTime(), frame.ckbEndorsePrintReceiptNbr()})
+        EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+    // Nothing is written before OK.
+    EXPECT_TRUE(TCRUserOption::ReadEndorseChecks());
+
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), mrOk);
+    EXPECT_FALSE(TCRUserOption::ReadEndorseChecks());
+    EXPECT_EQ(TCRUserOption::ReadEndorsementText(), "");
+    EXPECT_FALSE(TCRUserOption::ReadEndorsePrintOrganization());
+    EXPECT_FALSE(TCRUserOption::ReadEndorsePrintDeptDepositName());
+    EXPECT_FALSE(TCRUserOption::ReadEndorsePrintBankName());
+    EXPECT_FALSE(TCRUserOption::ReadEndorsePrintBankAccount());
+    EXPECT_FALSE(TCRUserOption::ReadEndorsePrintDateTime());
+    EXPECT_FALSE(TCRUserOption::ReadEndorsePrintReceiptNbr());
+    EXPECT_EQ(TCRUserOption::ReadPrintReceiptOption(), TCrPrintReceiptOption::proNever);
+}
+
+// --- Workstation ---------------------------------------------------------------------
+
+TEST_F(CrPreferencesTest, ComDrawerShowsEmptyAndSavesNone)
+{
+    user_->WriteString("CashDrawer", "Type", "COM");
+    TCRPrefsPanelUserConfigFrame frame;
+    frame.ShowUserOptions();
+    EXPECT_EQ(frame.cbCashDrawerType()->Text(), "");
+    EXPECT_FALSE(frame.btnTest()->isEnabled());
+    EXPECT_FALSE(frame.edtDLLPathFileName()->isEnabled());
+    frame.StoreUserOptions();
+    EXPECT_EQ(stored("CashDrawer", "Type"), "NONE");
+}
+
+TEST_F(CrPreferencesTest, UsbDrawerShowsTheOposDriverReadOnlyAndSavesItsTypeAndDriver)
+{
+    TCRPrefsPanelUserConfigFrame frame;
+    frame.ShowUserOptions();
+    frame.cbCashDrawerType()->SelectItem(1);
+    frame.cbCashDrawerTypeChange();
+    EXPECT_EQ(frame.cbDriverType()->Text(), "OPOS Driver");
+    EXPECT_TRUE(frame.cbDriverType()->ComboReadOnly());
+    EXPECT_TRUE(frame.edtDLLPathFileName()->isEnabled());
+    EXPECT_TRUE(frame.btnTest()->isEnabled());
+    EXPECT_EQ(frame.lblDriverType()->text(), "Driver Type:");
+    frame.edtDLLPathFileName()->setText("/opt/drawer/libopos.so");
+    frame.StoreUserOptions();
+    EXPECT_EQ(stored("CashDrawer", "Type"), "USB");
+    EXPECT_EQ(TCRUserOption::ReadCashDrawerPrinter(), "OPOS Driver");
+    EXPECT_EQ(TCRUserOption::ReadCashDrawerDriver(), "");
+    EXPECT_EQ(TCRUserOption::ReadCashDrawerDLL(), "/opt/drawer/libopos.so");
+
+    // The receipt-printer drawer offers the printers and stores the driver.
+    frame.cbCashDrawerType()->SelectItem(0);
+    frame.cbCashDrawerTypeChange();
+    EXPECT_EQ(frame.lblDriverType()->text(), "Printer:");
+    EXPECT_FALSE(frame.cbDriverType()->ComboReadOnly());
+    EXPECT_EQ(frame.cbDriverType()->Items().Count(), 3);
+    frame.cbDriverType()->SelectItem(0);
+    frame.StoreUserOptions();
+    EXPECT_EQ(stored("CashDrawer", "Type"), "RECEIPT");
+    EXPECT_EQ(TCRUserOption::ReadCashDrawerDriver(), "Front Counter Receipts");
+    EXPECT_EQ(TCRUserOption::ReadCashDrawerPrinter(), "");
+}
+
+class CrPrefsTestDrawer : public ICrCashDrawer {
+public:
+    CrPrefsTestDrawer(bool fails, std::string& seen) : fails_(fails), seen_(seen) {}
+    void Open() override
+    {
+        seen_ = TCrConvertEnum::CashDrawerTypeCode(TCRUserOption::ReadCashDrawerType()) + " " +
+                TCRUserOption::ReadCashDrawerPrinter() + " " + TCRUserOption::ReadCashDrawerDLL();
+        if (fails_) throw std::runtime_error("Unable to load /tmp/missing.so.");
+    }
+
+private:
+    bool fails_;
+    std::string& seen_;
+};
+
+TEST_F(CrPreferencesTest, DrawerTestWritesTheScreenChoicesAndRestoresTheSixOptionsEitherWay)
+{
+    const auto storeOld = [] {
+        TCRUserOption::WriteCashDrawerType(TCrCashDrawerType::cdtReceipt);
+        TCRUserOption::WriteCashDrawerDriver("Front Counter Receipts");
+        TCRUserOption::WriteCashDrawerPrinter("");
+        TCRUserOption::WriteCashDrawerDLL("");
+        TCRUserOption::WriteCashDrawerOpenSignal("27,112,0,25,250");
+        TCRUserOption::WriteCashDrawerPort("2");
+    };
+    const auto expectOld = [this] {
+        EXPECT_EQ(stored("CashDrawer", "Type"), "RECEIPT");
+        EXPECT_EQ(TCRUserOption::ReadCashDrawerDriver(), "Front Counter Receipts");
+        EXPECT_EQ(TCRUserOption::ReadCashDrawerPrinter(), "");
+        EXPECT_EQ(TCRUserOption::ReadCashDrawerDLL(), "");
+        EXPECT_EQ(TCRUserOption::ReadCashDrawerOpenSignal(), "27,112,0,25,250");
+        EXPECT_EQ(TCRUserOption::ReadCashDrawerPort(), "2");
+    };
+    for (bool fails : {true, false}) {
+        SCOPED_TRACE(fails ? "failing drawer" : "drawer that opens");
+        storeOld();
+        std::string seen;
+        TCrCashDrawerFactory::SetMaker([&] { return std::make_unique<CrPrefsTestDrawer>(fails, seen); });
+        TCRPrefsPanelUserConfigFrame frame;
+        frame.ShowUserOptions();
+        frame.cbCashDrawerType()->SelectItem(1);
+        frame.cbCashDrawerTypeChange();
+        frame.edtDLLPathFileName()->setText("/tmp/missing.so");
+        presenter.Messages.clear();
+        QTest::mouseClick(frame.btnTest(), Qt::LeftButton);
+        EXPECT_EQ(seen, "USB OPOS Driver /tmp/missing.so");
+        expectOld();
+        // The failure reaches the user through the exception handler.
+        EXPECT_EQ(presenter.Messages.size(), fails ? 1u : 0u);
+    }
+}
+
+TEST_F(CrPreferencesTest, ProgramDrawerIsNotAvailableYetAndNoneGivesNoDrawer)
+{
+    TCRUserOption::WriteCashDrawerType(TCrCashDrawerType::cdtNone);
+    EXPECT_TRUE(TCrCashDrawerFactory::CreateDrawer() == nullptr);
+    TCRUserOption::WriteCashDrawerType(TCrCashDrawerType::cdtCom);
+    auto drawer = TCrCashDrawerFactory::CreateDrawer();
+    ASSERT_TRUE(drawer != nullptr);
+    drawer->Open();
+    ASSERT_EQ(presenter.Messages.size(), 1u);
+    EXPECT_EQ(presenter.Messages[0].Caption, "Not Implemented");
+    EXPECT_EQ(presenter.Messages[0].Text,
+              "Com Port Cash Drawer is not functional at this time.  Contact Velnor for implementation schedule.");
+}
+
+// --- The dialog and the options row ---------------------------------------------------------
+
+TEST_F(CrPreferencesTest, SetupUserChangesTheOptionsRowAndTheirOwnPreferences)
+{
+    TCRPreferencesForm& dialog = open();
+    ASSERT_EQ(dialog.CategoryTreeView()->topLevelItemCount(), 3);
+    auto* workstation = select<TCRPrefsPanelUserConfigForm>("Workstation");
+    ASSERT_NE(workstation, nullptr);
+    workstation->Frame()->cbDepartment()->AssignText("Treasurer");
+    workstation->Frame()->cbReceiptPrinter()->SelectItem(0);
+    auto* accounts = select<TCrPrefsPanelAccountsForm>("Accounts");
+    ASSERT_NE(accounts, nullptr);
+    TCrPrefsPanelAccountsFrame& frame = *accounts->Frame();
+    ASSERT_NE(frame.BoundRules(), nullptr);
+    EXPECT_TRUE(frame.rbPosttoGLViaDeposits()->isChecked());
+    EXPECT_TRUE(frame.ckbSharedCheckingAccntsNoBool()->isChecked());
+    EXPECT_EQ(frame.cbDefaultDateOption()->Text(), "Today");
+    EXPECT_EQ(frame.lblSharedChecking()->text(), "Checking account(s) are shared by more than one fund");
+    EXPECT_TRUE(frame.ckbSharedCheckingAccntsYesBool()->isEnabled());
+    qortest::saveScreenshot(dialog, "CRPreferencesAccountsPanel");
+
+    frame.rbPosttoGLNone()->click();
+    frame.ckbSharedCheckingAccntsYesBool()->click();
+    frame.cbDefaultDateOption()->SelectItem(1);
+    presenter.QueueAnswer(mrYes);
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), mrOk);
+    ASSERT_FALSE(presenter.Messages.empty());
+    EXPECT_NE(presenter.Messages.back().Text.find(kCrPrefsPostingWarning), std::string::npos);
+    EXPECT_EQ(Value("select GL_POST_OPTION || SHARED_CHECKING_ACCTS_YN || DEFAULT_DATE_OPTION from CR_OPTIONS"), "nyl");
+    EXPECT_EQ(TCRUserOption::ReadDefaultDepartment(), "Treasurer");
+    EXPECT_EQ(TCRUserOption::ReadReceiptPrinter(), "Front Counter Receipts");
+}
+
+TEST_F(CrPreferencesTest, BlockingMessageKeepsTheDialogOpenAndCancelWritesNothing)
+{
+    TCRPreferencesForm& dialog = open();
+    auto* general = select<TCrPrefsPanelGeneralForm>("Receipts");
+    ASSERT_NE(general, nullptr);
+    general->Frame()->ckbShowAdvancedGLEntries()->setChecked(true);
+    auto* accounts = select<TCrPrefsPanelAccountsForm>("Accounts");
+    ASSERT_NE(accounts, nullptr);
+    // Per receipt needs a clearing account, which the row does not have.
+    accounts->Frame()->rbPosttoGLViaReceipts()->click();
+    presenter.QueueAnswer(mrYes);
+    presenter.QueueAnswer(mrOk);
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), mrOk);
+    bool clearingAsked = false;
+    for (const auto& m : presenter.Messages)
+        clearingAsked |= m.Text.find("C/R Clearing department and account are required") != std::string::npos;
+    EXPECT_TRUE(clearingAsked);
+    EXPECT_EQ(Value("select GL_POST_OPTION from CR_OPTIONS"), "d");
+    EXPECT_FALSE(TCRUserOption::ReadShowAdvancedGL());
+
+    QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), mrCancel);
+    EXPECT_EQ(Value("select GL_POST_OPTION from CR_OPTIONS"), "d");
+    EXPECT_FALSE(TCRUserOption::ReadShowAdvancedGL());
+    // The storage forgot the edit: the row reads as stored.
+    EXPECT_TRUE(CurrentCrOption()->PosttoGLViaDeposits());
+}
+
+TEST_F(CrPreferencesTest, FailingSaveIsReportedRolledBackAndCanBeRetried)
+{
+    Exec("create exception CR_PREFS_TEST_REFUSED 'refused'");
+    Exec(
+        "create trigger CR_PREFS_TEST_REFUSE for CR_OPTIONS before update as begin "
+        "exception CR_PREFS_TEST_REFUSED; end");
+    TCRPreferencesForm& dialog = open();
+    auto* general = select<TCrPrefsPanelGeneralForm>("Receipts");
+    ASSERT_NE(general, nullptr);
+    general->Frame()->ckbShowAdvancedGLEntries()->setChecked(true);
+    auto* accounts = select<TCrPrefsPanelAccountsForm>("Accounts");
+    ASSERT_NE(accounts, nullptr);
+    accounts->Frame()->rbUseTransmittalYesBool()->click();
+    presenter.Messages.clear();
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    // The handler told the user; nothing was written, the dialog kept the edits.
+    ASSERT_EQ(presenter.Messages.size(), 1u);
+    EXPECT_NE(presenter.Messages[0].Text.find("refused"), std::string::npos) << presenter.Messages[0].Text;
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), mrOk);
+    EXPECT_EQ(Value("select USE_TRANSMITTALS_YN from CR_OPTIONS"), "n");
+    EXPECT_FALSE(TCRUserOption::ReadShowAdvancedGL());
+    EXPECT_TRUE(accounts->Frame()->rbUseTransmittalYesBool()->isChecked());
+
+    Exec("drop trigger CR_PREFS_TEST_REFUSE");
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), mrOk);
+    EXPECT_EQ(Value("select USE_TRANSMITTALS_YN from CR_OPTIONS"), "y");
+    EXPECT_TRUE(TCRUserOption::ReadShowAdvancedGL());
+}
+
+TEST_F(CrPreferencesTest, PayablesOptionsRowControlsSharedChecking)
+{
+    Exec("insert into AP_OPTIONS (SHARED_BY_MULTIPLE_FUNDS) values ('Y')");
+    open();
+    auto* accounts = select<TCrPrefsPanelAccountsForm>("Accounts");
+    ASSERT_NE(accounts, nullptr);
+    EXPECT_EQ(accounts->Frame()->lblSharedChecking()->text(),
+              "Checking account(s) are shared by more than one fund (controlled by AP)");
+    EXPECT_FALSE(accounts->Frame()->ckbSharedCheckingAccntsYesBool()->isEnabled());
+    EXPECT_TRUE(accounts->Frame()->ckbSharedCheckingAccntsYesBool()->isChecked());
+}
+
+TEST_F(CrPreferencesTest, PanelsNeedTheSetupRight)
+{
+    EXPECT_TRUE(TCrPrefsPanelAccountsForm::PanelPermits());
+    clerk_.reset();
+    clerk_ = std::make_unique<qortest::UserWithRights>(db, "plainclerk", std::vector<std::string>{"cr_print_receipts"});
+    EXPECT_FALSE(TCrPrefsPanelGeneralForm::PanelPermits());
+    EXPECT_FALSE(TCRPrefsPanelUserConfigForm::PanelPermits());
+    EXPECT_FALSE(TCrPrefsPanelAccountsForm::PanelPermits());
+    TCRPreferencesForm& dialog = open();
+    EXPECT_EQ(dialog.CategoryTreeView()->topLevelItemCount(), 0);
+}
+
+TEST_F(CrPreferencesTest, PicturesOfTheUserPanels)
+{
+    TCRUserOption::WriteReceiptCopies(2);
+    TCRUserOption::WriteEndorseChecks(true);
+    TCRUserOption::WriteEndorsementText("For deposit only - Town of Millbrook");
+    TCRUserOption::WriteEndorsePrintOrganization(true);
+    TCRUserOption::WriteEndorsePrintBankName(true);
+    TCRUserOption::WriteEndorsePrintDateTime(true);
+    TCRUserOption::WriteCashDrawerType(TCrCashDrawerType::cdtReceipt);
+    TCRUserOption::WriteCashDrawerDriver("Front Counter Receipts");
+    TCRUserOption::WriteReceiptPrinter("Front Counter Receipts");
+    TCRUserOption::WriteEndorsementPrinter("Endorser TM-U675");
+    TCRUserOption::WriteDefaultDepartment("Clerk");
+    TCRUserOption::WriteDefaultPaymentType("Check");
+    TCRPreferencesForm& dialog = open();
+    ASSERT_NE(select<TCrPrefsPanelGeneralForm>("Receipts"), nullptr);
+    EXPECT_FALSE(qortest::saveScreenshot(dialog, "CRPreferencesGeneralPanel").empty());
+    auto* workstation = select<TCRPrefsPanelUserConfigForm>("Workstation");
+    ASSERT_NE(workstation, nullptr);
+    EXPECT_EQ(workstation->Frame()->cbDriverType()->Text(), "Front Counter Receipts");
+    EXPECT_EQ(workstation->Frame()->cbDepartment()->Text(), "Clerk");
+    EXPECT_FALSE(qortest::saveScreenshot(dialog, "CRPreferencesWorkstationPanel").empty());
+}
+
+}  // namespace
