@@ -10,6 +10,7 @@
 #include "CRCustomerToolFrms.h"
 #include "CRDepartmentBusinessRules.h"
 #include "CRReportingCatBusinessRules.h"
+#include "CRReceiptBusinessRules.h"
 #include "CRSummaryCodes.h"
 #include "CrDepositRecTransmittalBusinessRules.h"
 #include "QorPrefsReportEmailFrm.h"
@@ -69,6 +70,7 @@ void RegisterCrModelClasses(KYDao::TStorage& storage)
     RegisterCrCustomerCategoryClass(storage);
     RegisterCrDepositRecTransmittalClass(storage);
     RegisterCrListRowClasses(storage);
+    RegisterCrReceiptClasses(storage);
 }
 
 void RegisterBbModelClasses(KYDao::TStorage& storage)
