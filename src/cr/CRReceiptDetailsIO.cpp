@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "BBBanks.h"
+#include "CRPublishedProps.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRReceiptDetailDistEntries.h"
 #include "CRReceiptDetails.h"
@@ -56,6 +57,17 @@ TCustomCrReceiptBank* TCRReceiptBank::FindByReceiptBankAccount(int32_t receiptId
         " cr_receipt_id = " + kydao::integerLiteral(receiptId) + " and Bank_ID = " + kydao::integerLiteral(bankId) +
             " and Bank_Account_Code = " + kydao::textLiteral(bankAccountCode),
         "")));
+}
+
+const TPropertyTable& TCRReceiptDetail::PublishedProperties() const
+{
+    static const TPropertyTable table = [] {
+        using C = TCRReceiptDetail;
+        TPropertyTable t = kydao::TableProperties(kydao::info::table_CR_RECEIPT_DETAILS);
+        t.Add(CrStringProp<C>("TransactionCode", &C::TransactionCode, &C::SetTransactionCode));
+        return t;
+    }();
+    return table;
 }
 
 std::string TCRReceiptDetail::TransactionCode() const

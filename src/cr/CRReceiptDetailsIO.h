@@ -32,6 +32,7 @@ public:
     static const ModelClass Class;
     TCRReceiptDetail() { ResetOwned(); }
     int32_t PrimaryKeyValue() const override { return CrReceiptDetailId(); }
+    const TPropertyTable& PublishedProperties() const override;
     // The code of the row's transaction code ("n/a" read as empty).
     std::string TransactionCode() const;
     // A code of the receipt's department gives its key; else nothing changes.

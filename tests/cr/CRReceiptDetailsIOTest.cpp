@@ -231,6 +231,22 @@ TEST_F(CrReceiptReader, AWrittenReceiptReadsBackAsWritten)
     EXPECT_EQ(CrMoney("5.25"), stored->TotalForBankAccount(1, "GEN"));
     EXPECT_EQ(CrMoney("6.75"), stored->TotalForBankAccount(1, "SEW"));
     EXPECT_EQ(CrMoney("8"), stored->TotalDistribution());
+
+    // The sub-table classes: a stored bank row by exact account code, a
+    // detail row's code by key and back.
+    TCustomCrReceiptBank* bank = TCRReceiptBank::FindByReceiptBankAccount(id, 1, "GEN");
+    ASSERT_NE(nullptr, bank);
+    EXPECT_EQ(CrMoney("5.25"), bank->DepositAmt());
+    EXPECT_EQ(nullptr, TCRReceiptBank::FindByReceiptBankAccount(id, 1, "gen"));
+    EXPECT_EQ(nullptr, TCRReceiptBank::FindByReceiptBankAccount(id, 2, "GEN"));
+    auto* detail = dynamic_cast<TCRReceiptDetail*>(storage.CrReceiptDetailsWorking().ModelAt(0));
+    ASSERT_NE(nullptr, detail);
+    EXPECT_EQ("SPLIT", detail->TransactionCode());
+    detail->SetTransactionCode("flat");
+    EXPECT_EQ(10, detail->CrTransactionCodeId());
+    detail->SetTransactionCode("nope");
+    EXPECT_EQ(10, detail->CrTransactionCodeId());
+    EXPECT_EQ(2, detail->CRReceiptDetailDists().Count());
 }
 
 TEST_F(CrReceiptReader, AReturnedReceiptReadsNegativeAndNoRowsReadEmpty)

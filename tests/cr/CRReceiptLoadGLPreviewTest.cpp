@@ -67,6 +67,15 @@ TEST_F(CrGlPreview, PercentAndFlatSharesCarryTheRemainderToTheLastRow)
     EXPECT_TRUE(flat.CrReceiptDetailDistEntries().ItemAt(0)->AmtPct.isZero());
     EXPECT_LT(flat.CrReceiptDetailDistEntries().ItemAt(0)->CrreceiptdetailDistid, 0);
 
+    // Percents short of 100: each row takes its own; the missing 20 % is no money.
+    AddCode(17, "PCT80", 2);
+    AddCodeRow(171, 17, 1, "50");
+    AddCodeRow(172, 17, 1, "30");
+    TCrReceiptDetailEntry& short80 = AddLine(NewReceipt(), "PCT80", CrMoney("10"));
+    ASSERT_EQ(2, short80.CrReceiptDetailDistEntries().Count());
+    EXPECT_EQ(CrMoney("5"), short80.CrReceiptDetailDistEntries().ItemAt(0)->Amount);
+    EXPECT_EQ(CrMoney("3"), short80.CrReceiptDetailDistEntries().ItemAt(1)->Amount);
+
     // A receipt of three window rows of 33.3333 shows the split exactly.
     Exec("update CR_TRANSACTION_CODE_DETAILS set AMT_PCT = 33.3333 where CR_TRANSACTION_CODE_DETAIL_ID = 121");
     AddCodeRow(122, 12, 1, "33.3333");
