@@ -246,13 +246,7 @@ TCrReceiptDetailEntry* TCrReceiptDetailEntries::AddLine()
 
 bool TCrReceiptDetailEntries::Equals(const TCrReceiptDetailEntries& other) const
 {
-    if (Count() != other.Count()) return false;
-    for (int i = 0; i < Count(); ++i) {
-        bool found = false;
-        for (int j = 0; j < other.Count() && !found; ++j) found = ItemAt(i)->IsSameAs(*other.ItemAt(j));
-        if (!found) return false;
-    }
-    return true;
+    return CrSameModelsInAnyOrder(*this, other);
 }
 
 TCrReceiptDetailEntry* TCrReceiptDetailEntries::FindLine(const TCrReceiptDetailEntry& line) const

@@ -1,6 +1,7 @@
 #include "CRReceiptLoadGLPreview.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -32,6 +33,49 @@ bool glPreviewStatusKeepsAccounts(const TCustomCrReceipt* receipt)
     if (!typed) return false;
     const TCrReceiptStatusEnum status = typed->CurrentStatus();
     return status == TCrReceiptStatusEnum::esDeposited || status == TCrReceiptStatusEnum::esReturned;
+}
+
+using GlPreviewParts = std::array<std::string TCrReceiptDetailDistEntry::*, 4>;
+
+// One side of a distribution as the preview shows it, its account in the
+// entry's debit fields.
+struct GlPreviewSide {
+    bool divert;
+    GlPreviewParts own;         // the side's account in the distribution
+    GlPreviewParts remembered;  // where a diverted side keeps the account it replaced
+    std::string TCrReceiptDetailDistEntry::*otherFund;
+};
+
+void glPreviewAddSide(TCrReceiptDetailDistEntries& entries, const TCrReceiptDetailDistEntry& e,
+                      const TCrReceiptDetailEntry& line, const GlPreviewSide& side, bool keepAccounts,
+                      const TCROption* options, qor::Money amount)
+{
+    TCrReceiptDetailDistEntry& out = *entries.AddEntry();
+    if (side.divert && keepAccounts) {
+        // Deposited or returned: the distribution already holds both accounts.
+        for (size_t i = 0; i < 4; ++i) out.*side.remembered[i] = e.*side.remembered[i];
+        out.DebitFund = e.*side.own[0];
+        out.DebitActivity = e.*side.own[1];
+        out.DebitAccount = e.*side.own[2];
+        out.DebitSubAccount = e.*side.own[3];
+    } else if (side.divert) {
+        for (size_t i = 0; i < 4; ++i) out.*side.remembered[i] = e.*side.own[i];
+        out.DebitFund = e.*side.otherFund;
+        out.DebitActivity = options->CrClearingActivityCodeStr();
+        out.DebitAccount = options->CrClearingAccountCodeStr();
+        out.DebitSubAccount = options->CrClearingSubAcctCodeStr();
+    } else {
+        out.DebitFund = e.*side.own[0];
+        out.DebitActivity = e.*side.own[1];
+        out.DebitAccount = e.*side.own[2];
+        out.DebitSubAccount = e.*side.own[3];
+    }
+    out.AmtPct = e.AmtPct;
+    out.Amount = amount;
+    out.Memo = line.Description;
+    out.CrSummaryID = e.CrSummaryID;
+    out.CrreceiptdetailDistid = e.CrreceiptdetailDistid;
+    out.Crreceiptdetailid = e.Crreceiptdetailid;
 }
 
 }  // namespace
@@ -153,57 +197,21 @@ void TCrReceiptLoadGLPreview::AddLineForReceipts(const TCrReceiptDetailEntry& li
         const bool keepAccounts = glPreviewStatusKeepsAccounts(receipt);
         TCrReceiptDetailDistEntries entries;
 
-        TCrReceiptDetailDistEntry& d = *entries.AddEntry();
-        if (divertDebit && keepAccounts) {
-            d.PerReceiptDepositCreditFund = e.PerReceiptDepositCreditFund;
-            d.PerReceiptDepositCreditActivity = e.PerReceiptDepositCreditActivity;
-            d.PerReceiptDepositCreditAccount = e.PerReceiptDepositCreditAccount;
-            d.PerReceiptDepositCreditSubAccount = e.PerReceiptDepositCreditSubAccount;
-            d.SetDebitAccntNbr(e.DebitAccntNbr());
-        } else if (divertDebit) {
-            d.PerReceiptDepositCreditFund = e.DebitFund;
-            d.PerReceiptDepositCreditActivity = e.DebitActivity;
-            d.PerReceiptDepositCreditAccount = e.DebitAccount;
-            d.PerReceiptDepositCreditSubAccount = e.DebitSubAccount;
-            d.DebitFund = e.CreditFund;
-            d.DebitActivity = options->CrClearingActivityCodeStr();
-            d.DebitAccount = options->CrClearingAccountCodeStr();
-            d.DebitSubAccount = options->CrClearingSubAcctCodeStr();
-        } else {
-            d.SetDebitAccntNbr(e.DebitAccntNbr());
-        }
-        d.AmtPct = e.AmtPct;
-        d.Amount = e.Amount;
-        d.Memo = line.Description;
-        d.CrSummaryID = e.CrSummaryID;
-        d.CrreceiptdetailDistid = e.CrreceiptdetailDistid;
-        d.Crreceiptdetailid = e.Crreceiptdetailid;
-
-        TCrReceiptDetailDistEntry& c = *entries.AddEntry();
-        if (divertCredit && keepAccounts) {
-            c.PerReceiptDepositDebitFund = e.PerReceiptDepositDebitFund;
-            c.PerReceiptDepositDebitActivity = e.PerReceiptDepositDebitActivity;
-            c.PerReceiptDepositDebitAccount = e.PerReceiptDepositDebitAccount;
-            c.PerReceiptDepositDebitSubAccount = e.PerReceiptDepositDebitSubAccount;
-            c.SetDebitAccntNbr(e.CreditAccntNbr());
-        } else if (divertCredit) {
-            c.PerReceiptDepositDebitFund = e.CreditFund;
-            c.PerReceiptDepositDebitActivity = e.CreditActivity;
-            c.PerReceiptDepositDebitAccount = e.CreditAccount;
-            c.PerReceiptDepositDebitSubAccount = e.CreditSubAccount;
-            c.DebitFund = e.DebitFund;
-            c.DebitActivity = options->CrClearingActivityCodeStr();
-            c.DebitAccount = options->CrClearingAccountCodeStr();
-            c.DebitSubAccount = options->CrClearingSubAcctCodeStr();
-        } else {
-            c.SetDebitAccntNbr(e.CreditAccntNbr());
-        }
-        c.AmtPct = e.AmtPct;
-        c.Amount = -e.Amount;
-        c.Memo = line.Description;
-        c.CrSummaryID = e.CrSummaryID;
-        c.CrreceiptdetailDistid = e.CrreceiptdetailDistid;
-        c.Crreceiptdetailid = e.Crreceiptdetailid;
+        using E = TCrReceiptDetailDistEntry;
+        // The debit side: diverted, the bank's debit goes to the clearing account and the
+        // account it replaced is remembered as the per-receipt deposit credit account.
+        GlPreviewSide debit{divertDebit,
+                            {&E::DebitFund, &E::DebitActivity, &E::DebitAccount, &E::DebitSubAccount},
+                            {&E::PerReceiptDepositCreditFund, &E::PerReceiptDepositCreditActivity,
+                             &E::PerReceiptDepositCreditAccount, &E::PerReceiptDepositCreditSubAccount},
+                            &E::CreditFund};
+        GlPreviewSide credit{divertCredit,
+                             {&E::CreditFund, &E::CreditActivity, &E::CreditAccount, &E::CreditSubAccount},
+                             {&E::PerReceiptDepositDebitFund, &E::PerReceiptDepositDebitActivity,
+                              &E::PerReceiptDepositDebitAccount, &E::PerReceiptDepositDebitSubAccount},
+                             &E::DebitFund};
+        glPreviewAddSide(entries, e, line, debit, keepAccounts, options, e.Amount);
+        glPreviewAddSide(entries, e, line, credit, keepAccounts, options, -e.Amount);
         BalanceAndMerge(line, entries, e);
     }
 }
