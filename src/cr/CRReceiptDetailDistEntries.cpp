@@ -262,15 +262,20 @@ void TCrReceiptDetailDistEntries::Assign(TCustomModels& source)
     for (int i = 0; i < source.Count(); ++i) AddEntry()->Assign(*source.ModelAt(i));
 }
 
-bool TCrReceiptDetailDistEntries::Equals(const TCrReceiptDetailDistEntries& other) const
+bool CrSameModelsInAnyOrder(const TCustomModels& left, const TCustomModels& right)
 {
-    if (Count() != other.Count()) return false;
-    for (int i = 0; i < Count(); ++i) {
+    if (left.Count() != right.Count()) return false;
+    for (int i = 0; i < left.Count(); ++i) {
         bool found = false;
-        for (int j = 0; j < other.Count() && !found; ++j) found = ItemAt(i)->IsSameAs(*other.ItemAt(j));
+        for (int j = 0; j < right.Count() && !found; ++j) found = left.ModelAt(i)->IsSameAs(*right.ModelAt(j));
         if (!found) return false;
     }
     return true;
+}
+
+bool TCrReceiptDetailDistEntries::Equals(const TCrReceiptDetailDistEntries& other) const
+{
+    return CrSameModelsInAnyOrder(*this, other);
 }
 
 TCrReceiptDetailDistEntry* TCrReceiptDetailDistEntries::FindBySummary(const TCrReceiptDetailDistEntry& entry) const

@@ -69,6 +69,10 @@ public:
     const TPropertyTable& PublishedProperties() const override;
 };
 
+// Same count, and every model of one equals (IsSameAs) some model of the
+// other, in any position.
+bool CrSameModelsInAnyOrder(const TCustomModels& left, const TCustomModels& right);
+
 class TCrReceiptDetailDistEntries : public TCustomModels {
 public:
     enum MergeOption { moOverwriteSameSummary = 0, moAppend = 1, moAppendAll = 2 };

@@ -5,7 +5,7 @@ qor::Money TKysRounding::RoundMoneyToCents(qor::Money value)
     return value.roundedToCents();
 }
 
-std::vector<qor::Money> TKysRounding::RoundRowsCarryingRemainder(std::span<const qor::Money> amounts)
+std::vector<qor::Money> TKysRounding::RoundRowsCarryingRemainder(std::span<const qor::Money> amounts, bool roundCarried)
 {
     std::vector<qor::Money> rows;
     rows.reserve(amounts.size());
@@ -15,6 +15,6 @@ std::vector<qor::Money> TKysRounding::RoundRowsCarryingRemainder(std::span<const
         carried += amount - rounded;
         rows.push_back(rounded);
     }
-    if (!rows.empty()) rows.back() += RoundMoneyToCents(carried);
+    if (!rows.empty()) rows.back() += roundCarried ? RoundMoneyToCents(carried) : carried;
     return rows;
 }

@@ -17,6 +17,9 @@ public:
     // The rows of one split amount, in order, each rounded to cents; what the
     // rounding took away is carried, rounded to cents itself and added to the
     // last row, so the rows add up to the amount whenever it is in whole
-    // cents. An empty sequence gives no rows.
-    static std::vector<qor::Money> RoundRowsCarryingRemainder(std::span<const qor::Money> amounts);
+    // cents. An empty sequence gives no rows. With roundCarried false the
+    // carried sum is added to the last row as it is (the ledger preview,
+    // which shows the split exactly as the line's amount).
+    static std::vector<qor::Money> RoundRowsCarryingRemainder(std::span<const qor::Money> amounts,
+                                                              bool roundCarried = true);
 };

@@ -18,6 +18,7 @@
 #include "CRMCWFrm.h"
 #include "CRDepartmentBusinessRules.h"
 #include "CRReportingCatBusinessRules.h"
+#include "CRReceiptBusinessRules.h"
 #include "CRSummaryCodes.h"
 #include "CrDepositRecTransmittalBusinessRules.h"
 #include "QorPrefsReportEmailFrm.h"
@@ -80,6 +81,7 @@ void RegisterCrModelClasses(KYDao::TStorage& storage)
     RegisterCrQuickCodeClasses(storage);
     RegisterCrDepositRecTransmittalClass(storage);
     RegisterCrListRowClasses(storage);
+    RegisterCrReceiptClasses(storage);
 }
 
 void RegisterBbModelClasses(KYDao::TStorage& storage)

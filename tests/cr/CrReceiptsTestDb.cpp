@@ -1,0 +1,125 @@
+#include "CrReceiptsTestDb.h"
+
+#include "CRDepartmentBusinessRules.h"
+#include "CRPaymentTypeBusinessRules.h"
+#include "CRReceiptDetails.h"
+#include "CrBalanceFunds.h"
+#include "KYAccountUtils.h"
+#include "KYDao.h"
+
+namespace crtest {
+
+qor::Money CrMoney(const char* text)
+{
+    return qor::Money::parse(text);
+}
+
+void CrReceiptsDbTest::SetUp()
+{
+    RegisterCrReceiptClasses(storage);
+    RegisterCrDepartmentClass(storage);
+    RegisterCrPaymentTypeClasses(storage);
+    Exec(
+        "insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, PAYMENT_TYPE_DESCR, ACTIVE_YN, "
+        "PAYMENT_TYPE_CODE_UPPER, CR_PAYMENT_CODE_ID) values (6, 'Cash', 'Cash', 'y', 'CASH', 1)");
+    CrCodesDbTest::SetUp();
+    AddBankAccount("SEW", "200", false);
+    AddSummaryCode(2, "SEWER", "SEW", "200-000-10100.000", "200-000-40000.000");
+    AddCode(10, "FLAT", 1);
+    AddCodeRow(101, 10, 1, "2.5");
+    AddCode(11, "PCT", 2);
+    AddCodeRow(111, 11, 1, "50");
+    AddCodeRow(112, 11, 1, "50");
+    AddCode(12, "WIN", 4);
+    AddCodeRow(121, 12, 1, "0");
+    AddCode(13, "NONE", 3);
+    AddCodeRow(131, 13, 1, "0");
+    AddCode(14, "SPLIT", 3);
+    AddCodeRow(141, 14, 1, "0");
+    AddCodeRow(142, 14, 2, "0");
+    AddSummaryCode(3, "FINES", "GEN", "", "100-000-40100.000");
+    AddCode(15, "CRED", 3);
+    AddCodeRow(151, 15, 3, "0", "100-000-10100.000");
+    AddCode(16, "XFER", 3);
+    AddCodeRow(161, 16, 1, "0", "", "200-000-40000.000");
+    SetOptions("n", false);
+}
+
+void CrReceiptsDbTest::TearDown()
+{
+    TCrBalanceFundsFactory::Register(nullptr);
+    CrCodesDbTest::TearDown();
+    UnregisterCrReceiptClasses(storage);
+    storage.SetCrDepartmentsClass(TDefaultCrDepartment::Class);
+    storage.SetCrPaymentTypesClass(TDefaultCrPaymentType::Class);
+    storage.SetCrPaymentCodesClass(TDefaultCrPaymentCode::Class);
+}
+
+TCRReceipt& CrReceiptsDbTest::NewReceipt(TCrReceiptStatusEnum status)
+{
+    auto& receipt = dynamic_cast<TCRReceipt&>(*storage.CrReceiptsWorking().AddModel());
+    receipt.SetCrReceiptId(storage.NextGeneratorValue("cr_receipts_ids", 1));
+    receipt.SetCrDeptId(5);
+    receipt.SetReceiptNum(receipt.CrReceiptId());
+    receipt.SetPaymentDate(46000);
+    receipt.SetCrPaymentTypeId(6);
+    receipt.ChangeStatus(status);
+    receipt.IsDataInitialized = true;
+    return receipt;
+}
+
+TCrReceiptDetailEntry& CrReceiptsDbTest::AddLine(TCRReceipt& receipt, const std::string& code, qor::Money amount)
+{
+    TCrReceiptDetailEntry& line = *receipt.CRReceiptDetails().AddLine();
+    line.SetTransactionCode(code);
+    line.SetAmount(amount);
+    return line;
+}
+
+void CrReceiptsDbTest::AddCode(int id, const std::string& code, int calcType)
+{
+    Exec(
+        "insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, CR_CALC_TYPE_ID, TRANS_CODE, "
+        "TRANS_DESCR, ACTIVE_YN, TRANS_CODE_UPPER) values (" +
+        std::to_string(id) + ", 5, " + std::to_string(calcType) + ", '" + code + "', '" + code + " fees', 'y', '" +
+        code + "')");
+}
+
+void CrReceiptsDbTest::AddCodeRow(int id, int codeId, int summaryId, const std::string& amtPct,
+                                  const std::string& debit, const std::string& credit)
+{
+    auto parts = [](const std::string& text) {
+        if (text.empty()) return std::string("null, null, null, null");
+        std::string fund, activity, account, subaccount;
+        TKYAccountUtils::SplitAccountText(text, fund, activity, account, subaccount);
+        return "'" + fund + "', '" + activity + "', '" + account + "', '" + subaccount + "'";
+    };
+    Exec(
+        "insert into CR_TRANSACTION_CODE_DETAILS (CR_TRANSACTION_CODE_DETAIL_ID, CR_TRANSACTION_CODE_ID, "
+        "CR_REPORTING_CAT_ID, CR_SUMMARY_ID, DESCR, AMT_PCT, DEBIT_FUND_CODE, DEBIT_ACTIVITY_CODE, "
+        "DEBIT_ACCOUNT_CODE, DEBIT_SUBACCOUNT_CODE, CREDIT_FUND_CODE, CREDIT_ACTIVITY_CODE, CREDIT_ACCOUNT_CODE, "
+        "CREDIT_SUBACCOUNT_CODE) values (" +
+        std::to_string(id) + ", " + std::to_string(codeId) + ", 1, " + std::to_string(summaryId) + ", 'row', " +
+        amtPct + ", " + parts(debit) + ", " + parts(credit) + ")");
+}
+
+std::string CrReceiptsDbTest::AmountOf(const std::string& sql)
+{
+    return qor::Money::parse(Value(sql)).toString();
+}
+
+std::string CrReceiptsDbTest::StoredDistTotal(int receiptId)
+{
+    return AmountOf(
+        "select coalesce(sum(x.AMOUNT), 0) from CR_RECEIPT_DETAIL_DISTS x join CR_RECEIPT_DETAILS d on "
+        "d.CR_RECEIPT_DETAIL_ID = x.CR_RECEIPT_DETAIL_ID where d.CR_RECEIPT_ID = " +
+        std::to_string(receiptId));
+}
+
+std::string CrReceiptsDbTest::StoredBankTotal(int receiptId)
+{
+    return AmountOf("select coalesce(sum(DEPOSIT_AMT), 0) from CR_RECEIPT_BANKS where CR_RECEIPT_ID = " +
+                    std::to_string(receiptId));
+}
+
+}  // namespace crtest

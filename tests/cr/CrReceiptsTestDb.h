@@ -1,0 +1,42 @@
+#pragma once
+// The code-rules database with what receipts need: the receipt classes in
+// their slots, payment type 6 "Cash", a second bank account "SEW" of fund
+// 200 with summary code 2 "SEWER", and transaction codes of department 5:
+// 10 "FLAT" (2.50 a unit on WATER), 11 "PCT" (50 % + 50 % on WATER),
+// 12 "WIN" (typed in the window, WATER), 13 "NONE" (one row on WATER),
+// 14 "SPLIT" (None, WATER and SEWER: two bank accounts), 15 "CRED" (None on
+// summary 3 "FINES", which has only a credit account), 16 "XFER" (None on
+// WATER with its own credit account in fund 200: two funds).
+#include <string>
+
+#include "CRReceiptBusinessRules.h"
+#include "CrCodesTestDb.h"
+#include "Money.h"
+
+class TCrReceiptDetailEntry;
+
+namespace crtest {
+
+class CrReceiptsDbTest : public CrCodesDbTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A new receipt of department 5 in the working collection with a real key.
+    TCRReceipt& NewReceipt(TCrReceiptStatusEnum status = TCrReceiptStatusEnum::esNotDeposited);
+    // A line of the receipt with that code and amount.
+    TCrReceiptDetailEntry& AddLine(TCRReceipt& receipt, const std::string& code, qor::Money amount);
+    void AddCode(int id, const std::string& code, int calcType);
+    // The row's own accounts ("" leaves them to the summary code).
+    void AddCodeRow(int id, int codeId, int summaryId, const std::string& amtPct, const std::string& debit = "",
+                    const std::string& credit = "");
+    // An amount the query reads, as "12.3400".
+    std::string AmountOf(const std::string& sql);
+    // Sums over the stored rows of a receipt, as "12.3400" texts.
+    std::string StoredDistTotal(int receiptId);
+    std::string StoredBankTotal(int receiptId);
+};
+
+qor::Money CrMoney(const char* text);
+
+}  // namespace crtest
