@@ -436,11 +436,11 @@ TEST_F(CRFirstRun, WelcomeCreatesADatabaseAndTheFirstLoginOpensTheMainWindow)
     EXPECT_EQ(form.TaskWindow()->metaObject()->className(), std::string("TQOROverviewForm"));
     // The first user administers cash receipts: tasks, tools and reports.
     EXPECT_TRUE(form.lbTasks()->isEnabled());
-    EXPECT_EQ(crFirstRunItems(form.lbTasks()), (std::vector<std::string>{"Start Page", "Manage Payers"}));
-    EXPECT_EQ(
-        crFirstRunItems(form.lbTools()),
-        (std::vector<std::string>{"Departments", "Payment Methods", "Reporting Categories", "Customer Categories",
-                                  "Summary Codes"}));
+    EXPECT_EQ(crFirstRunItems(form.lbTasks()),
+              (std::vector<std::string>{"Start Page", "Manage Payers", "Manage Transaction Codes"}));
+    EXPECT_EQ(crFirstRunItems(form.lbTools()),
+              (std::vector<std::string>{"Departments", "Payment Methods", "Reporting Categories", "Customer Categories",
+                                        "Summary Codes", "Copy Transaction Codes", "Banks", "Quick Codes"}));
     EXPECT_TRUE(form.CRReportsReceiptsRptsAction->isEnabled());
     // The report panels follow the rights: preferences and copy for the
     // cash-receipts administrator, the e-mail settings for a user who is no
