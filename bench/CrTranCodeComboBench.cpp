@@ -5,10 +5,11 @@
 // Bank-restricted column fill: a grid column set up for the codes of one
 // department whose lines use only bank account "GEN", from a loaded cache
 // of 2,000 and of 20,000 codes (every code on "GEN"; every tenth also on
-// "PAY", every seventh also with a line without summary code; median of 9
-// fills; target: 20,000 / 2,000 <= 12, i.e. linear).
+// "PAY", every seventh also with a line without summary code; median of 15
+// fills on the process's CPU clock; target: 20,000 / 2,000 <= 12, i.e.
+// linear).
 //
-// Type-ahead fill: the page the go-to combo reads for "", "t", "t12" and
+// Type-ahead fill: the page the go-to combo reads for "", "t", "t1" and
 // "zz" (no match), with 1,000 and with 100,000 active codes in the database
 // (median of 9 reads on the process's CPU clock; target: 100,000 / 1,000 <= 3).
 #include <benchmark/benchmark.h>
@@ -31,7 +32,7 @@
 
 namespace {
 
-const char* const kTranBenchTyped[] = {"", "t", "t12", "zz"};
+const char* const kTranBenchTyped[] = {"", "t", "t1", "zz"};
 
 double tranBenchCpuSeconds()
 {
@@ -73,10 +74,10 @@ void TranColumnFill(int count)
     view.AddColumn("TranCodeStr", "Transaction Code", TQorGridEditorKind::Combo, 75);
     view.ApplyColumns();
     std::vector<double> times;
-    for (int i = 0; i < 9; ++i) {
-        const auto t0 = bench::Clock::now();
+    for (int i = 0; i < 15; ++i) {
+        const double t0 = tranBenchCpuSeconds();
         configure.SetUpGridColumnForBank(view, 0, 5, "GEN");
-        times.push_back(bench::Seconds(t0));
+        times.push_back(tranBenchCpuSeconds() - t0);
     }
     const double t = bench::Median(times);
     bench::Figures()["column@" + std::to_string(count)] = t;
@@ -104,6 +105,12 @@ public:
             ") do begin insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, CR_CALC_TYPE_ID, "
             "TRANS_CODE, TRANS_DESCR, ACTIVE_YN, TOTAL_AMT_PCT, TRANS_CODE_UPPER) values (:i, 5, 1, 'T' || :i, "
             "'Code ' || :i, 'y', 5, 'T' || :i); i = i + 1; end end");
+        // The indexes were made on the empty table: their selectivity is
+        // counted again, as a database that has been in use has it.
+        a.executeImmediate(
+            "execute block as declare n varchar(63); begin for select trim(rdb$index_name) from rdb$indices where "
+            "rdb$relation_name = 'CR_TRANSACTION_CODES' into :n do execute statement 'set statistics index ' || n; "
+            "end");
         a.disconnect();
         KYDao::SuiteStorage().SetConnectParams(db_.params());
         KYDao::SuiteStorage().Open();
