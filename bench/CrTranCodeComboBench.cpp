@@ -23,6 +23,7 @@
 
 #include "BenchDb.h"
 #include "BenchRatios.h"
+#include "BenchTypeAhead.h"
 #include "CRComboTranCodes.h"
 #include "FbAttachment.h"
 #include "IncCombo.h"
@@ -33,13 +34,6 @@
 namespace {
 
 const char* const kTranBenchTyped[] = {"", "t", "t1", "zz"};
-
-double tranBenchCpuSeconds()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
 
 std::vector<TCrTranCodeCacheRow> tranBenchCacheRows(int count)
 {
@@ -75,9 +69,9 @@ void TranColumnFill(int count)
     view.ApplyColumns();
     std::vector<double> times;
     for (int i = 0; i < 15; ++i) {
-        const double t0 = tranBenchCpuSeconds();
+        const double t0 = bench::CpuSeconds();
         configure.SetUpGridColumnForBank(view, 0, 5, "GEN");
-        times.push_back(tranBenchCpuSeconds() - t0);
+        times.push_back(bench::CpuSeconds() - t0);
     }
     const double t = bench::Median(times);
     bench::Figures()["column@" + std::to_string(count)] = t;
@@ -134,21 +128,7 @@ void TranTypeAhead(int count)
     configure.RecordCount = 100;
     configure.Cache().Assign({});
     configure.ConfigureForDepartment(combo, 5);
-    TQorComboList* list = combo.Engine().ComboList();
-    for (const char* typed : kTranBenchTyped) {
-        std::vector<double> times;
-        int rows = 0;
-        for (int i = 0; i < 9; ++i) {
-            const double t0 = tranBenchCpuSeconds();
-            list->LoadRows(combo.Engine(), combo.Items(), typed);
-            times.push_back(tranBenchCpuSeconds() - t0);
-            rows = combo.Items().Count();
-        }
-        const double t = bench::Median(times);
-        bench::Figures()[std::string("typed '") + typed + "'@" + std::to_string(count)] = t;
-        std::printf("  %7d codes, typed %-7s %4d rows %9.3f ms\n", count, (std::string("'") + typed + "'").c_str(),
-                    rows, t * 1e3);
-    }
+    bench::MeasureTypeAhead(*combo.Engine().ComboList(), combo.Engine(), kTranBenchTyped, count, "codes");
 }
 
 void BM_TranTypeAhead(benchmark::State& state)
