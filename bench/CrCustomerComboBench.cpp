@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BenchRatios.h"
+#include "BenchTypeAhead.h"
 #include "CRComboCustomer.h"
 #include "CRCustomerBusinessRules.h"
 #include "CrPayersBenchDb.h"
@@ -37,21 +38,7 @@ void CustTypeAhead(int count)
     // Counted, the combo turns into the type-ahead list at both sizes.
     CrCustomersConfigure(true, true).RecordCount = kCrCustomerTypeAheadCount;
     CrCustomersConfigure(true, true).SetUpCombo(combo);
-    TQorComboList* list = combo.Engine().ComboList();
-    for (const char* typed : kCustTypedTexts) {
-        std::vector<double> times;
-        int rows = 0;
-        for (int i = 0; i < 9; ++i) {
-            const double t0 = bench::CpuSeconds();
-            list->LoadRows(combo.Engine(), combo.Items(), typed);
-            times.push_back(bench::CpuSeconds() - t0);
-            rows = combo.Items().Count();
-        }
-        const double t = bench::Median(times);
-        bench::Figures()[std::string("typed '") + typed + "'@" + std::to_string(count)] = t;
-        std::printf("  %7d customers, typed %-10s %4d rows %9.3f ms\n", count, (std::string("'") + typed + "'").c_str(),
-                    rows, t * 1e3);
-    }
+    bench::MeasureTypeAhead(*combo.Engine().ComboList(), combo.Engine(), kCustTypedTexts, count, "customers");
 }
 
 void BM_CustTypeAhead(benchmark::State& state)

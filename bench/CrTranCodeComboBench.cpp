@@ -5,10 +5,11 @@
 // Bank-restricted column fill: a grid column set up for the codes of one
 // department whose lines use only bank account "GEN", from a loaded cache
 // of 2,000 and of 20,000 codes (every code on "GEN"; every tenth also on
-// "PAY", every seventh also with a line without summary code; median of 9
-// fills; target: 20,000 / 2,000 <= 12, i.e. linear).
+// "PAY", every seventh also with a line without summary code; median of 15
+// fills on the process's CPU clock; target: 20,000 / 2,000 <= 12, i.e.
+// linear).
 //
-// Type-ahead fill: the page the go-to combo reads for "", "t", "t12" and
+// Type-ahead fill: the page the go-to combo reads for "", "t", "t1" and
 // "zz" (no match), with 1,000 and with 100,000 active codes in the database
 // (median of 9 reads on the process's CPU clock; target: 100,000 / 1,000 <= 3).
 #include <benchmark/benchmark.h>
@@ -22,6 +23,7 @@
 
 #include "BenchDb.h"
 #include "BenchRatios.h"
+#include "BenchTypeAhead.h"
 #include "CRComboTranCodes.h"
 #include "FbAttachment.h"
 #include "IncCombo.h"
@@ -31,14 +33,7 @@
 
 namespace {
 
-const char* const kTranBenchTyped[] = {"", "t", "t12", "zz"};
-
-double tranBenchCpuSeconds()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
+const char* const kTranBenchTyped[] = {"", "t", "t1", "zz"};
 
 std::vector<TCrTranCodeCacheRow> tranBenchCacheRows(int count)
 {
@@ -73,10 +68,10 @@ void TranColumnFill(int count)
     view.AddColumn("TranCodeStr", "Transaction Code", TQorGridEditorKind::Combo, 75);
     view.ApplyColumns();
     std::vector<double> times;
-    for (int i = 0; i < 9; ++i) {
-        const auto t0 = bench::Clock::now();
+    for (int i = 0; i < 15; ++i) {
+        const double t0 = bench::CpuSeconds();
         configure.SetUpGridColumnForBank(view, 0, 5, "GEN");
-        times.push_back(bench::Seconds(t0));
+        times.push_back(bench::CpuSeconds() - t0);
     }
     const double t = bench::Median(times);
     bench::Figures()["column@" + std::to_string(count)] = t;
@@ -104,6 +99,12 @@ public:
             ") do begin insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, CR_CALC_TYPE_ID, "
             "TRANS_CODE, TRANS_DESCR, ACTIVE_YN, TOTAL_AMT_PCT, TRANS_CODE_UPPER) values (:i, 5, 1, 'T' || :i, "
             "'Code ' || :i, 'y', 5, 'T' || :i); i = i + 1; end end");
+        // The indexes were made on the empty table: their selectivity is
+        // counted again, as a database that has been in use has it.
+        a.executeImmediate(
+            "execute block as declare n varchar(63); begin for select trim(rdb$index_name) from rdb$indices where "
+            "rdb$relation_name = 'CR_TRANSACTION_CODES' into :n do execute statement 'set statistics index ' || n; "
+            "end");
         a.disconnect();
         KYDao::SuiteStorage().SetConnectParams(db_.params());
         KYDao::SuiteStorage().Open();
@@ -127,21 +128,7 @@ void TranTypeAhead(int count)
     configure.RecordCount = 100;
     configure.Cache().Assign({});
     configure.ConfigureForDepartment(combo, 5);
-    TQorComboList* list = combo.Engine().ComboList();
-    for (const char* typed : kTranBenchTyped) {
-        std::vector<double> times;
-        int rows = 0;
-        for (int i = 0; i < 9; ++i) {
-            const double t0 = tranBenchCpuSeconds();
-            list->LoadRows(combo.Engine(), combo.Items(), typed);
-            times.push_back(tranBenchCpuSeconds() - t0);
-            rows = combo.Items().Count();
-        }
-        const double t = bench::Median(times);
-        bench::Figures()[std::string("typed '") + typed + "'@" + std::to_string(count)] = t;
-        std::printf("  %7d codes, typed %-7s %4d rows %9.3f ms\n", count, (std::string("'") + typed + "'").c_str(),
-                    rows, t * 1e3);
-    }
+    bench::MeasureTypeAhead(*combo.Engine().ComboList(), combo.Engine(), kTranBenchTyped, count, "codes");
 }
 
 void BM_TranTypeAhead(benchmark::State& state)

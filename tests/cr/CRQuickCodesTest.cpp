@@ -61,16 +61,7 @@ protected:
         line->SetTranCodeStr(tranCode);
         return *line;
     }
-    std::vector<std::string> Messages()
-    {
-        try {
-            rules->CheckAll();
-        } catch (const EQorSimpleOrDetailException&) {
-        }
-        std::vector<std::string> lines;
-        for (int i = 0; i < rules->ErrorList().count(); ++i) lines.push_back(rules->ErrorList()[i]);
-        return lines;
-    }
+    std::vector<std::string> Messages() { return crtest::CheckMessages(*rules); }
     std::unique_ptr<TCRQuickCodeBusinessRules> rules;
 };
 

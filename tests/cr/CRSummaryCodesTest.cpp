@@ -41,16 +41,7 @@ protected:
         code->SetDebitAcntNbr(debit);
         code->SetCreditAcntNbr(credit);
     }
-    std::vector<std::string> Messages()
-    {
-        try {
-            rules->CheckAll();
-        } catch (const EQorSimpleOrDetailException&) {
-        }
-        std::vector<std::string> lines;
-        for (int i = 0; i < rules->ErrorList().count(); ++i) lines.push_back(rules->ErrorList()[i]);
-        return lines;
-    }
+    std::vector<std::string> Messages() { return crtest::CheckMessages(*rules); }
     // The funds dialog gets these funds and OK.
     void QueueFunds(std::vector<const char*> funds)
     {

@@ -6,6 +6,8 @@
 #include "CRUserDefaults.h"
 #include "KYAccountUtils.h"
 #include "KYSFiscalYear.h"
+#include "QorBusinessRules.h"
+#include "QorConversions.h"
 
 namespace crtest {
 
@@ -17,6 +19,17 @@ std::string crTestQuoted(const std::string& text)
 }
 
 }  // namespace
+
+std::vector<std::string> CheckMessages(TQORCustomBusinessRules& rules)
+{
+    try {
+        rules.CheckAll();
+    } catch (const EQorSimpleOrDetailException&) {
+    }
+    std::vector<std::string> lines;
+    for (int i = 0; i < rules.ErrorList().count(); ++i) lines.push_back(rules.ErrorList()[i]);
+    return lines;
+}
 
 void CrCodesDbTest::SetUp()
 {

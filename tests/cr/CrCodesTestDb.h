@@ -8,12 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "KYDao.h"
 #include "QorScriptedDialogPresenter.h"
 #include "SchemaTestDb.h"
 
+class TQORCustomBusinessRules;
+
 namespace crtest {
+
+// The messages the rules' checks leave (none when they pass).
+std::vector<std::string> CheckMessages(TQORCustomBusinessRules& rules);
 
 class CrCodesDbTest : public ::testing::Test {
 protected:
