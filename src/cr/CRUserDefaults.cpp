@@ -1,7 +1,8 @@
 #include "CRUserDefaults.h"
 
-#include "CRDepartmentBusinessRules.h"
 #include "CRUserOption.h"
+#include "KYDao.h"
+#include "KYDao_Models.h"
 
 std::function<int32_t()>& CrDefaultDepartmentKeyHook()
 {
@@ -28,6 +29,6 @@ bool CrShowAdvancedGL()
 std::string CrDefaultDepartmentName()
 {
     if (!CrDefaultDepartmentKeyHook()) return TCRUserOption::ReadDefaultDepartment();
-    const TCRDepartment* department = TCRDepartment::FindByKey(CrDefaultDepartmentKeyHook()());
+    const TCustomCrDepartment* department = KYDao::SuiteStorage().FindCrDepartment(CrDefaultDepartmentKeyHook()());
     return department ? department->DeptName() : std::string();
 }

@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "CRMainWindowContext.h"
+#include "CrMainWindowStandIn.h"
 #include "KysExceptionHandler.h"
 #include "QorApplicationExceptions.h"
 #include "QorDebug.h"
@@ -39,15 +40,7 @@ using searchtest::TDeptViewService;
 
 constexpr const char* kCrViewListFormClass = "TCrViewTestDeptListForm";
 
-// The main window's side of the window: it holds the mode.
-class CrViewMainWindowStandIn : public IQORBusinessRollupFormContext {
-public:
-    void SetRollupMode(int mode) override { Mode = mode; }
-    int RollupMode() const override { return Mode; }
-    void CancelTaskFormChanges() override {}
-    void ApplyTaskFormChanges() override {}
-    int Mode = 0;
-};
+using CrViewMainWindowStandIn = crtest::TCrMainWindowStandIn;
 
 class TCrViewTestDeptForm : public searchtest::TDeptListWindow<TCRBusinessRollupForm> {
 public:

@@ -30,6 +30,7 @@
 #include "CRTransactionCodes.h"
 #include "CRUserDefaults.h"
 #include "CrCodesTestDb.h"
+#include "CrMainWindowStandIn.h"
 #include "CrTranCodeSeed.h"
 #include "IncCombo.h"
 #include "QorApplicationExceptions.h"
@@ -40,15 +41,6 @@
 namespace {
 
 using crtest::SeedTranCode;
-
-class CrMtwMainWindowStandIn : public IQORBusinessRollupFormContext {
-public:
-    void SetRollupMode(int mode) override { Mode = mode; }
-    int RollupMode() const override { return Mode; }
-    void CancelTaskFormChanges() override {}
-    void ApplyTaskFormChanges() override {}
-    int Mode = 0;
-};
 
 class CrMtwWindow : public crtest::CrCodesDbTest {
 protected:
@@ -114,7 +106,7 @@ protected:
         line->SetAmtPct(qor::Money::parse(amount));
     }
 
-    CrMtwMainWindowStandIn mainWindow;
+    crtest::TCrMainWindowStandIn mainWindow;
     QPointer<TCRMTWForm> form;
     int cacheDrops = 0;
     int refreshes = 0;

@@ -38,12 +38,6 @@ namespace {
 constexpr const char* kMtwListFormClass = "TCRMTWListViewForm";
 constexpr const char* kMtwQuickSearchClass = "TCRMTWQuickSearchForm";
 
-int32_t mtwComboKey(const TIncCombo& combo)
-{
-    const std::string key = combo.SelectedKey();
-    return key.empty() ? 0 : static_cast<int32_t>(std::stol(key));
-}
-
 QToolButton* mtwFooterButton(QWidget* footer, QAction* action, const char* name, const char* caption)
 {
     for (QToolButton* button : footer->findChildren<QToolButton*>())
@@ -145,7 +139,7 @@ void TCRMTWQuickSearchForm::ComboSourceChanged(const IQorTableObserver& observer
 
 void TCRMTWQuickSearchForm::cbDepartmentNameExit()
 {
-    const int32_t key = mtwComboKey(*department_);
+    const int32_t key = CrComboKey(*department_);
     if (key == codeDepartment_) return;
     if (key != 0) code_->AssignText("");
     codeDepartment_ = key;

@@ -34,6 +34,12 @@ void tranCodeLinkFill(TIncCombo& combo, int32_t departmentKey)
 
 }  // namespace
 
+int32_t CrComboKey(const TIncCombo& combo)
+{
+    const std::string key = combo.SelectedKey();
+    return key.empty() ? 0 : static_cast<int32_t>(std::stol(key));
+}
+
 void CrTranCodeKeysAndItems(int32_t departmentKey, std::vector<std::string>& keys, std::vector<std::string>& items)
 {
     keys.clear();

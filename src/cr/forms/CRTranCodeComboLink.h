@@ -9,6 +9,8 @@
 
 class TIncCombo;
 
+// The key chosen in a combo of keyed items; 0 when none.
+int32_t CrComboKey(const TIncCombo& combo);
 // Keys and "code;description" items of one department's active codes, in
 // code order.
 void CrTranCodeKeysAndItems(int32_t departmentKey, std::vector<std::string>& keys, std::vector<std::string>& items);

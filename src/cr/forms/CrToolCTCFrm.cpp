@@ -23,12 +23,6 @@ namespace {
 
 constexpr int kCtcKeyColumn = 2;
 
-int32_t ctcComboKey(const TIncCombo& combo)
-{
-    const std::string key = combo.SelectedKey();
-    return key.empty() ? 0 : static_cast<int32_t>(std::stol(key));
-}
-
 void ctcAppendRow(QTableWidget* grid, const QString& code, const QString& description, const QString& key)
 {
     const int row = grid->rowCount();
@@ -126,7 +120,7 @@ void TCrToolCTCForm::cbFromDeptCloseUp()
 {
     ui_->cxgFromTranCodes->setRowCount(0);
     ui_->cxgToTranCodes->setRowCount(0);
-    const int32_t department = ctcComboKey(*ui_->cbFromDept);
+    const int32_t department = CrComboKey(*ui_->cbFromDept);
     if (department != 0) {
         CrTranCodeKeysAndItems(department, keys_, items_);
         for (size_t i = 0; i < keys_.size(); ++i) {
@@ -199,8 +193,8 @@ void TCrToolCTCForm::btnOKClick()
 {
     THourglassScope hourglass;
     TCRCopyTransactionCode job;
-    job.FromDepartmentKey = ctcComboKey(*ui_->cbFromDept);
-    job.ToDepartmentKey = ctcComboKey(*ui_->cbToDept);
+    job.FromDepartmentKey = CrComboKey(*ui_->cbFromDept);
+    job.ToDepartmentKey = CrComboKey(*ui_->cbToDept);
     QTableWidget* to = ui_->cxgToTranCodes;
     for (int row = 0; row < to->rowCount(); ++row)
         if (TCRTransactionCode* code =
