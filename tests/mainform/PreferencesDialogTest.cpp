@@ -675,6 +675,8 @@ protected:
         DbFolderService().ChangeSuite("KYS");
         DbFolderService().ChangeServer("<local>");
         DbFolderService().RefreshFolders();
+        // Only the framework's panel: the program's own panels are not registered here.
+        AppOptions()->EraseSection(PreferencesPanelSection);
         panelLine("Updates", "TQorCheckForUpdatesPreferencesPanelForm");
     }
     ~UpdatesPanelMetadataTest() override { DbFolderService().Folders.Clear(); }
