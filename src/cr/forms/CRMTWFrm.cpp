@@ -11,6 +11,7 @@
 
 #include "CRAuthenticationDefs.h"
 #include "CRComboCodeTables.h"
+#include "CRComboTranCodes.h"
 #include "CRCopyTransactionCode.h"
 #include "CRListRows.h"
 #include "CRMTWDetailFrme.h"
@@ -387,6 +388,8 @@ void TCRMTWForm::AssignSearchCriteria(QObject* criteria)
 
 void RegisterCrTranCodeWindows()
 {
+    // Saved, deleted or copied codes leave the plain combos' cache stale.
+    CrPlainTranCodeCacheDropHook() = [] { CrTranCodesConfigure().ClearCodeCache(); };
     RegisterFormClass(QorFormClassOf<TCRMTWForm>());
     RegisterFormClass(QorFormClassOf<TCRMTWListViewForm>());
     RegisterFormClass(QorFormClassOf<TCRMTWQuickSearchForm>());
