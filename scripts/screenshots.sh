@@ -18,7 +18,7 @@ pictures=(
   ReportSelection ReportPreferencesPanel report_email_preferences
   CrPayerWindow CrPayerWindowDetail
   cr_transaction_codes_window cr_transaction_codes_list cr_copy_transaction_codes
-  CrQuickCodesToolWindow
+  CrQuickCodesToolWindowList
   CRPreferencesGeneralPanel CRPreferencesWorkstationPanel CRPreferencesAccountsPanel KYSPrefsSystemConfigPanel KYSPrefsReportMessagesPanel KYSPrefsOptionalMessagesPanel cr_preferences_dialog
 )
 run=()
