@@ -7,7 +7,10 @@
 
 #include "QorExceptions.h"
 
-QOR_DECLARE_EXCEPTION(ENotFound, qor::Exception);
+class ENotFound : public qor::Exception {
+public:
+    using qor::Exception::Exception;
+};
 
 class TCodeToKeyMapper {
 public:

@@ -5,6 +5,10 @@
 #include "CRQorDosCRModels.h"
 #include "TestSupport.h"
 
+using qortest::readFile;
+using qortest::TempDir;
+using qortest::writeFile;
+
 namespace {
 
 // A DOS install as the export leaves it: <root>/DATA with the .ASC files
@@ -33,7 +37,7 @@ public:
         put("DEPTCODE.ASC", {"DeptCode\tDeptName\tDeptPrefix\tNextRcptNumb", "01\tClerk\tCL\t100", "02\tWater\tWA\t7"});
         put("names.asc",
             {"namecode\tname-line1\tname-line2\tstreet name\tdirection\taddress\tcity\tstate\tzipcode\tphone",
-             "N1\tFIRST BANK\t\tMain\tN\t1\tTown\tOH\t44000\t555", "N2\tMU\xD1OZ, ANA\tx\t\t\t\t\t\t\t"});
+             "N1\tFIRST BANK\t\tMain\tN\t1\tTown\tOH\t44000\t555", "N2\tMU\xD1OZ, ANA\tx\t\t\t\t\t\t\t0"});
         put("BANKS.ASC", {"BankCode\tNameCode\tAccount#", "B1\tN1\t123", "\t\t999", "B2\tN9\t456"}, false);
         put("SUMMARY.ASC", {"SummaryCode\tDescription\tDebit#\tCredit#\tBankCode", "S1\tCash\t100200300\t\tB1"});
         std::string header = "DeptCode\tTranCode\tTranDescrip\tTotalAmt/Pct\tCalcType";
@@ -137,7 +141,7 @@ TEST(CRDosCRModels, ReceiptsTakeTheFirstBankCodeOfTheirDetails)
     folder.put("RECEIPTS.ASC", {header, row, row.substr(0, 3) + "6" + row.substr(4)});
     std::string th = "Receipt#\tTranCode\tTranDescrip\tQuantity\tPrefix\tTotal$Amount";
     for (int i = 1; i <= 6; ++i) th += "\tBankCode" + std::to_string(i);
-    folder.put("TRANSACT.ASC", {th, "5\tT1\tDog\t1\tCL\t4.00\t\t\t\t\t\t", "5\tT1\tDog\t1\tCL\t6.00\t\t\tB7\tB8\t\tx",
+    folder.put("TRANSACT.ASC", {th, "5\tT1\tDog\t1\tCL\t4.00\t\t\t\t\t\t ", "5\tT1\tDog\t1\tCL\t6.00\t\t\tB7\tB8\t\tx",
                                 "5\tT1\tDog\t1\tcl\t1.00\tB9\t\t\t\t\tx", "6\tT1\tDog\t1\tCL\t1.00\tB2\t\t\t\t\tx"});
     TDosCRStorage storage;
     storage.SetPath(folder.data());

@@ -6,6 +6,10 @@
 #include "QorFyl2Asc.h"
 #include "TestSupport.h"
 
+using qortest::readFile;
+using qortest::TempDir;
+using qortest::writeFile;
+
 namespace fs = std::filesystem;
 
 namespace {
