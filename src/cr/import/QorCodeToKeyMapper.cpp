@@ -9,6 +9,12 @@ std::string codeMapperKey(std::string_view code)
     return qor::LowerAscii(qor::Trimmed(code));
 }
 
+// A tab cannot survive in a trimmed .ASC field, so it parts the two texts.
+std::string codeMapperDeptKey(std::string_view dept, std::string_view code)
+{
+    return codeMapperKey(dept) + '\t' + codeMapperKey(code);
+}
+
 }  // namespace
 
 void TCodeToKeyMapper::AddCode(std::string_view code, int key)
@@ -32,6 +38,36 @@ int TCodeToKeyMapper::KeyOfOrZero(std::string_view code) const
 bool TCodeToKeyMapper::HasCode(std::string_view code) const
 {
     return keys_.count(codeMapperKey(code)) != 0;
+}
+
+void TCodeToKeyMapper::AddDeptCode(std::string_view dept, std::string_view code, int key)
+{
+    keys_[codeMapperDeptKey(dept, code)] = key;
+}
+
+const int* TCodeToKeyMapper::findDept(std::string_view dept, std::string_view code) const
+{
+    auto it = keys_.find(codeMapperDeptKey(dept, code));
+    if (it == keys_.end()) it = keys_.find(codeMapperDeptKey({}, code));
+    return it == keys_.end() ? nullptr : &it->second;
+}
+
+int TCodeToKeyMapper::KeyOfDept(std::string_view dept, std::string_view code) const
+{
+    if (const int* key = findDept(dept, code)) return *key;
+    std::string shown = qor::Trimmed(dept).empty() ? qor::Trimmed(code) : qor::Trimmed(dept) + "/" + qor::Trimmed(code);
+    throw ENotFound("Code '" + shown + "' not found in mapper: '" + name_ + "'.");
+}
+
+int TCodeToKeyMapper::KeyOfDeptOrZero(std::string_view dept, std::string_view code) const
+{
+    const int* key = findDept(dept, code);
+    return key ? *key : 0;
+}
+
+bool TCodeToKeyMapper::HasDeptCode(std::string_view dept, std::string_view code) const
+{
+    return findDept(dept, code) != nullptr;
 }
 
 void TDosToVelnorMapper::AddValue(std::string_view oldText, std::string_view newText)

@@ -23,10 +23,19 @@ public:
     int KeyOf(std::string_view code) const;
     int KeyOfOrZero(std::string_view code) const;
     bool HasCode(std::string_view code) const;
+
+    // Codes that only mean something within a department (transaction and
+    // quick codes): kept under department and code; a lookup tries the given
+    // department first, then the blank one.
+    void AddDeptCode(std::string_view dept, std::string_view code, int key);
+    int KeyOfDept(std::string_view dept, std::string_view code) const;
+    int KeyOfDeptOrZero(std::string_view dept, std::string_view code) const;
+    bool HasDeptCode(std::string_view dept, std::string_view code) const;
     int Count() const { return static_cast<int>(keys_.size()); }
     void Clear() { keys_.clear(); }
 
 private:
+    const int* findDept(std::string_view dept, std::string_view code) const;
     std::string name_;
     std::unordered_map<std::string, int> keys_;
 };

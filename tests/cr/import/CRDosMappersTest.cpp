@@ -24,6 +24,33 @@ TEST(CRDosCodeToKeyMapper, KeysTrimmedWholeCodesWithoutCase)
     }
 }
 
+TEST(CRDosCodeToKeyMapper, DepartmentQualifiedCodes)
+{
+    TCodeToKeyMapper map("TranCode");
+    map.AddDeptCode("01", "T1", 11);
+    map.AddDeptCode("02", "t1", 12);
+    map.AddDeptCode("", "T9", 19);
+    struct Case {
+        const char* dept;
+        const char* code;
+        int key;
+    };
+    const Case cases[] = {
+        {"01", "T1", 11}, {" 02 ", "T1 ", 12}, {"03", "T1", 0}, {"01", "T9", 19}, {"", "T9", 19}, {"", "T1", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dept << "/" << c.code);
+        EXPECT_EQ(map.KeyOfDeptOrZero(c.dept, c.code), c.key);
+        EXPECT_EQ(map.HasDeptCode(c.dept, c.code), c.key != 0);
+    }
+    try {
+        map.KeyOfDept("03", "T1");
+        FAIL();
+    } catch (const ENotFound& e) {
+        EXPECT_STREQ(e.what(), "Code '03/T1' not found in mapper: 'TranCode'.");
+    }
+}
+
 TEST(CRDosCodeToKeyMapper, TextMapForgetsOnEmptyNewText)
 {
     TDosToVelnorMapper map;
