@@ -8,6 +8,8 @@
 // rows goes to the build's screens folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -121,6 +123,41 @@ protected:
     QPointer<TCRMTWToolSummaryCodeForm> window;
     int refreshes = 0;
 };
+
+// Both account combos offer every ledger account, the revenue accounts as
+// well as the cash accounts; the department combo offers the active
+// departments by name (a summary code may also have none).
+TEST_F(CrSummaryCodeTool, CombosOfferEveryLedgerAccountAndTheActiveDepartments)
+{
+    Exec(
+        "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, ACTIVE_YN) "
+        "values (7, 'Assessor', 'ASSESSOR', 'N')");
+    Exec(
+        "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, ACTIVE_YN) "
+        "values (8, 'Animal control', 'ANIMAL CONTROL', 'Y')");
+    open();
+    const std::vector<std::string> accounts{"100-000-10100.000", "100-000-10150.000", "100-000-40000.000",
+                                            "100-000-40100.000", "100-000-40500.000", "100-000-41200.000",
+                                            "200-000-10100.000", "210-000-10100.000", "210-000-40300.000"};
+    for (TIncCombo* combo : {frame().cbDebitAcntNbr, frame().cbCreditAcntNbr}) {
+        SCOPED_TRACE(combo->objectName().toStdString());
+        std::vector<std::string> keys = combo->Keys();
+        std::sort(keys.begin(), keys.end());
+        EXPECT_EQ(keys, accounts);
+        EXPECT_TRUE(combo->Engine().CanBeBlank);
+    }
+    TIncCombo* department = frame().cbCrDeptId;
+    EXPECT_EQ(department->Keys(), (std::vector<std::string>{"8", "5", "6"}));
+    EXPECT_TRUE(department->Engine().CanBeBlank);
+
+    // A stored code shows its department by name; another is chosen by key.
+    pick("CLERKFEE");
+    EXPECT_EQ(department->Text(), "Clerk");
+    QTest::mouseClick(window->btnEdit, Qt::LeftButton);
+    EXPECT_EQ(std::count(department->Keys().begin(), department->Keys().end(), "7"), 0);
+    department->SelectByKey("8");
+    EXPECT_EQ(department->Text(), "Animal control");
+}
 
 TEST_F(CrSummaryCodeTool, ListNewEditSaveAndDelete)
 {

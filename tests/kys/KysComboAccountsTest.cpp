@@ -88,6 +88,27 @@ TEST_F(KysComboAccountsTest, SevenHundredFortyNineAccountsFillTheComboAndSevenHu
     EXPECT_EQ(400, combo.Engine().DropDownOptions.Width);
 }
 
+// A set without any named type limits nothing: its full list, its count and
+// its type-ahead page read every ledger account instead of failing on an
+// empty type list.
+TEST_F(KysComboAccountsTest, AnEmptyTypeSetListsEveryLedgerAccount)
+{
+    kysAccountsAddChart(*db, 20);
+    TIncCombo combo;
+    KysLedgerAccountConfigure().SetUpCombo(combo, TKysAccountTypes{}, false, false);
+    EXPECT_EQ(20, KysLedgerAccountConfigure().RecordCount);
+    EXPECT_EQ(20, combo.Items().Count());
+
+    kysAccountsAddChart(*db, 740, 20);
+    KysLedgerAccountConfigure().ForgetRecordCount();
+    KysLedgerAccountConfigure().SetUpCombo(combo, TKysAccountTypes{}, false, false);
+    EXPECT_EQ(760, KysLedgerAccountConfigure().RecordCount);
+    TQorComboList* owned = combo.Engine().ComboList();
+    ASSERT_NE(nullptr, owned);
+    owned->LoadRows(combo.Engine(), combo.Items(), "101");
+    EXPECT_EQ(100, combo.Items().Count());
+}
+
 TEST_F(KysComboAccountsTest, AccountCodesSwitchToTypeAheadAtSevenHundredFiftyOfTheirTypes)
 {
     Exec(

@@ -3,9 +3,9 @@
 #include <QFormLayout>
 
 #include "BBComboBBBankAccounts.h"
+#include "CRComboCodeTables.h"
 #include "IncCombo.h"
 #include "KYDao.h"
-#include "KYDao_StorageLookups.h"
 #include "KysComboAccounts.h"
 #include "ui_CRMTWToolSummaryCodeFrame.h"
 
@@ -29,15 +29,12 @@ TCRMTWToolSummaryCodeFrame::~TCRMTWToolSummaryCodeFrame() = default;
 void TCRMTWToolSummaryCodeFrame::LoadCombos()
 {
     if (!KYDao::SuiteStorage().Active()) return;
-    KysLedgerAccountConfigure().SetUpCombo(*cbDebitAcntNbr, TKysAccountTypes::All(), false, false);
+    // The two sides differ only in their account filter: an empty type set
+    // for the debit, all types for the credit.
+    KysLedgerAccountConfigure().SetUpCombo(*cbDebitAcntNbr, TKysAccountTypes{}, false, false);
     KysLedgerAccountConfigure().SetUpCombo(*cbCreditAcntNbr, TKysAccountTypes::All(), false, false);
     BBBankAccountsConfigure().SetUpCombo(*cbBankAccountCodeStr, false);
-    // The departments by name with their keys; a summary code may have none.
-    cbCrDeptId->ClearItemsAndKeys();
-    auto reader = KYDao::SuiteStorage().EnumerateCrDepartmentsFirstPage(1000000, "Cr_Dept_ID > 0", "Dept_Name");
-    while (reader->NextRow())
-        cbCrDeptId->AddItemWithKey(reader->Current()->DeptName(), std::to_string(reader->Current()->CrDeptId()));
-    cbCrDeptId->Engine().CanBeBlank = true;
+    CrDepartmentsConfigure().SetUpCombo(*cbCrDeptId);
 }
 
 void TCRMTWToolSummaryCodeFrame::ArrangeForAdvancedGL(bool showAdvanced)

@@ -241,10 +241,9 @@ void FillAccountCodeItems(TIncComboItems* rows, std::vector<std::string>* keys, 
                 kysAddRow(rows, keys, loaded.ModelAt(i)->AccountCode(), loaded.ModelAt(i)->Description());
             return;
         }
-        const std::string tail = types.Has(TKysAccountType::atAllTypes)
-                                     ? std::string(" from gl_cht_accounts order by Account_Code")
-                                     : " from gl_cht_accounts WHERE Account_Type_Code " + AccountTypesInList(types) +
-                                           " order by Account_Code";
+        const std::string tail = types.Unfiltered() ? std::string(" from gl_cht_accounts order by Account_Code")
+                                                    : " from gl_cht_accounts WHERE Account_Type_Code " +
+                                                          AccountTypesInList(types) + " order by Account_Code";
         auto reader = storage.EnumerateGlChtAccountsBySql(tail);
         while (reader->NextRow())
             kysAddRow(rows, keys, reader->Current()->AccountCode(), reader->Current()->Description());
@@ -262,7 +261,7 @@ void FillLedgerAccountItems(TIncComboItems* rows, std::vector<std::string>* keys
             return;
         }
         const std::string tail =
-            types.Has(TKysAccountType::atAllTypes)
+            types.Unfiltered()
                 ? std::string(
                       "from gl_cht_subaccounts order by Fund_Code, Activity_Code, Account_Code, SubAccount_code")
                 : "from gl_cht_subaccounts join gl_cht_accounts on gl_cht_subaccounts.account_code = "
@@ -303,7 +302,7 @@ void TKysComboListAccountCodesFiltered::Condition(const std::string& typed, std:
                                                   std::string& order) const
 {
     TKysComboListAccountCodes::Condition(typed, where, order);
-    if (!types_.Has(TKysAccountType::atAllTypes)) where += " and Account_Type_Code " + AccountTypesInList(types_);
+    if (!types_.Unfiltered()) where += " and Account_Type_Code " + AccountTypesInList(types_);
 }
 
 std::string TKysComboListLedgerAccounts::Condition(const std::string& typed)
@@ -339,8 +338,7 @@ std::string TKysComboListLedgerAccountsFiltered::Condition(const std::string& ty
                                   "Fund_Code || Activity_Code || gl_cht_subaccounts.Account_Code || "
                                   "SubAccount_Code > ''")
                             : kysLedgerCondition(typed, "gl_cht_subaccounts.Account_Code");
-    if (!types_.Has(TKysAccountType::atAllTypes))
-        where += " and gl_cht_accounts.Account_Type_Code " + AccountTypesInList(types_);
+    if (!types_.Unfiltered()) where += " and gl_cht_accounts.Account_Type_Code " + AccountTypesInList(types_);
     return where;
 }
 
@@ -351,8 +349,7 @@ std::string TKysComboListLedgerAccountsFilteredFundOnly::Condition(const std::st
                                   "Fund_Code || Activity_Code || gl_cht_subaccounts.Account_Code || "
                                   "SubAccount_Code > ''")
                             : "Fund_Code like " + LikePattern(typed, 3);
-    if (!types_.Has(TKysAccountType::atAllTypes))
-        where += " and gl_cht_accounts.Account_Type_Code " + AccountTypesInList(types_);
+    if (!types_.Unfiltered()) where += " and gl_cht_accounts.Account_Type_Code " + AccountTypesInList(types_);
     return where;
 }
 
@@ -447,7 +444,7 @@ void TKysLedgerAccounts::Reload(TKysAccountTypes types)
     Clear();
     ++loads_;
     const std::string sql =
-        types.Has(TKysAccountType::atAllTypes)
+        types.Unfiltered()
             ? std::string(
                   "select * from gl_cht_subaccounts order by Fund_Code, Activity_Code, Account_Code, "
                   "SubAccount_code")
@@ -543,9 +540,8 @@ void TKYSComboConfigureActivityCode::SetUpCombo(TIncCombo& combo, bool useLoaded
 
 std::string TKYSComboConfigureAccountCode::CountSql() const
 {
-    return "Select count(*) from gl_cht_accounts " + (types_.Has(TKysAccountType::atAllTypes)
-                                                          ? std::string()
-                                                          : " WHERE Account_Type_Code " + AccountTypesInList(types_));
+    return "Select count(*) from gl_cht_accounts " +
+           (types_.Unfiltered() ? std::string() : " WHERE Account_Type_Code " + AccountTypesInList(types_));
 }
 
 void TKYSComboConfigureAccountCode::RecountRecords()
@@ -567,7 +563,7 @@ void TKYSComboConfigureAccountCode::SetUpCombo(TIncCombo& combo, TKysAccountType
     types_ = types;
     if (RecordCount >= kKysTypeAheadRows) {
         std::unique_ptr<TQorComboList> own;
-        if (!(types == TKysAccountTypes::All())) own = std::make_unique<TKysComboListAccountCodesFiltered>(types);
+        if (!types.Unfiltered()) own = std::make_unique<TKysComboListAccountCodesFiltered>(types);
         kysTypeAhead(combo, &KysAccountCodeList(), std::move(own), KysAccountCodeValidator());
     } else {
         kysWholeList(combo);
@@ -578,7 +574,7 @@ void TKYSComboConfigureAccountCode::SetUpCombo(TIncCombo& combo, TKysAccountType
 
 std::string TKYSComboConfigureLedgerAccount::CountSql() const
 {
-    if (types_.Has(TKysAccountType::atAllTypes)) return "Select count(*) from gl_cht_subaccounts";
+    if (types_.Unfiltered()) return "Select count(*) from gl_cht_subaccounts";
     return "Select count(*) from gl_cht_subaccounts sa join gl_cht_accounts a on sa.account_code = a.account_code " +
            std::string(" WHERE a.Account_Type_Code ") + AccountTypesInList(types_);
 }
@@ -603,9 +599,9 @@ void TKYSComboConfigureLedgerAccount::SetUpCombo(TIncCombo& combo, TKysAccountTy
     if (RecordCount >= kKysTypeAheadRows) {
         std::unique_ptr<TQorComboList> own;
         // All types share one list; a filtered list belongs to its combo.
-        if (fundOnly && !(types == TKysAccountTypes::All()))
+        if (fundOnly && !types.Unfiltered())
             own = std::make_unique<TKysComboListLedgerAccountsFilteredFundOnly>(types);
-        else if (!(types == TKysAccountTypes::All()))
+        else if (!types.Unfiltered())
             own = std::make_unique<TKysComboListLedgerAccountsFiltered>(types);
         kysTypeAhead(combo, &KysLedgerAccountList(), std::move(own), KysLedgerAccountValidator());
     } else {

@@ -43,6 +43,12 @@ public:
     bool Has(TKysAccountType type) const { return bits_ & bit(type); }
     bool operator==(const TKysAccountTypes&) const = default;
     static TKysAccountTypes All() { return {TKysAccountType::atAllTypes}; }
+    // No type limits the list: all types, or no named type at all (an empty
+    // in-list would leave a dangling "Account_Type_Code" in the SQL).
+    bool Unfiltered() const
+    {
+        return Has(TKysAccountType::atAllTypes) || (bits_ & ~bit(TKysAccountType::atUnnamed)) == 0;
+    }
 
 private:
     static uint8_t bit(TKysAccountType type) { return static_cast<uint8_t>(1u << static_cast<unsigned>(type)); }
