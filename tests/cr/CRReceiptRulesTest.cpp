@@ -150,9 +150,17 @@ TEST_F(CrReceiptRules, MissingLedgerAccountsListsEachAccountOnce)
     std::string list;
     int count = 0;
     rules.MissingLedgerAccounts(list, count);
-    EXPECT_EQ(2, count) << list;
-    EXPECT_NE(list.find("110-000-10100.000"), std::string::npos) << list;
-    EXPECT_NE(list.find(",10-000-10100.000"), std::string::npos) << list;
+    // The summary's credit account is missing from this ledger too.
+    std::vector<std::string> listed;
+    for (size_t from = 0;;) {
+        const size_t comma = list.find(',', from);
+        listed.push_back(list.substr(from, comma - from));
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+    const std::vector<std::string> expected{"110-000-10100.000", "100-000-40000.000", "10-000-10100.000"};
+    EXPECT_EQ(expected, listed);
+    EXPECT_EQ(3, count);
 }
 
 }  // namespace
@@ -182,7 +190,7 @@ protected:
     int dateRuleCalls = 0;
 };
 
-TEST_F(CrReceiptSave, EverySaveTakesANumberAndTheAppliedReceiptReadsBack)
+TEST_F(CrReceiptSave, TheAppliedReceiptReadsBackWithItsNewestNumber)
 {
     TCRReceipt& receipt = PaidReceipt();
     const int id = receipt.CrReceiptId();
@@ -190,7 +198,8 @@ TEST_F(CrReceiptSave, EverySaveTakesANumberAndTheAppliedReceiptReadsBack)
     rules.SaveData();
     EXPECT_EQ(100, receipt.ReceiptNum());
     EXPECT_EQ("A0000100", receipt.UIReceiptNbr());
-    rules.SaveData();
+    // What the window does when the database refused the number.
+    rules.TakeNewReceiptNumber();
     EXPECT_EQ(101, receipt.ReceiptNum());
     storage.ApplyUpdates();
     EXPECT_EQ("101", Value("select RECEIPT_NUM from CR_RECEIPTS where CR_RECEIPT_ID = " + std::to_string(id)));
