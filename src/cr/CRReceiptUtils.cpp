@@ -4,10 +4,13 @@
 #include <set>
 
 #include "CRDepartmentBusinessRules.h"
+#include "CROptionBusinessRules.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRReceiptDetailDistEntries.h"
 #include "CRReceiptDetails.h"
+#include "CRUserOption.h"
 #include "KYDao.h"
+#include "QorConversions.h"
 #include "QorIbxModels.h"
 #include "QorStrUtils.h"
 #include "QorText.h"
@@ -107,4 +110,31 @@ std::string TCrReceiptUtils::PadReceiptNumberText(std::string_view text)
 int32_t TCrReceiptUtils::ReceiptNumberFromText(std::string_view text)
 {
     return ReceiptUtilsIntDef(StripLeadingZeros(text), 0);
+}
+
+void TCrReceiptUtils::RequirePreferences()
+{
+    static const char* const kHeading = "You must setup your preferences before you may add receipts.";
+    qor::StringList messages;
+    auto blank = [](const std::string& a, const std::string& b, const std::string& c) {
+        return qor::TrimmedView(a + b + c).empty();
+    };
+    if (const TCROption* options = CurrentCrOption()) {
+        if (!options->SharedCheckingAcctsBool()) {
+            if (blank(options->DueToActivityCodeStr(), options->DueToAccountCodeStr(), options->DueToSubAcctCodeStr()))
+                messages.add("You must setup your Due To Account in preferences before you may add receipts.");
+            if (blank(options->DueFromActivityCodeStr(), options->DueFromAccountCodeStr(),
+                      options->DueFromSubAcctCodeStr()))
+                messages.add("You must setup your Due From Account in preferences before you may add receipts.");
+        }
+        if (blank(options->CrClearingActivityCodeStr(), options->CrClearingAccountCodeStr(),
+                  options->CrClearingSubAcctCodeStrBlank()) &&
+            options->PosttoGLViaReceipts())
+            messages.add("You must setup your C/R Clearing Account in preferences before you may add receipts.");
+        if (TCRUserOption::DefaultPaymentTypeKey() == 0)
+            messages.add("You must setup your Default Payment Method in preferences before you may add receipts.");
+    } else {
+        messages.add(kHeading);
+    }
+    if (messages.count() > 0) throw EQorSimpleOrDetailException::CreateFromList(kHeading, messages);
 }

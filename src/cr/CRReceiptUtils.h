@@ -19,6 +19,10 @@ public:
     // it (a pending change applied with the receipt). 0 for department 0.
     static int32_t TakeNextReceiptNumber(int32_t deptId);
 
+    // Every preference missing for entering receipts, in one
+    // EQorSimpleOrDetailException under one heading.
+    static void RequirePreferences();
+
     // Seven digits, zero-padded (longer numbers keep their last seven);
     // empty for 0.
     static std::string PaddedReceiptNumber(int32_t number);

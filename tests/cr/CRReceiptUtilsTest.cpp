@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "CROptionBusinessRules.h"
 #include "CRReceiptUtils.h"
 #include "CrReceiptsTestDb.h"
 #include "KYDao.h"
+#include "QorConversions.h"
 
 namespace {
 
@@ -94,6 +96,53 @@ TEST_F(CrReceiptNumbering, NumberTexts)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(c.padded, TCrReceiptUtils::PadReceiptNumberText(c.text));
         EXPECT_EQ(c.number, TCrReceiptUtils::ReceiptNumberFromText(c.text));
+    }
+}
+
+// The missing preferences of the options row (the user's default payment
+// method is reported or not alike in every case, so only the rest is
+// compared).
+TEST_F(CrReceiptNumbering, RequirePreferencesReportsEveryMissingAccount)
+{
+    const std::string dueTo = "You must setup your Due To Account in preferences before you may add receipts.";
+    const std::string dueFrom = "You must setup your Due From Account in preferences before you may add receipts.";
+    const std::string clearing = "You must setup your C/R Clearing Account in preferences before you may add receipts.";
+    struct Case {
+        const char* what;
+        const char* post;
+        bool shared;
+        bool accounts;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"blank accounts, not shared", "r", false, false, {dueTo, dueFrom, clearing}},
+        {"shared checking hides due-to and due-from", "r", true, false, {clearing}},
+        {"clearing only matters posting by receipt", "d", false, false, {dueTo, dueFrom}},
+        {"every account set", "r", false, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TCROption* options = CurrentCrOption();
+        options->SetGlPostOption(c.post);
+        options->SetSharedCheckingAcctsBool(c.shared);
+        const std::string account = c.accounts ? "10100" : "";
+        options->SetDueToAccountCodeStr(account);
+        options->SetDueFromAccountCodeStr(account);
+        options->SetCrClearingAccountCodeStr(account);
+        using Setter = void (TCROption::*)(std::string_view);
+        for (Setter set : {&TCROption::SetDueToActivityCodeStr, &TCROption::SetDueToSubAcctCodeStr,
+                           &TCROption::SetDueFromActivityCodeStr, &TCROption::SetDueFromSubAcctCodeStr,
+                           &TCROption::SetCrClearingActivityCodeStr, &TCROption::SetCrClearingSubAcctCodeStr})
+            (options->*set)("");
+        std::vector<std::string> reported;
+        try {
+            TCrReceiptUtils::RequirePreferences();
+        } catch (const EQorSimpleOrDetailException& e) {
+            const std::string text = e.what() + std::string("\n") + e.Detail();
+            for (const std::string* m : {&dueTo, &dueFrom, &clearing})
+                if (text.find(*m) != std::string::npos) reported.push_back(*m);
+        }
+        EXPECT_EQ(c.expected, reported);
     }
 }
 
