@@ -1,9 +1,19 @@
 #include "CRReceiptUtils.h"
 
+#include <charconv>
+#include <set>
+
+#include "CRDepartmentBusinessRules.h"
+#include "CROptionBusinessRules.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRReceiptDetailDistEntries.h"
 #include "CRReceiptDetails.h"
+#include "CRUserOption.h"
 #include "KYDao.h"
+#include "QorConversions.h"
+#include "QorIbxModels.h"
+#include "QorStrUtils.h"
+#include "QorText.h"
 
 TCustomCrReceipt* TCrReceiptUtils::ReceiptOfDistribution(const TCrReceiptDetailDistEntry& entry)
 {
@@ -18,4 +28,113 @@ TCustomCrReceipt* TCrReceiptUtils::ReceiptOfDistribution(const TCrReceiptDetailD
             if (lines.ItemAt(j)->Crreceiptdetailid == entry.Crreceiptdetailid) return receipt;
     }
     return nullptr;
+}
+
+namespace {
+
+// A whole number as typed (blanks before it, a sign, decimal digits), else
+// `fallback`.
+int32_t ReceiptUtilsIntDef(std::string_view text, int32_t fallback)
+{
+    const size_t start = text.find_first_not_of(' ');
+    if (start == std::string_view::npos) return fallback;
+    text.remove_prefix(start);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() ? value : fallback;
+}
+
+// The department's numbers from `from` on, in the database and in the
+// working collection, read once so that numbering over a long run of used
+// numbers costs one query instead of one per candidate.
+std::set<int32_t> ReceiptUtilsUsedNumbers(int32_t deptId, int32_t from)
+{
+    std::set<int32_t> used;
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    std::unique_ptr<TQorIbxQuery> query = storage.CreateQuery();
+    query->prepare("select RECEIPT_NUM from CR_RECEIPTS where CR_DEPT_ID = " + std::to_string(deptId) +
+                   " and RECEIPT_NUM >= " + std::to_string(from) + " order by RECEIPT_NUM");
+    query->open();
+    for (; !query->eof(); query->next())
+        if (!query->field(0u).isNull()) used.insert(query->field(0u).asInt32());
+    query->close();
+    if (storage.CollectionsOpen()) {
+        TCrReceipts& receipts = storage.CrReceiptsWorking();
+        for (int i = 0; i < receipts.Count(); ++i) {
+            const TCustomCrReceipt* receipt = receipts.ModelAt(i);
+            if (receipt->CrDeptId() == deptId && receipt->ReceiptNum() >= from) used.insert(receipt->ReceiptNum());
+        }
+    }
+    return used;
+}
+
+}  // namespace
+
+int32_t TCrReceiptUtils::TakeNextReceiptNumber(int32_t deptId)
+{
+    if (deptId == 0) return 0;
+    TCRDepartment* department = TCRDepartment::FindByKey(deptId);
+    int32_t number = department->NextRcptNum();
+    const std::set<int32_t> used = ReceiptUtilsUsedNumbers(deptId, number);
+    for (auto it = used.find(number); it != used.end() && *it == number; ++it) ++number;
+    department->SetNextRcptNum(number + 1);
+    return number;
+}
+
+std::string TCrReceiptUtils::PaddedReceiptNumber(int32_t number)
+{
+    if (number == 0) return {};
+    return ZeroPadCode(std::to_string(number), 7);
+}
+
+std::string TCrReceiptUtils::ReceiptNumberText(int32_t number, int32_t deptId)
+{
+    if (number <= 0) return {};
+    std::string text = PaddedReceiptNumber(number);
+    if (deptId != 0)
+        if (const TCRDepartment* department = TCRDepartment::FindByKey(deptId)) text = department->DeptPrefix() + text;
+    return text;
+}
+
+std::string TCrReceiptUtils::PadReceiptNumberText(std::string_view text)
+{
+    std::string result(qor::TrimmedView(text));
+    if (!result.empty() && text.size() >= 2) {
+        const int32_t number = ReceiptUtilsIntDef(result, 0);
+        if (number != 0) result = PaddedReceiptNumber(number);
+    }
+    return result;
+}
+
+int32_t TCrReceiptUtils::ReceiptNumberFromText(std::string_view text)
+{
+    return ReceiptUtilsIntDef(StripLeadingZeros(text), 0);
+}
+
+void TCrReceiptUtils::RequirePreferences()
+{
+    static const char* const kHeading = "You must setup your preferences before you may add receipts.";
+    qor::StringList messages;
+    auto blank = [](const std::string& a, const std::string& b, const std::string& c) {
+        return qor::TrimmedView(a + b + c).empty();
+    };
+    if (const TCROption* options = CurrentCrOption()) {
+        if (!options->SharedCheckingAcctsBool()) {
+            if (blank(options->DueToActivityCodeStr(), options->DueToAccountCodeStr(), options->DueToSubAcctCodeStr()))
+                messages.add("You must setup your Due To Account in preferences before you may add receipts.");
+            if (blank(options->DueFromActivityCodeStr(), options->DueFromAccountCodeStr(),
+                      options->DueFromSubAcctCodeStr()))
+                messages.add("You must setup your Due From Account in preferences before you may add receipts.");
+        }
+        if (blank(options->CrClearingActivityCodeStr(), options->CrClearingAccountCodeStr(),
+                  options->CrClearingSubAcctCodeStrBlank()) &&
+            options->PosttoGLViaReceipts())
+            messages.add("You must setup your C/R Clearing Account in preferences before you may add receipts.");
+        if (TCRUserOption::DefaultPaymentTypeKey() == 0)
+            messages.add("You must setup your Default Payment Method in preferences before you may add receipts.");
+    } else {
+        messages.add(kHeading);
+    }
+    if (messages.count() > 0) throw EQorSimpleOrDetailException::CreateFromList(kHeading, messages);
 }

@@ -1,5 +1,9 @@
 #pragma once
 // Receipt operations several windows and rules share.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 class TCustomCrReceipt;
 class TCrReceiptDetailDistEntry;
 
@@ -9,4 +13,25 @@ public:
     // The first receipt of the working collection with a line of the
     // distribution's detail key (lines read on first use); null when none.
     static TCustomCrReceipt* ReceiptOfDistribution(const TCrReceiptDetailDistEntry& entry);
+
+    // The department's next number not used by a receipt of the database or
+    // of the working collection; the department then expects the one after
+    // it (a pending change applied with the receipt). 0 for department 0.
+    static int32_t TakeNextReceiptNumber(int32_t deptId);
+
+    // Every preference missing for entering receipts, in one
+    // EQorSimpleOrDetailException under one heading.
+    static void RequirePreferences();
+
+    // Seven digits, zero-padded (longer numbers keep their last seven);
+    // empty for 0.
+    static std::string PaddedReceiptNumber(int32_t number);
+    // The number as users see it: the department's prefix and the padded
+    // number; empty for 0 or less.
+    static std::string ReceiptNumberText(int32_t number, int32_t deptId);
+    // A typed number of two characters or more padded like a stored one;
+    // anything else trimmed only.
+    static std::string PadReceiptNumberText(std::string_view text);
+    // Leading zeros dropped; 0 for anything not a whole number.
+    static int32_t ReceiptNumberFromText(std::string_view text);
 };

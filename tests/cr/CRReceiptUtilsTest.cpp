@@ -1,0 +1,149 @@
+// Receipt numbering against a real database (stored numbers, pending
+// receipts of the working collection, the department's next number) and the
+// shown forms of receipt numbers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CROptionBusinessRules.h"
+#include "CRReceiptUtils.h"
+#include "CrReceiptsTestDb.h"
+#include "KYDao.h"
+#include "QorConversions.h"
+
+namespace {
+
+using crtest::CrReceiptsDbTest;
+
+class CrReceiptNumbering : public CrReceiptsDbTest {
+protected:
+    void SetUp() override
+    {
+        CrReceiptsDbTest::SetUp();
+        Exec("update CR_DEPARTMENTS set DEPT_PREFIX = 'A', NEXT_RCPT_NUM = 100 where CR_DEPT_ID = 5");
+    }
+    void StoreNumber(int id, int number, int dept = 5)
+    {
+        Exec("insert into CR_RECEIPTS (CR_RECEIPT_ID, CR_DEPT_ID, RECEIPT_NUM, CR_RECEIPT_STATUS_CODE_ID) values (" +
+             std::to_string(id) + ", " + std::to_string(dept) + ", " + std::to_string(number) + ", 2)");
+    }
+};
+
+TEST_F(CrReceiptNumbering, SkipsEveryUsedNumberAndMovesTheDepartmentOn)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> stored;     // numbers of department 5 in the database
+        std::vector<int> otherDept;  // the same numbers in department 6
+        int pending;                 // a new receipt of the working collection (0: none)
+        int expected;
+    };
+    const Case cases[] = {
+        {"nothing used", {}, {}, 0, 100},
+        {"100 and 101 stored", {100, 101}, {}, 0, 102},
+        {"a gap is taken", {100, 102}, {}, 0, 101},
+        {"numbers below the next one are ignored", {50, 99}, {}, 0, 100},
+        {"another department's numbers are free", {}, {100, 101}, 0, 100},
+        {"a pending receipt holds its number", {100}, {}, 101, 102},
+    };
+    int id = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec("delete from CR_RECEIPTS");
+        Exec("update CR_DEPARTMENTS set NEXT_RCPT_NUM = 100 where CR_DEPT_ID = 5");
+        for (int n : c.stored) StoreNumber(++id, n);
+        for (int n : c.otherDept) StoreNumber(++id, n, 6);
+        if (c.pending) NewReceipt().SetReceiptNum(c.pending);
+        EXPECT_EQ(c.expected, TCrReceiptUtils::TakeNextReceiptNumber(5));
+        storage.CancelUpdates();
+    }
+}
+
+TEST_F(CrReceiptNumbering, EveryCallTakesANumberAndTheApplyStoresTheNextOne)
+{
+    StoreNumber(1, 100);
+    StoreNumber(2, 101);
+    EXPECT_EQ(102, TCrReceiptUtils::TakeNextReceiptNumber(5));
+    EXPECT_EQ(103, TCrReceiptUtils::TakeNextReceiptNumber(5));
+    EXPECT_EQ(0, TCrReceiptUtils::TakeNextReceiptNumber(0));
+    storage.ApplyUpdates();
+    EXPECT_EQ("104", Value("select NEXT_RCPT_NUM from CR_DEPARTMENTS where CR_DEPT_ID = 5"));
+}
+
+TEST_F(CrReceiptNumbering, NumberTexts)
+{
+    Exec("update CR_DEPARTMENTS set DEPT_PREFIX = 'B' where CR_DEPT_ID = 6");
+    EXPECT_EQ("0000042", TCrReceiptUtils::PaddedReceiptNumber(42));
+    EXPECT_EQ("", TCrReceiptUtils::PaddedReceiptNumber(0));
+    EXPECT_EQ("2345678", TCrReceiptUtils::PaddedReceiptNumber(12345678));
+    EXPECT_EQ("B0000042", TCrReceiptUtils::ReceiptNumberText(42, 6));
+    EXPECT_EQ("0000042", TCrReceiptUtils::ReceiptNumberText(42, 0));
+    EXPECT_EQ("0000042", TCrReceiptUtils::ReceiptNumberText(42, 99));
+    EXPECT_EQ("", TCrReceiptUtils::ReceiptNumberText(0, 6));
+    EXPECT_EQ("", TCrReceiptUtils::ReceiptNumberText(-3, 6));
+
+    struct TextCase {
+        const char* text;
+        const char* padded;
+        int number;
+    };
+    const TextCase texts[] = {
+        {"42", "0000042", 42},      {"7", "7", 7},   {"X1", "X1", 0}, {"AB42", "AB42", 0}, {" 42", "0000042", 42},
+        {"0000042", "0000042", 42}, {"00", "00", 0}, {"", "", 0},
+    };
+    for (const TextCase& c : texts) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.padded, TCrReceiptUtils::PadReceiptNumberText(c.text));
+        EXPECT_EQ(c.number, TCrReceiptUtils::ReceiptNumberFromText(c.text));
+    }
+}
+
+// The missing preferences of the options row (the user's default payment
+// method is reported or not alike in every case, so only the rest is
+// compared).
+TEST_F(CrReceiptNumbering, RequirePreferencesReportsEveryMissingAccount)
+{
+    const std::string dueTo = "You must setup your Due To Account in preferences before you may add receipts.";
+    const std::string dueFrom = "You must setup your Due From Account in preferences before you may add receipts.";
+    const std::string clearing = "You must setup your C/R Clearing Account in preferences before you may add receipts.";
+    struct Case {
+        const char* what;
+        const char* post;
+        bool shared;
+        bool accounts;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"blank accounts, not shared", "r", false, false, {dueTo, dueFrom, clearing}},
+        {"shared checking hides due-to and due-from", "r", true, false, {clearing}},
+        {"clearing only matters posting by receipt", "d", false, false, {dueTo, dueFrom}},
+        {"every account set", "r", false, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TCROption* options = CurrentCrOption();
+        options->SetGlPostOption(c.post);
+        options->SetSharedCheckingAcctsBool(c.shared);
+        const std::string account = c.accounts ? "10100" : "";
+        options->SetDueToAccountCodeStr(account);
+        options->SetDueFromAccountCodeStr(account);
+        options->SetCrClearingAccountCodeStr(account);
+        using Setter = void (TCROption::*)(std::string_view);
+        for (Setter set : {&TCROption::SetDueToActivityCodeStr, &TCROption::SetDueToSubAcctCodeStr,
+                           &TCROption::SetDueFromActivityCodeStr, &TCROption::SetDueFromSubAcctCodeStr,
+                           &TCROption::SetCrClearingActivityCodeStr, &TCROption::SetCrClearingSubAcctCodeStr})
+            (options->*set)("");
+        std::vector<std::string> reported;
+        try {
+            TCrReceiptUtils::RequirePreferences();
+        } catch (const EQorSimpleOrDetailException& e) {
+            const std::string text = e.what() + std::string("\n") + e.Detail();
+            for (const std::string* m : {&dueTo, &dueFrom, &clearing})
+                if (text.find(*m) != std::string::npos) reported.push_back(*m);
+        }
+        EXPECT_EQ(c.expected, reported);
+    }
+}
+
+}  // namespace
