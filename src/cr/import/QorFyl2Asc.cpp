@@ -62,6 +62,19 @@ TQorFyl2Asc::TQorFyl2Asc()
                                                                 : fs::current_path().string());
 }
 
+bool TQorFyl2Asc::RunDosExport(const std::string& dataFolder, const std::string& programDir)
+{
+    PreferExePassthru = true;
+    DataDir = dataFolder;
+    DosProgPath = fyl2AscWithSlash(programDir) + "imports/qor-cr/";
+    failureMessage_.clear();
+    RunExport();
+    if (HasExportLog()) return true;
+    failureMessage_ = "\"FYL2ASC\" failed to report its export results -- unable to continue.";
+    if (exitStatus_ != 0) failureMessage_ += "\nExit status: " + std::to_string(exitStatus_);
+    return false;
+}
+
 void TQorFyl2Asc::ResolvePaths()
 {
     DataDir = fyl2AscWithSlash(DataDir);

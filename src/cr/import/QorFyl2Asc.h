@@ -26,6 +26,12 @@ public:
     // Called while the export runs; answering true ends the export.
     std::function<bool()> OnWait;
 
+    // The conversion's export: the data folder given, the pass-through file
+    // beside the program preferred, the script in "imports/qor-cr/" under
+    // `programDir`. False, with FailureMessage() set, when no log was left.
+    bool RunDosExport(const std::string& dataFolder, const std::string& programDir);
+    const std::string& FailureMessage() const { return failureMessage_; }
+
     void ResolvePaths();
     void RemoveOldResults();
     void WriteExportConfig();
@@ -56,4 +62,5 @@ private:
     qor::StringList exportResults_;
     long long exportedTotal_ = 0;
     int exitStatus_ = 0;
+    std::string failureMessage_;
 };

@@ -154,3 +154,31 @@ TEST(CRDosExport, RunsTheScriptInTheDataFolder)
             << e.message();
     }
 }
+
+TEST(CRDosExport, NoLogIsAFailedExport)
+{
+    struct Case {
+        const char* script;
+        bool ok;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"#!/bin/sh\nprintf 'INFO:NAMES=0\\n' > fyl2asc.log\n", true, ""},
+        {"#!/bin/sh\n: > fyl2asc.log\n", false,
+         "\"FYL2ASC\" failed to report its export results -- unable to continue."},
+        {"#!/bin/sh\nexit 5\n", false,
+         "\"FYL2ASC\" failed to report its export results -- unable to continue.\nExit status: 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        CRDosExportFolder f;
+        std::string prog = (f.dir.path() / "prog").string() + "/";
+        fs::create_directories(prog + "imports/qor-cr");
+        writeFile(prog + "imports/qor-cr/exportfyl.sh", c.script);
+        fs::permissions(prog + "imports/qor-cr/exportfyl.sh", fs::perms::owner_all);
+        TQorFyl2Asc exporter;
+        EXPECT_EQ(exporter.RunDosExport(f.data(), prog), c.ok);
+        EXPECT_EQ(exporter.FailureMessage(), c.message);
+        EXPECT_TRUE(exporter.PreferExePassthru);
+    }
+}
