@@ -23,6 +23,7 @@
 #include "BBBanksFrme.h"
 #include "BBBanksToolFrm.h"
 #include "CRListRows.h"
+#include "CrToolWindowTestSupport.h"
 #include "IncCombo.h"
 #include "KYDao.h"
 #include "KYSUserRights.h"
@@ -86,10 +87,7 @@ protected:
     }
     void TearDown() override
     {
-        if (window) {
-            window->Mode = 0;
-            delete window.data();
-        }
+        crtest::closeToolWindow(window);
         if (storage.Active()) storage.CancelUpdates();
         storage.Close();
     }
@@ -102,18 +100,11 @@ protected:
                    std::to_string(bank) + ", '" + code + "', '" + fund + "', '000', '" + account + "', '000', '" +
                    number + "', " + std::to_string(nextCheck) + ", '" + agency + "', 'y', '2026-11-30', 184220.17)");
     }
-    void open()
-    {
-        window = new TBBBanksToolForm();
-        window->show();
-        window->FormCore().RunPendingStartup();
-        QApplication::processEvents();
-    }
+    void open() { window = crtest::openToolWindow<TBBBanksToolForm>(); }
     // Shows the bank of that list row.
     void pickBank(int row)
     {
-        window->Rollout().Expand();
-        window->ListView()->setCurrentItem(window->ListView()->topLevelItem(row));
+        crtest::pickRow(window.data(), row);
         QTest::mouseDClick(window->ListView()->viewport(), Qt::LeftButton, {},
                            window->ListView()->visualItemRect(window->ListView()->topLevelItem(row)).center());
         QApplication::processEvents();

@@ -70,29 +70,20 @@ protected:
     }
     void TearDown() override
     {
-        for (QPointer<QWidget> w : {QPointer<QWidget>(reporting), QPointer<QWidget>(categories)})
-            if (w) {
-                if (auto* tool = dynamic_cast<TQorPopupToolWindowForm*>(w.data())) tool->Mode = 0;
-                delete w.data();
-            }
+        crtest::closeToolWindow(reporting);
+        crtest::closeToolWindow(categories);
         if (storage.Active()) storage.CancelUpdates();
         storage.Close();
     }
     template <class Window>
     Window* open()
     {
-        auto* window = new Window();
-        window->resize(480, 420);
-        window->show();
-        window->FormCore().RunPendingStartup();
-        QApplication::processEvents();
-        return window;
+        return crtest::openToolWindow<Window>(480, 420);
     }
     template <class Window>
     void pick(Window* window, int row)
     {
-        window->Rollout().Expand();
-        window->ListView()->setCurrentItem(window->ListView()->topLevelItem(row));
+        crtest::pickRow(window, row);
     }
 
     qortest::SchemaDatabase db;

@@ -70,30 +70,21 @@ protected:
     }
     void TearDown() override
     {
-        for (QPointer<QWidget> w : {QPointer<QWidget>(departments), QPointer<QWidget>(payments)})
-            if (w) {
-                if (auto* tool = dynamic_cast<TQorPopupToolWindowForm*>(w.data())) tool->Mode = 0;
-                delete w.data();
-            }
+        crtest::closeToolWindow(departments);
+        crtest::closeToolWindow(payments);
         if (storage.Active()) storage.CancelUpdates();
         storage.Close();
     }
     template <class Window>
     Window* open()
     {
-        auto* window = new Window();
-        window->resize(520, 620);
-        window->show();
-        window->FormCore().RunPendingStartup();
-        QApplication::processEvents();
-        return window;
+        return crtest::openToolWindow<Window>(520, 620);
     }
     // The user picks a row of the list.
     template <class Window>
     void pick(Window* window, int row)
     {
-        window->Rollout().Expand();
-        window->ListView()->setCurrentItem(window->ListView()->topLevelItem(row));
+        crtest::pickRow(window, row);
     }
     // Clicks the box of a check box (its label may be narrower than the row).
     static void tick(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); }

@@ -23,6 +23,7 @@
 #include "CRUserDefaults.h"
 #include "CrCodeTableSupport.h"
 #include "CrCodesTestDb.h"
+#include "CrToolWindowTestSupport.h"
 #include "IncCombo.h"
 #include "QorCXGDataSource.h"
 #include "QorConversions.h"
@@ -77,27 +78,16 @@ protected:
     }
     void TearDown() override
     {
-        if (window) {
-            window->Mode = 0;
-            delete window.data();
-        }
+        crtest::closeToolWindow(window);
         CrCodesDbTest::TearDown();
         storage.SetCrQuickCodesClass(TDefaultCrQuickCode::Class);
         storage.SetCrQuickCodeDetailsClass(TDefaultCrQuickCodeDetail::Class);
         storage.SetCrDepartmentsClass(TDefaultCrDepartment::Class);
     }
-    void Open()
-    {
-        window = new TCRMTWToolQuickCodeForm();
-        window->resize(560, 720);
-        window->show();
-        window->FormCore().RunPendingStartup();
-        QApplication::processEvents();
-    }
+    void Open() { window = crtest::openToolWindow<TCRMTWToolQuickCodeForm>(560, 720); }
     void Pick(int row)
     {
-        window->Rollout().Expand();
-        window->ListView()->setCurrentItem(window->ListView()->topLevelItem(row));
+        crtest::pickRow(window.data(), row);
         QApplication::processEvents();
     }
     TCRMTWToolQuickCodeFrame& Frame() { return window->frameQuickCodes(); }

@@ -82,20 +82,10 @@ protected:
     void TearDown() override
     {
         CrRefreshOpenReceiptsHook() = nullptr;
-        if (window) {
-            window->Mode = 0;
-            delete window.data();
-        }
+        crtest::closeToolWindow(window);
         CrCodesDbTest::TearDown();
     }
-    void open()
-    {
-        window = new TCRMTWToolSummaryCodeForm();
-        window->resize(520, 560);
-        window->show();
-        window->FormCore().RunPendingStartup();
-        QApplication::processEvents();
-    }
+    void open() { window = crtest::openToolWindow<TCRMTWToolSummaryCodeForm>(520, 560); }
     // The list row with the code, expanded and current.
     void pick(const QString& code)
     {

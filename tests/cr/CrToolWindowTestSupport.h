@@ -1,12 +1,47 @@
 #pragma once
-// What the tool-window tests do to the windows' controls: type into a field
-// as a user would, and read one column of a window's list.
+// What the tool-window tests do to the windows and their controls: open and
+// close a window, pick a list row, type into a field as a user would, and
+// read one column of a window's list.
+#include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStringList>
 #include <QTest>
 #include <QTreeWidget>
 
+#include "QorPopuptoolWIndowFrm.h"
+
 namespace crtest {
+
+// A new tool window of that class, shown at that size (none: its own) with
+// its start-up work done.
+template <class Window>
+Window* openToolWindow(int width = 0, int height = 0)
+{
+    auto* window = new Window();
+    if (width > 0) window->resize(width, height);
+    window->show();
+    window->FormCore().RunPendingStartup();
+    QApplication::processEvents();
+    return window;
+}
+
+// Deletes a window still open; a tool window is put back in view mode first,
+// since it closes only there.
+inline void closeToolWindow(QWidget* window)
+{
+    if (!window) return;
+    if (auto* tool = dynamic_cast<TQorPopupToolWindowForm*>(window)) tool->Mode = 0;
+    delete window;
+}
+
+// The user expands the list and picks a row.
+template <class Window>
+void pickRow(Window* window, int row)
+{
+    window->Rollout().Expand();
+    window->ListView()->setCurrentItem(window->ListView()->topLevelItem(row));
+}
 
 // Replaces the field's text by typing.
 inline void type(QLineEdit* edit, const QString& text)
