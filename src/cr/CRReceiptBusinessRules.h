@@ -5,6 +5,7 @@
 // they changed), its deposit amounts per bank account and its ledger
 // preview.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,12 +14,14 @@
 #include "KYDao_Models.h"
 #include "KYSBusinessRules.h"
 #include "Money.h"
+#include "QorDateTime.h"
 #include "QorExposePkInterface.h"
 
 class TCRDepartment;
 class TCrReceiptDetailEntries;
 class TCrReceiptDetailDistEntries;
 class TCrReceiptLoadGLPreview;
+class TCrConsolidation;
 
 class TCRReceipt : public TCustomCrReceipt, public IQorExposePK {
 public:
@@ -91,6 +94,22 @@ public:
 
     // Releases the lazily read collections; they are read again on next use.
     void ResetOwned();
+
+    // Void, returned item and edit by reversal (CRReceiptVoid.cpp). Each
+    // works on the storage's working collections; the caller applies.
+    // Voids a receipt that is not deposited by a reversing receipt; gives
+    // the reversing receipt's shown number.
+    void VoidUndeposited(std::string& reversingNumber);
+    // Returned item of a deposited receipt; the consolidation already holds
+    // the ledger transaction of the return.
+    void ReturnItem(TCrConsolidation* consolidation, const std::string& reason, qor::DateTime date);
+    // Undoes the deposit of the receipt after its deposit was voided.
+    void ReopenAfterDepositVoid(TCrConsolidation* consolidation, TCrDepositStatus depositStatus);
+    // This new receipt as the copy of a voided one, for editing.
+    void CopyFromVoided(TCRReceipt& oldReceipt, TCrReceiptStatusEnum status);
+    // Raises ECrReceiptException while a live transmittal or bank deposit
+    // holds this transmitted receipt.
+    void GuardTransmittedReceipt();
 
 private:
     void BindLineEvents();
@@ -168,6 +187,20 @@ private:
     std::unique_ptr<IQorTransactionDateValidator> dateValidator_;
     // Row counts of the working collections before the save added its rows.
     int savedDetails_ = -1, savedDists_ = 0, savedBanks_ = 0, savedChecks_ = 0;
+
+public:
+    // Void or returned item of the receipt, applied to the database; false
+    // when nothing was done (another status, or the clerk cancelled). A
+    // failed apply takes the void's rows out again; a reversing number that
+    // another workstation took meanwhile is replaced by the next one.
+    bool VoidOrReturn(TCrConsolidation* consolidation = nullptr);
+    // The returned item entered in the cash-adjustment wizard.
+    void SaveReturnedItem();
+    void PostReturnedItem();
+    // The void-reason dialog of the window, editable, started with the
+    // reason and date given; false when the clerk cancels (no dialog: the
+    // returned item is not made).
+    std::function<bool(std::string& reason, qor::DateTime& date)> AskVoidReason;
 };
 
 // The business class of cr_receipts in the storage's slot.

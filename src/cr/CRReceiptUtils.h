@@ -4,6 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "QorDateTime.h"
+
+class TCRReceipt;
+class TCrConsolidation;
+class TCustomGlTrxTransaction;
+
 class TCustomCrReceipt;
 class TCrReceiptDetailDistEntry;
 
@@ -22,6 +28,21 @@ public:
     // Every preference missing for entering receipts, in one
     // EQorSimpleOrDetailException under one heading.
     static void RequirePreferences();
+
+    // Reversal of a saved receipt (CRReceiptVoid.cpp). The reversing
+    // receipt: every column of the old one, its own key and next number of
+    // the department, amounts negated, copies of the check, bank, detail and
+    // distribution rows (amounts negated, quantities and checks not).
+    static TCRReceipt* MakeReversingReceipt(TCRReceipt& receipt, const std::string& reason, qor::DateTime date,
+                                            std::string& reversingNumber);
+    // The reversing ledger entries of the receipt's preview; without a
+    // consolidation one is made for the receipt's department. The ledger
+    // transaction, or null.
+    static TCustomGlTrxTransaction* ReverseLedgerPosting(TCRReceipt* receipt, TCrConsolidation* consolidation);
+    static void MarkDepositRowsVoided(TCRReceipt& receipt);
+    // One returned-item deposit per deposit that holds the old receipt.
+    static void AddReturnedItemDeposits(TCRReceipt& oldReceipt, TCRReceipt& reversing,
+                                        TCrConsolidation& consolidation);
 
     // Seven digits, zero-padded (longer numbers keep their last seven);
     // empty for 0.

@@ -1,0 +1,493 @@
+#include "CRReceiptVoid.h"
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "CRDepartmentBusinessRules.h"
+#include "CROptionBusinessRules.h"
+#include "CRPaymentTypeBusinessRules.h"
+#include "CRReceiptBusinessRules.h"
+#include "CRReceiptDetailDistEntries.h"
+#include "CRReceiptDetails.h"
+#include "CRReceiptUtils.h"
+#include "KYDao.h"
+#include "KYDao_DomainValidates.h"
+#include "QorConversions.h"
+#include "QorStrUtils.h"
+#include "QorText.h"
+
+namespace {
+
+TCrConsolidationFactory::Maker& CrVoidConsolidationMaker()
+{
+    static TCrConsolidationFactory::Maker maker;
+    return maker;
+}
+
+constexpr const char* kCrVoidLineBreak = "\r\n";
+constexpr size_t kCrVoidLedgerTextWidth = 255;
+// A number another workstation takes between our read and our apply is
+// rare; a few fresh numbers settle it, an endless race is an error.
+constexpr int kCrVoidApplyAttempts = 5;
+
+std::string CrVoidCut(const std::string& text)
+{
+    return text.substr(0, kCrVoidLedgerTextWidth);
+}
+
+std::string CrVoidKeyFilter(const char* column, int32_t key)
+{
+    return std::string(column) + " = " + kydao::integerLiteral(key);
+}
+
+// The deposit rows that still hold the receipt as not voided.
+TCrDepositDetails& CrVoidLiveDepositRows(int32_t receiptId)
+{
+    return *KYDao::SuiteStorage().FetchCrDepositDetailsFirstPage(
+        INT32_MAX, CrVoidKeyFilter("Cr_Receipt_ID", receiptId) + " and ReceiptVoidedYn = 'n'", "");
+}
+
+TCustomCrDeposit* CrVoidFindDeposit(int32_t key)
+{
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    if (auto* deposit = static_cast<TCustomCrDeposit*>(storage.CrDepositsWorking().FindByIntKey(key))) return deposit;
+    if (key <= 0) return nullptr;
+    return storage.FindCrDeposit(key);
+}
+
+// The receipt's warning rows go with the void: a voided receipt asks for
+// nothing more.
+void CrVoidRemoveWarnings(int32_t receiptId)
+{
+    TCrReceiptsWarnings& rows = KYDao::SuiteStorage().CrReceiptsWarningsWorking();
+    KYDao::SuiteStorage().FetchCrReceiptsWarningsByCrReceiptId(receiptId);
+    for (int i = rows.Count() - 1; i >= 0; --i)
+        if (rows.ModelAt(i)->CrReceiptId() == receiptId) rows.DeleteModel(i);
+}
+
+std::string CrVoidFormatGuard(const char* text, const TCustomCrDeposit& deposit)
+{
+    std::string message = text;
+    message.replace(message.find("%d"), 2, std::to_string(deposit.CrDepositId()));
+    message.replace(message.find("%s"), 2, DateToDisplay(qor::DateTime(deposit.CrDepositDate())));
+    return message;
+}
+
+// Column values straight between two holders: an undo must not run the
+// business setters again.
+bool CrVoidCopyState(const kydao::TTableState& from, kydao::TTableState& to)
+{
+    bool changed = false;
+    const kydao::TableInfo& info = from.Info();
+    for (int i = 0; i < info.columnCount(); ++i) {
+        switch (info.column(i).kind) {
+            case kydao::ColKind::Date:
+            case kydao::ColKind::Float:
+                if (to.Number(i) == from.Number(i)) continue;
+                to.SetColNumber(i, from.Number(i));
+                break;
+            case kydao::ColKind::Text:
+            case kydao::ColKind::Memo:
+                if (to.Text(i) == from.Text(i)) continue;
+                to.SetColText(i, from.Text(i));
+                break;
+            default:
+                if (to.Int(i) == from.Int(i)) continue;
+                to.SetColInt(i, from.Int(i));
+                break;
+        }
+        changed = true;
+    }
+    return changed;
+}
+
+}  // namespace
+
+// --- Consolidation factory ---------------------------------------------------
+
+std::unique_ptr<TCrConsolidation> TCrConsolidationFactory::Create(TCRDepartment* department, bool forOneReceipt)
+{
+    if (!CrVoidConsolidationMaker()) throw qor::Exception(kCrLedgerReversalNotAvailable);
+    return CrVoidConsolidationMaker()(department, forOneReceipt);
+}
+
+bool TCrConsolidationFactory::Available()
+{
+    return static_cast<bool>(CrVoidConsolidationMaker());
+}
+
+void TCrConsolidationFactory::Register(Maker maker)
+{
+    CrVoidConsolidationMaker() = std::move(maker);
+}
+
+bool CrIsDuplicateReceiptNumber(const std::exception& e)
+{
+    const std::string upper = qor::UpperAscii(e.what());
+    return upper.find("RECEIPTS_CRDEPTID_RECEIPTNUM") != std::string::npos &&
+           upper.find("ATTEMPT TO STORE DUPLICATE VALUE") != std::string::npos;
+}
+
+// --- Pending rows mark -------------------------------------------------------
+
+struct TCrPendingRowsMark::Table {
+    kydao::TTableModels* rows;
+    struct Row {
+        int32_t syncKey;
+        kydao::TableStatePtr values;
+    };
+    std::vector<Row> before;
+};
+
+TCrPendingRowsMark::TCrPendingRowsMark()
+{
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    kydao::TTableModels* touched[] = {
+        &storage.CrReceiptsWorking(),
+        &storage.CrReceiptDetailsWorking(),
+        &storage.CrReceiptDetailDistsWorking(),
+        &storage.CrReceiptBanksWorking(),
+        &storage.CrReceiptCheckDetailsWorking(),
+        &storage.CrReceiptsWarningsWorking(),
+        &storage.CrDepositsWorking(),
+        &storage.CrDepositDetailsWorking(),
+        &storage.CrDepositGlTrxsWorking(),
+        &storage.GlTrxTransactionsWorking(),
+        &storage.GlTrxEntriesWorking(),
+        &storage.CrDepartmentsWorking(),
+    };
+    for (kydao::TTableModels* rows : touched) {
+        Table table{rows, {}};
+        for (int i = 0; i < rows->Count(); ++i) {
+            kydao::TTableModel* row = rows->ModelAt(i);
+            auto values = std::make_shared<kydao::TTableState>(row->Info());
+            CrVoidCopyState(*row->GetModelState(), *values);
+            table.before.push_back({row->SyncKeyID(), std::move(values)});
+        }
+        tables_.push_back(std::move(table));
+    }
+}
+
+TCrPendingRowsMark::~TCrPendingRowsMark() = default;
+
+void TCrPendingRowsMark::Restore()
+{
+    for (Table& table : tables_) {
+        kydao::TTableModels& rows = *table.rows;
+        auto restore = [](kydao::TTableModel& row, const kydao::TTableState& values) {
+            if (CrVoidCopyState(values, *row.GetModelState())) row.NotifyChanged();
+        };
+        std::vector<int32_t> kept;
+        for (const Table::Row& saved : table.before) {
+            auto* row = static_cast<kydao::TTableModel*>(rows.FindBySyncKey(saved.syncKey));
+            if (!row) {
+                // Deleted since the mark: back in, as the same row.
+                row = rows.AddModel();
+                row->SetSyncKeyID(saved.syncKey);
+            }
+            restore(*row, *saved.values);
+            kept.push_back(saved.syncKey);
+        }
+        for (int i = rows.Count() - 1; i >= 0; --i) {
+            kydao::TTableModel* row = rows.ModelAt(i);
+            if (std::find(kept.begin(), kept.end(), row->SyncKeyID()) != kept.end()) continue;
+            // Read since the mark: its stored values; added since: out.
+            const auto* twin = static_cast<kydao::TTableModel*>(
+                KYDao::SuiteStorage().Original(row->Info().id).FindBySyncKey(row->SyncKeyID()));
+            if (twin)
+                restore(*row, *const_cast<kydao::TTableModel*>(twin)->GetModelState());
+            else
+                rows.DeleteModel(i);
+        }
+    }
+}
+
+// --- Reversal operations -----------------------------------------------------
+
+TCRReceipt* TCrReceiptUtils::MakeReversingReceipt(TCRReceipt& receipt, const std::string& reason, qor::DateTime date,
+                                                  std::string& reversingNumber)
+{
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    auto& reversing = dynamic_cast<TCRReceipt&>(*storage.CrReceiptsWorking().AddModel());
+    reversing.CopyValues(receipt);
+    if (date.days() != 0) reversing.SetTransactionDate(date.days());
+    if (!reason.empty()) reversing.SetVoidReason(reason);
+    reversing.SetCrReceiptId(storage.NextGeneratorValue("cr_receipts_ids", 1));
+    reversing.SetReceiptNum(TakeNextReceiptNumber(reversing.CrDeptId()));
+    reversing.ChangeStatus(TCrReceiptStatusEnum::esReturned);
+    reversing.SetHasbeenreturnedYn("n");
+    reversing.SetCrOrigReceiptReturnedId(receipt.CrReceiptId());
+    reversing.SetAmountDue(-receipt.AmountDue());
+    reversing.SetChangeDue(-receipt.ChangeDue());
+    reversing.SetCashAmountPaid(-receipt.CashAmountPaid());
+    reversing.SetCheckAmountPaid(-receipt.CheckAmountPaid());
+    reversing.SetElectronicAmountPaid(-receipt.ElectronicAmountPaid());
+    reversing.SetTotalAmountPaid(-receipt.TotalAmountPaid());
+    reversing.SetMemo(kCrDepositedOriginallyBy + receipt.UIReceiptNbr());
+    reversingNumber = reversing.UIReceiptNbr();
+
+    const int32_t oldKey = receipt.CrReceiptId();
+    const int32_t newKey = reversing.CrReceiptId();
+    // The stored rows as read (a copy of each list: adding clones to the
+    // working collections must not disturb the walk).
+    auto snapshot = [](kydao::TTableModels& rows) {
+        std::vector<kydao::TTableModel*> list;
+        for (int i = 0; i < rows.Count(); ++i) list.push_back(rows.ModelAt(i));
+        return list;
+    };
+    const auto checks =
+        snapshot(*storage.FetchCrReceiptCheckDetailsFirstPage(INT32_MAX, CrVoidKeyFilter("cr_receipt_id", oldKey), ""));
+    for (kydao::TTableModel* model : checks) {
+        auto* row = static_cast<TCustomCrReceiptCheckDetail*>(storage.CrReceiptCheckDetailsWorking().AddModel());
+        row->CopyValues(*model);
+        row->SetCrReceiptCheckDetailId(storage.NextProvisionalCrReceiptCheckDetailsKey());
+        row->SetCrReceiptId(newKey);
+    }
+    const auto banks = snapshot(receipt.CrReceiptBanks());
+    for (kydao::TTableModel* model : banks) {
+        auto* row = static_cast<TCustomCrReceiptBank*>(storage.CrReceiptBanksWorking().AddModel());
+        row->CopyValues(*model);
+        row->SetCrReceiptsBanksId(storage.NextProvisionalCrReceiptBanksKey());
+        row->SetCrReceiptId(newKey);
+        row->SetDepositAmt(-row->DepositAmt());
+    }
+    const auto details =
+        snapshot(*storage.FetchCrReceiptDetailsFirstPage(INT32_MAX, CrVoidKeyFilter("cr_receipt_id", oldKey), ""));
+    for (kydao::TTableModel* model : details) {
+        const auto& detail = static_cast<TCustomCrReceiptDetail&>(*model);
+        const auto dists = snapshot(*storage.FetchCrReceiptDetailDistsFirstPage(
+            INT32_MAX, CrVoidKeyFilter("cr_receipt_detail_id", detail.CrReceiptDetailId()), ""));
+        auto* row = static_cast<TCustomCrReceiptDetail*>(storage.CrReceiptDetailsWorking().AddModel());
+        row->CopyValues(*model);
+        row->SetCrReceiptDetailId(storage.NextProvisionalCrReceiptDetailsKey());
+        row->SetCrReceiptId(newKey);
+        row->SetAmount(-row->Amount());
+        for (kydao::TTableModel* distModel : dists) {
+            auto* dist = static_cast<TCustomCrReceiptDetailDist*>(storage.CrReceiptDetailDistsWorking().AddModel());
+            dist->CopyValues(*distModel);
+            dist->SetCrReceiptDetailDistId(storage.NextProvisionalCrReceiptDetailDistsKey());
+            dist->SetCrReceiptDetailId(row->CrReceiptDetailId());
+            dist->SetAmount(-dist->Amount());
+        }
+    }
+    return &reversing;
+}
+
+TCustomGlTrxTransaction* TCrReceiptUtils::ReverseLedgerPosting(TCRReceipt* receipt, TCrConsolidation* consolidation)
+{
+    if (!receipt) return nullptr;
+    std::unique_ptr<TCrConsolidation> own;
+    if (!consolidation) {
+        own = TCrConsolidationFactory::Create(receipt->Department(), false);
+        own->CreateGLTransactionForVoid(*receipt, "", qor::DateTime(qor::kNullDateDays));
+        consolidation = own.get();
+    }
+    TCrReceiptDetailDistEntries& preview = receipt->GLPreview();
+    for (int i = 0; i < preview.Count(); ++i) consolidation->Void(*receipt, *preview.ItemAt(i));
+    return consolidation->Transaction();
+}
+
+void TCrReceiptUtils::MarkDepositRowsVoided(TCRReceipt& receipt)
+{
+    TCrDepositDetails& rows = CrVoidLiveDepositRows(receipt.CrReceiptId());
+    for (int i = 0; i < rows.Count(); ++i) rows.ModelAt(i)->SetReceiptvoidedyn("y");
+}
+
+void TCrReceiptUtils::AddReturnedItemDeposits(TCRReceipt& oldReceipt, TCRReceipt& reversing,
+                                              TCrConsolidation& consolidation)
+{
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    TCrDepositDetails& rows = CrVoidLiveDepositRows(oldReceipt.CrReceiptId());
+    std::vector<int32_t> depositKeys;
+    for (int i = 0; i < rows.Count(); ++i) depositKeys.push_back(rows.ModelAt(i)->CrDepositId());
+    const TCROption* options = CurrentCrOption();
+    for (const int32_t key : depositKeys) {
+        TCustomCrDeposit* deposit = CrVoidFindDeposit(key);
+        if (!deposit) continue;
+        auto* nsf = static_cast<TCustomCrDeposit*>(storage.CrDepositsWorking().AddModel());
+        nsf->CopyValues(*deposit);
+        nsf->SetCrDepositId(storage.NextGeneratorValue("cr_deposits_ids", 1));
+        nsf->SetStatus(TCrConvertEnum::DepositStatusCode(TCrDepositStatus::dsNSFVoid));
+        nsf->SetCrDepositDate(reversing.TransactionDate());
+        nsf->SetUpdateGlYn(options && options->PosttoGLNone() ? "n" : "y");
+        auto* link = static_cast<TCustomCrDepositDetail*>(storage.CrDepositDetailsWorking().AddModel());
+        link->SetCrReceiptId(reversing.CrReceiptId());
+        link->SetCrDepositId(nsf->CrDepositId());
+        link->SetReceiptvoidedyn("y");
+        nsf->SetCrDepositAmount(-oldReceipt.TotalForBankAccount(deposit->BankId(), deposit->BankAccountCode()));
+        consolidation.CreateCrDepositGLTrxForReturnedItem(*nsf);
+    }
+}
+
+// --- Receipt operations ------------------------------------------------------
+
+void TCRReceipt::VoidUndeposited(std::string& reversingNumber)
+{
+    reversingNumber.clear();
+    const TCROption* options = CurrentCrOption();
+    const bool returned = CurrentStatus() == TCrReceiptStatusEnum::esReturned;
+    // The consolidation first: when the ledger cannot be reversed, the
+    // receipt must stay exactly as it is.
+    std::unique_ptr<TCrConsolidation> consolidation;
+    if ((options && options->PosttoGLViaReceipts()) || returned) {
+        consolidation = TCrConsolidationFactory::Create(Department(), false);
+        consolidation->CreateGLTransactionForVoid(*this, "", qor::DateTime(qor::kNullDateDays));
+    }
+    if (!returned) ChangeStatus(TCrReceiptStatusEnum::esVoided);
+    CrVoidRemoveWarnings(CrReceiptId());
+    TCustomGlTrxTransaction* transaction =
+        consolidation ? TCrReceiptUtils::ReverseLedgerPosting(this, consolidation.get()) : nullptr;
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    const std::string voidedBy = kCrVoidedBy + storage.ConnectedUser();
+    std::string number;
+    TCRReceipt* reversing = TCrReceiptUtils::MakeReversingReceipt(*this, voidedBy, storage.ServerDate(), number);
+    reversing->ChangeStatus(TCrReceiptStatusEnum::esVoided);
+    reversing->SetMemo(kCrVoidOfReceipt + UIReceiptNbr() + kCrVoidLineBreak + voidedBy);
+    if (options && options->PosttoGLViaDeposits()) reversing->SetTransactionDate(0);
+    SetMemo(kCrReceiptVoidedBy + number + kCrVoidLineBreak + voidedBy);
+    reversingNumber = number;
+    if (transaction) {
+        transaction->SetReference(CrVoidCut(reversing->UIReceiptNbr()));
+        transaction->SetDescription(CrVoidCut(reversing->Memo()));
+    }
+}
+
+void TCRReceipt::CopyFromVoided(TCRReceipt& oldReceipt, TCrReceiptStatusEnum status)
+{
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    CopyValues(oldReceipt);
+    SetCrReceiptId(storage.NextGeneratorValue("cr_receipts_ids", 1));
+    SetReceiptNum(0);
+    ChangeStatus(status);
+    SetHasbeenreturnedYn("n");
+    SetCrOrigReceiptReturnedId(oldReceipt.CrReceiptId());
+    SetVoidReason("");
+    CRReceiptDetails().Assign(oldReceipt.CRReceiptDetails());
+    // The check rows the caller read for the old receipt, as rows of this one.
+    TCrReceiptCheckDetails& checks = storage.CrReceiptCheckDetailsWorking();
+    std::vector<kydao::TTableModel*> old;
+    for (int i = 0; i < checks.Count(); ++i)
+        if (checks.ModelAt(i)->CrReceiptId() == oldReceipt.CrReceiptId()) old.push_back(checks.ModelAt(i));
+    for (kydao::TTableModel* model : old) {
+        auto* row = static_cast<TCustomCrReceiptCheckDetail*>(checks.AddModel());
+        row->CopyValues(*model);
+        row->SetCrReceiptId(CrReceiptId());
+        row->SetCrReceiptCheckDetailId(storage.NextGeneratorValue("cr_receipt_check_details_ids", 1));
+    }
+    if (status == TCrReceiptStatusEnum::esTransmitted) {
+        RequiredTotal = TotalDistribution();
+        TotalIsFree = false;
+    }
+}
+
+void TCRReceipt::GuardTransmittedReceipt()
+{
+    if (CurrentStatus() != TCrReceiptStatusEnum::esTransmitted) return;
+    TCrDepositDetails& rows = *KYDao::SuiteStorage().FetchCrDepositDetailsFirstPage(
+        INT32_MAX, CrVoidKeyFilter("cr_receipt_id", CrReceiptId()), "");
+    for (int i = 0; i < rows.Count(); ++i) {
+        const TCustomCrDeposit* deposit = CrVoidFindDeposit(rows.ModelAt(i)->CrDepositId());
+        if (!deposit) continue;
+        switch (TCrConvertEnum::DepositStatusFromCode(deposit->Status())) {
+            case TCrDepositStatus::dsTransmittal:
+                if (deposit->ReconciledYn() == "y")
+                    throw ECrReceiptException(CrVoidFormatGuard(kCrGuardReconciledTransmittal, *deposit));
+                throw ECrReceiptException(CrVoidFormatGuard(kCrGuardOpenTransmittal, *deposit));
+            case TCrDepositStatus::dsDeposit:
+                throw ECrReceiptException(CrVoidFormatGuard(kCrGuardBankDeposit, *deposit));
+            default:
+                break;
+        }
+    }
+}
+
+void TCRReceipt::ReturnItem(TCrConsolidation* consolidation, const std::string& reason, qor::DateTime date)
+{
+    if (!reason.empty()) SetVoidReason(reason);
+    if (!consolidation) throw qor::EAssertionFailed(kCrReturnItemNeedsConsolidation);
+    std::string number;
+    TCRReceipt* reversing = TCrReceiptUtils::MakeReversingReceipt(*this, VoidReason(), date, number);
+    TCustomGlTrxTransaction* transaction = consolidation->Transaction();
+    if (transaction) {
+        if (date.days() != 0) transaction->SetTransactionDate(date.days());
+        transaction->SetReference(CrVoidCut(number));
+    }
+    TCrReceiptUtils::ReverseLedgerPosting(this, consolidation);
+    TCrReceiptUtils::MarkDepositRowsVoided(*this);
+    TCrReceiptUtils::AddReturnedItemDeposits(*this, *reversing, *consolidation);
+    SetMemo(kCrReversedBy + number);
+    SetHasbeenreturnedYn("y");
+}
+
+void TCRReceipt::ReopenAfterDepositVoid(TCrConsolidation* consolidation, TCrDepositStatus depositStatus)
+{
+    TCrReceiptUtils::ReverseLedgerPosting(this, consolidation);
+    TCrReceiptUtils::MarkDepositRowsVoided(*this);
+    // A payment type or code that no longer exists would leave the receipt
+    // with no status at all, out of every list: it counts as not deposited.
+    const int32_t key = TCRPaymentType::DefaultStatusOf(CrPaymentTypeId());
+    if (key > 0)
+        SetCrReceiptStatusCodeId(key);
+    else
+        ChangeStatus(TCrReceiptStatusEnum::esNotDeposited);
+    const TCROption* options = CurrentCrOption();
+    if (depositStatus == TCrDepositStatus::dsVoid && options && options->UseTransmittalBool()) {
+        const TCRDepartment* department = Department();
+        const bool sends = department && department->TransmittalRole() == TCrTransmittalTypeEnum::ttSend;
+        ChangeStatus(sends ? TCrReceiptStatusEnum::esTransmitted : TCrReceiptStatusEnum::esNotDeposited);
+    }
+}
+
+// --- Rules -------------------------------------------------------------------
+
+bool TCRReceiptBusinessRules::VoidOrReturn(TCrConsolidation* consolidation)
+{
+    TCRReceipt& receipt = Receipt();
+    const TCrReceiptStatusEnum status = receipt.CurrentStatus();
+    const bool undeposited =
+        status == TCrReceiptStatusEnum::esNotDeposited || status == TCrReceiptStatusEnum::esPending;
+    if (!undeposited && status != TCrReceiptStatusEnum::esDeposited) return false;
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+
+    std::string reason, number;
+    qor::DateTime date;
+    if (!undeposited) {
+        reason = kCrReturnedItemReason;
+        date = storage.ServerDate();
+        if (!AskVoidReason || !AskVoidReason(reason, date)) return false;
+    }
+    for (int attempt = 1;; ++attempt) {
+        TCrPendingRowsMark mark;
+        try {
+            if (undeposited) {
+                receipt.VoidUndeposited(number);
+            } else {
+                std::unique_ptr<TCrConsolidation> own;
+                TCrConsolidation* used = consolidation;
+                if (!used) {
+                    own = TCrConsolidationFactory::Create(receipt.Department(), false);
+                    used = own.get();
+                }
+                used->CreateGLTransactionForVoid(receipt, kCrReturnedItemDescription,
+                                                 qor::DateTime(qor::kNullDateDays));
+                receipt.ReturnItem(used, reason, date);
+            }
+            storage.ApplyUpdates();
+            return true;
+        } catch (const std::exception& e) {
+            mark.Restore();
+            if (attempt >= kCrVoidApplyAttempts || !CrIsDuplicateReceiptNumber(e)) throw;
+        }
+    }
+}
+
+void TCRReceiptBusinessRules::SaveReturnedItem()
+{
+    throw qor::Exception(kCrReturnedItemNotAvailable);
+}
+
+void TCRReceiptBusinessRules::PostReturnedItem()
+{
+    throw qor::Exception(kCrReturnedItemNotAvailable);
+}

@@ -1,0 +1,102 @@
+#pragma once
+// Voiding, returning and editing a saved receipt. A saved receipt is never
+// changed in place: a reversing receipt with negated amounts takes its place
+// in the books, and the ledger and deposit rows are reversed beside it.
+//
+// The ledger side belongs to the deposit layer's consolidations; this file
+// names only what a void asks of one. Until the deposit layer registers its
+// factory, every operation that needs a ledger reversal refuses before it
+// changes anything, so no void ever leaves the ledger unreversed.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CrTypes.h"
+#include "KYDao_Models.h"
+#include "QorDateTime.h"
+#include "QorExceptions.h"
+
+class TCRDepartment;
+class TCRReceipt;
+class TCrReceiptDetailDistEntry;
+
+// A receipt that may not be edited (the receipts window shows it as
+// information and drops the edit).
+class ECrReceiptException : public qor::Exception {
+public:
+    using qor::Exception::Exception;
+};
+
+inline constexpr const char* kCrVoidedBy = "Voided by ";
+inline constexpr const char* kCrVoidOfReceipt = "Void of Receipt ";
+inline constexpr const char* kCrReceiptVoidedBy = "Receipt voided by ";
+inline constexpr const char* kCrDepositedOriginallyBy = "Deposited originally by #";
+inline constexpr const char* kCrReversedBy = "Reversed by #:";
+inline constexpr const char* kCrReturnedItemReason = "Returned Item";
+inline constexpr const char* kCrReturnedItemDescription = "RETURNED ITEM";
+inline constexpr const char* kCrReturnItemNeedsConsolidation =
+    "Must pass a consoliation object to TCrReceipt.ReturnItem()";
+inline constexpr const char* kCrGuardReconciledTransmittal =
+    "This receipt was included in a reconciled transmittal %d on %s, and cannot be edited. Please use the Cash "
+    "Adjustment tool to enter a returned receipt to make any adjustments";
+inline constexpr const char* kCrGuardOpenTransmittal =
+    "This receipt was included in a transmittal %d on %s, and cannot be edited. Please Void the transmittal to "
+    "allow editing of this receipt.";
+inline constexpr const char* kCrGuardBankDeposit =
+    "This receipt was transmitted and then included in bank deposit %d on %s, and cannot be edited. Please use "
+    "the Cash Adjustment tool to enter a returned receipt to make any adjustments";
+inline constexpr const char* kCrLedgerReversalNotAvailable =
+    "The ledger entries of this receipt cannot be reversed: ledger postings of voids and returned items are not "
+    "available in this version.  Nothing was changed.";
+inline constexpr const char* kCrReturnedItemNotAvailable =
+    "Returned items cannot be saved: posting a returned item to the deposits and the ledger is not available in "
+    "this version.  Nothing was changed.";
+
+// What a void or returned item asks of the deposit layer's consolidation:
+// one ledger transaction, the reversing entry of each preview entry, the
+// link of a returned-item deposit to the transaction.
+class TCrConsolidation {
+public:
+    virtual ~TCrConsolidation() = default;
+    // A new ledger transaction for a void; the null date stands for no date.
+    virtual void CreateGLTransactionForVoid(TCRReceipt& receipt, std::string_view description, qor::DateTime date) = 0;
+    // Adds the reversing ledger entry of one preview entry.
+    virtual void Void(TCRReceipt& receipt, TCrReceiptDetailDistEntry& entry) = 0;
+    // A cr_deposit_gl_trxs row linking the deposit to the transaction.
+    virtual void CreateCrDepositGLTrxForReturnedItem(TCustomCrDeposit& deposit) = 0;
+    // The current ledger transaction, or null (no-ledger kinds).
+    virtual TCustomGlTrxTransaction* Transaction() = 0;
+};
+
+class TCrConsolidationFactory {
+public:
+    using Maker = std::function<std::unique_ptr<TCrConsolidation>(TCRDepartment* department, bool forOneReceipt)>;
+    TCrConsolidationFactory() = delete;
+    // The consolidation kind the posting options choose; raises
+    // kCrLedgerReversalNotAvailable while no maker is registered.
+    static std::unique_ptr<TCrConsolidation> Create(TCRDepartment* department, bool forOneReceipt);
+    static bool Available();
+    // The deposit layer installs its factory here; null removes it.
+    static void Register(Maker maker);
+};
+
+// The upper-cased apply error names the receipt-number index and a
+// duplicate: another workstation stored the number first.
+bool CrIsDuplicateReceiptNumber(const std::exception& e);
+
+// The pending rows of a void or returned item, taken out again after a
+// failed apply: rows added since the mark are dropped, rows changed since
+// are given their values back, so a retry starts from the same ground and
+// nothing of the failed attempt is saved later by accident.
+class TCrPendingRowsMark {
+public:
+    TCrPendingRowsMark();
+    ~TCrPendingRowsMark();
+    void Restore();
+
+private:
+    struct Table;
+    std::vector<Table> tables_;
+};
