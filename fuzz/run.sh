@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
-targets=${*:-"sql_script ini_schema_script lz_file_stream"}
+targets=${*:-"sql_script ini_schema_script lz_file_stream dos_asc dos_passthru dos_export_log dos_account"}
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 
 command -v clang++ >/dev/null 2>&1 || { echo "clang++ not found: the fuzzers need clang (libFuzzer)" >&2; exit 2; }
@@ -25,6 +25,7 @@ for target in $targets; do
     sql_script) seeds=sql_script dict=sql_script.dict ;;
     ini_schema_script) seeds=ini_schema_script dict=ini_schema_script.dict ;;
     lz_file_stream) seeds=lz_file dict=lz_file.dict ;;
+    dos_asc | dos_passthru | dos_export_log | dos_account) seeds=$target dict=dos_files.dict ;;
     *) echo "unknown target $target" >&2; exit 2 ;;
   esac
   # The corpus grows in the build folder; the committed seeds start it.
