@@ -24,6 +24,7 @@
 #include "CRReceiptDetails.h"
 #include "CRReceiptDetailsIO.h"
 #include "CRSummaryCodes.h"
+#include "CrReceiptBenchStorage.h"
 #include "FbAttachment.h"
 #include "KYDao.h"
 
@@ -65,20 +66,9 @@ public:
              })
             a.executeImmediate(sql);
         a.disconnect();
-        KYDao::TStorage& storage = KYDao::SuiteStorage();
-        RegisterCrOptionClass(storage);
-        RegisterBankClasses(storage);
-        RegisterCrCodeClasses(storage);
-        RegisterCrDepartmentClass(storage);
-        RegisterCrReceiptClasses(storage);
-        storage.SetConnectParams(db_.params());
-        storage.Open();
+        bench::OpenCrReceiptStorage(db_.params());
     }
-    ~CrReceiptBenchDb()
-    {
-        KYDao::SuiteStorage().CancelUpdates();
-        KYDao::SuiteStorage().Close();
-    }
+    ~CrReceiptBenchDb() { bench::CloseCrReceiptStorage(); }
 
 private:
     bench::ScratchDb db_;

@@ -84,6 +84,13 @@ const TPropertyTable& TCRListPaymentType::PublishedProperties() const
     return table;
 }
 
+TCustomCrListPaymentType* TCRListPaymentType::FindByKey(int32_t paymentTypeId)
+{
+    TCustomModels* rows = KYDao::SuiteStorage().FetchCrListPaymentTypesFirstPage(
+        2147483647, "cr_payment_type_id = " + std::to_string(paymentTypeId), "");
+    return rows && rows->Count() > 0 ? dynamic_cast<TCustomCrListPaymentType*>(rows->ModelAt(0)) : nullptr;
+}
+
 const TPropertyTable& TCRListReportingCat::PublishedProperties() const
 {
     static const TPropertyTable table =

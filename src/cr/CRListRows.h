@@ -39,6 +39,9 @@ public:
     int32_t PrimaryKeyValue() const override { return CrPaymentTypeId(); }
     std::string ActiveYnStr() const { return CrActiveText(ActiveYn()); }
     const TPropertyTable& PublishedProperties() const override;
+    // The list row of the payment type read from the view (its payment code
+    // and default receipt status with it); null when none.
+    static TCustomCrListPaymentType* FindByKey(int32_t paymentTypeId);
 };
 
 class TCRListReportingCat : public TCustomCrListReportingCat, public IQorExposePK {

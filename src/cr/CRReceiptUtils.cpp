@@ -5,12 +5,15 @@
 
 #include "CRDepartmentBusinessRules.h"
 #include "CROptionBusinessRules.h"
+#include "CRPaymentTypeBusinessRules.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRReceiptDetailDistEntries.h"
 #include "CRReceiptDetails.h"
 #include "CRUserOption.h"
 #include "KYDao.h"
 #include "QorConversions.h"
+#include "QorDebug.h"
+#include "QorDialogs.h"
 #include "QorIbxModels.h"
 #include "QorStrUtils.h"
 #include "QorText.h"
@@ -137,4 +140,42 @@ void TCrReceiptUtils::RequirePreferences()
         messages.add(kHeading);
     }
     if (messages.count() > 0) throw EQorSimpleOrDetailException::CreateFromList(kHeading, messages);
+}
+
+int32_t TCrReceiptUtils::DefaultStatusOf(int32_t paymentTypeId)
+{
+    const TCRPaymentType* type = TCRPaymentType::FindByKey(paymentTypeId);
+    if (!type) return 0;
+    const TCustomCrPaymentCode* code = TCrPaymentCode::FindByKey(type->CrPaymentCodeId());
+    return code ? code->DefaultStatusCodeId() : 0;
+}
+
+std::function<void(int32_t, int)>& CrPrintReceiptHook()
+{
+    static std::function<void(int32_t, int)> hook;
+    return hook;
+}
+
+void TCrReceiptUtils::PrintReceiptWithQuestion(const TCRReceiptBusinessRules* rules, bool afterSave)
+{
+    if (!rules) return;
+    const int copies = TCRUserOption::ReadReceiptCopies();
+    if (afterSave) {
+        switch (TCRUserOption::ReadPrintReceiptOption()) {
+            case TCrPrintReceiptOption::proNever:
+                return;
+            case TCrPrintReceiptOption::proAsk:
+                if (ShowMsgDialog(kCrPrintReceiptQuestion, TMsgDlgType::mtConfirmation,
+                                  TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) == mrNo)
+                    return;
+                break;
+            case TCrPrintReceiptOption::proAlways:
+                break;
+        }
+    }
+    if (!CrPrintReceiptHook()) {
+        ShowNotAvailable("Receipt printing");
+        return;
+    }
+    CrPrintReceiptHook()(rules->Receipt().CrReceiptId(), copies < 1 ? 1 : copies);
 }

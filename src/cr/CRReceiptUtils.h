@@ -1,6 +1,7 @@
 #pragma once
 // Receipt operations several windows and rules share.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@ class TCustomGlTrxTransaction;
 
 class TCustomCrReceipt;
 class TCrReceiptDetailDistEntry;
+class TCRReceiptBusinessRules;
 
 class TCrReceiptUtils {
 public:
@@ -55,4 +57,20 @@ public:
     static std::string PadReceiptNumberText(std::string_view text);
     // Leading zeros dropped; 0 for anything not a whole number.
     static int32_t ReceiptNumberFromText(std::string_view text);
+
+    // The default receipt status key of the payment type's payment code; 0
+    // when the type or its code does not exist.
+    static int32_t DefaultStatusOf(int32_t paymentTypeId);
+
+    // Prints the receipt of the rules with the user's number of copies.
+    // After a save the user's print option decides (ask, always, never);
+    // a reprint prints regardless. Nothing for null rules.
+    static void PrintReceiptWithQuestion(const TCRReceiptBusinessRules* rules, bool afterSave);
 };
+
+inline constexpr const char* kCrPrintReceiptQuestion = "Do you want to print a receipt?";
+
+// Runs the receipt report for a receipt key with a number of copies. The
+// report layer installs it (RegisterCRReportEntryPoints); without it a
+// print shows the not-available notice.
+std::function<void(int32_t receiptKey, int copies)>& CrPrintReceiptHook();

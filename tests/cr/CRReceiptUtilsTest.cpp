@@ -146,4 +146,23 @@ TEST_F(CrReceiptNumbering, RequirePreferencesReportsEveryMissingAccount)
     }
 }
 
+// The status a new receipt of a payment type starts with comes from the
+// type's payment code; an unknown type or code gives no status at all.
+TEST_F(CrReceiptNumbering, DefaultStatusFollowsThePaymentCode)
+{
+    Exec(
+        "insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, PAYMENT_TYPE_DESCR, ACTIVE_YN, "
+        "PAYMENT_TYPE_CODE_UPPER, CR_PAYMENT_CODE_ID) values (7, 'Visa', 'Visa', 'y', 'VISA', 2)");
+    Exec(
+        "insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, PAYMENT_TYPE_DESCR, ACTIVE_YN, "
+        "PAYMENT_TYPE_CODE_UPPER, CR_PAYMENT_CODE_ID) values (8, 'Odd', 'No such code', 'y', 'ODD', 9)");
+    Exec("update CR_PAYMENT_CODES set DEFAULT_STATUS_CODE_ID = 5 where CR_PAYMENT_CODE_ID = 1");
+    struct Case {
+        int paymentType;
+        int expected;
+    };
+    const Case cases[] = {{6, 5}, {7, 4}, {8, 0}, {999, 0}, {0, 0}, {-1, 0}};
+    for (const Case& c : cases) EXPECT_EQ(c.expected, TCrReceiptUtils::DefaultStatusOf(c.paymentType)) << c.paymentType;
+}
+
 }  // namespace

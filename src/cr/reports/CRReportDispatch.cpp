@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <map>
 
+#include "CRReceiptUtils.h"
 #include "CRReportSelectionFrm.h"
 #include "KYSUserRights.h"
+#include "QorDebug.h"
 #include "QorExceptions.h"
 #include "QorFormRegistry.h"
 #include "QorMetadataINIFiles.h"
@@ -97,6 +99,18 @@ void PrintReceiptWithPreferredTemplate(int receiptKey, int copies)
     crRunFixedDocument(forms ? "CR_RPT_RCPTFORMS_EXEC" : "CR_RPT_RECEIPT_EXEC", file, call);
 }
 
+void RegisterReceiptPrinting()
+{
+    CrPrintReceiptHook() = [](int32_t receiptKey, int copies) {
+        const auto& registry = fixedDocumentRegistry();
+        if (!registry.contains("CR_RPT_RECEIPT_EXEC") && !registry.contains("CR_RPT_RCPTFORMS_EXEC")) {
+            ShowNotAvailable("Receipt printing");
+            return;
+        }
+        PrintReceiptWithPreferredTemplate(receiptKey, copies);
+    };
+}
+
 void PrintDepositSlip(int depositKey, const std::string& bankName, const std::string& accountCode,
                       const std::string& routingNumber, const std::string& accountNumber)
 {
@@ -180,6 +194,7 @@ void RegisterCRReportEntryPoints()
     RegisterEntryPoint<TRunReportFileEntry>(kRunReportFileEntry, std::function<TRunReportFileEntry>(RunReportFile));
     RegisterFormClass(QorFormClassOf<TCRReportSelectionForm>());
     RegisterReportPreferencePanels();
+    RegisterReceiptPrinting();
 }
 
 void ApplyReportPanelRights()

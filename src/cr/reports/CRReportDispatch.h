@@ -42,6 +42,10 @@ std::string PreferredReportTemplate(const std::string& section);
 std::string ResolvePreferredTemplatePath(const std::string& storedPath);
 
 void PrintReceiptWithPreferredTemplate(int receiptKey, int copies);
+// Points the receipt printing of the receipt rules (CrPrintReceiptHook) at
+// PrintReceiptWithPreferredTemplate; while no receipt runner is registered a
+// print shows the not-available notice. Part of RegisterCRReportEntryPoints.
+void RegisterReceiptPrinting();
 void PrintDepositSlip(int depositKey, const std::string& bankName, const std::string& accountCode,
                       const std::string& routingNumber, const std::string& accountNumber);
 void ShowTransmittalReport(int depositKey);
