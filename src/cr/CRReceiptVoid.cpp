@@ -11,6 +11,7 @@
 #include "CRReceiptDetailDistEntries.h"
 #include "CRReceiptDetails.h"
 #include "CRReceiptUtils.h"
+#include "FbError.h"
 #include "KYDao.h"
 #include "KYDao_DomainValidates.h"
 #include "QorConversions.h"
@@ -127,6 +128,24 @@ bool CrIsDuplicateReceiptNumber(const std::exception& e)
     const std::string upper = qor::UpperAscii(e.what());
     return upper.find("RECEIPTS_CRDEPTID_RECEIPTNUM") != std::string::npos &&
            upper.find("ATTEMPT TO STORE DUPLICATE VALUE") != std::string::npos;
+}
+
+void CrApplyWithFreshNumbers(const std::function<void()>& addRows)
+{
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    for (int attempt = 1;; ++attempt) {
+        TCrPendingRowsMark mark;
+        try {
+            addRows();
+            storage.ApplyUpdates();
+            return;
+        } catch (const std::exception& e) {
+            mark.Restore();
+            const auto* server = dynamic_cast<const fb::Error*>(&e);
+            const bool numbering = CrIsDuplicateReceiptNumber(e) || (server && server->isLockConflict());
+            if (!numbering || attempt >= kCrVoidApplyAttempts) throw;
+        }
+    }
 }
 
 // --- Pending rows mark -------------------------------------------------------
@@ -457,29 +476,21 @@ bool TCRReceiptBusinessRules::VoidOrReturn(TCrConsolidation* consolidation)
         date = storage.ServerDate();
         if (!AskVoidReason || !AskVoidReason(reason, date)) return false;
     }
-    for (int attempt = 1;; ++attempt) {
-        TCrPendingRowsMark mark;
-        try {
-            if (undeposited) {
-                receipt.VoidUndeposited(number);
-            } else {
-                std::unique_ptr<TCrConsolidation> own;
-                TCrConsolidation* used = consolidation;
-                if (!used) {
-                    own = TCrConsolidationFactory::Create(receipt.Department(), false);
-                    used = own.get();
-                }
-                used->CreateGLTransactionForVoid(receipt, kCrReturnedItemDescription,
-                                                 qor::DateTime(qor::kNullDateDays));
-                receipt.ReturnItem(used, reason, date);
-            }
-            storage.ApplyUpdates();
-            return true;
-        } catch (const std::exception& e) {
-            mark.Restore();
-            if (attempt >= kCrVoidApplyAttempts || !CrIsDuplicateReceiptNumber(e)) throw;
+    CrApplyWithFreshNumbers([&] {
+        if (undeposited) {
+            receipt.VoidUndeposited(number);
+            return;
         }
-    }
+        std::unique_ptr<TCrConsolidation> own;
+        TCrConsolidation* used = consolidation;
+        if (!used) {
+            own = TCrConsolidationFactory::Create(receipt.Department(), false);
+            used = own.get();
+        }
+        used->CreateGLTransactionForVoid(receipt, kCrReturnedItemDescription, qor::DateTime(qor::kNullDateDays));
+        receipt.ReturnItem(used, reason, date);
+    });
+    return true;
 }
 
 void TCRReceiptBusinessRules::SaveReturnedItem()
