@@ -57,15 +57,18 @@ TCustomCrDeposit* CrVoidFindDeposit(int32_t key)
     return storage.FindCrDeposit(key);
 }
 
-// The receipt's warning rows go with the void: a voided receipt asks for
-// nothing more.
-void CrVoidRemoveWarnings(int32_t receiptId)
-{
-    TCrReceiptsWarnings& rows = KYDao::SuiteStorage().CrReceiptsWarningsWorking();
-    KYDao::SuiteStorage().FetchCrReceiptsWarningsByCrReceiptId(receiptId);
-    for (int i = rows.Count() - 1; i >= 0; --i)
-        if (rows.ModelAt(i)->CrReceiptId() == receiptId) rows.DeleteModel(i);
-}
+// A flag set for the length of a step, back also on an exception.
+class CrVoidFlagScope {
+public:
+    CrVoidFlagScope(bool& flag, bool during) : flag_(flag), after_(!during) { flag_ = during; }
+    ~CrVoidFlagScope() { flag_ = after_; }
+    CrVoidFlagScope(const CrVoidFlagScope&) = delete;
+    CrVoidFlagScope& operator=(const CrVoidFlagScope&) = delete;
+
+private:
+    bool& flag_;
+    bool after_;
+};
 
 std::string CrVoidFormatGuard(const char* text, const TCustomCrDeposit& deposit)
 {
@@ -353,8 +356,11 @@ void TCRReceipt::VoidUndeposited(std::string& reversingNumber)
         consolidation = TCrConsolidationFactory::Create(Department(), false);
         consolidation->CreateGLTransactionForVoid(*this, "", qor::DateTime(qor::kNullDateDays));
     }
+    // The payment amounts stay as they are while the void changes the row.
+    const CrVoidFlagScope voiding(Voiding, true);
+
     if (!returned) ChangeStatus(TCrReceiptStatusEnum::esVoided);
-    CrVoidRemoveWarnings(CrReceiptId());
+    RemoveWarnings();
     TCustomGlTrxTransaction* transaction =
         consolidation ? TCrReceiptUtils::ReverseLedgerPosting(this, consolidation.get()) : nullptr;
     KYDao::TStorage& storage = KYDao::SuiteStorage();
@@ -375,6 +381,8 @@ void TCRReceipt::VoidUndeposited(std::string& reversingNumber)
 void TCRReceipt::CopyFromVoided(TCRReceipt& oldReceipt, TCrReceiptStatusEnum status)
 {
     KYDao::TStorage& storage = KYDao::SuiteStorage();
+    // The copied amounts stay as they are.
+    const CrVoidFlagScope copying(AutoCalculateAmounts, false);
     CopyValues(oldReceipt);
     SetCrReceiptId(storage.NextGeneratorValue("cr_receipts_ids", 1));
     SetReceiptNum(0);
@@ -437,6 +445,7 @@ void TCRReceipt::ReturnItem(TCrConsolidation* consolidation, const std::string& 
     TCrReceiptUtils::AddReturnedItemDeposits(*this, *reversing, *consolidation);
     SetMemo(kCrReversedBy + number);
     SetHasbeenreturnedYn("y");
+    SetTransactionDate(PriorTransactionDate);
 }
 
 void TCRReceipt::ReopenAfterDepositVoid(TCrConsolidation* consolidation, TCrDepositStatus depositStatus)
