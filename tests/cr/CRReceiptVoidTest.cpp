@@ -78,6 +78,7 @@ protected:
     void TearDown() override
     {
         TCrConsolidationFactory::Register(nullptr);
+        storage.OnBeforeApplyUpdates = nullptr;
         storage.FixServerDate(qor::DateTime(0));
         CrReceiptsDbTest::TearDown();
     }
@@ -144,6 +145,17 @@ protected:
             ", 'n')");
     }
     std::string User() { return storage.ConnectedUser(); }
+    // Another workstation stores number 101 between our read and our first
+    // apply; counts the applies.
+    void TakeNumber101BeforeFirstApply(int& applies)
+    {
+        storage.OnBeforeApplyUpdates = [this, &applies](auto&&...) {
+            if (applies++ == 0)
+                Exec(
+                    "insert into CR_RECEIPTS (CR_RECEIPT_ID, CR_DEPT_ID, RECEIPT_NUM, CR_RECEIPT_STATUS_CODE_ID, "
+                    "CR_PAYMENT_TYPE_ID) values (9000, 5, 101, 2, 6)");
+        };
+    }
 
     std::unique_ptr<TCustomModel> transactionModel;
     TCustomGlTrxTransaction* transaction = nullptr;
@@ -496,13 +508,7 @@ TEST_F(CrReceiptVoid, AReversingNumberTakenMeanwhileIsReplacedByTheNext)
     const int id = SavedReceipt(TCrReceiptStatusEnum::esNotDeposited);
     ASSERT_EQ("100", Col("RECEIPT_NUM", id));
     int applies = 0;
-    storage.OnBeforeApplyUpdates = [this, &applies](auto&&...) {
-        // Another workstation stores number 101 between our read and apply.
-        if (applies++ == 0)
-            Exec(
-                "insert into CR_RECEIPTS (CR_RECEIPT_ID, CR_DEPT_ID, RECEIPT_NUM, CR_RECEIPT_STATUS_CODE_ID, "
-                "CR_PAYMENT_TYPE_ID) values (9000, 5, 101, 2, 6)");
-    };
+    TakeNumber101BeforeFirstApply(applies);
     TCRReceiptBusinessRules rules(Read(id), std::make_unique<CrVoidTestDateRule>());
     ASSERT_TRUE(rules.VoidOrReturn());
     storage.OnBeforeApplyUpdates = nullptr;
@@ -515,23 +521,11 @@ TEST_F(CrReceiptVoid, AReversingNumberTakenMeanwhileIsReplacedByTheNext)
     EXPECT_EQ("103", Value("select NEXT_RCPT_NUM from CR_DEPARTMENTS where CR_DEPT_ID = 5"));
 }
 
-}  // namespace
-
-namespace {
-
-using crtest::CrMoney;
-
 TEST_F(CrReceiptVoid, AnEditVoidsTheOldReceiptAndSavesTheCopyInOneApply)
 {
     const int id = SavedReceipt(TCrReceiptStatusEnum::esPending);
     int applies = 0;
-    storage.OnBeforeApplyUpdates = [this, &applies](auto&&...) {
-        // Another workstation stores number 101 before our first apply.
-        if (applies++ == 0)
-            Exec(
-                "insert into CR_RECEIPTS (CR_RECEIPT_ID, CR_DEPT_ID, RECEIPT_NUM, CR_RECEIPT_STATUS_CODE_ID, "
-                "CR_PAYMENT_TYPE_ID) values (9000, 5, 101, 2, 6)");
-    };
+    TakeNumber101BeforeFirstApply(applies);
     int copyId = 0;
     std::unique_ptr<TCRReceiptBusinessRules> copyRules;
     CrApplyWithFreshNumbers([&] {
