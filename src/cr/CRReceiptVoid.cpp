@@ -11,6 +11,7 @@
 #include "CRReceiptDetailDistEntries.h"
 #include "CRReceiptDetails.h"
 #include "CRReceiptUtils.h"
+#include "FbError.h"
 #include "KYDao.h"
 #include "KYDao_DomainValidates.h"
 #include "QorConversions.h"
@@ -56,15 +57,18 @@ TCustomCrDeposit* CrVoidFindDeposit(int32_t key)
     return storage.FindCrDeposit(key);
 }
 
-// The receipt's warning rows go with the void: a voided receipt asks for
-// nothing more.
-void CrVoidRemoveWarnings(int32_t receiptId)
-{
-    TCrReceiptsWarnings& rows = KYDao::SuiteStorage().CrReceiptsWarningsWorking();
-    KYDao::SuiteStorage().FetchCrReceiptsWarningsByCrReceiptId(receiptId);
-    for (int i = rows.Count() - 1; i >= 0; --i)
-        if (rows.ModelAt(i)->CrReceiptId() == receiptId) rows.DeleteModel(i);
-}
+// A flag set for the length of a step, back also on an exception.
+class CrVoidFlagScope {
+public:
+    CrVoidFlagScope(bool& flag, bool during) : flag_(flag), after_(!during) { flag_ = during; }
+    ~CrVoidFlagScope() { flag_ = after_; }
+    CrVoidFlagScope(const CrVoidFlagScope&) = delete;
+    CrVoidFlagScope& operator=(const CrVoidFlagScope&) = delete;
+
+private:
+    bool& flag_;
+    bool after_;
+};
 
 std::string CrVoidFormatGuard(const char* text, const TCustomCrDeposit& deposit)
 {
@@ -127,6 +131,24 @@ bool CrIsDuplicateReceiptNumber(const std::exception& e)
     const std::string upper = qor::UpperAscii(e.what());
     return upper.find("RECEIPTS_CRDEPTID_RECEIPTNUM") != std::string::npos &&
            upper.find("ATTEMPT TO STORE DUPLICATE VALUE") != std::string::npos;
+}
+
+void CrApplyWithFreshNumbers(const std::function<void()>& addRows)
+{
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    for (int attempt = 1;; ++attempt) {
+        TCrPendingRowsMark mark;
+        try {
+            addRows();
+            storage.ApplyUpdates();
+            return;
+        } catch (const std::exception& e) {
+            mark.Restore();
+            const auto* server = dynamic_cast<const fb::Error*>(&e);
+            const bool numbering = CrIsDuplicateReceiptNumber(e) || (server && server->isLockConflict());
+            if (!numbering || attempt >= kCrVoidApplyAttempts) throw;
+        }
+    }
 }
 
 // --- Pending rows mark -------------------------------------------------------
@@ -334,8 +356,11 @@ void TCRReceipt::VoidUndeposited(std::string& reversingNumber)
         consolidation = TCrConsolidationFactory::Create(Department(), false);
         consolidation->CreateGLTransactionForVoid(*this, "", qor::DateTime(qor::kNullDateDays));
     }
+    // The payment amounts stay as they are while the void changes the row.
+    const CrVoidFlagScope voiding(Voiding, true);
+
     if (!returned) ChangeStatus(TCrReceiptStatusEnum::esVoided);
-    CrVoidRemoveWarnings(CrReceiptId());
+    RemoveWarnings();
     TCustomGlTrxTransaction* transaction =
         consolidation ? TCrReceiptUtils::ReverseLedgerPosting(this, consolidation.get()) : nullptr;
     KYDao::TStorage& storage = KYDao::SuiteStorage();
@@ -356,6 +381,8 @@ void TCRReceipt::VoidUndeposited(std::string& reversingNumber)
 void TCRReceipt::CopyFromVoided(TCRReceipt& oldReceipt, TCrReceiptStatusEnum status)
 {
     KYDao::TStorage& storage = KYDao::SuiteStorage();
+    // The copied amounts stay as they are.
+    const CrVoidFlagScope copying(AutoCalculateAmounts, false);
     CopyValues(oldReceipt);
     SetCrReceiptId(storage.NextGeneratorValue("cr_receipts_ids", 1));
     SetReceiptNum(0);
@@ -418,6 +445,7 @@ void TCRReceipt::ReturnItem(TCrConsolidation* consolidation, const std::string& 
     TCrReceiptUtils::AddReturnedItemDeposits(*this, *reversing, *consolidation);
     SetMemo(kCrReversedBy + number);
     SetHasbeenreturnedYn("y");
+    SetTransactionDate(PriorTransactionDate);
 }
 
 void TCRReceipt::ReopenAfterDepositVoid(TCrConsolidation* consolidation, TCrDepositStatus depositStatus)
@@ -457,29 +485,21 @@ bool TCRReceiptBusinessRules::VoidOrReturn(TCrConsolidation* consolidation)
         date = storage.ServerDate();
         if (!AskVoidReason || !AskVoidReason(reason, date)) return false;
     }
-    for (int attempt = 1;; ++attempt) {
-        TCrPendingRowsMark mark;
-        try {
-            if (undeposited) {
-                receipt.VoidUndeposited(number);
-            } else {
-                std::unique_ptr<TCrConsolidation> own;
-                TCrConsolidation* used = consolidation;
-                if (!used) {
-                    own = TCrConsolidationFactory::Create(receipt.Department(), false);
-                    used = own.get();
-                }
-                used->CreateGLTransactionForVoid(receipt, kCrReturnedItemDescription,
-                                                 qor::DateTime(qor::kNullDateDays));
-                receipt.ReturnItem(used, reason, date);
-            }
-            storage.ApplyUpdates();
-            return true;
-        } catch (const std::exception& e) {
-            mark.Restore();
-            if (attempt >= kCrVoidApplyAttempts || !CrIsDuplicateReceiptNumber(e)) throw;
+    CrApplyWithFreshNumbers([&] {
+        if (undeposited) {
+            receipt.VoidUndeposited(number);
+            return;
         }
-    }
+        std::unique_ptr<TCrConsolidation> own;
+        TCrConsolidation* used = consolidation;
+        if (!used) {
+            own = TCrConsolidationFactory::Create(receipt.Department(), false);
+            used = own.get();
+        }
+        used->CreateGLTransactionForVoid(receipt, kCrReturnedItemDescription, qor::DateTime(qor::kNullDateDays));
+        receipt.ReturnItem(used, reason, date);
+    });
+    return true;
 }
 
 void TCRReceiptBusinessRules::SaveReturnedItem()

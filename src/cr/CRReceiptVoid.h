@@ -86,6 +86,13 @@ public:
 // duplicate: another workstation stored the number first.
 bool CrIsDuplicateReceiptNumber(const std::exception& e);
 
+// One apply of the rows `addRows` adds to the working collections. A failed
+// apply takes those rows out again (nothing of it stays for a later save);
+// when another workstation took a receipt number meanwhile, or held the
+// numbering row, `addRows` runs again and takes fresh numbers, at most five
+// times in all; any other error passes out at once.
+void CrApplyWithFreshNumbers(const std::function<void()>& addRows);
+
 // The pending rows of a void or returned item, taken out again after a
 // failed apply: rows added since the mark are dropped, rows changed since
 // are given their values back, so a retry starts from the same ground and

@@ -78,6 +78,7 @@ protected:
     void TearDown() override
     {
         TCrConsolidationFactory::Register(nullptr);
+        storage.OnBeforeApplyUpdates = nullptr;
         storage.FixServerDate(qor::DateTime(0));
         CrReceiptsDbTest::TearDown();
     }
@@ -120,10 +121,12 @@ protected:
     {
         return std::to_string(TCrConvertEnum::ReceiptStatusKey(status));
     }
-    int ReversingOf(int id)
+    // The reversing receipt of a receipt (an edit's copy names the old
+    // receipt too).
+    int ReversingOf(int id, int copy = 0)
     {
-        return std::stoi(
-            Value("select CR_RECEIPT_ID from CR_RECEIPTS where CR_ORIG_RECEIPT_RETURNED_ID = " + std::to_string(id)));
+        return std::stoi(Value("select CR_RECEIPT_ID from CR_RECEIPTS where CR_ORIG_RECEIPT_RETURNED_ID = " +
+                               std::to_string(id) + " and CR_RECEIPT_ID <> " + std::to_string(copy)));
     }
     std::string Count(const std::string& sql) { return Value("select count(*) from " + sql); }
     // A deposit row holding the receipt.
@@ -142,6 +145,17 @@ protected:
             ", 'n')");
     }
     std::string User() { return storage.ConnectedUser(); }
+    // Another workstation stores number 101 between our read and our first
+    // apply; counts the applies.
+    void TakeNumber101BeforeFirstApply(int& applies)
+    {
+        storage.OnBeforeApplyUpdates = [this, &applies](auto&&...) {
+            if (applies++ == 0)
+                Exec(
+                    "insert into CR_RECEIPTS (CR_RECEIPT_ID, CR_DEPT_ID, RECEIPT_NUM, CR_RECEIPT_STATUS_CODE_ID, "
+                    "CR_PAYMENT_TYPE_ID) values (9000, 5, 101, 2, 6)");
+        };
+    }
 
     std::unique_ptr<TCustomModel> transactionModel;
     TCustomGlTrxTransaction* transaction = nullptr;
@@ -494,13 +508,7 @@ TEST_F(CrReceiptVoid, AReversingNumberTakenMeanwhileIsReplacedByTheNext)
     const int id = SavedReceipt(TCrReceiptStatusEnum::esNotDeposited);
     ASSERT_EQ("100", Col("RECEIPT_NUM", id));
     int applies = 0;
-    storage.OnBeforeApplyUpdates = [this, &applies](auto&&...) {
-        // Another workstation stores number 101 between our read and apply.
-        if (applies++ == 0)
-            Exec(
-                "insert into CR_RECEIPTS (CR_RECEIPT_ID, CR_DEPT_ID, RECEIPT_NUM, CR_RECEIPT_STATUS_CODE_ID, "
-                "CR_PAYMENT_TYPE_ID) values (9000, 5, 101, 2, 6)");
-    };
+    TakeNumber101BeforeFirstApply(applies);
     TCRReceiptBusinessRules rules(Read(id), std::make_unique<CrVoidTestDateRule>());
     ASSERT_TRUE(rules.VoidOrReturn());
     storage.OnBeforeApplyUpdates = nullptr;
@@ -511,6 +519,47 @@ TEST_F(CrReceiptVoid, AReversingNumberTakenMeanwhileIsReplacedByTheNext)
     EXPECT_EQ("2", Count("CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + std::to_string(rev)));
     EXPECT_EQ("1", Count("CR_RECEIPT_CHECK_DETAILS where CR_RECEIPT_ID = " + std::to_string(rev)));
     EXPECT_EQ("103", Value("select NEXT_RCPT_NUM from CR_DEPARTMENTS where CR_DEPT_ID = 5"));
+}
+
+TEST_F(CrReceiptVoid, AnEditVoidsTheOldReceiptAndSavesTheCopyInOneApply)
+{
+    const int id = SavedReceipt(TCrReceiptStatusEnum::esPending);
+    int applies = 0;
+    TakeNumber101BeforeFirstApply(applies);
+    int copyId = 0;
+    std::unique_ptr<TCRReceiptBusinessRules> copyRules;
+    CrApplyWithFreshNumbers([&] {
+        TCRReceipt& old = Read(id);
+        old.GuardTransmittedReceipt();
+        const TCrReceiptStatusEnum status = old.CurrentStatus();
+        storage.FetchCrReceiptCheckDetailsFirstPage(INT32_MAX, "cr_receipt_id = " + std::to_string(id), "");
+        std::string number;
+        old.VoidUndeposited(number);
+        auto& copy = dynamic_cast<TCRReceipt&>(*storage.CrReceiptsWorking().AddModel());
+        copy.IsDataInitialized = true;
+        copy.CopyFromVoided(old, status);
+        copy.CRReceiptDetails().ItemAt(0)->SetAmount(CrMoney("20.00"));
+        copy.SetAmountDue(copy.TotalDistribution());
+        copyId = copy.CrReceiptId();
+        copyRules = std::make_unique<TCRReceiptBusinessRules>(copy, std::make_unique<CrVoidTestDateRule>());
+        copyRules->SaveData();
+    });
+    storage.OnBeforeApplyUpdates = nullptr;
+    EXPECT_EQ(2, applies);
+    const std::string copyKey = std::to_string(copyId);
+    EXPECT_EQ(StatusKey(TCrReceiptStatusEnum::esVoided), Col("CR_RECEIPT_STATUS_CODE_ID", id));
+    const int rev = ReversingOf(id, copyId);
+    EXPECT_EQ("102", Col("RECEIPT_NUM", rev));
+    EXPECT_EQ("-25.0000", StoredDistTotal(rev));
+    EXPECT_EQ(StatusKey(TCrReceiptStatusEnum::esPending), Col("CR_RECEIPT_STATUS_CODE_ID", copyId));
+    EXPECT_EQ(std::to_string(id), Col("CR_ORIG_RECEIPT_RETURNED_ID", copyId));
+    EXPECT_EQ("103", Col("RECEIPT_NUM", copyId));
+    EXPECT_EQ("30.0000", StoredDistTotal(copyId));
+    EXPECT_EQ("Void of Receipt A0000100\r\nVoided by " + User(), Col("MEMO", rev));
+    EXPECT_EQ("25.0000", StoredDistTotal(id));
+    EXPECT_EQ("2", Count("CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + copyKey));
+    EXPECT_EQ("1", Count("CR_RECEIPT_CHECK_DETAILS where CR_RECEIPT_ID = " + copyKey));
+    EXPECT_EQ("3", Count("CR_RECEIPTS where CR_RECEIPT_ID <> 9000"));
 }
 
 }  // namespace
