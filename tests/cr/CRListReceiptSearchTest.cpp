@@ -45,7 +45,7 @@ protected:
     }
 
     // 1,000 receipts: department 5 numbers them with their keys, department 6
-    // against them; 400 share one payment date; names differ in case only.
+    // against them (the same numbers in both); 400 share one payment date; names differ in case only.
     void StoreThousand()
     {
         Exec(R"(execute block as
@@ -56,14 +56,14 @@ begin
   while (i <= 1000) do
   begin
     dept = iif(mod(i, 2) = 0, 5, 6);
-    num = iif(dept = 5, i, 2000 - i);
+    num = iif(dept = 5, i, 1001 - i);
     insert into CR_RECEIPTS (CR_RECEIPT_ID, RECEIPT_NUM, PAYMENT_DATE, CR_DEPT_ID, AMOUNT_DUE,
       CUSTOMER_NAME, CUSTOMER_NAME_UPPER, CR_PAYMENT_TYPE_ID, CR_RECEIPT_STATUS_CODE_ID, CHECK_NUMBERS)
-    values (:i, :num, iif(mod(i, 5) < 2, date '2025-07-01', dateadd(mod(i, 11) day to date '2025-06-01')),
-      :dept, mod(i, 13) * 1.25,
-      decode(mod(i, 4), 0, 'smith', 1, 'Smith', 2, 'O''Brien', 'Ng 100%'),
-      decode(mod(i, 4), 0, 'SMITH', 1, 'SMITH', 2, 'O''BRIEN', 'NG 100%'), 6,
-      decode(mod(i, 3), 0, 2, 1, 3, 4), iif(mod(i, 7) = 0, 'A%' || i, 'B' || i));
+    values (:i, :num, iif(mod(:i, 5) < 2, date '2025-07-01', dateadd(mod(:i, 11) day to date '2025-06-01')),
+      :dept, mod(:i, 13) * 1.25,
+      decode(mod(:i, 4), 0, 'smith', 1, 'Smith', 2, 'O''Brien', 'Ng 100%'),
+      decode(mod(:i, 4), 0, 'SMITH', 1, 'SMITH', 2, 'O''BRIEN', 'NG 100%'), 6,
+      decode(mod(:i, 3), 0, 2, 1, 3, 4), iif(mod(:i, 7) = 0, 'A%' || :i, 'B' || :i));
     i = i + 1;
   end
 end)");
@@ -229,7 +229,10 @@ TEST_F(CrReceiptSearch, ViewServicesOverARowAndItsReceipt)
 
     // Gone under the list.
     Exec("delete from CR_RECEIPTS where CR_RECEIPT_ID = 11");
-    TCustomModel* gone = search.DisplayModel(1);
+    TCustomModel* gone = nullptr;
+    for (int r = 0; r < search.PageCount(); ++r)
+        if (ListRowKey(*search.DisplayModel(r)) == 11) gone = search.DisplayModel(r);
+    ASSERT_NE(gone, nullptr);
     const std::string number = std::to_string(dynamic_cast<const TCRListReceipt&>(*gone).ReceiptNum());
     try {
         bound.RulesForModel(gone);

@@ -269,6 +269,8 @@ TEST_F(CrMrwListForms, ListFormShowsTheReceiptUnderTheList)
     form.resize(560, 400);
     form.show();
     QApplication::processEvents();
+    // The receipts window widens the columns to their texts.
+    for (int c = 0; c < 4; ++c) view->resizeColumnToContents(c);
     QTest::mouseClick(form.btnPrint(), Qt::LeftButton);
     QTest::mouseClick(form.btnPrintEndorsement(), Qt::LeftButton);
     EXPECT_EQ(printed, 1);

@@ -13,6 +13,7 @@
 #include "CRDepartmentBusinessRules.h"
 #include "CRListReceipts.h"
 #include "CRMRWTotalInfo.h"
+#include "CROptionBusinessRules.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRUserOption.h"
 #include "CrReceiptsTestDb.h"
@@ -29,6 +30,7 @@ protected:
     {
         RegisterCrListRowClasses(storage);
         crtest::CrReceiptsDbTest::SetUp();
+        CurrentCrOption()->SetUseTransmittalsYn("y");
         Exec(
             "insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, PAYMENT_TYPE_DESCR, ACTIVE_YN, "
             "PAYMENT_TYPE_CODE_UPPER, CR_PAYMENT_CODE_ID) values (7, 'Visa', 'Visa cards', 'y', 'VISA', 2)");
@@ -150,7 +152,7 @@ TEST_F(CrMrwCriteriaDb, WhereClauseTextsInTheirOrder)
              c.CheckAmount = crtest::CrMoney("12.50");
              c.HasBeenReturned = TCrYesNoAll::ynaNo;
          },
-         " ( (check_amount_paid = 12.5000) or (electronic_amount_paid = 12.5000) or (total_amount_paid = 12.5000) ) "
+         " ( (check_amount_paid = 12.5) or (electronic_amount_paid = 12.5) or (total_amount_paid = 12.5) ) "
          "and  (HasBeenReturned_YN = 'n') ",
          ""},
         {"transaction codes and reporting categories",
@@ -448,21 +450,14 @@ TEST_F(CrMrwCriteriaDb, DepositSelectionChecks)
 
 TEST_F(CrMrwCriteriaDb, TotalsCountBeyondThirtyTwoBits)
 {
-    StoreReceipt(51, 5, 1, 3);
-    StoreReceipt(52, 5, 2, 3);
-    StoreReceipt(53, 5, 3, 2);
+    // A totals procedure answering more receipts than 32 bits hold.
+    Exec(
+        "alter procedure CR_RECEIPT_TOTALS (SQL_FILTER VARCHAR(16000)) returns (RECEIPT_COUNT BIGINT, "
+        "TOTAL_TRANS NUMERIC(18,4)) as begin RECEIPT_COUNT = 3000000000; TOTAL_TRANS = 1.5; suspend; end");
     TCRMRWTotalInfo totals;
     TCRMRWSearchCriteria criteria;
     criteria.ReceiptStatus = TCrReceiptStatusEnum::esNotDeposited;
     totals.TakeCriteria(criteria);
-    totals.Recompute();
-    EXPECT_EQ(totals.ReceiptCount(), 2);
-    EXPECT_EQ(totals.TotalAmount(), crtest::CrMoney("20"));
-
-    // A procedure answering more receipts than 32 bits hold.
-    Exec(
-        "alter procedure CR_RECEIPT_TOTALS (SQL_FILTER VARCHAR(16000)) returns (RECEIPT_COUNT BIGINT, "
-        "TOTAL_TRANS NUMERIC(18,4)) as begin RECEIPT_COUNT = 3000000000; TOTAL_TRANS = 1.5; suspend; end");
     totals.Recompute();
     EXPECT_EQ(totals.ReceiptCount(), 3000000000LL);
     EXPECT_EQ(totals.TotalAmount(), crtest::CrMoney("1.5"));

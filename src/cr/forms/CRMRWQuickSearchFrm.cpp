@@ -163,8 +163,8 @@ void TCRMRWQuickSearchForm::btnAdvancedClick()
 void TCRMRWQuickSearchForm::SearchByPayer(int32_t payerId)
 {
     const std::string key = std::to_string(payerId);
+    // A payer the combo does not list leaves its text as it is.
     ui_->cbCustomer->SelectByKey(key);
-    if (ui_->cbCustomer->SelectedKey() != key) ui_->cbCustomer->ShowKeyOrText(key);
     CheckAndSearch();
 }
 
