@@ -16,6 +16,7 @@
 #include "CRCustomerCategoryBusinessRules.h"
 #include "CRCustomerToolFrms.h"
 #include "CRMCWFrm.h"
+#include "CRMRWListViewFrm.h"
 #include "CRDepartmentBusinessRules.h"
 #include "CRReportingCatBusinessRules.h"
 #include "CRReceiptBusinessRules.h"
@@ -101,6 +102,7 @@ void RegisterCashReceiptsProgram()
     RegisterCrPayerWindowForms();
     RegisterCrSummaryCodeToolForms();
     RegisterCrTranCodeWindows();
+    RegisterCrReceiptListForms();
     RegisterBBBanksToolForms();
     RegisterCrQuickCodeToolForms();
     RegisterReportEmailPreferencesForm();
