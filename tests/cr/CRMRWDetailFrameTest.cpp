@@ -16,8 +16,10 @@
 #include "CRMRWDetailFrme.h"
 #include "CRMRWPayerFrme.h"
 #include "CRReceiptDetails.h"
+#include "CRUserOption.h"
 #include "CrReceiptsTestDb.h"
 #include "IncCombo.h"
+#include "QORCalendarEdit.h"
 #include "QORCurrencyEdit.h"
 #include "QorCXGDataSource.h"
 #include "QorGridView.h"
@@ -25,6 +27,7 @@
 #include "QorUIBinder.h"
 #include "QorUIFrame.h"
 #include "TestSupport.h"
+#include "VelnorIniFiles.h"
 
 namespace {
 
@@ -331,7 +334,7 @@ TEST_F(CrMRWDetailFrame, PicturesOfACashAndCheckReceiptOnEachTab)
     r.SetZipcode("49001-1234");
     r.SetMemo("Water and sewer, March");
     r.SetDocumentnbr("INV-2031");
-    TCrReceiptDetailEntry& flat = AddLine(r, "FLAT", qor::Money());
+    TCrReceiptDetailEntry& flat = AddLine(r, "FLAT", CrMoney("10.00"));
     flat.SetQuantity(CrMoney("4"));
     AddLine(r, "PCT", CrMoney("40.00"));
     AddLine(r, "NONE", CrMoney("15.00"));
@@ -344,6 +347,9 @@ TEST_F(CrMRWDetailFrame, PicturesOfACashAndCheckReceiptOnEachTab)
     open(r);
     frame->resize(900, 620);
     QApplication::processEvents();
+    EXPECT_EQ(frame->lblAmountDue()->text(), "$65.00");
+    EXPECT_EQ(frame->lblChangeDue()->text(), "$0.00");
+    EXPECT_EQ(frame->edtCashAmountPaid()->text(), "20.00");
     (void)qortest::saveScreenshot(*frame, "CRMRWDetailFrame");
     const std::pair<QWidget*, const char*> tabs[] = {{frame->tbsNotes(), "CRMRWDetailFrameNotes"},
                                                      {frame->tbsGLPreview(), "CRMRWDetailFrameGLPreview"},
@@ -358,6 +364,36 @@ TEST_F(CrMRWDetailFrame, PicturesOfACashAndCheckReceiptOnEachTab)
     ASSERT_NE(frame->cxgGLPreview()->DataSource(), nullptr);
     EXPECT_GT(frame->cxgGLPreview()->DataSource()->RecordCount(), 0);
     EXPECT_EQ(frame->btnRefreshGlPreview()->geometry().bottom(), frame->tbsGLPreview()->height() - 2);
+}
+
+TEST_F(CrMRWDetailFrame, NewRecordShowsTheLinesFocusesWhatIsMissingAndWarnsWithoutAnEndorsementPrinter)
+{
+    TCRReceipt& r = NewReceipt();
+    open(r);
+    frame->pgcDetails()->setCurrentWidget(frame->tbsNotes());
+    qortest::TempDir dir;
+    TVelnorIniFile user(dir.file("user.ini"), "Usr");
+    TCRUserOption::SetFile(&user);
+    struct Restore {
+        ~Restore() { TCRUserOption::SetFile(nullptr); }
+    } restore;
+    TCRUserOption::WriteEndorseChecks(true);
+    TCRUserOption::WriteEndorsementPrinter("");
+    frame->NewRecord();
+    EXPECT_EQ(frame->pgcDetails()->currentWidget(), frame->tbsTransactions());
+    EXPECT_EQ(QApplication::focusWidget(), frame->framePayer()->cbCustomerName()) << "department and date given";
+    ASSERT_FALSE(presenter.Messages.empty());
+    EXPECT_EQ(presenter.Messages.back().Text, kCrRcptEndorseWarning);
+    TCRUserOption::WriteEndorseChecks(false);
+    const size_t shown = presenter.Messages.size();
+
+    frame->edtPaymentDate()->clear();
+    frame->NewRecord();
+    EXPECT_EQ(QApplication::focusWidget(), frame->edtPaymentDate());
+    frame->cbCrdeptid()->AssignText("");
+    frame->NewRecord();
+    EXPECT_EQ(QApplication::focusWidget(), frame->cbCrdeptid());
+    EXPECT_EQ(presenter.Messages.size(), shown) << "no warning while checks are not endorsed";
 }
 
 }  // namespace

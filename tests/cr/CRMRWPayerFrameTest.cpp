@@ -90,7 +90,7 @@ TEST_F(CrMRWPayerFrame, ControlsByNameAndTheAddressListOfAName)
     EXPECT_EQ(frame->objectName(), "framePayer");
     EXPECT_EQ(frame->edtZipCode()->displayText(), "     -    ");
     EXPECT_EQ(TCrComboConfigureCustomerAddrs::AddressCondition("o'brien"),
-              " cr_customer_id > 0  and ActiveYn = 'y' and customer_name_upper = 'O''BRIEN'");
+              " cr_customer_id + 0 > 0  and ActiveYn = 'y' and customer_name_upper = 'O''BRIEN'");
     TIncCombo probe;
     CrCustomerAddrsConfigure().SetUpCombo(probe, "john smith");
     EXPECT_EQ(probe.Keys(), (std::vector<std::string>{"3", "4"}));

@@ -12,7 +12,9 @@ TCrComboConfigureCustomerAddrs::TCrComboConfigureCustomerAddrs() : TKysComboConf
 
 std::string TCrComboConfigureCustomerAddrs::AddressCondition(std::string_view name)
 {
-    return std::string(" cr_customer_id > 0 ") + " and ActiveYn = " + kydao::textLiteral("y") +
+    // "+ 0" keeps the server off the key index: with it the test of the key
+    // walks every payer, while the name index finds the few of one name.
+    return std::string(" cr_customer_id + 0 > 0 ") + " and ActiveYn = " + kydao::textLiteral("y") +
            " and customer_name_upper = " + kydao::textLiteral(CrUpper(name));
 }
 

@@ -71,6 +71,45 @@ public:
     }
 };
 
+// Quantities are counts, shown without the currency sign.
+class TCrMrwQuantityDelegate : public QStyledItemDelegate {
+public:
+    TCrMrwQuantityDelegate(QAbstractItemDelegate* editing, QObject* parent)
+        : QStyledItemDelegate(parent), editing_(editing)
+    {
+    }
+    QString displayText(const QVariant& value, const QLocale&) const override
+    {
+        if (value.toString().trimmed().isEmpty()) return {};
+        return QString::number(value.toDouble(), 'f', 2);
+    }
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return editing_->createEditor(parent, option, index);
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        editing_->setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        editing_->setModelData(editor, model, index);
+    }
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override
+    {
+        editing_->updateEditorGeometry(editor, option, index);
+    }
+
+private:
+    QAbstractItemDelegate* editing_;
+};
+
 // The picture laid over the header of a voided receipt.
 QPixmap mrwVoidPicture()
 {
@@ -169,6 +208,8 @@ void TCRMRWDetailFrame::buildGrids()
     grid->AddColumn("cxgCRReceiptDetails_Memo", "Memo", TQorGridEditorKind::ButtonEdit, 180);
     grid->Column(mrwColTransCode)->PostPopupValueOnTab = true;
     grid->ApplyColumns();
+    grid->TableView()->setItemDelegateForColumn(mrwColQuantity,
+                                                new TCrMrwQuantityDelegate(grid->TableView()->itemDelegate(), grid));
     gridUtils_.AttachTableView(grid);
     gridUtils_.SetNavigatorHints();
     gridUtils_.OnTestRow = [this](int row, bool& blank) { blank = LineRowIsBlank(row); };
@@ -194,7 +235,7 @@ void TCRMRWDetailFrame::buildGrids()
     grid->TableView()->viewport()->installEventFilter(this);
 
     TQorGridView* preview = ui_->cxgGLPreview;
-    preview->AddColumn("cxgGLPreview_AccountStr", "Account", TQorGridEditorKind::Text, 200);
+    preview->AddColumn("cxgGLPreview_AccountStr", "Account", TQorGridEditorKind::Text, 280);
     preview->AddColumn("cxgGLPreview_DrAmount", "Debit", TQorGridEditorKind::Money, 100);
     preview->AddColumn("cxgGLPreview_CrAmount", "Credit", TQorGridEditorKind::Money, 100);
     preview->AddColumn("cxgGLPreview_Memo", "Memo", TQorGridEditorKind::Text, 220);
@@ -327,6 +368,22 @@ void TCRMRWDetailFrame::RefreshControls(QObject* sender, const qor::StringList* 
 {
     TKYSUIFrame::RefreshControls(sender, names);
     if (names && names->indexOf("famountrcvdoptions") >= 0) ClearCheckPayments();
+    showAmounts();
+}
+
+void TCRMRWDetailFrame::showAmounts()
+{
+    const TCRReceipt* receipt = BoundReceipt();
+    if (!receipt) return;
+    // Totals read as money; the typed amounts keep two decimals.
+    ui_->lblAmountDue->setText(qor::ansiToQString(CurrToDisplay(receipt->AmountDue())));
+    ui_->lblTotalAmountPaid->setText(qor::ansiToQString(CurrToDisplay(receipt->TotalAmountPaid())));
+    ui_->lblChangeDue->setText(qor::ansiToQString(CurrToDisplay(receipt->ChangeDue())));
+    const auto typed = [](TQORCurrencyEdit* edit, qor::Money amount) {
+        if (!edit->hasFocus()) edit->setText(QString::number(amount.toDouble(), 'f', 2));
+    };
+    typed(ui_->edtCashAmountPaid, receipt->CashAmountPaid());
+    typed(ui_->edtCheckAmountPaid, receipt->CheckAmountPaid());
 }
 
 void TCRMRWDetailFrame::SetControlStates(bool editing)

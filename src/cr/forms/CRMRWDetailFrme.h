@@ -153,6 +153,7 @@ private:
     void buildGrids();
     void buildMenus();
     void placeRefreshButton();
+    void showAmounts();
     void gridEditorCreated(QWidget* editor);
     // Typing into the grid without a department: refused with its message.
     bool refuseWithoutDepartment();
