@@ -21,6 +21,7 @@ pictures=(
   CrQuickCodesToolWindowList
   CRMRWNSFVoidReasonForm CRMRWNSFVoidReasonFormReadOnly
   CRMRWQuickSearchForm CRMRWListViewForm
+  CRMRWPayerFrame CRMRWDetailFrame CRMRWDetailFrameNotes CRMRWDetailFrameGLPreview CRMRWDetailFrameDepositInfo
   CRPreferencesGeneralPanel CRPreferencesWorkstationPanel CRPreferencesAccountsPanel KYSPrefsSystemConfigPanel KYSPrefsReportMessagesPanel KYSPrefsOptionalMessagesPanel cr_preferences_dialog
 )
 run=()

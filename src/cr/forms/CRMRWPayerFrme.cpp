@@ -1,0 +1,163 @@
+#include "CRMRWPayerFrme.h"
+
+#include <QLineEdit>
+
+#include "CRComboCustomer.h"
+#include "CRComboCustomerAddr.h"
+#include "CRCustomerBusinessRules.h"
+#include "CRMCWDetailFrme.h"
+#include "IncCombo.h"
+#include "KYDao.h"
+#include "QorAnsi.h"
+#include "QorApplicationExceptions.h"
+#include "ui_CRMRWPayerFrme.h"
+
+namespace {
+
+// Payer names as typed on receipts: a new name is kept.
+TCrComboConfigureCustomers& payerNamesConfigure()
+{
+    return CrCustomersConfigure(true, true);
+}
+
+}  // namespace
+
+TCRMRWPayerFrame::TCRMRWPayerFrame(QWidget* parent) : TKYSUIFrame(parent), ui_(std::make_unique<Ui::CRMRWPayerFrame>())
+{
+    ui_->setupUi(this);
+    setObjectName("framePayer");
+    ui_->edtZipCode->setInputMask(kCrZipMask);
+    connect(ui_->edtState, &QLineEdit::textEdited, ui_->edtState, [edit = ui_->edtState](const QString& text) {
+        if (text != text.toUpper()) edit->setText(text.toUpper());
+    });
+    ui_->cbCustomerName->OnExit = [this](TIncCombo&) { cbCustomerNameExit(); };
+    ui_->cbAddress1->OnExit = [this](TIncCombo&) { cbAddress1Exit(); };
+    if (KYDao::SuiteStorage().Active()) LoadCombos();
+}
+
+TCRMRWPayerFrame::~TCRMRWPayerFrame()
+{
+    if (listening_) {
+        payerNamesConfigure().RemoveReloadListener(this);
+        CrCustomerAddrsConfigure().RemoveReloadListener(this);
+    }
+}
+
+void TCRMRWPayerFrame::LoadCombos()
+{
+    payerNamesConfigure().SetUpCombo(*ui_->cbCustomerName);
+    setUpAddresses();
+    if (listening_) return;
+    listening_ = true;
+    payerNamesConfigure().AddReloadListener(this);
+}
+
+void TCRMRWPayerFrame::ComboSourceChanged(const IQorTableObserver& observer)
+{
+    if (observer.EventName() != "cr_customers") return;
+    payerNamesConfigure().SetUpCombo(*ui_->cbCustomerName);
+    setUpAddresses();
+}
+
+void TCRMRWPayerFrame::RefreshControlMetadata(QObject* sender)
+{
+    TKYSUIFrame::RefreshControlMetadata(sender);
+    if (KYDao::SuiteStorage().Active()) setUpAddresses();
+}
+
+void TCRMRWPayerFrame::SwitchEditMode(bool editing)
+{
+    editMode_.SwitchControls(this, editing);
+}
+
+void TCRMRWPayerFrame::setUpAddresses()
+{
+    // The list is rebuilt under the text shown, which stays as it is.
+    const std::string shown = ui_->cbAddress1->Text();
+    CrCustomerAddrsConfigure().SetUpCombo(*ui_->cbAddress1, ui_->cbCustomerName->Text());
+    if (ui_->cbAddress1->Text() != shown) ui_->cbAddress1->AssignText(shown);
+}
+
+void TCRMRWPayerFrame::cbCustomerNameExit()
+{
+    CrCustomerAddrsConfigure().SetUpCombo(*ui_->cbAddress1, ui_->cbCustomerName->Text());
+    if (ui_->cbAddress1->Keys().size() == 1) {
+        // The key of the one listed address is that payer's: a second,
+        // inactive payer of the same name never lends its address.
+        const int32_t id = static_cast<int32_t>(std::stol(ui_->cbAddress1->Keys().front()));
+        if (TCRCustomer::FindCustomer(id)) {
+            ui_->cbAddress1->SelectItem(0);
+            copyAddressOf(id);
+            pushAddress();
+            return;
+        }
+    }
+    emptyAddress();
+    pushAddress();
+}
+
+void TCRMRWPayerFrame::cbAddress1Exit()
+{
+    if (ui_->cbAddress1->Keys().size() <= 1 || ui_->cbAddress1->ItemIndex() < 0) return;
+    const std::string key = ui_->cbAddress1->SelectedKey();
+    if (key.empty()) return;
+    copyAddressOf(static_cast<int32_t>(std::stol(key)));
+    pushAddress();
+}
+
+void TCRMRWPayerFrame::emptyAddress()
+{
+    ui_->cbAddress1->SelectItem(-1);
+    ui_->cbAddress1->AssignText("");
+    for (QLineEdit* edit : {ui_->edtAddress2, ui_->edtCity, ui_->edtState, ui_->edtZipCode}) edit->clear();
+}
+
+void TCRMRWPayerFrame::copyAddressOf(int32_t customerId)
+{
+    const TCRCustomer* payer = TCRCustomer::FindCustomer(customerId);
+    if (!payer) {
+        emptyAddress();
+        return;
+    }
+    ui_->edtAddress2->setText(qor::ansiToQString(payer->Address2()));
+    ui_->edtCity->setText(qor::ansiToQString(payer->City()));
+    ui_->edtState->setText(qor::ansiToQString(payer->State()));
+    ui_->edtZipCode->setText(qor::ansiToQString(payer->Zipcode()));
+}
+
+void TCRMRWPayerFrame::pushAddress()
+{
+    // Inside the receipt editor the editor's binder holds these controls.
+    TQORUIFrame* bound = nullptr;
+    for (QWidget* w = this; w && !bound; w = w->parentWidget())
+        if (auto* frame = qobject_cast<TQORUIFrame*>(w); frame && frame->BoundRules()) bound = frame;
+    if (!bound) return;
+    for (QWidget* control : std::initializer_list<QWidget*>{ui_->cbAddress1, ui_->edtAddress2, ui_->edtCity,
+                                                            ui_->edtState, ui_->edtZipCode})
+        bound->BindPropAndValidate(control);
+}
+
+TIncCombo* TCRMRWPayerFrame::cbCustomerName() const
+{
+    return ui_->cbCustomerName;
+}
+TIncCombo* TCRMRWPayerFrame::cbAddress1() const
+{
+    return ui_->cbAddress1;
+}
+QLineEdit* TCRMRWPayerFrame::edtAddress2() const
+{
+    return ui_->edtAddress2;
+}
+QLineEdit* TCRMRWPayerFrame::edtCity() const
+{
+    return ui_->edtCity;
+}
+QLineEdit* TCRMRWPayerFrame::edtState() const
+{
+    return ui_->edtState;
+}
+QLineEdit* TCRMRWPayerFrame::edtZipCode() const
+{
+    return ui_->edtZipCode;
+}

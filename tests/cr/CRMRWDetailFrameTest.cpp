@@ -1,0 +1,399 @@
+// The receipt editor over a receipt of department 5 on a real embedded
+// database: the lines grid's guards and focus rules, the Transaction Window
+// on a Window code, the quick-code fill, the clean-up before a save, the
+// tab-dependent binding and what the receipt's status shows.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include "CRMRWDetailFrme.h"
+#include "CRMRWPayerFrme.h"
+#include "CRReceiptDetails.h"
+#include "CRUserOption.h"
+#include "CrReceiptsTestDb.h"
+#include "IncCombo.h"
+#include "QORCalendarEdit.h"
+#include "QORCurrencyEdit.h"
+#include "QorCXGDataSource.h"
+#include "QorGridView.h"
+#include "QorTransactionDateRule.h"
+#include "QorUIBinder.h"
+#include "QorUIFrame.h"
+#include "TestSupport.h"
+#include "VelnorIniFiles.h"
+
+namespace {
+
+using crtest::CrMoney;
+
+class CrMRWDetailFrame : public crtest::CrReceiptsDbTest {
+protected:
+    void SetUp() override
+    {
+        crtest::CrReceiptsDbTest::SetUp();
+        TCRMRWDetailFrame::SetTransactionWindowRunner(
+            [this](TCRReceipt&, TCrReceiptDetailEntry& line, bool, qor::Money& total) {
+                ++windowRuns;
+                windowLine = line.TransactionCode();
+                total = CrMoney("10.00") + CrMoney("15.50");
+                return windowAnswer;
+            });
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        rules.reset();
+        TCRMRWDetailFrame::SetTransactionWindowRunner({});
+        TCRMRWDetailFrame::SetCheckDetailsRunner({});
+        TCRMRWDetailFrame::SetQuickCodeFill({});
+        crtest::CrReceiptsDbTest::TearDown();
+    }
+    // The editor over the receipt, shown and editing.
+    void open(TCRReceipt& r)
+    {
+        receipt = &r;
+        frame = std::make_unique<TCRMRWDetailFrame>();
+        frame->resize(860, 600);
+        frame->show();
+        frame->activateWindow();
+        (void)QTest::qWaitForWindowActive(frame.get());
+        rules = std::make_unique<TCRReceiptBusinessRules>(r);
+        frame->BindRules(rules.get());
+        rules->ChangePublisher().RefreshAll();
+        frame->SetControlStates(true);
+        QApplication::processEvents();
+    }
+    TQorGridView& grid() const { return *frame->cxgCRReceiptDetails(); }
+    QTableView& table() const { return *grid().TableView(); }
+    std::vector<std::string> codes() const
+    {
+        std::vector<std::string> out;
+        TCrReceiptDetailEntries& lines = receipt->CRReceiptDetails();
+        for (int i = 0; i < lines.Count(); ++i) out.push_back(lines.ItemAt(i)->TransactionCode());
+        return out;
+    }
+    void focusCell(int row, int column)
+    {
+        table().setFocus();
+        QApplication::processEvents();
+        grid().SetFocusedCell(row, column);
+        QApplication::processEvents();
+    }
+
+    TCRReceipt* receipt = nullptr;
+    std::unique_ptr<TCRReceiptBusinessRules> rules;
+    std::unique_ptr<TCRMRWDetailFrame> frame;
+    int windowRuns = 0;
+    std::string windowLine;
+    bool windowAnswer = true;
+};
+
+TEST_F(CrMRWDetailFrame, ControlsByNameAndOnlyTheActiveTabIsBound)
+{
+    TCRReceipt& r = NewReceipt();
+    r.SetMemo("Paid at the counter");
+    AddLine(r, "FLAT", CrMoney("5.00"));
+    open(r);
+    for (const char* name : {"edtUIReceiptNbr",
+                             "cbCrdeptid",
+                             "edtPaymentDate",
+                             "edtTransactiondate",
+                             "cbQuickCode",
+                             "framePayer",
+                             "cbCrPaymentTypeId",
+                             "edtCashAmountPaid",
+                             "edtCheckNumbers",
+                             "edtCheckAmountPaid",
+                             "lblAmountDue",
+                             "lblTotalAmountPaid",
+                             "lblChangeDue",
+                             "imgVoid",
+                             "pgcDetails",
+                             "tbsTransactions",
+                             "tbsNotes",
+                             "tbsGLPreview",
+                             "tbsDepositInfo",
+                             "cxgCRReceiptDetails",
+                             "memMemo",
+                             "edtVoidReason",
+                             "btnVoidReason2",
+                             "edtDocumentNbr",
+                             "cxgGLPreview",
+                             "btnRefreshGlPreview",
+                             "cxgCRDepositInfoForReceipts",
+                             "pmRevertDescr",
+                             "pmGridFields"})
+        EXPECT_NE(frame->findChild<QObject*>(name), nullptr) << name;
+    const QStringList captions = {"&Transactions", "Notes", "G/L Preview", "Deposit Info"};
+    for (int i = 0; i < captions.size(); ++i) EXPECT_EQ(frame->pgcDetails()->tabText(i), captions[i]);
+    EXPECT_EQ(grid().Column(mrwColAmount)->Caption, "Amount");
+
+    EXPECT_EQ(frame->edtUIReceiptNbr()->text().toStdString(), r.UIReceiptNbr());
+    EXPECT_FALSE(frame->cbCrdeptid()->Text().empty());
+    ASSERT_NE(grid().DataSource(), nullptr);
+    EXPECT_EQ(grid().DataSource()->RecordCount(), 1);
+    // The notes are not bound while the lines show.
+    const qor::StringList& map = frame->Binder().ControlMap();
+    EXPECT_LT(map.indexOf("memo"), 0);
+    EXPECT_GE(map.indexOf("crreceiptdetails"), 0);
+    frame->pgcDetails()->setCurrentWidget(frame->tbsNotes());
+    QApplication::processEvents();
+    EXPECT_GE(frame->Binder().ControlMap().indexOf("memo"), 0);
+    EXPECT_LT(frame->Binder().ControlMap().indexOf("crreceiptdetails"), 0);
+    EXPECT_EQ(frame->memMemo()->toPlainText(), "Paid at the counter");
+    EXPECT_EQ(frame->RememberedTab(), frame->tbsTransactions());
+    // The comment keeps at most 1024 characters.
+    frame->memMemo()->setPlainText(QString(1100, 'x'));
+    EXPECT_EQ(frame->memMemo()->toPlainText().size(), 1024);
+    frame->FirstTab();
+    EXPECT_EQ(frame->pgcDetails()->currentWidget(), frame->tbsTransactions());
+}
+
+TEST_F(CrMRWDetailFrame, CleanUpRemovesEveryEmptyLineAndKeepsABlankCodeWithAnAmount)
+{
+    TCRReceipt& r = NewReceipt();
+    AddLine(r, "", qor::Money());
+    AddLine(r, "", qor::Money());
+    AddLine(r, "", qor::Money());
+    AddLine(r, "FLAT", CrMoney("5.00"));
+    AddLine(r, "", CrMoney("5.00"));
+    AddLine(r, "  ", qor::Money());
+    open(r);
+    frame->RemoveEmptyLines();
+    EXPECT_EQ(codes(), (std::vector<std::string>{"FLAT", ""}));
+    EXPECT_EQ(r.CRReceiptDetails().ItemAt(1)->Amount(), CrMoney("5.00"));
+    EXPECT_EQ(grid().DataSource()->RecordCount(), 2);
+}
+
+TEST_F(CrMRWDetailFrame, TypingWithoutADepartmentIsRefused)
+{
+    TCRReceipt& r = NewReceipt();
+    r.SetCrDeptId(0);
+    open(r);
+    frame->cbCrdeptid()->AssignText("");
+    ASSERT_FALSE(frame->DepartmentEntered());
+    table().setFocus();
+    QTest::keyClicks(&table(), "F");
+    ASSERT_EQ(presenter.Messages.size(), 1u);
+    EXPECT_EQ(presenter.Messages.back().Text, kCrRcptNeedDepartment);
+    EXPECT_EQ(r.CRReceiptDetails().Count(), 0);
+    // The navigator's append button says the same and adds nothing.
+    grid().ClickNavigatorButton(7);
+    ASSERT_EQ(presenter.Messages.size(), 2u);
+    EXPECT_EQ(presenter.Messages.back().Text, kCrRcptNeedDepartment);
+    EXPECT_EQ(r.CRReceiptDetails().Count(), 0);
+}
+
+TEST_F(CrMRWDetailFrame, TabOutOfABlankCodeGoesToTheCheckNumbersOrToSave)
+{
+    TCRReceipt& r = NewReceipt();
+    open(r);
+    QPushButton save("Save", frame.get());
+    save.show();
+    frame->SetAfterGridControl(&save);
+    frame->FocusTransactionCodes();
+    ASSERT_EQ(r.CRReceiptDetails().Count(), 1) << "the first line is appended on entry";
+    focusCell(0, mrwColTransCode);
+    grid().SetFocusedCell(0, mrwColQuantity);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->edtCheckNumbers()->hasFocus());
+
+    // Check numbers that cannot take the focus: the focus goes to Save.
+    frame->edtCheckNumbers()->setEnabled(false);
+    focusCell(0, mrwColTransCode);
+    grid().SetFocusedCell(0, mrwColQuantity);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), &save);
+}
+
+TEST_F(CrMRWDetailFrame, ComputedCellsAreSkippedAndAWindowCodeOpensTheTransactionWindow)
+{
+    TCRReceipt& r = NewReceipt();
+    AddLine(r, "FLAT", CrMoney("5.00"));
+    AddLine(r, "WIN", qor::Money());
+    AddLine(r, "PCT", CrMoney("2.00"));
+    open(r);
+    // A Flat code computes its amount: the focus moves on to the memo.
+    focusCell(0, mrwColDescription);
+    grid().SetFocusedCell(0, mrwColAmount);
+    EXPECT_EQ(grid().FocusedColumn(), mrwColMemo);
+    // A Percent code computes its quantity.
+    focusCell(2, mrwColTransCode);
+    grid().SetFocusedCell(2, mrwColQuantity);
+    EXPECT_EQ(grid().FocusedColumn(), mrwColDescription);
+
+    // The Window code's amount: OK with 10.00 and 15.50 gives 25.50 and the
+    // next line.
+    focusCell(1, mrwColDescription);
+    grid().SetFocusedCell(1, mrwColAmount);
+    EXPECT_EQ(windowRuns, 1);
+    EXPECT_EQ(windowLine, "WIN");
+    TCrReceiptDetailEntry& win = *r.CRReceiptDetails().ItemAt(1);
+    EXPECT_EQ(win.Amount(), CrMoney("25.50"));
+    EXPECT_TRUE(win.WindowWasUsed);
+    EXPECT_EQ(grid().FocusedRow(), 2);
+    EXPECT_EQ(grid().FocusedColumn(), mrwColTransCode);
+
+    // Cancel keeps the amount and goes to the description.
+    windowAnswer = false;
+    win.SetAmount(CrMoney("7.00"));
+    focusCell(1, mrwColDescription);
+    grid().SetFocusedCell(1, mrwColAmount);
+    EXPECT_EQ(windowRuns, 2);
+    EXPECT_EQ(win.Amount(), CrMoney("7.00"));
+    EXPECT_EQ(grid().FocusedRow(), 1);
+    EXPECT_EQ(grid().FocusedColumn(), mrwColDescription);
+}
+
+TEST_F(CrMRWDetailFrame, TheQuickCodeFillsTheLinesAndFocusesQtyOrAmount)
+{
+    TCRReceipt& r = NewReceipt();
+    std::vector<std::string> fill;
+    TCRMRWDetailFrame::SetQuickCodeFill([&fill](TCRReceipt& target, int32_t key) {
+        target.CRReceiptDetails().ClearModels();
+        if (key == 0) return;
+        for (const std::string& code : fill) {
+            TCrReceiptDetailEntry& line = *target.CRReceiptDetails().AddLine();
+            line.SetTransactionCode(code);
+        }
+    });
+    open(r);
+    struct Case {
+        std::vector<std::string> codes;
+        int column;
+    };
+    for (const Case& c : {Case{{"FLAT", "PCT"}, mrwColQuantity}, Case{{"PCT", "FLAT"}, mrwColAmount}}) {
+        fill = c.codes;
+        frame->cbQuickCode()->Keys() = {"1"};
+        frame->cbQuickCode()->Items().Clear();
+        frame->cbQuickCode()->Items().Add("Water bill");
+        frame->cbQuickCode()->SelectItem(0);
+        frame->cbQuickCodeCloseUp();
+        QApplication::processEvents();
+        EXPECT_EQ(codes(), c.codes);
+        EXPECT_EQ(grid().FocusedRow(), 0);
+        EXPECT_EQ(grid().FocusedColumn(), c.column) << c.codes.front();
+    }
+    frame->AfterApply();
+    EXPECT_EQ(frame->cbQuickCode()->Text(), "");
+}
+
+TEST_F(CrMRWDetailFrame, StatusShowsTheVoidImageAndTheDepositInfoAndCheckPaymentsLockTheCheckAmount)
+{
+    TCRReceipt& voided = NewReceipt(TCrReceiptStatusEnum::esVoided);
+    open(voided);
+    EXPECT_TRUE(frame->imgVoid()->isVisible());
+    EXPECT_FALSE(frame->pgcDetails()->isTabVisible(frame->pgcDetails()->indexOf(frame->tbsDepositInfo())));
+    EXPECT_TRUE(frame->edtVoidReason()->isReadOnly());
+    frame.reset();
+
+    TCRReceipt& deposited = NewReceipt(TCrReceiptStatusEnum::esDeposited);
+    open(deposited);
+    EXPECT_FALSE(frame->imgVoid()->isVisible());
+    EXPECT_TRUE(frame->pgcDetails()->isTabVisible(frame->pgcDetails()->indexOf(frame->tbsDepositInfo())));
+    frame.reset();
+
+    TCRReceipt& r = NewReceipt();
+    AddLine(r, "FLAT", CrMoney("125.00"));
+    open(r);
+    EXPECT_FALSE(frame->edtCheckAmountPaid()->isReadOnly());
+    qor::Money dueSeen;
+    TCRMRWDetailFrame::SetCheckDetailsRunner(
+        [&dueSeen](TCRReceipt*, qor::Money due, qor::Money& total, std::string& numbers) {
+            dueSeen = due;
+            total = CrMoney("125.00");
+            numbers = "1001,1002";
+            return true;
+        });
+    QTest::mouseClick(frame->btnCheckDetails(), Qt::LeftButton);
+    EXPECT_EQ(dueSeen, CrMoney("125.00"));
+    EXPECT_EQ(frame->edtCheckNumbers()->text(), "1001,1002");
+    EXPECT_EQ(r.CheckNumbers(), "1001,1002");
+    EXPECT_EQ(r.CheckAmountPaid(), CrMoney("125.00"));
+    EXPECT_TRUE(frame->edtCheckAmountPaid()->isReadOnly());
+    frame->DisplayRecord();
+    frame->RefreshControlMetadata(frame.get());
+    EXPECT_FALSE(frame->edtCheckAmountPaid()->isReadOnly());
+}
+
+TEST_F(CrMRWDetailFrame, PicturesOfACashAndCheckReceiptOnEachTab)
+{
+    TCRReceipt& r = NewReceipt(TCrReceiptStatusEnum::esDeposited);
+    r.SetCustomerName("Jane Doe");
+    r.SetAddress1("12 Elm St");
+    r.SetAddress2("Apt 4");
+    r.SetCity("Millbrook");
+    r.SetState("MI");
+    r.SetZipcode("49001-1234");
+    r.SetMemo("Water and sewer, March");
+    r.SetDocumentnbr("INV-2031");
+    TCrReceiptDetailEntry& flat = AddLine(r, "FLAT", CrMoney("10.00"));
+    flat.SetQuantity(CrMoney("4"));
+    AddLine(r, "PCT", CrMoney("40.00"));
+    AddLine(r, "NONE", CrMoney("15.00"));
+    r.SetCashAmountPaid(CrMoney("20.00"));
+    r.SetCheckNumbers("1001,1002");
+    r.SetCheckAmountPaid(CrMoney("45.00"));
+    r.SetAmountDue(r.CRReceiptDetails().TotalAmount());
+    r.SetTotalAmountPaid(CrMoney("65.00"));
+    r.SetChangeDue(CrMoney("65.00") - r.CRReceiptDetails().TotalAmount());
+    open(r);
+    frame->resize(900, 620);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->lblAmountDue()->text(), "$65.00");
+    EXPECT_EQ(frame->lblChangeDue()->text(), "$0.00");
+    EXPECT_EQ(frame->edtCashAmountPaid()->text(), "20.00");
+    (void)qortest::saveScreenshot(*frame, "CRMRWDetailFrame");
+    const std::pair<QWidget*, const char*> tabs[] = {{frame->tbsNotes(), "CRMRWDetailFrameNotes"},
+                                                     {frame->tbsGLPreview(), "CRMRWDetailFrameGLPreview"},
+                                                     {frame->tbsDepositInfo(), "CRMRWDetailFrameDepositInfo"}};
+    for (const auto& [tab, picture] : tabs) {
+        frame->pgcDetails()->setCurrentWidget(tab);
+        QApplication::processEvents();
+        (void)qortest::saveScreenshot(*frame, picture);
+    }
+    // The G/L preview shows the receipt's distributions; Refresh sits just
+    // above the tab's bottom edge.
+    ASSERT_NE(frame->cxgGLPreview()->DataSource(), nullptr);
+    EXPECT_GT(frame->cxgGLPreview()->DataSource()->RecordCount(), 0);
+    EXPECT_EQ(frame->btnRefreshGlPreview()->geometry().bottom(), frame->tbsGLPreview()->height() - 2);
+}
+
+TEST_F(CrMRWDetailFrame, NewRecordShowsTheLinesFocusesWhatIsMissingAndWarnsWithoutAnEndorsementPrinter)
+{
+    TCRReceipt& r = NewReceipt();
+    open(r);
+    frame->pgcDetails()->setCurrentWidget(frame->tbsNotes());
+    qortest::TempDir dir;
+    TVelnorIniFile user(dir.file("user.ini"), "Usr");
+    TCRUserOption::SetFile(&user);
+    struct Restore {
+        ~Restore() { TCRUserOption::SetFile(nullptr); }
+    } restore;
+    TCRUserOption::WriteEndorseChecks(true);
+    TCRUserOption::WriteEndorsementPrinter("");
+    frame->NewRecord();
+    EXPECT_EQ(frame->pgcDetails()->currentWidget(), frame->tbsTransactions());
+    EXPECT_EQ(QApplication::focusWidget(), frame->framePayer()->cbCustomerName()) << "department and date given";
+    ASSERT_FALSE(presenter.Messages.empty());
+    EXPECT_EQ(presenter.Messages.back().Text, kCrRcptEndorseWarning);
+    TCRUserOption::WriteEndorseChecks(false);
+    const size_t shown = presenter.Messages.size();
+
+    frame->edtPaymentDate()->clear();
+    frame->NewRecord();
+    EXPECT_EQ(QApplication::focusWidget(), frame->edtPaymentDate());
+    frame->cbCrdeptid()->AssignText("");
+    frame->NewRecord();
+    EXPECT_EQ(QApplication::focusWidget(), frame->cbCrdeptid());
+    EXPECT_EQ(presenter.Messages.size(), shown) << "no warning while checks are not endorsed";
+}
+
+}  // namespace
