@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "CrGridRows.h"
 #include "QORCurrencyEdit.h"
 #include "QorAnsi.h"
 #include "QorApplicationExceptions.h"
@@ -26,6 +27,7 @@ constexpr int kCheckAmountColumn = 1;
 class TCrCheckDetailRow : public TCustomModel {
 public:
     static const ModelClass Class;
+    static constexpr const char* CollectionName = "Payments";
     std::string Number;
     qor::Money Amount;
 
@@ -48,28 +50,7 @@ public:
 };
 const ModelClass TCrCheckDetailRow::Class{"TCrCheckDetailRow", &MakeModel<TCrCheckDetailRow>};
 
-// The rows, published as "Payments" for the grid's rules.
-class TCrCheckDetailRows : public TCustomModel {
-public:
-    TCustomModels Rows{TCrCheckDetailRow::Class};
-
-    const TPropertyTable& PublishedProperties() const override
-    {
-        static const TPropertyTable table = [] {
-            TPropInfo rows;
-            rows.Name = "Payments";
-            rows.Kind = TTypeKind::tkClass;
-            rows.TypeName = "TCustomModels";
-            rows.GetObject = [](const IQorPublished& o) -> IQorPublished* {
-                return &const_cast<TCrCheckDetailRows&>(static_cast<const TCrCheckDetailRows&>(o)).Rows;
-            };
-            return TPropertyTable{rows};
-        }();
-        return table;
-    }
-    TCrCheckDetailRow* Row(int index) const { return static_cast<TCrCheckDetailRow*>(Rows.ModelAt(index)); }
-    int Count() const { return Rows.Count(); }
-};
+class TCrCheckDetailRows : public TCrGridRows<TCrCheckDetailRow> {};
 
 void TAmountRcvdOptions::Clear()
 {
@@ -179,7 +160,7 @@ void TCRMRWAmountRcvdForm::SaveToOptions(TAmountRcvdOptions& options) const
     options.Payments.Clear();
     std::string numbers;
     for (int i = 0; i < rows_->Count(); ++i) {
-        const TCrCheckDetailRow& row = *rows_->Row(i);
+        const TCrCheckDetailRow& row = *rows_->Item(i);
         options.Total += row.Amount;
         if (row.Amount <= qor::Money()) continue;
         options.Payments.Add(std::make_unique<TReceiptPayment>(row.Number, row.Amount));
@@ -193,7 +174,7 @@ void TCRMRWAmountRcvdForm::SaveToOptions(TAmountRcvdOptions& options) const
 qor::Money TCRMRWAmountRcvdForm::GridTotal() const
 {
     qor::Money total;
-    for (int i = 0; i < rows_->Count(); ++i) total += rows_->Row(i)->Amount;
+    for (int i = 0; i < rows_->Count(); ++i) total += rows_->Item(i)->Amount;
     return total;
 }
 
@@ -207,7 +188,7 @@ void TCRMRWAmountRcvdForm::focusedCellChanged(int row, int column)
     if (column == kCheckAmountColumn && row >= 0 && row < rows_->Count()) {
         // Entering an empty amount offers what is still due.
         const qor::Money remaining = amountDue_ - GridTotal();
-        if (remaining > qor::Money() && rows_->Row(row)->Amount.isZero())
+        if (remaining > qor::Money() && rows_->Item(row)->Amount.isZero())
             source_->SetValue(row, kCheckAmountHandle, QVariant(remaining.toDouble()));
     }
     refreshTotal();
@@ -220,7 +201,7 @@ bool TCRMRWAmountRcvdForm::CloseQuery(int modalResult)
     // A negative check would count in the total without becoming a
     // payment, so the checks and the check amount would disagree.
     for (int i = 0; i < rows_->Count(); ++i) {
-        const qor::Money amount = rows_->Row(i)->Amount;
+        const qor::Money amount = rows_->Item(i)->Amount;
         if (amount.isZero() || amount < qor::Money()) {
             ShowMsgDialog(amount.isZero() ? kCrCheckNeedsAmount : kCrCheckNotNegative, TMsgDlgType::mtError,
                           {TMsgDlgBtn::mbOK});

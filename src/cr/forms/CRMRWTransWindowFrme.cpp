@@ -11,6 +11,7 @@
 #include "CRReceiptDetails.h"
 #include "CRSummaryCodes.h"
 #include "CRTransactionCodeUtils.h"
+#include "CrGridRows.h"
 #include "KYDao.h"
 #include "KYDao_Domains.h"
 #include "KYSFiscalYear.h"
@@ -50,6 +51,7 @@ std::string transWindowFundOf(const std::string& accountText)
 class TCrTransWindowRow : public TCustomModel {
 public:
     static const ModelClass Class;
+    static constexpr const char* CollectionName = "Distributions";
     std::string SummaryCode, DebitNbr, CreditNbr, ReportingCat;
     qor::Money Amount;
 
@@ -78,28 +80,7 @@ public:
 };
 const ModelClass TCrTransWindowRow::Class{"TCrTransWindowRow", &MakeModel<TCrTransWindowRow>};
 
-// The rows, published as "Distributions" for the grid's rules.
-class TCrTransWindowRows : public TCustomModel {
-public:
-    TCustomModels Rows{TCrTransWindowRow::Class};
-
-    const TPropertyTable& PublishedProperties() const override
-    {
-        static const TPropertyTable table = [] {
-            TPropInfo rows;
-            rows.Name = "Distributions";
-            rows.Kind = TTypeKind::tkClass;
-            rows.TypeName = "TCustomModels";
-            rows.GetObject = [](const IQorPublished& o) -> IQorPublished* {
-                return &const_cast<TCrTransWindowRows&>(static_cast<const TCrTransWindowRows&>(o)).Rows;
-            };
-            return TPropertyTable{rows};
-        }();
-        return table;
-    }
-    TCrTransWindowRow* Row(int index) const { return static_cast<TCrTransWindowRow*>(Rows.ModelAt(index)); }
-    int Count() const { return Rows.Count(); }
-};
+class TCrTransWindowRows : public TCrGridRows<TCrTransWindowRow> {};
 
 TCRMRWTransWindowFrame::TCRMRWTransWindowFrame(QWidget* parent)
     : TQORUIFrame(parent),
@@ -250,7 +231,7 @@ int TCRMRWTransWindowFrame::RowCount() const
 
 std::string TCRMRWTransWindowFrame::CellText(int row, int column) const
 {
-    const TCrTransWindowRow& r = *rows_->Row(row);
+    const TCrTransWindowRow& r = *rows_->Item(row);
     switch (column) {
         case twColSummaryCode:
             return r.SummaryCode;
@@ -267,7 +248,7 @@ std::string TCRMRWTransWindowFrame::CellText(int row, int column) const
 
 bool TCRMRWTransWindowFrame::RowIsBlank(int row) const
 {
-    return row < 0 || row >= rows_->Count() || qor::TrimmedView(rows_->Row(row)->SummaryCode).empty();
+    return row < 0 || row >= rows_->Count() || qor::TrimmedView(rows_->Item(row)->SummaryCode).empty();
 }
 
 void TCRMRWTransWindowFrame::LoadRows()
@@ -301,7 +282,7 @@ void TCRMRWTransWindowFrame::LoadRows()
 qor::Money TCRMRWTransWindowFrame::RowsTotal() const
 {
     qor::Money total;
-    for (int i = 0; i < rows_->Count(); ++i) total += rows_->Row(i)->Amount;
+    for (int i = 0; i < rows_->Count(); ++i) total += rows_->Item(i)->Amount;
     return total;
 }
 
@@ -312,7 +293,7 @@ void TCRMRWTransWindowFrame::SaveRows()
     TCrReceiptDetailDistEntries& dists = line_->CrReceiptDetailDistEntries();
     dists.ClearModels();
     for (int i = 0; i < rows_->Count(); ++i) {
-        const TCrTransWindowRow& row = *rows_->Row(i);
+        const TCrTransWindowRow& row = *rows_->Item(i);
         if (row.Amount.isZero()) continue;
         TCrReceiptDetailDistEntry& entry = *dists.AddEntry();
         entry.SetSummarycode(row.SummaryCode);
@@ -334,7 +315,7 @@ void TCRMRWTransWindowFrame::SaveRows()
 void TCRMRWTransWindowFrame::CheckRowBeforePost(int row)
 {
     if (row < 0 || row >= rows_->Count()) return;
-    const TCrTransWindowRow& r = *rows_->Row(row);
+    const TCrTransWindowRow& r = *rows_->Item(row);
     TCrReceiptDetailDistEntry entry;
     entry.SetSummarycode(r.SummaryCode);
     entry.SetDebitAccntNbr(r.DebitNbr);
@@ -363,7 +344,7 @@ void TCRMRWTransWindowFrame::CheckBeforeClose()
             cycles.push_back(cycle);
         };
         for (int i = 0; i < rows_->Count(); ++i) {
-            const TCrTransWindowRow& r = *rows_->Row(i);
+            const TCrTransWindowRow& r = *rows_->Item(i);
             for (const std::string& fund : {transWindowFundOf(r.DebitNbr), transWindowFundOf(r.CreditNbr)})
                 if (!fund.empty()) collect(years.CycleCodeFor(fund));
             if (const TCRSummaryCode* summary = TCRSummaryCodeBusinessRules::FindByCode(r.SummaryCode))
@@ -373,7 +354,7 @@ void TCRMRWTransWindowFrame::CheckBeforeClose()
         const TCROption* option = CurrentCrOption();
         if (option && option->SharedCheckingAcctsBool()) {
             for (int i = 0; i < rows_->Count(); ++i) {
-                const TCrTransWindowRow& r = *rows_->Row(i);
+                const TCrTransWindowRow& r = *rows_->Item(i);
                 const TCRSummaryCode* summary = TCRSummaryCodeBusinessRules::FindByCode(r.SummaryCode);
                 TCrTransactionCodeUtils::CheckSharedCheckingFunds(summary ? summary->CrSummaryId() : 0, r.SummaryCode,
                                                                   messages, transWindowFundOf(r.CreditNbr),
@@ -402,7 +383,7 @@ void TCRMRWTransWindowFrame::focusedCellChanged(int row, int column)
 void TCRMRWTransWindowFrame::summaryCodeEntered(int row)
 {
     if (row < 0 || row >= rows_->Count()) return;
-    const std::string code = rows_->Row(row)->SummaryCode;
+    const std::string code = rows_->Item(row)->SummaryCode;
     if (qor::TrimmedView(code).empty()) {
         if (gridUtils_.FocusTarget) gridUtils_.FocusTarget->setFocus();
         return;
