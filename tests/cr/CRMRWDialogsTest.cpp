@@ -194,6 +194,37 @@ TEST_F(CrTransWindow, RowsInTwoCyclesAreRefusedAndStayAsTyped)
     EXPECT_EQ(form.frameTransWindow()->CellText(1, twColDebitNbr), "300-000-10100.000");
 }
 
+TEST_F(CrTransWindow, TheRowAndClosingChecksListEveryMessageAndKeepTheRows)
+{
+    TCRReceipt& receipt = NewReceipt();
+    TCrReceiptDetailEntry& line = WindowLine(receipt);
+    {
+        // The row being posted: both sides alike and no amount.
+        TCRMRWTransWindowForm form(nullptr, &receipt);
+        form.SetDetailLine(&line);
+        AddRow(form, "WATER", "100-000-10100.000", "100-000-10100.000", "0");
+        form.frameTransWindow()->cxgCrReceiptDetailDistEntries()->SetFocusedCell(0, twColAmount);
+        form.btnOK()->click();
+        EXPECT_EQ(form.result(), mrNone);
+        ASSERT_EQ(Asked().size(), 1u);
+        EXPECT_NE(Asked()[0].find("The Debit Nbr may not match the Credit Nbr."), std::string::npos) << Asked()[0];
+        EXPECT_NE(Asked()[0].find("You must enter an amount before you may save this line."), std::string::npos);
+        EXPECT_EQ(form.frameTransWindow()->CellText(0, twColCreditNbr), "100-000-10100.000");
+    }
+    // Shared checking: the two sides of a row must share a fund.
+    SetOptions("n", true);
+    presenter.Messages.clear();
+    TCRMRWTransWindowForm form(nullptr, &receipt);
+    form.SetDetailLine(&line);
+    AddRow(form, "WATER", "100-000-10100.000", "200-000-40000.000", "3");
+    form.btnOK()->click();
+    EXPECT_EQ(form.result(), mrNone);
+    ASSERT_FALSE(Asked().empty());
+    EXPECT_NE(Asked().back().find("Your debit and credit account numbers must be in the same fund."), std::string::npos)
+        << Asked().back();
+    EXPECT_EQ(form.frameTransWindow()->RowCount(), 1);
+}
+
 TEST_F(CrTransWindow, ZeroRowsAreDroppedAndTheTotalIsExact)
 {
     TCRReceipt& receipt = NewReceipt();
