@@ -22,6 +22,7 @@ pictures=(
   CRMRWNSFVoidReasonForm CRMRWNSFVoidReasonFormReadOnly
   CRMRWQuickSearchForm CRMRWListViewForm
   CRMRWPayerFrame CRMRWDetailFrame CRMRWDetailFrameNotes CRMRWDetailFrameGLPreview CRMRWDetailFrameDepositInfo
+  CRMRWAmountRcvdForm CRMRWTransWindowForm CRMRWTransWindowFormReturned
   CRPreferencesGeneralPanel CRPreferencesWorkstationPanel CRPreferencesAccountsPanel KYSPrefsSystemConfigPanel KYSPrefsReportMessagesPanel KYSPrefsOptionalMessagesPanel cr_preferences_dialog
 )
 run=()
