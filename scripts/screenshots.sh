@@ -19,6 +19,7 @@ pictures=(
   CrPayerWindow CrPayerWindowDetail
   cr_transaction_codes_window cr_transaction_codes_list cr_copy_transaction_codes
   CrQuickCodesToolWindowList
+  CrRCTFormView CrRCTFormNew CRReasonCodeAddForm
   CRPreferencesGeneralPanel CRPreferencesWorkstationPanel CRPreferencesAccountsPanel KYSPrefsSystemConfigPanel KYSPrefsReportMessagesPanel KYSPrefsOptionalMessagesPanel cr_preferences_dialog
 )
 run=()

@@ -18,6 +18,9 @@
 #include "CRMCWFrm.h"
 #include "CRDepartmentBusinessRules.h"
 #include "CRReportingCatBusinessRules.h"
+#include "CRComboReasonCodes.h"
+#include "CRReasonCodeBusinessRules.h"
+#include "CrRCTFrm.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRSummaryCodes.h"
 #include "CrDepositRecTransmittalBusinessRules.h"
@@ -74,6 +77,7 @@ void RegisterCrModelClasses(KYDao::TStorage& storage)
     RegisterCrDepartmentClass(storage);
     RegisterCrPaymentTypeClasses(storage);
     RegisterCrReportingCatClass(storage);
+    RegisterCrReasonCodeClass(storage);
     RegisterCrCodeClasses(storage);
     RegisterCrOptionClass(storage);
     RegisterCrCustomerClass(storage);
@@ -103,6 +107,7 @@ void RegisterCashReceiptsProgram()
     RegisterCrTranCodeWindows();
     RegisterBBBanksToolForms();
     RegisterCrQuickCodeToolForms();
+    RegisterCrReasonCodeToolForms();
     RegisterReportEmailPreferencesForm();
     RegisterCrPreferencesForms();
     RegisterKysPreferencePanels();
@@ -140,6 +145,7 @@ void RegisterCashReceiptsProgram()
     TCrComboObservers::SetSlot(8, [] { return &CrQuickCodesConfigure(); });
     TCrComboObservers::SetSlot(13, [] { return &CrTranCodesConfigure(); });
     TCrComboObservers::SetSlot(14, [] { return &CrTranCodesSearchConfigure(); });
+    TCrComboObservers::SetSlot(16, [] { return &CrReasonCodesConfigure(); });
     // A database opened: both transaction-code caches are read again.
     TCRMainForm::AddComboObserverRegistration([](bool add) {
         if (!add) return;
