@@ -20,6 +20,7 @@ pictures=(
   cr_transaction_codes_window cr_transaction_codes_list cr_copy_transaction_codes
   CrQuickCodesToolWindowList
   CrRCTFormView CrRCTFormNew CRReasonCodeAddForm
+  CRMRWQuickSearchForm CRMRWListViewForm
   CRPreferencesGeneralPanel CRPreferencesWorkstationPanel CRPreferencesAccountsPanel KYSPrefsSystemConfigPanel KYSPrefsReportMessagesPanel KYSPrefsOptionalMessagesPanel cr_preferences_dialog
 )
 run=()

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "CRListReceipts.h"
 #include "CRPaymentTypeBusinessRules.h"
 #include "KYAccountUtils.h"
 #include "KYDao.h"
@@ -274,6 +275,7 @@ void RegisterCrListRowClasses(KYDao::TStorage& storage)
     storage.SetCrListTransactionCodesClass(TCRListTransactionCode::Class);
     storage.SetCrListCustomersClass(TCRListCustomer::Class);
     storage.SetCrListDepositsClass(TCRListDeposit::Class);
+    RegisterCrListReceiptClasses(storage);
 }
 
 // --- Rules over a list row ----------------------------------------------------------

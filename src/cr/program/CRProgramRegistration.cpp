@@ -16,6 +16,7 @@
 #include "CRCustomerCategoryBusinessRules.h"
 #include "CRCustomerToolFrms.h"
 #include "CRMCWFrm.h"
+#include "CRMRWListViewFrm.h"
 #include "CRDepartmentBusinessRules.h"
 #include "CRReportingCatBusinessRules.h"
 #include "CRComboReasonCodes.h"
@@ -105,6 +106,7 @@ void RegisterCashReceiptsProgram()
     RegisterCrPayerWindowForms();
     RegisterCrSummaryCodeToolForms();
     RegisterCrTranCodeWindows();
+    RegisterCrReceiptListForms();
     RegisterBBBanksToolForms();
     RegisterCrQuickCodeToolForms();
     RegisterCrReasonCodeToolForms();
