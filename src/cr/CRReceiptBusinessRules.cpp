@@ -435,9 +435,14 @@ void TCRReceipt::LineDeleted(const TCrReceiptDetailEntry* deleted)
 void TCRReceipt::AmountsFromLines(qor::Money total)
 {
     if (CurrentStatus() == TCrReceiptStatusEnum::esReturned) {
+        // Paid back by check in full: the check setter must not split the
+        // amount into cash against an amount due not yet set.
+        const bool calculating = CalculatingAmounts;
+        CalculatingAmounts = true;
         SetTotalAmountPaid(total);
         SetCheckAmountPaid(total);
         SetAmountDue(total);
+        CalculatingAmounts = calculating;
         Announce({"AmountDue", "CheckAmountPaid", "TotalAmountPaid"});
         return;
     }
@@ -477,7 +482,9 @@ void TCRReceipt::LoadQuickCode(int32_t quickCodeId)
         throw;
     }
     lines.OnDeleteItem = std::move(onDelete);
-    Announce({"CRReceiptDetails"});
+    Publisher ? Publisher->MarkPropertyChanged("CRReceiptDetails") : void();
+    // Merged lines are assigned, not typed: the amount due follows them here.
+    AmountsFromLines(lines.TotalAmount());
 }
 
 void TCRReceipt::CollectAccountWarnings(qor::StringList& messages)
@@ -628,7 +635,10 @@ bool TCRReceiptBusinessRules::UseDefaultPaymentType = true;
 
 TCRReceiptBusinessRules::TCRReceiptBusinessRules(TCRReceipt& receipt,
                                                  std::unique_ptr<IQorTransactionDateValidator> validator)
-    : TKYSBusinessRules(&receipt), receipt_(&receipt), dateValidator_(std::move(validator))
+    : TKYSBusinessRules(&receipt),
+      receipt_(&receipt),
+      receiptLife_(receipt.LifeToken()),
+      dateValidator_(std::move(validator))
 {
     receipt.Publisher = &ChangePublisher();
     if (!dateValidator_) dateValidator_ = std::make_unique<TKYFiscalYearDateValidator>();
@@ -636,7 +646,7 @@ TCRReceiptBusinessRules::TCRReceiptBusinessRules(TCRReceipt& receipt,
 
 TCRReceiptBusinessRules::~TCRReceiptBusinessRules()
 {
-    if (receipt_ && receipt_->Publisher == &ChangePublisher()) receipt_->Publisher = nullptr;
+    if (receipt_ && !receiptLife_.expired() && receipt_->Publisher == &ChangePublisher()) receipt_->Publisher = nullptr;
 }
 
 std::unique_ptr<TCRReceiptBusinessRules> TCRReceiptBusinessRules::CreateEmpty(
@@ -855,6 +865,8 @@ void TCRReceiptBusinessRules::LoadCheckPayments(TReceiptPayments& payments)
 
 void TCRReceiptBusinessRules::StoreCheckPayments(const TReceiptPayments& payments)
 {
+    // The stored rows are read first, so that they are replaced too.
+    receipt_->CRReceiptCheckDetails();
     KYDao::TStorage& storage = KYDao::SuiteStorage();
     TCrReceiptCheckDetails& rows = storage.CrReceiptCheckDetailsWorking();
     const int32_t key = receipt_->CrReceiptId();

@@ -148,6 +148,9 @@ public:
 
     // Releases the lazily read collections; they are read again on next use.
     void ResetOwned();
+    // Expires when the receipt is freed (the storage frees its receipts at
+    // every apply): rules that outlive their receipt leave it alone.
+    std::weak_ptr<void> LifeToken() const { return life_; }
 
 private:
     void BindLineEvents();
@@ -167,6 +170,7 @@ private:
     std::unique_ptr<TCrReceiptLoadGLPreview> previewBuilder_;
     TCrReceiptBanks* banks_ = nullptr;
     TCrReceiptCheckDetails* checks_ = nullptr;
+    std::shared_ptr<void> life_ = std::make_shared<int>(0);
 };
 
 // Messages of the receipt checks.
@@ -267,6 +271,7 @@ public:
 
 private:
     TCRReceipt* receipt_;
+    std::weak_ptr<void> receiptLife_;
     std::unique_ptr<IQorTransactionDateValidator> dateValidator_;
     // Row counts of the working collections before the save added its rows.
     int savedDetails_ = -1, savedDists_ = 0, savedBanks_ = 0, savedChecks_ = 0;

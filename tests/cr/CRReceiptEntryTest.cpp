@@ -207,7 +207,7 @@ TEST_F(CrReceiptEntry, ADepartmentChangeDropsTheLinesAndAmounts)
     EXPECT_EQ(1, first.CRReceiptDetails().Count());
 
     TCRReceipt& r = Edited();
-    AddLine(r, "NONE", CrMoney("10.00"));
+    TypeLine(r, "NONE", CrMoney("10.00"));
     r.SetAmountDue(CrMoney("10.00"));
     r.SetCheckNumbers("77");
     r.SetCheckAmountPaid(CrMoney("12.00"));
@@ -287,14 +287,13 @@ TEST_F(CrReceiptEntry, SavingTwiceGivesTwoNumbers)
     r.SetCashAmountPaid(CrMoney("10.00"));
     rules->SaveData();
     EXPECT_EQ(100, r.ReceiptNum());
-    storage.ApplyUpdates();
     rules->SaveData();
     EXPECT_EQ(101, r.ReceiptNum());
+    const std::string id = std::to_string(r.CrReceiptId());
     storage.ApplyUpdates();
-    EXPECT_EQ("101",
-              Value("select RECEIPT_NUM from CR_RECEIPTS where CR_RECEIPT_ID = " + std::to_string(r.CrReceiptId())));
-    EXPECT_EQ("CR",
-              Value("select HAS_COME_FROM from CR_RECEIPTS where CR_RECEIPT_ID = " + std::to_string(r.CrReceiptId())));
+    EXPECT_EQ("101", Value("select RECEIPT_NUM from CR_RECEIPTS where CR_RECEIPT_ID = " + id));
+    EXPECT_EQ("CR", Value("select HAS_COME_FROM from CR_RECEIPTS where CR_RECEIPT_ID = " + id));
+    EXPECT_EQ("6", Value("select CR_PAYMENT_TYPE_ID from CR_RECEIPTS where CR_RECEIPT_ID = " + id));
 }
 
 }  // namespace
@@ -305,7 +304,7 @@ using crtest::CrMoney;
 
 // The lines as the clerk types them: the code's calculation, the amount due
 // following the lines, the quick code, the check rows and the warnings.
-class CrReceiptLines : public crtest::CrReceiptsDbTest {
+class CrReceiptEntryLines : public crtest::CrReceiptsDbTest {
 protected:
     void SetUp() override
     {
@@ -331,18 +330,27 @@ protected:
     }
     TCRReceiptBusinessRules& RulesOf(const TCRReceipt& receipt)
     {
-        for (auto& rules : rules_)
-            if (&rules->Receipt() == &receipt) return *rules;
+        // The newest first: a freed receipt's rules may name the same address.
+        for (auto it = rules_.rbegin(); it != rules_.rend(); ++it)
+            if (&(*it)->Receipt() == &receipt) return **it;
         throw std::logic_error("no rules");
     }
     std::string Count(const std::string& table, int receiptId)
     {
         return Value("select count(*) from " + table + " where CR_RECEIPT_ID = " + std::to_string(receiptId));
     }
+    // The stored receipt read from the database under new rules.
+    TCRReceipt& Reloaded(int id)
+    {
+        TCRReceipt* receipt = TCRReceipt::FindCrReceipt(id);
+        if (!receipt) throw std::logic_error("not stored");
+        rules_.push_back(std::make_unique<TCRReceiptBusinessRules>(*receipt));
+        return *receipt;
+    }
     std::vector<std::unique_ptr<TCRReceiptBusinessRules>> rules_;
 };
 
-TEST_F(CrReceiptLines, TheCodesCalculationFillsTheLine)
+TEST_F(CrReceiptEntryLines, TheCodesCalculationFillsTheLine)
 {
     struct Case {
         const char* code;
@@ -372,14 +380,14 @@ TEST_F(CrReceiptLines, TheCodesCalculationFillsTheLine)
     flat.SetTransactionCode("FLAT");
     flat.SetQuantity(CrMoney("3"));
     EXPECT_EQ("7.5000", flat.Amount().toString());
-    AddLine(r, "NONE", CrMoney("2.50"));
+    TypeLine(r, "NONE", CrMoney("2.50"));
     EXPECT_EQ("10.0000", r.AmountDue().toString());
     EXPECT_EQ("10.0000 0.0000 10.0000 0.0000", r.CashAmountPaid().toString() + " " + r.CheckAmountPaid().toString() +
                                                    " " + r.TotalAmountPaid().toString() + " " +
                                                    r.ChangeDue().toString());
 }
 
-TEST_F(CrReceiptLines, ANoneCodeWithSeveralRowsIsRefusedOnTheLine)
+TEST_F(CrReceiptEntryLines, ANoneCodeWithSeveralRowsIsRefusedOnTheLine)
 {
     TCRReceipt& r = Edited();
     TCrReceiptDetailEntry& line = *r.CRReceiptDetails().AddLine();
@@ -397,12 +405,12 @@ TEST_F(CrReceiptLines, ANoneCodeWithSeveralRowsIsRefusedOnTheLine)
     EXPECT_EQ("", line.Memo);
 }
 
-TEST_F(CrReceiptLines, TheAmountDueFollowsChangedAndDeletedLines)
+TEST_F(CrReceiptEntryLines, TheAmountDueFollowsChangedAndDeletedLines)
 {
     TCRReceipt& r = Edited();
-    AddLine(r, "NONE", CrMoney("10.00"));
-    AddLine(r, "NONE", CrMoney("10.00"));
-    AddLine(r, "CRED", CrMoney("5.00"));
+    TypeLine(r, "NONE", CrMoney("10.00"));
+    TypeLine(r, "NONE", CrMoney("10.00"));
+    TypeLine(r, "CRED", CrMoney("5.00"));
     EXPECT_EQ("25.0000", r.AmountDue().toString());
     EXPECT_EQ("25.0000", r.CashAmountPaid().toString());
     // Deleting one of two equal lines leaves the other in the total.
@@ -412,14 +420,14 @@ TEST_F(CrReceiptLines, TheAmountDueFollowsChangedAndDeletedLines)
 
     // A returned item is paid back by check in full.
     TCRReceipt& returned = Edited(TCrReceiptStatusEnum::esReturned);
-    AddLine(returned, "NONE", CrMoney("8.00"));
+    TypeLine(returned, "NONE", CrMoney("8.00"));
     EXPECT_EQ("-8.0000", returned.AmountDue().toString());
     EXPECT_EQ("-8.0000", returned.CheckAmountPaid().toString());
     EXPECT_EQ("-8.0000", returned.TotalAmountPaid().toString());
     EXPECT_EQ("0.0000", returned.CashAmountPaid().toString());
 }
 
-TEST_F(CrReceiptLines, AQuickCodeReplacesTheLines)
+TEST_F(CrReceiptEntryLines, AQuickCodeReplacesTheLines)
 {
     Exec(
         "insert into CR_QUICK_CODES (CR_QUICK_CODE_ID, CR_DEPT_ID, QUICK_CODE_DESCR, ACTIVE_YN, "
@@ -449,7 +457,7 @@ TEST_F(CrReceiptLines, AQuickCodeReplacesTheLines)
     EXPECT_EQ(0, r.CRReceiptDetails().Count());
 }
 
-TEST_F(CrReceiptLines, CheckPaymentsGoToTheCheckRowsAndBack)
+TEST_F(CrReceiptEntryLines, CheckPaymentsGoToTheCheckRowsAndBack)
 {
     TCRReceipt& r = Edited();
     AddLine(r, "NONE", CrMoney("30.00"));
@@ -466,37 +474,42 @@ TEST_F(CrReceiptLines, CheckPaymentsGoToTheCheckRowsAndBack)
     payments.Add(std::make_unique<TReceiptPayment>("1001", CrMoney("10.00")));
     rules.StoreCheckPayments(payments);
     rules.SaveData();
-    storage.ApplyUpdates();
     const int id = r.CrReceiptId();
+    storage.ApplyUpdates();
     EXPECT_EQ("2", Count("CR_RECEIPT_CHECK_DETAILS", id));
 
-    r.ResetOwned();
-    EXPECT_TRUE(r.HasChecksToEndorse());
+    // Read again, as the window does after an apply.
+    TCRReceipt& stored = Reloaded(id);
+    EXPECT_TRUE(stored.HasChecksToEndorse());
     TReceiptPayments read;
-    rules.LoadCheckPayments(read);
+    RulesOf(stored).LoadCheckPayments(read);
     ASSERT_EQ(2, read.ItemCount());
     EXPECT_EQ("1001", read.Items(0).CheckNumber);
     EXPECT_EQ("10.0000", read.Items(0).Amount.toString());
     EXPECT_EQ("2002", read.Items(1).CheckNumber);
 
     // Stored again: the receipt's rows are replaced, not added to.
+    TCRReceipt& again = Reloaded(id);
     TReceiptPayments one;
     one.Add(std::make_unique<TReceiptPayment>("3003", CrMoney("30.00")));
-    rules.StoreCheckPayments(one);
+    RulesOf(again).StoreCheckPayments(one);
     storage.ApplyUpdates();
     EXPECT_EQ("1", Count("CR_RECEIPT_CHECK_DETAILS", id));
     EXPECT_EQ("3003",
               Value("select CHECK_NUMBER from CR_RECEIPT_CHECK_DETAILS where CR_RECEIPT_ID = " + std::to_string(id)));
 }
 
-TEST_F(CrReceiptLines, WarningsNameTheAccountsTheLedgerLacks)
+TEST_F(CrReceiptEntryLines, WarningsNameTheAccountsTheLedgerLacks)
 {
+    Exec(
+        "insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, SUBACCOUNT_CODE, DESCRIPTION) values "
+        "('100', '000', '10100', '000', 'Cash')");
     TCRReceipt& r = Edited();
     AddLine(r, "NONE", CrMoney("10.00"));
     AddLine(r, "CRED", CrMoney("4.00"));
     qor::StringList messages;
     r.CollectAccountWarnings(messages);
-    // The summary's credit account is not in this ledger; CRED's own debit is.
+    // The revenue accounts are not in this ledger; the cash account is.
     ASSERT_EQ(2, messages.count());
     EXPECT_EQ("Account Number \"100-000-40000.000\" on line with description \"NONE fees\" was not found in G/L. ",
               messages[0]);
@@ -507,17 +520,27 @@ TEST_F(CrReceiptLines, WarningsNameTheAccountsTheLedgerLacks)
     r.RecordWarnings();
     r.RecordWarnings();  // recorded again, not added to
     EXPECT_TRUE(r.HasWarnings());
-    storage.ApplyUpdates();
+    RulesOf(r).SaveData();  // and once more by the save
     const int id = r.CrReceiptId();
-    EXPECT_EQ("2", Count("CR_RECEIPTS_WARNINGS", id));
-    r.RecordWarnings();
     storage.ApplyUpdates();
     EXPECT_EQ("2", Count("CR_RECEIPTS_WARNINGS", id));
-    r.RemoveWarnings();
-    EXPECT_FALSE(r.HasWarnings());
+    EXPECT_EQ("Account Number \"100-000-40000.000\" on line with description \"NONE fees\" was not found in G/L. ",
+              Value("select first 1 DESCR from CR_RECEIPTS_WARNINGS where CR_RECEIPT_ID = " + std::to_string(id) +
+                    " order by CR_RECEIPT_WARNING_ID"));
+
+    // A stored receipt read again records its warnings again in place of
+    // the stored ones.
+    TCRReceipt& stored = Reloaded(id);
+    EXPECT_TRUE(stored.HasWarnings());
+    stored.RecordWarnings();
+    storage.ApplyUpdates();
+    EXPECT_EQ("2", Count("CR_RECEIPTS_WARNINGS", id));
+    TCRReceipt& again = Reloaded(id);
+    again.RemoveWarnings();
+    EXPECT_FALSE(again.HasWarnings());
     storage.ApplyUpdates();
     EXPECT_EQ("0", Count("CR_RECEIPTS_WARNINGS", id));
-    EXPECT_FALSE(r.HasWarnings());
+    EXPECT_FALSE(Reloaded(id).HasWarnings());
 }
 
 }  // namespace
