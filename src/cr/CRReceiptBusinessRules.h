@@ -5,6 +5,8 @@
 // they changed), its deposit amounts per bank account and its ledger
 // preview.
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,9 +16,14 @@
 #include "KYSBusinessRules.h"
 #include "Money.h"
 #include "QorExposePkInterface.h"
+#include "QorTransactionDateRule.h"
+#include "StringList.h"
 
 class TCRDepartment;
+class TCrReceiptDetailEntry;
 class TCrReceiptDetailEntries;
+class TReceiptPayments;
+class TQORUIPublisher;
 class TCrReceiptDetailDistEntries;
 class TCrReceiptLoadGLPreview;
 
@@ -29,6 +36,16 @@ public:
     int32_t PrimaryKeyValue() const override { return CrReceiptId(); }
     // Filled from the database: the receipt counts as initialized.
     void DataLoaded() override { IsDataInitialized = true; }
+    const TPropertyTable& PublishedProperties() const override;
+
+    // The columns with behaviour: the payment amounts follow one another,
+    // a new payment type sets the status and which amounts may be typed, a
+    // new receipt date moves the transaction date, a new department drops
+    // the lines, and the void reason and memo keep 1024 characters.
+    void SetColInt(int column, int64_t value) override;
+    void SetColMoney(int column, qor::Money value) override;
+    void SetColNumber(int column, double value) override;
+    void SetColText(int column, std::string_view value) override;
 
     // The receipt of the working collection with that key, else read from
     // the database, else null.
@@ -46,11 +63,30 @@ public:
     TCrReceiptStatusEnum CurrentStatus() const;
     void ChangeStatus(TCrReceiptStatusEnum status);
     bool IsVoided() const { return CurrentStatus() == TCrReceiptStatusEnum::esVoided; }
+    // The status row's code text; empty when there is none.
+    std::string StatusStr() const;
+    bool HasBeenReturnedYnBool() const;
+    void SetHasBeenReturnedYnBool(bool value);
+    // The transaction date may be typed unless the deposit sets it (posting
+    // by deposit, not a returned item).
+    bool TransactionDateEditable() const;
+    void UpdateTransactionDateEditable();
 
     // Set after the row was loaded, after the reader filled the lines and
-    // after the rules created a new receipt; the line recalculation acts only
-    // then.
+    // after the rules created a new receipt; the payment setters and the line
+    // recalculation act only then.
     bool IsDataInitialized = false;
+    // Set while CalculateAmounts runs: the payment setters do not
+    // recalculate then.
+    bool CalculatingAmounts = false;
+    // Set while the receipt is voided: amounts stay as they are.
+    bool Voiding = false;
+    bool AutoCalculateAmounts = true;
+    // The transaction date before its last change.
+    double PriorTransactionDate = 0;
+    // The publisher of the rules that edit the receipt (not owned); the
+    // setters notify only through it.
+    TQORUIPublisher* Publisher = nullptr;
     // Written as a returned item: bank totals never positive, the
     // return-receipt accounts replace the resolved ones.
     bool EnteredAsReturnedItem = false;
@@ -66,6 +102,8 @@ public:
 
     // The receipt's rows of cr_receipt_banks, read on first use and kept.
     TCrReceiptBanks& CrReceiptBanks();
+    // The receipt's check rows ordered by check number, read on first use.
+    TCrReceiptCheckDetails& CRReceiptCheckDetails();
     qor::Money TotalForBankAccount(int64_t bankId, std::string_view bankAccountCode);
     // Forgets the bank rows read; they are read again on next use.
     void ReleaseBanks();
@@ -83,6 +121,25 @@ public:
     // The payment code of the receipt's payment type; the cash drawer when
     // the type is unknown.
     TCrPaymentCodesEnum CrPaymentTypeEnum() const;
+    // The quick code's lines of active codes replace the receipt's lines.
+    void LoadQuickCode(int32_t quickCodeId);
+    // Check numbers typed or check rows stored.
+    bool HasChecksToEndorse();
+
+    // Warnings shown before deposits: one per distribution account (debit,
+    // then credit) that the ledger does not have.
+    void CollectAccountWarnings(qor::StringList& messages);
+    // Replaces the receipt's warning rows by the current warnings (pending
+    // changes of the working collection).
+    void RecordWarnings();
+    // Deletes the receipt's warning rows, stored and pending.
+    void RemoveWarnings();
+    bool HasWarnings();
+
+    // Total paid and change from the amount due: away from the cash drawer
+    // the total is the amount due; at the drawer cash and check add up, cash
+    // taking the rest of the amount due when cashFromDue.
+    void CalculateAmounts(bool cashFromDue, bool notifyCheck);
     // The detail writer's rows (only when the lines changed).
     void SaveTransactions();
     // One check row from the typed check numbers and amount, unless the
@@ -91,15 +148,29 @@ public:
 
     // Releases the lazily read collections; they are read again on next use.
     void ResetOwned();
+    // Expires when the receipt is freed (the storage frees its receipts at
+    // every apply): rules that outlive their receipt leave it alone.
+    std::weak_ptr<void> LifeToken() const { return life_; }
 
 private:
     void BindLineEvents();
+    void LineChanged(TCrReceiptDetailEntry& line);
+    void LineDeleted(const TCrReceiptDetailEntry* line);
+    // The amount due (and on a returned item the paid amounts) from the
+    // lines' total.
+    void AmountsFromLines(qor::Money total);
+    void PaymentTypeChanged();
+    void DepartmentChanged();
+    // Marks the names, then metadata and a refresh (nothing without publisher).
+    void Announce(std::initializer_list<const char*> names);
 
     std::unique_ptr<TCrReceiptDetailEntries> details_;
     std::unique_ptr<TCrReceiptDetailEntries> loadedDetails_;
     std::unique_ptr<TCrReceiptDetailDistEntries> preview_;
     std::unique_ptr<TCrReceiptLoadGLPreview> previewBuilder_;
     TCrReceiptBanks* banks_ = nullptr;
+    TCrReceiptCheckDetails* checks_ = nullptr;
+    std::shared_ptr<void> life_ = std::make_shared<int>(0);
 };
 
 // Messages of the receipt checks.
@@ -128,11 +199,11 @@ inline constexpr const char* kCrRcptRequiredTotal =
     "The total amount for this receipt must be %m. The current receipt amount is %m. Please change the "
     "distributions so that the total matches the required amount.";
 
+inline constexpr const char* kCrRcptAccountMissing =
+    "Account Number \"%1\" on line with description \"%2\" was not found in G/L. ";
 inline constexpr const char* kCrRcptPostingNotAvailable =
     "Receipts cannot be saved while the ledger is posted by receipt: posting a single receipt is not available "
     "in this version.  Please post by deposit.";
-
-class IQorTransactionDateValidator;
 
 // The rules of one receipt: its checks before a save (every message at
 // once) and the lookups the receipts window needs.
@@ -141,8 +212,38 @@ public:
     explicit TCRReceiptBusinessRules(TCRReceipt& receipt,
                                      std::unique_ptr<IQorTransactionDateValidator> validator = nullptr);
     ~TCRReceiptBusinessRules() override;
+    // Rules over a new receipt added to the storage's working collection
+    // (marked initialized; InitNewItem gives it its defaults).
+    static std::unique_ptr<TCRReceiptBusinessRules> CreateEmpty(
+        std::unique_ptr<IQorTransactionDateValidator> validator = nullptr);
 
     TCRReceipt& Receipt() const { return *receipt_; }
+    bool HasReceipt() const { return receipt_ != nullptr; }
+
+    // New receipts take the user's default department (the receipts window
+    // turns it off while it copies an edited receipt) and payment type.
+    static bool UseDefaultDepartment;
+    static bool UseDefaultPaymentType;
+
+    // Set by the window: 0 browse, 2 new.
+    int EditMode = 0;
+    void SetEditMode(int mode) { EditMode = mode; }
+
+    // A real key at once, number 0 (given at save), the user's default
+    // department and payment type, the remembered dates (the transaction
+    // date blank when the deposit sets it), status not deposited.
+    void InitNewItem() override;
+    // The checks, then the save.
+    void CheckRules();
+    // Asks first; on Yes the receipt leaves the working collection.
+    void DeleteRow();
+    void DeleteData() override { DeleteRow(); }
+    // Takes the receipt out of the working collection; the rules hold no
+    // receipt afterwards.
+    void RemoveReceipt();
+    // Whether the date falls in a prior fiscal year for the receipt's cycle;
+    // the fiscal-year rule raises for a date outside the allowed years.
+    bool IsPriorYearDate(double date);
 
     // The checks alone, in their fixed order; one EQorSimpleOrDetailException
     // with every message. Sets the cycle code, the amount due and (posting
@@ -159,16 +260,33 @@ public:
     // a duplicate).
     void TakeNewReceiptNumber();
 
+    // The check rows as the amount-received form shows them, and back: the
+    // receipt's pending check rows are replaced by one row per payment.
+    void LoadCheckPayments(TReceiptPayments& payments);
+    void StoreCheckPayments(const TReceiptPayments& payments);
+
     // Debit accounts of the preview missing from the ledger, each once,
     // joined by ",".
     void MissingLedgerAccounts(std::string& list, int& count);
 
 private:
     TCRReceipt* receipt_;
+    std::weak_ptr<void> receiptLife_;
     std::unique_ptr<IQorTransactionDateValidator> dateValidator_;
     // Row counts of the working collections before the save added its rows.
     int savedDetails_ = -1, savedDists_ = 0, savedBanks_ = 0, savedChecks_ = 0;
 };
+
+// The dates a new receipt starts with, and the remembering of a saved
+// receipt's dates. The receipts-window user options answer them once they
+// are set here; until then a new receipt starts on today's date and nothing
+// is remembered.
+struct TCrReceiptDateDefaults {
+    std::function<double()> PaymentDate;
+    std::function<double()> TransactionDate;
+    std::function<void(double transactionDate, double paymentDate)> Remember;
+};
+TCrReceiptDateDefaults& CrReceiptDateDefaults();
 
 // The business class of cr_receipts in the storage's slot.
 void RegisterCrReceiptClasses(KYDao::TStorage& storage);

@@ -208,6 +208,8 @@ TEST_F(CrReceiptSave, TheAppliedReceiptReadsBackWithItsNewestNumber)
     EXPECT_EQ("10.0000", StoredDistTotal(id));
     EXPECT_EQ("10.0000", StoredBankTotal(id));
     EXPECT_EQ("1", Count("CR_RECEIPT_CHECK_DETAILS", id));
+    // Neither account of the summary code is in this ledger.
+    EXPECT_EQ("2", Count("CR_RECEIPTS_WARNINGS", id));
     EXPECT_EQ("1234",
               Value("select CHECK_NUMBER from CR_RECEIPT_CHECK_DETAILS where CR_RECEIPT_ID = " + std::to_string(id)));
 }
@@ -233,6 +235,7 @@ TEST_F(CrReceiptSave, AFailedApplyThenARetryStoresEveryRowOnce)
     EXPECT_EQ("10.0000", StoredDistTotal(id));
     EXPECT_EQ("10.0000", StoredBankTotal(id));
     EXPECT_EQ("1", Count("CR_RECEIPT_CHECK_DETAILS", id));
+    EXPECT_EQ("2", Count("CR_RECEIPTS_WARNINGS", id));
 }
 
 TEST_F(CrReceiptSave, PostingByReceiptIsRefusedBeforeAnythingIsAdded)

@@ -70,6 +70,16 @@ TCRReceipt& CrReceiptsDbTest::NewReceipt(TCrReceiptStatusEnum status)
 
 TCrReceiptDetailEntry& CrReceiptsDbTest::AddLine(TCRReceipt& receipt, const std::string& code, qor::Money amount)
 {
+    TCrReceiptDetailEntries& lines = receipt.CRReceiptDetails();
+    auto changed = std::move(lines.OnChangeItem);
+    lines.OnChangeItem = nullptr;
+    TCrReceiptDetailEntry& line = TypeLine(receipt, code, amount);
+    lines.OnChangeItem = std::move(changed);
+    return line;
+}
+
+TCrReceiptDetailEntry& CrReceiptsDbTest::TypeLine(TCRReceipt& receipt, const std::string& code, qor::Money amount)
+{
     TCrReceiptDetailEntry& line = *receipt.CRReceiptDetails().AddLine();
     line.SetTransactionCode(code);
     line.SetAmount(amount);

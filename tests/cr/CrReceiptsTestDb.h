@@ -24,8 +24,11 @@ protected:
 
     // A new receipt of department 5 in the working collection with a real key.
     TCRReceipt& NewReceipt(TCrReceiptStatusEnum status = TCrReceiptStatusEnum::esNotDeposited);
-    // A line of the receipt with that code and amount.
+    // A line of the receipt with that code and amount, filled as the reader
+    // fills a stored line: the receipt does not recalculate for it.
     TCrReceiptDetailEntry& AddLine(TCRReceipt& receipt, const std::string& code, qor::Money amount);
+    // The same line typed by the clerk: the receipt recalculates.
+    TCrReceiptDetailEntry& TypeLine(TCRReceipt& receipt, const std::string& code, qor::Money amount);
     void AddCode(int id, const std::string& code, int calcType);
     // The row's own accounts ("" leaves them to the summary code).
     void AddCodeRow(int id, int codeId, int summaryId, const std::string& amtPct, const std::string& debit = "",
