@@ -24,6 +24,7 @@
 #include "IncCombo.h"
 #include "KYDao.h"
 #include "QorApplicationExceptions.h"
+#include "QorConversions.h"
 #include "QorFormRegistry.h"
 #include "QorScriptedDialogPresenter.h"
 #include "SchemaTestDb.h"

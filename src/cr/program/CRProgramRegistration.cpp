@@ -22,6 +22,8 @@
 #include "CRComboReasonCodes.h"
 #include "CRReasonCodeBusinessRules.h"
 #include "CrRCTFrm.h"
+#include "CRRefreshCashReceipts.h"
+#include "CRRefreshGLPreviewToolFrm.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRSummaryCodes.h"
 #include "CrDepositRecTransmittalBusinessRules.h"
@@ -110,6 +112,8 @@ void RegisterCashReceiptsProgram()
     RegisterBBBanksToolForms();
     RegisterCrQuickCodeToolForms();
     RegisterCrReasonCodeToolForms();
+    RegisterCrRefreshToolForms();
+    RegisterCrRefreshOpenReceipts();
     RegisterReportEmailPreferencesForm();
     RegisterCrPreferencesForms();
     RegisterKysPreferencePanels();
