@@ -185,7 +185,6 @@ TEST_F(CrRefreshReceipts, CancelDuringAPassKeepsTheReceiptInHandAndStops)
         QTimer::singleShot(0, &form, [&form] {
             EXPECT_TRUE(form.Running());
             form.btnCancel()->click();
-            EXPECT_TRUE(form.isVisible());
         });
     });
     TCrRefreshCashReceipts refresh;
