@@ -19,6 +19,11 @@
 #include "CRMRWListViewFrm.h"
 #include "CRDepartmentBusinessRules.h"
 #include "CRReportingCatBusinessRules.h"
+#include "CRComboReasonCodes.h"
+#include "CRReasonCodeBusinessRules.h"
+#include "CrRCTFrm.h"
+#include "CRRefreshCashReceipts.h"
+#include "CRRefreshGLPreviewToolFrm.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRSummaryCodes.h"
 #include "CrDepositRecTransmittalBusinessRules.h"
@@ -75,6 +80,7 @@ void RegisterCrModelClasses(KYDao::TStorage& storage)
     RegisterCrDepartmentClass(storage);
     RegisterCrPaymentTypeClasses(storage);
     RegisterCrReportingCatClass(storage);
+    RegisterCrReasonCodeClass(storage);
     RegisterCrCodeClasses(storage);
     RegisterCrOptionClass(storage);
     RegisterCrCustomerClass(storage);
@@ -105,6 +111,9 @@ void RegisterCashReceiptsProgram()
     RegisterCrReceiptListForms();
     RegisterBBBanksToolForms();
     RegisterCrQuickCodeToolForms();
+    RegisterCrReasonCodeToolForms();
+    RegisterCrRefreshToolForms();
+    RegisterCrRefreshOpenReceipts();
     RegisterReportEmailPreferencesForm();
     RegisterCrPreferencesForms();
     RegisterKysPreferencePanels();
@@ -142,6 +151,7 @@ void RegisterCashReceiptsProgram()
     TCrComboObservers::SetSlot(8, [] { return &CrQuickCodesConfigure(); });
     TCrComboObservers::SetSlot(13, [] { return &CrTranCodesConfigure(); });
     TCrComboObservers::SetSlot(14, [] { return &CrTranCodesSearchConfigure(); });
+    TCrComboObservers::SetSlot(16, [] { return &CrReasonCodesConfigure(); });
     // A database opened: both transaction-code caches are read again.
     TCRMainForm::AddComboObserverRegistration([](bool add) {
         if (!add) return;

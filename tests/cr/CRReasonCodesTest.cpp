@@ -1,0 +1,326 @@
+// Reason codes on a real embedded database: the tool window driven through
+// its buttons and fields (new-record defaults, the ledger fields that follow
+// Update G/L, the blank subaccount), the combos of one type or both, and the
+// New Reason Code dialog opened from a combo with "<Add New>", answered by
+// the scripted presenter. Pictures of the window and the dialog go to the
+// build's screens folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "CRComboReasonCodes.h"
+#include "CRListRows.h"
+#include "CRReasonCodeAddFrm.h"
+#include "CRReasonCodeBusinessRules.h"
+#include "CrRCTFrm.h"
+#include "CrRCTFrme.h"
+#include "CrToolWindowTestSupport.h"
+#include "IncCombo.h"
+#include "KYDao.h"
+#include "QorApplicationExceptions.h"
+#include "QorConversions.h"
+#include "QorFormRegistry.h"
+#include "QorScriptedDialogPresenter.h"
+#include "SchemaTestDb.h"
+#include "TestSupport.h"
+
+namespace {
+
+using crtest::column;
+using crtest::type;
+
+class CrReasonCodes : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterCrReasonCodeToolForms(); }
+    static void TearDownTestSuite() { UnregisterCrReasonCodeToolForms(); }
+    void SetUp() override
+    {
+        db.execute("insert into GL_CHT_ACTIVITIES (ACTIVITY_CODE, DESCRIPTION) values ('000', 'Non-departmental')");
+        db.execute("insert into GL_CHT_ACTIVITIES (ACTIVITY_CODE, DESCRIPTION) values ('110', 'Town Clerk')");
+        db.execute(
+            "insert into GL_CHT_ACCOUNTS (ACCOUNT_CODE, ACCOUNT_TYPE_CODE, DESCRIPTION) values ('001', 'Current "
+            "Assets', 'Cash in bank')");
+        db.execute(
+            "insert into GL_CHT_ACCOUNTS (ACCOUNT_CODE, ACCOUNT_TYPE_CODE, DESCRIPTION) values ('740', "
+            "'Expenses/Expenditures', "
+            "'Bank service charges')");
+        // name, type, use G/L, active
+        const char* const codes[][4] = {{"Interest earned", "bc", "y", "y"},
+                                        {"Bank service charge", "bd", "y", "y"},
+                                        {"Wire transfer in", "bc", "n", "y"},
+                                        {"Returned deposit", "bd", "n", "y"},
+                                        {"Old correction", "bc", "n", "n"}};
+        int key = 1;
+        for (const auto& c : codes)
+            db.execute(std::string("insert into CR_REASON_CODES (CR_REASON_CODE_ID, REASON_CODE_NAME, "
+                                   "REASON_CODE_NAME_UPPER, REASON_CODE_TYPE, USE_GL_YN, ACTIVITY_CODE, ACCOUNT_CODE, "
+                                   "SUBACCOUNT_CODE, ACTIVE_YN) values (") +
+                       std::to_string(key++) + ", '" + c[0] + "', upper('" + c[0] + "'), '" + c[1] + "', '" + c[2] +
+                       "', " + (c[2][0] == 'y' ? "'000', '740', '000'" : "null, null, null") + ", '" + c[3] + "')");
+        db.execute("alter sequence cr_reason_code_ids restart with 100");
+        RegisterCrListRowClasses(storage);
+        RegisterCrReasonCodeClass(storage);
+        storage.SetConnectParams(db.params());
+        storage.Open();
+        CrReasonCodesConfigure().ForgetRecordCount();
+        CrReasonCodesNoAddConfigure().ForgetRecordCount();
+    }
+    void TearDown() override
+    {
+        crtest::closeToolWindow(window);
+        if (storage.Active()) storage.CancelUpdates();
+        storage.Close();
+        storage.SetCrReasonCodesClass(TDefaultCrReasonCode::Class);
+    }
+    static std::vector<std::string> Rows(TIncCombo& combo)
+    {
+        std::vector<std::string> rows;
+        for (int i = 0; i < combo.Items().Count(); ++i) rows.push_back(combo.Items()[i]);
+        return rows;
+    }
+
+    qortest::SchemaDatabase db;
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    TQorScriptedDialogPresenter presenter;
+    TScopedDialogPresenter scoped{presenter};
+    QPointer<TCrRCTForm> window;
+};
+
+TEST_F(CrReasonCodes, ToolWindowNewCodeDefaultsLedgerFieldsAndBlankSubaccount)
+{
+    window = crtest::openToolWindow<TCrRCTForm>(520, 560);
+    EXPECT_EQ(window->windowTitle(), "Reason Codes");
+    QTreeWidget* list = window->ListView();
+    ASSERT_EQ(list->topLevelItemCount(), 5);
+    EXPECT_EQ(list->headerItem()->text(0), "Reason Code Name");
+    EXPECT_EQ(list->headerItem()->text(1), "Reason Code Type");
+    EXPECT_EQ(column(list, 0), (QStringList{"Bank service charge", "Interest earned", "Old correction",
+                                            "Returned deposit", "Wire transfer in"}));
+    EXPECT_EQ(column(list, 1), (QStringList{"Bank Debit", "Bank Credit", "Bank Credit", "Bank Debit", "Bank Credit"}));
+    EXPECT_EQ(list->topLevelItem(2)->text(2), "Inactive");
+    crtest::pickRow(window.data(), 0);
+    QApplication::processEvents();
+    qortest::saveScreenshot(*window, "CrRCTFormView");
+
+    TCrRCTFrame& f = window->Frame();
+    QTest::mouseClick(window->btnNew, Qt::LeftButton);
+    ASSERT_EQ(window->Mode, 2);
+    EXPECT_TRUE(f.ckbUseGLynBool()->isChecked());
+    EXPECT_TRUE(f.ckbActiveYnBool()->isChecked());
+    EXPECT_TRUE(f.ckbReasonCodeTypeBankCreditBool()->isChecked());
+    EXPECT_FALSE(f.ckbReasonCodeTypeBankDebitBool()->isChecked());
+    EXPECT_FALSE(f.cbActivityCode()->isReadOnly());
+    // Nothing filled: the name and both ledger parts are asked for at once.
+    try {
+        window->actSaveExecute();
+        FAIL() << "saved";
+    } catch (const EQorSimpleOrDetailException& e) {
+        EXPECT_NE(e.Detail().find(kCrReasonNameBlank), std::string::npos);
+        EXPECT_NE(e.Detail().find(kCrReasonDeptBlank), std::string::npos);
+        EXPECT_NE(e.Detail().find(kCrReasonAccountBlank), std::string::npos);
+        EXPECT_EQ(e.Detail().find(kCrReasonNoType), std::string::npos);
+    }
+    ASSERT_EQ(window->Mode, 2);
+    type(f.cbReasonCodeName(), "NSF check fee");
+    QTest::mouseClick(f.ckbReasonCodeTypeBankDebitBool(), Qt::LeftButton);
+    // Picked from the lists.
+    f.cbActivityCode()->SelectItem(f.cbActivityCode()->IndexOfText("110"));
+    f.cbAccountCode()->SelectItem(f.cbAccountCode()->IndexOfText("740"));
+    f.edtSubAccountStrBlank()->clear();
+    qortest::saveScreenshot(*window, "CrRCTFormNew");
+    QTest::mouseClick(window->btnSave, Qt::LeftButton);
+    ASSERT_EQ(window->Mode, 0);
+    EXPECT_EQ(
+        db.value("select CR_REASON_CODE_ID || '|' || REASON_CODE_NAME_UPPER || '|' || REASON_CODE_TYPE || '|' "
+                 "|| USE_GL_YN || '|' || ACTIVITY_CODE || '|' || ACCOUNT_CODE || '|' || SUBACCOUNT_CODE || '|' || "
+                 "ACTIVE_YN from CR_REASON_CODES where REASON_CODE_NAME = 'NSF check fee'"),
+        "101|NSF CHECK FEE|bd|y|110|740|000|y");
+    ASSERT_EQ(list->topLevelItemCount(), 6);
+
+    // Shown blank; clearing Update G/L empties and locks the ledger fields.
+    crtest::pickRow(window.data(), 2);  // NSF check fee
+    window->actEditExecute();
+    ASSERT_EQ(window->Mode, 1);
+    EXPECT_EQ(f.cbReasonCodeName()->text(), "NSF check fee");
+    EXPECT_EQ(f.edtSubAccountStrBlank()->text(), "");
+    EXPECT_EQ(f.cbAccountCode()->Text(), "740");
+    QTest::mouseClick(f.ckbUseGLynBool(), Qt::LeftButton);
+    EXPECT_FALSE(f.ckbUseGLynBool()->isChecked());
+    EXPECT_EQ(f.cbActivityCode()->Text(), "");
+    EXPECT_EQ(f.cbAccountCode()->Text(), "");
+    // Locked edits are read-only (greyed), not disabled.
+    EXPECT_TRUE(f.cbActivityCode()->isReadOnly());
+    EXPECT_TRUE(f.cbAccountCode()->isReadOnly());
+    EXPECT_TRUE(f.edtSubAccountStrBlank()->isReadOnly());
+    qortest::saveScreenshot(*window, "CrRCTFormNoLedger");
+    QTest::mouseClick(window->btnSave, Qt::LeftButton);
+    ASSERT_EQ(window->Mode, 0);
+    EXPECT_EQ(db.value("select USE_GL_YN || '|' || coalesce(ACTIVITY_CODE, '') || '|' || coalesce(ACCOUNT_CODE, '') "
+                       "from CR_REASON_CODES where CR_REASON_CODE_ID = 101"),
+              "n||");
+}
+
+TEST_F(CrReasonCodes, ModelReadsWithoutSideEffectsAndWritesTheLedgerState)
+{
+    auto rules = TCRReasonCodeBusinessRules::CreateWithNewRow();
+    TCRReasonCode& code = rules->Code();
+    code.SetUseGLynBool(true);
+    code.SetActivityCode("110");
+    code.SetAccountCode("740");
+    code.SetUseGlYn("n");
+    // Reading changes nothing.
+    EXPECT_FALSE(code.UseGLynBool());
+    EXPECT_EQ(code.ActivityCode(), "110");
+    EXPECT_FALSE(code.IsPropertyLocked("ActivityCode"));
+    code.SetUseGlYn("y");
+    code.SetUseGLynBool(false);
+    EXPECT_EQ(code.ActivityCode(), "");
+    EXPECT_TRUE(code.IsPropertyLocked("ActivityCode"));
+    EXPECT_TRUE(code.IsPropertyLocked("SubAccountStrBlank"));
+    code.SetUseGLynBool(true);
+    EXPECT_FALSE(code.IsPropertyLocked("AccountCode"));
+    EXPECT_EQ(code.UseGlYn(), "y");
+
+    // The type: writing false changes nothing; both set ends "bc".
+    code.SetReasonCodeTypeBankDebitBool(true);
+    code.SetReasonCodeTypeBankCreditBool(false);
+    EXPECT_EQ(code.ReasonCodeType(), "bd");
+    code.SetSubAccountStrBlank("  ");
+    EXPECT_EQ(code.SubaccountCode(), "000");
+    EXPECT_EQ(code.SubAccountStrBlank(), "");
+    code.SetSubAccountStrBlank("010");
+    EXPECT_EQ(code.SubAccountStrBlank(), "010");
+    code.SetReasonCodeName("Petty Cash");
+    EXPECT_EQ(code.ReasonCodeNameUpper(), "PETTY CASH");
+}
+
+TEST_F(CrReasonCodes, CombosOfOneTypeOrBothAndTheValidator)
+{
+    TIncCombo credits, debits, both, filter;
+    CrReasonCodesConfigure().SetUpComboForType(credits, TCrAdjustmentType::atBankCredit);
+    CrReasonCodesConfigure().SetUpComboForType(debits, TCrAdjustmentType::atBankDebit);
+    CrReasonCodesConfigure().SetUpComboAllTypes(both);
+    CrReasonCodesNoAddConfigure().SetUpComboForType(filter, TCrAdjustmentType::atBankCredit);
+    EXPECT_EQ(Rows(credits), (std::vector<std::string>{"<Add New>", "Interest earned", "Wire transfer in"}));
+    EXPECT_EQ(Rows(debits), (std::vector<std::string>{"<Add New>", "Bank service charge", "Returned deposit"}));
+    EXPECT_EQ(Rows(both), (std::vector<std::string>{"<Add New>", "Bank service charge", "Interest earned",
+                                                    "Returned deposit", "Wire transfer in"}));
+    EXPECT_EQ(Rows(filter), (std::vector<std::string>{"Interest earned", "Wire transfer in"}));
+    EXPECT_EQ(CrReasonComboTag(credits), 1);
+    EXPECT_EQ(CrReasonComboTag(debits), 2);
+    EXPECT_EQ(CrReasonComboTag(both), 0);
+    EXPECT_EQ(credits.Keys()[1], "1");
+    EXPECT_NE(credits.Engine().ComboAdd(), nullptr);
+    EXPECT_EQ(filter.Engine().ComboAdd(), nullptr);
+
+    // A code only in the working collection is valid though no list holds it.
+    TQorComboValidate* validate = credits.Engine().ComboValidate();
+    ASSERT_NE(validate, nullptr);
+    EXPECT_FALSE(validate->IsValueCached(credits.Engine(), "Escheat refund"));
+    TCRReasonCodeBusinessRules::AddReasonCode("Escheat refund", "", false, true, false, "", "");
+    EXPECT_TRUE(validate->IsValueCached(credits.Engine(), "Escheat refund"));
+}
+
+TEST_F(CrReasonCodes, AddNewFromADebitComboOpensTheDialogWithBankDebit)
+{
+    TIncCombo debits;
+    CrReasonCodesConfigure().SetUpComboForType(debits, TCrAdjustmentType::atBankDebit);
+    int closedUp = 0;
+    debits.OnCloseUp = [&closedUp](TIncCombo&) { ++closedUp; };
+    TQorComboAdd* add = debits.Engine().ComboAdd();
+    ASSERT_NE(add, nullptr);
+    EXPECT_FALSE(add->ExistsInDatabase(debits.Engine(), "Check printing charge"));
+    EXPECT_TRUE(add->ExistsInDatabase(debits.Engine(), "BANK SERVICE CHARGE"));
+
+    qor::TScopedRecordingExceptionHandler errors;
+    presenter.QueueAnswer(mrYes);
+    presenter.QueueDialog([](QDialog& d) {
+        auto& form = dynamic_cast<TCRReasonCodeAddForm&>(d);
+        TCrRCTFrame& f = *form.Frame();
+        EXPECT_EQ(form.windowTitle(), "New Reason Code");
+        EXPECT_EQ(f.lblActivityCode()->text(), "Department Code:");
+        EXPECT_EQ(f.cbReasonCodeName()->text(), "Check printing charge");
+        EXPECT_TRUE(f.ckbReasonCodeTypeBankDebitBool()->isChecked());
+        EXPECT_FALSE(f.ckbReasonCodeTypeBankCreditBool()->isChecked());
+        EXPECT_TRUE(f.ckbActiveYnBool()->isChecked());
+        EXPECT_FALSE(f.ckbActiveYnBool()->isEnabled());
+        // Update G/L without a ledger account: refused, the dialog stays.
+        f.ckbUseGLynBool()->setChecked(true);
+        form.findChild<QPushButton*>("btnOK")->click();
+        EXPECT_NE(d.result(), mrOk);
+        f.cbActivityCode()->AssignText("000");
+        f.cbAccountCode()->AssignText("740");
+        (void)qortest::saveScreenshot(form, "CRReasonCodeAddForm");
+        form.findChild<QPushButton*>("btnOK")->click();
+    });
+    int key = 0;
+    EXPECT_TRUE(add->CreateRecord(debits.Engine(), "Check printing charge", key));
+    ASSERT_FALSE(presenter.Messages.empty());
+    EXPECT_EQ(presenter.Messages[0].Text, "Add new reason code \"Check printing charge\" ?");
+    ASSERT_EQ(errors.Messages.size(), 1u);
+    EXPECT_NE(errors.Messages[0].find(kCrReasonDeptBlank), std::string::npos);
+    EXPECT_NE(errors.Messages[0].find(kCrReasonAccountBlank), std::string::npos);
+    EXPECT_EQ(key, 101);
+    EXPECT_EQ(debits.Engine().Text(), "Check printing charge");
+    EXPECT_EQ(debits.Engine().SelectedKey(), "101");
+    EXPECT_EQ(closedUp, 1);
+    // Written with the caller's next apply.
+    EXPECT_EQ(db.value("select count(*) from CR_REASON_CODES where CR_REASON_CODE_ID = 101"), "0");
+    storage.ApplyUpdates();
+    EXPECT_EQ(db.value("select REASON_CODE_NAME_UPPER || '|' || REASON_CODE_TYPE || '|' || USE_GL_YN || '|' || "
+                       "ACTIVITY_CODE || '|' || ACCOUNT_CODE || '|' || SUBACCOUNT_CODE || '|' || ACTIVE_YN from "
+                       "CR_REASON_CODES where CR_REASON_CODE_ID = 101"),
+              "CHECK PRINTING CHARGE|bd|y|000|740|000|y");
+}
+
+TEST_F(CrReasonCodes, TheDialogRefusesATakenNameAndACodeWithoutAType)
+{
+    TIncCombo both;
+    CrReasonCodesConfigure().SetUpComboAllTypes(both);
+    qor::TScopedRecordingExceptionHandler errors;
+    presenter.QueueAnswer(mrYes);
+    presenter.QueueDialog([](QDialog& d) {
+        auto& form = dynamic_cast<TCRReasonCodeAddForm&>(d);
+        TCrRCTFrame& f = *form.Frame();
+        EXPECT_EQ(f.cbReasonCodeName()->text(), "");
+        EXPECT_FALSE(f.ckbReasonCodeTypeBankDebitBool()->isChecked());
+        EXPECT_FALSE(f.ckbReasonCodeTypeBankCreditBool()->isChecked());
+        f.cbReasonCodeName()->setText("interest EARNED");
+        form.findChild<QPushButton*>("btnOK")->click();
+        EXPECT_NE(d.result(), mrOk);
+        form.findChild<QPushButton*>("btnCancel")->click();
+    });
+    int key = 0;
+    EXPECT_FALSE(both.Engine().ComboAdd()->CreateRecord(both.Engine(), "<Add New>", key));
+    EXPECT_EQ(presenter.Messages[0].Text, "Add new reason code");
+    ASSERT_EQ(errors.Messages.size(), 1u);
+    EXPECT_NE(errors.Messages[0].find(kCrReasonNoType), std::string::npos);
+    EXPECT_NE(errors.Messages[0].find("Reason Code interest EARNED already exists."), std::string::npos);
+
+    // The add itself refuses the taken name too.
+    try {
+        TCRReasonCodeBusinessRules::AddReasonCode("WIRE TRANSFER IN", "", false, true, false, "", "");
+        FAIL() << "added";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()), "Reason Code WIRE TRANSFER IN already exists.");
+    }
+    // No: nothing asked further, nothing added.
+    presenter.QueueAnswer(mrNo);
+    EXPECT_FALSE(both.Engine().ComboAdd()->CreateRecord(both.Engine(), "Other", key));
+    EXPECT_EQ(presenter.Dialogs.size(), 1u);
+}
+
+TEST_F(CrReasonCodes, TheToolWindowOpensOnlyWithTheToolsRight)
+{
+    EXPECT_FALSE(IsFormClassAllowed("TCrRCTForm"));
+    EXPECT_NE(FindFormClass("TCRRCTListviewForm"), nullptr);
+    EXPECT_NE(FindFormClass("TCRReasonCodeAddForm"), nullptr);
+}
+
+}  // namespace
