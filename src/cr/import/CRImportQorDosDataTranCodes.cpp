@@ -10,14 +10,6 @@
 
 namespace {
 
-template <class T>
-T& dosTranNewRow(auto& working)
-{
-    TCustomModel* row = working.AddModel();
-    row->DataLoaded();
-    return *ModelCast<T>(row);
-}
-
 // Department and code as one repeat key (a tab cannot survive in a trimmed field).
 std::string dosTranRepeatKey(std::string_view dept, std::string_view code)
 {
@@ -46,7 +38,7 @@ std::string TCRImportQorDosDataTranCodesExec::CycleCodeForTranCode(const TDosCRT
 
 void TCRImportQorDosDataTranCodesExec::FillTranCode(const TDosCRTranCode& dos, int32_t key)
 {
-    auto& row = dosTranNewRow<TCRTransactionCode>(Storage.CrTransactionCodesWorking());
+    auto& row = NewRow<TCRTransactionCode>(Storage.CrTransactionCodesWorking());
     row.SetCrTransactionCodeId(key);
     row.SetCrDeptId(Maps.Department.KeyOfOrZero(dos.DeptCode));
     row.SetCrCalcTypeId(Maps.CalcType.KeyOfOrZero(dos.CalcType));
@@ -107,7 +99,7 @@ void TCRImportQorDosDataTranCodesExec::Run()
         if (skipLines_.count(&dos)) continue;
         try {
             for (int n = 0; n < 6; ++n) {
-                auto& line = dosTranNewRow<TCRTransactionCodeDetail>(Storage.CrTransactionCodeDetailsWorking());
+                auto& line = NewRow<TCRTransactionCodeDetail>(Storage.CrTransactionCodeDetailsWorking());
                 line.SetCrTransactionCodeDetailId(Storage.NextGeneratorValue("cr_transaction_code_dtls_ids", 1));
                 if (FillTranCodeDetail(dos, line, n))
                     Storage.ApplyUpdates();
@@ -189,7 +181,7 @@ void TCRImportQorDosDataQuickCodesExec::Run()
                     AddWarning(kDosQuickCodeRepeated, kDosQuickCodePrefix, dos.DeptCode, dos.CodeDescrip);
                     return 0;
                 }
-                auto& row = dosTranNewRow<TCRQuickCode>(Storage.CrQuickCodesWorking());
+                auto& row = NewRow<TCRQuickCode>(Storage.CrQuickCodesWorking());
                 const int32_t key = Storage.NextGeneratorValue("cr_quick_codes_ids", 1);
                 row.SetCrQuickCodeId(key);
                 row.SetCrDeptId(Maps.Department.KeyOfOrZero(dos.DeptCode));
@@ -204,7 +196,7 @@ void TCRImportQorDosDataQuickCodesExec::Run()
     Logger().SetSubCategory("Import Quick Code Details");
     for (const TDosCRQuickCode& dos : Dos.QuickCodes) {
         try {
-            auto& row = dosTranNewRow<TCRQuickCodeDetail>(Storage.CrQuickCodeDetailsWorking());
+            auto& row = NewRow<TCRQuickCodeDetail>(Storage.CrQuickCodeDetailsWorking());
             row.SetCrQuickCodeDetailId(Storage.NextGeneratorValue("cr_quick_code_details_ids", 1));
             const int32_t quick = Maps.QuickCode.KeyOfDeptOrZero(dos.DeptCode, dos.QuickCode);
             const int32_t tran = Maps.TranCode.KeyOfDeptOrZero(dos.DeptCode, dos.TranCode);

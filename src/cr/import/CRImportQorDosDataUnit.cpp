@@ -34,14 +34,6 @@ std::string dosStepTrimLeft(std::string_view text)
     return std::string(text);
 }
 
-template <class T>
-T& dosStepNewRow(auto& working)
-{
-    TCustomModel* row = working.AddModel();
-    row->DataLoaded();
-    return *ModelCast<T>(row);
-}
-
 }  // namespace
 
 TDosConversionMaps::TDosConversionMaps()
@@ -189,7 +181,7 @@ void TCRImportQorDosDataDepartmentsExec::Run()
     for (const TDosCRDepartment& dos : Dos.Departments) {
         RunRow(
             [&] {
-                auto& d = dosStepNewRow<TCustomCrDepartment>(Storage.CrDepartmentsWorking());
+                auto& d = NewRow<TCustomCrDepartment>(Storage.CrDepartmentsWorking());
                 const int32_t key = Storage.NextGeneratorValue("cr_departments_ids", 1);
                 d.SetCrDeptId(key);
                 d.SetDeptName(dos.DeptName);
@@ -213,7 +205,7 @@ void TCRImportQorDosDataStandardNamesExec::Run()
     for (const TDosCRName& dos : Dos.Names) {
         RunRow(
             [&] {
-                auto& c = dosStepNewRow<TCustomCrCustomer>(Storage.CrCustomersWorking());
+                auto& c = NewRow<TCustomCrCustomer>(Storage.CrCustomersWorking());
                 const int32_t key = Storage.NextGeneratorValue("cr_customers_ids", 1);
                 c.SetCrCustomerId(key);
                 c.SetCustomerName(qor::Trimmed(qor::Trimmed(dos.NameLine1) + " " + qor::Trimmed(dos.NameLine2)));
@@ -257,7 +249,7 @@ std::string TCRImportQorDosDataBanksExec::AssignBank(const TDosCRBank& dos)
     if (bank) {
         bankId = bank->BankId();
     } else {
-        auto& row = dosStepNewRow<TCustomBbBank>(Storage.BbBanksWorking());
+        auto& row = NewRow<TCustomBbBank>(Storage.BbBanksWorking());
         bankId = Storage.NextGeneratorValue("bb_bank_ids", 1);
         row.SetBankId(bankId);
         row.SetName(name);
@@ -266,7 +258,7 @@ std::string TCRImportQorDosDataBanksExec::AssignBank(const TDosCRBank& dos)
     const std::string code = qor::Trimmed(dos.BankCode) + " - " + name;
     SendTraceFmt("AssignBank - ACode when FOldBank.AccNbr blank: '%s'", {code});
     if (TBBBankAccount* account = TBBBankAccount::FindByKey(bankId, code)) return account->BankAccountCode();
-    auto& account = dosStepNewRow<TBBBankAccount>(Storage.BbBankAccountsWorking());
+    auto& account = NewRow<TBBBankAccount>(Storage.BbBankAccountsWorking());
     account.SetBankId(bankId);
     account.SetBankAccountCode(code);
     account.SetBankAccountNumber(dos.AccountNbr);
@@ -327,7 +319,7 @@ void TCRImportQorDosDatasmryCodesExec::Run()
 
 void TCRImportQorDosDatasmryCodesExec::FillSummaryCode(const TDosCRSummaryCode& dos, int32_t key)
 {
-    auto& row = dosStepNewRow<TCRSummaryCode>(Storage.CrSummaryCodesWorking());
+    auto& row = NewRow<TCRSummaryCode>(Storage.CrSummaryCodesWorking());
     row.SetCrSummaryId(key);
     const std::string accountCode = Maps.BankAccountResults.ValueOfOrBlank(dos.BankCode);
     TBBBankAccount* account = accountCode.empty() ? nullptr : TBBBankAccount::LookUpCode(accountCode);
@@ -367,7 +359,7 @@ void TCRImportQorDosDatasmryCodesExec::runSummaryCodes()
                 }
                 isCategory = true;
                 if (codes_.IsDuplicateCode(qor::Trimmed(dos.SummaryCode))) return 0;
-                auto& cat = dosStepNewRow<TCustomCrReportingCat>(Storage.CrReportingCatsWorking());
+                auto& cat = NewRow<TCustomCrReportingCat>(Storage.CrReportingCatsWorking());
                 const int32_t key = Storage.NextGeneratorValue("cr_reporting_cats_ids", 1);
                 cat.SetCrReportingCatId(key);
                 cat.SetActiveYn("y");
@@ -391,7 +383,7 @@ void TCRImportQorDosDatasmryCodesExec::runReportingCategories()
             bool reporting = false;
             try {
                 if (codes_.IsDuplicateCode(qor::Trimmed(code))) continue;
-                auto& cat = dosStepNewRow<TCustomCrReportingCat>(Storage.CrReportingCatsWorking());
+                auto& cat = NewRow<TCustomCrReportingCat>(Storage.CrReportingCatsWorking());
                 const int32_t key = Storage.NextGeneratorValue("cr_reporting_cats_ids", 1);
                 cat.SetCrReportingCatId(key);
                 cat.SetActiveYn("y");

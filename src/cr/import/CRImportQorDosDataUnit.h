@@ -13,6 +13,7 @@
 #include "CRQorDosCRModels.h"
 #include "QorClasses.h"
 #include "QorCodeToKeyMapper.h"
+#include "QorCustomModels.h"
 #include "QorExceptions.h"
 #include "QorLoggers.h"
 
@@ -110,6 +111,15 @@ protected:
     private:
         TCRImportQorDosData& step_;
     };
+
+    // A new row of the table's working collection, its defaults loaded.
+    template <class T>
+    static T& NewRow(auto& working)
+    {
+        TCustomModel* row = working.AddModel();
+        row->DataLoaded();
+        return *ModelCast<T>(row);
+    }
 
     TDosCRStorage& Dos;
     TDosConversionMaps& Maps;

@@ -1,5 +1,6 @@
 #include "CRQorDosCRModels.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,6 +33,15 @@ bool dosEqualNoCase(std::string_view a, std::string_view b)
     for (size_t i = 0; i < a.size(); ++i)
         if (qor::UpperAsciiChar(a[i]) != qor::UpperAsciiChar(b[i])) return false;
     return true;
+}
+
+// Empties a list and makes room for the file's rows at once: a large file
+// then never moves the rows read so far.
+template <class Row>
+void dosResetRows(std::vector<Row>& rows, int expected)
+{
+    rows.clear();
+    rows.reserve(static_cast<size_t>(std::max(expected, 0)));
 }
 
 }  // namespace
@@ -255,7 +265,7 @@ void TDosCRStorage::ReadAllFiles()
             Departments.push_back(
                 {t.Field("DeptCode"), t.Field("DeptName"), t.Field("DeptPrefix"), t.Field("NextRcptNumb")});
         },
-        [this] { Departments.clear(); });
+        [this] { dosResetRows(Departments, RecordsInFile); });
 
     stage("Standard Names");
     readFile(
@@ -267,8 +277,9 @@ void TDosCRStorage::ReadAllFiles()
             BbBankNameCodeToStandardName.AddValue(Names.back().NameCode, Names.back().NameLine1);
         },
         [this] {
-            Names.clear();
+            dosResetRows(Names, RecordsInFile);
             BbBankNameCodeToStandardName.Clear();
+            BbBankNameCodeToStandardName.Reserve(RecordsInFile);
         });
 
     stage("Banks");
@@ -280,7 +291,7 @@ void TDosCRStorage::ReadAllFiles()
             if (qor::TrimmedView(bank + name).empty()) return;
             Banks.push_back({bank, name, t.Field("Account#"), BbBankNameCodeToStandardName.ValueOfOrBlank(name)});
         },
-        [this] { Banks.clear(); });
+        [this] { dosResetRows(Banks, RecordsInFile); });
 
     stage("Summary Codes");
     readFile(
@@ -289,7 +300,7 @@ void TDosCRStorage::ReadAllFiles()
             SummaryCodes.push_back({t.Field("SummaryCode"), t.Field("Description"), t.Field("Debit#"),
                                     t.Field("Credit#"), t.Field("BankCode")});
         },
-        [this] { SummaryCodes.clear(); });
+        [this] { dosResetRows(SummaryCodes, RecordsInFile); });
 
     stage("Transaction Codes");
     readFile(
@@ -310,7 +321,7 @@ void TDosCRStorage::ReadAllFiles()
             numbered(t, "LdgrSumCode", row.LdgrSumCode);
             TranCodes.push_back(std::move(row));
         },
-        [this] { TranCodes.clear(); });
+        [this] { dosResetRows(TranCodes, RecordsInFile); });
 
     stage("Quick Codes");
     readFile(
@@ -319,7 +330,7 @@ void TDosCRStorage::ReadAllFiles()
             QuickCodes.push_back(
                 {t.Field("DeptCode"), t.Field("QuickCode"), t.Field("CodeDescrip"), t.Field("TranCode")});
         },
-        [this] { QuickCodes.clear(); });
+        [this] { dosResetRows(QuickCodes, RecordsInFile); });
 
     if (!ReadReceiptFiles) return;
 
@@ -355,7 +366,7 @@ void TDosCRStorage::ReadAllFiles()
             Receipts.push_back(std::move(r));
         },
         [this] {
-            Receipts.clear();
+            dosResetRows(Receipts, RecordsInFile);
             receiptIndex_.clear();
         });
 
@@ -376,5 +387,5 @@ void TDosCRStorage::ReadAllFiles()
                 }
             }
         },
-        [this] { ReceiptTrans.clear(); });
+        [this] { dosResetRows(ReceiptTrans, RecordsInFile); });
 }
