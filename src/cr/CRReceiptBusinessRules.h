@@ -36,7 +36,6 @@ public:
     ~TCRReceipt() override;
 
     int32_t PrimaryKeyValue() const override { return CrReceiptId(); }
-    const TPropertyTable& PublishedProperties() const override;  // CRReceiptPublished.cpp
     // Filled from the database: the receipt counts as initialized.
     void DataLoaded() override { IsDataInitialized = true; }
     const TPropertyTable& PublishedProperties() const override;
