@@ -8,6 +8,7 @@
 #include "CrCodeTableSupport.h"
 #include "IncCombo.h"
 #include "KYDao.h"
+#include "KysComboAccounts.h"
 #include "KYDao_DomainValidates.h"
 #include "KYDao_StorageLookups.h"
 #include "QorDialogs.h"
