@@ -338,18 +338,21 @@ TEST_F(CrMRWDetailFrame, PicturesOfACashAndCheckReceiptOnEachTab)
     flat.SetQuantity(CrMoney("4"));
     AddLine(r, "PCT", CrMoney("40.00"));
     AddLine(r, "NONE", CrMoney("15.00"));
-    r.SetCashAmountPaid(CrMoney("20.00"));
+    // Check numbers first: typed onto a cash-only receipt they move the cash
+    // to the check amount.
+    const qor::Money due = r.CRReceiptDetails().TotalAmount();
     r.SetCheckNumbers("1001,1002");
     r.SetCheckAmountPaid(CrMoney("45.00"));
-    r.SetAmountDue(r.CRReceiptDetails().TotalAmount());
-    r.SetTotalAmountPaid(CrMoney("65.00"));
-    r.SetChangeDue(CrMoney("65.00") - r.CRReceiptDetails().TotalAmount());
+    r.SetCashAmountPaid(due - CrMoney("45.00"));
+    r.SetAmountDue(due);
+    r.SetTotalAmountPaid(due);
+    r.SetChangeDue(qor::Money());
     open(r);
     frame->resize(900, 620);
     QApplication::processEvents();
-    EXPECT_EQ(frame->lblAmountDue()->text(), "$65.00");
+    EXPECT_EQ(frame->lblAmountDue()->text(), "$55.00");
     EXPECT_EQ(frame->lblChangeDue()->text(), "$0.00");
-    EXPECT_EQ(frame->edtCashAmountPaid()->text(), "20.00");
+    EXPECT_EQ(frame->edtCashAmountPaid()->text(), "10.00");
     (void)qortest::saveScreenshot(*frame, "CRMRWDetailFrame");
     const std::pair<QWidget*, const char*> tabs[] = {{frame->tbsNotes(), "CRMRWDetailFrameNotes"},
                                                      {frame->tbsGLPreview(), "CRMRWDetailFrameGLPreview"},
