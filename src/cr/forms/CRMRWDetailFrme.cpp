@@ -16,6 +16,7 @@
 
 #include "BBComboBBBankAccounts.h"
 #include "CRComboCodeTables.h"
+#include "CrNumberCellDelegate.h"
 #include "CRComboQuickCode.h"
 #include "CRComboTranCodes.h"
 #include "CRMRWPayerFrme.h"
@@ -72,10 +73,10 @@ public:
 };
 
 // Quantities are counts, shown without the currency sign.
-class TCrMrwQuantityDelegate : public QStyledItemDelegate {
+class TCrMrwQuantityDelegate : public TCrNumberCellDelegate {
 public:
     TCrMrwQuantityDelegate(QAbstractItemDelegate* editing, QObject* parent)
-        : QStyledItemDelegate(parent), editing_(editing)
+        : TCrNumberCellDelegate(editing, parent)
     {
     }
     QString displayText(const QVariant& value, const QLocale&) const override
@@ -83,31 +84,6 @@ public:
         if (value.toString().trimmed().isEmpty()) return {};
         return QString::number(value.toDouble(), 'f', 2);
     }
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    }
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        return editing_->createEditor(parent, option, index);
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        editing_->setEditorData(editor, index);
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        editing_->setModelData(editor, model, index);
-    }
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const override
-    {
-        editing_->updateEditorGeometry(editor, option, index);
-    }
-
-private:
-    QAbstractItemDelegate* editing_;
 };
 
 // The picture laid over the header of a voided receipt.

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "CRComboCodeTables.h"
+#include "CrNumberCellDelegate.h"
 #include "CRComboReportingCats.h"
 #include "CRComboSummaryCodes.h"
 #include "CRTransactionCodes.h"
@@ -32,10 +33,10 @@ constexpr int kMtwInsertButton = 6;
 
 // The Amt/Pct cells show the code's format; editing stays with the grid's
 // own delegate.
-class TCrMtwAmountDelegate : public QStyledItemDelegate {
+class TCrMtwAmountDelegate : public TCrNumberCellDelegate {
 public:
     TCrMtwAmountDelegate(QAbstractItemDelegate* editing, const TCRMTWDetailFrame* frame)
-        : QStyledItemDelegate(const_cast<TCRMTWDetailFrame*>(frame)), editing_(editing), frame_(frame)
+        : TCrNumberCellDelegate(editing, const_cast<TCRMTWDetailFrame*>(frame)), frame_(frame)
     {
     }
     QString displayText(const QVariant& value, const QLocale&) const override
@@ -44,31 +45,7 @@ public:
         if (text.empty()) return {};
         return qor::ansiToQString(CrMtwAmountText(TextToCurr(text).toDouble(), frame_->PercentFormat()));
     }
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    }
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        return editing_->createEditor(parent, option, index);
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        editing_->setEditorData(editor, index);
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        editing_->setModelData(editor, model, index);
-    }
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const override
-    {
-        editing_->updateEditorGeometry(editor, option, index);
-    }
-
 private:
-    QAbstractItemDelegate* editing_;
     const TCRMTWDetailFrame* frame_;
 };
 
