@@ -1,4 +1,5 @@
 #include "CRMRWUserOptions.h"
+#include "CRReceiptBusinessRules.h"
 
 #include "CROptionBusinessRules.h"
 #include "CRUserOption.h"
@@ -86,4 +87,15 @@ void TCRMRWUserOptions::ResetDates()
         case TCrDefaultDateOptionEnum::ddLast:
             break;
     }
+}
+
+void UseRememberedReceiptDates()
+{
+    CrReceiptDateDefaults() =
+        TCrReceiptDateDefaults{[] { return TCRMRWUserOptions::PaymentDate().days(); },
+                               [] { return TCRMRWUserOptions::TransactionDate().days(); },
+                               [](double transactionDate, double paymentDate) {
+                                   TCRMRWUserOptions::SetTransactionDate(qor::DateTime(transactionDate));
+                                   TCRMRWUserOptions::SetPaymentDate(qor::DateTime(paymentDate));
+                               }};
 }

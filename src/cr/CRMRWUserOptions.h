@@ -19,3 +19,7 @@ public:
     // dates, "Today" stores today in both, "Last" leaves them.
     static void ResetDates();
 };
+
+// New receipts start on the clerk's remembered dates, and each save remembers
+// its dates for the next one.
+void UseRememberedReceiptDates();

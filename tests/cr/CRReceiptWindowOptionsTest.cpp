@@ -11,6 +11,7 @@
 #include "CRListRows.h"
 #include "CRMRWNSFVoidReasonFrm.h"
 #include "CRMRWUserOptions.h"
+#include "CRReceiptBusinessRules.h"
 #include "CROptionBusinessRules.h"
 #include "CRPaymentTypeBusinessRules.h"
 #include "CRUserOption.h"
@@ -125,6 +126,22 @@ TEST_F(ReceiptWindowOptions, ResetDatesWhenTheWindowOpens)
         EXPECT_EQ(c.expected, Stored("LastPaymentDate"));
         EXPECT_EQ(c.expected, Stored("LastTransactionDate"));
     }
+}
+
+TEST_F(ReceiptWindowOptions, NewReceiptsStartOnTheRememberedDates)
+{
+    CurrentCrOption()->SetDefaultDateOptionEnum(TCrDefaultDateOptionEnum::ddLast);
+    ini.WriteString("Receipts", "LastPaymentDate", "03/14/2026");
+    ini.WriteString("Receipts", "LastTransactionDate", "03/15/2026");
+    UseRememberedReceiptDates();
+    const TCrReceiptDateDefaults& dates = CrReceiptDateDefaults();
+    EXPECT_EQ(tomorrow.days(), dates.PaymentDate());
+    EXPECT_EQ(qor::DateTime::fromDate(2026, 3, 15).days(), dates.TransactionDate());
+    // A save remembers each date under its own key.
+    dates.Remember(qor::DateTime::fromDate(2026, 3, 10).days(), qor::DateTime::fromDate(2026, 3, 11).days());
+    EXPECT_EQ("03/11/2026", Stored("LastPaymentDate"));
+    EXPECT_EQ("03/10/2026", Stored("LastTransactionDate"));
+    CrReceiptDateDefaults() = TCrReceiptDateDefaults{};
 }
 
 TEST_F(ReceiptWindowOptions, PaymentTypeListRows)

@@ -24,6 +24,7 @@
 #include "CrRCTFrm.h"
 #include "CRRefreshCashReceipts.h"
 #include "CRRefreshGLPreviewToolFrm.h"
+#include "CRMRWUserOptions.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRSummaryCodes.h"
 #include "CrDepositRecTransmittalBusinessRules.h"
@@ -114,6 +115,7 @@ void RegisterCashReceiptsProgram()
     RegisterCrReasonCodeToolForms();
     RegisterCrRefreshToolForms();
     RegisterCrRefreshOpenReceipts();
+    UseRememberedReceiptDates();
     RegisterReportEmailPreferencesForm();
     RegisterCrPreferencesForms();
     RegisterKysPreferencePanels();
