@@ -487,7 +487,10 @@ void TCRMRWDetailFrame::cbQuickCodeCloseUp()
     const std::string key = ui_->cbQuickCode->SelectedKey();
     int32_t quickCode = 0;
     if (!key.empty()) quickCode = static_cast<int32_t>(std::stol(key));
-    if (mrwQuickCodeFill()) mrwQuickCodeFill()(*receipt, quickCode);
+    if (mrwQuickCodeFill())
+        mrwQuickCodeFill()(*receipt, quickCode);
+    else
+        receipt->LoadQuickCode(quickCode);
     TQorGridView* grid = ui_->cxgCRReceiptDetails;
     grid->TableView()->setFocus();
     TCrReceiptDetailEntries& lines = receipt->CRReceiptDetails();

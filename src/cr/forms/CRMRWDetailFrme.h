@@ -60,7 +60,8 @@ public:
     // the checks and their numbers joined by ",".
     using CheckDetailsRunner =
         std::function<bool(TCRReceipt* receipt, qor::Money amountDue, qor::Money& checkTotal, std::string& numbers)>;
-    // The quick code's lines replace the receipt's (key 0: none).
+    // The quick code's lines replace the receipt's (key 0: none); without
+    // one the receipt loads the quick code itself.
     using QuickCodeFill = std::function<void(TCRReceipt& receipt, int32_t quickCodeKey)>;
 
     // Set once by the units of those windows; tests set their own.
