@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -334,10 +335,12 @@ TEST_F(CrMRWDetailFrame, PicturesOfACashAndCheckReceiptOnEachTab)
     r.SetZipcode("49001-1234");
     r.SetMemo("Water and sewer, March");
     r.SetDocumentnbr("INV-2031");
-    TCrReceiptDetailEntry& flat = AddLine(r, "FLAT", CrMoney("10.00"));
+    // Typed as a clerk types them, on a flat code of 2.50 a unit.
+    Exec("update CR_TRANSACTION_CODES set TOTAL_AMT_PCT = 2.5 where CR_TRANSACTION_CODE_ID = 10");
+    TCrReceiptDetailEntry& flat = TypeLine(r, "FLAT", CrMoney("10.00"));
     flat.SetQuantity(CrMoney("4"));
-    AddLine(r, "PCT", CrMoney("40.00"));
-    AddLine(r, "NONE", CrMoney("15.00"));
+    TypeLine(r, "PCT", CrMoney("40.00"));
+    TypeLine(r, "NONE", CrMoney("15.00"));
     // Check numbers first: typed onto a cash-only receipt they move the cash
     // to the check amount.
     const qor::Money due = r.CRReceiptDetails().TotalAmount();
@@ -350,9 +353,13 @@ TEST_F(CrMRWDetailFrame, PicturesOfACashAndCheckReceiptOnEachTab)
     open(r);
     frame->resize(900, 620);
     QApplication::processEvents();
-    EXPECT_EQ(frame->lblAmountDue()->text(), "$55.00");
+    EXPECT_EQ(frame->lblAmountDue()->text(), "$65.00");
     EXPECT_EQ(frame->lblChangeDue()->text(), "$0.00");
-    EXPECT_EQ(frame->edtCashAmountPaid()->text(), "10.00");
+    EXPECT_EQ(frame->edtCashAmountPaid()->text(), "20.00");
+    // Quantities show as counts, not as the currency text the grid holds.
+    QTableView* table = frame->cxgCRReceiptDetails()->TableView();
+    auto* qty = static_cast<QStyledItemDelegate*>(table->itemDelegateForColumn(1));
+    EXPECT_EQ(qty->displayText(table->model()->index(0, 1).data(), QLocale::c()), "4.00");
     (void)qortest::saveScreenshot(*frame, "CRMRWDetailFrame");
     const std::pair<QWidget*, const char*> tabs[] = {{frame->tbsNotes(), "CRMRWDetailFrameNotes"},
                                                      {frame->tbsGLPreview(), "CRMRWDetailFrameGLPreview"},

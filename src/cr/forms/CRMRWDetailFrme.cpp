@@ -81,8 +81,9 @@ public:
     }
     QString displayText(const QVariant& value, const QLocale&) const override
     {
+        // The grid hands the cell over as currency text ("$4.00").
         if (value.toString().trimmed().isEmpty()) return {};
-        return QString::number(value.toDouble(), 'f', 2);
+        return QString::number(TextToCurr(qor::qStringToAnsi(value.toString())).toDouble(), 'f', 2);
     }
 };
 
