@@ -20,6 +20,7 @@ pictures=(
   cr_transaction_codes_window cr_transaction_codes_list cr_copy_transaction_codes
   CrQuickCodesToolWindowList
   CRMRWNSFVoidReasonForm CRMRWNSFVoidReasonFormReadOnly
+  CRMRWDetailFrameEntered
   CrRCTFormView CrRCTFormNew CRReasonCodeAddForm
   CRMRWQuickSearchForm CRMRWListViewForm
   CRMRWPayerFrame CRMRWDetailFrame CRMRWDetailFrameNotes CRMRWDetailFrameGLPreview CRMRWDetailFrameDepositInfo

@@ -118,8 +118,7 @@ std::string TCRReceipt::StatusStr() const
 {
     KYDao::TStorage& storage = KYDao::SuiteStorage();
     if (!storage.CollectionsOpen()) return {};
-    const TCustomCrReceiptStatusCode* row = storage.CrReceiptStatusCodesWorking().FindByKey(CrReceiptStatusCodeId());
-    if (!row) row = storage.FindCrReceiptStatusCode(CrReceiptStatusCodeId());
+    const TCustomCrReceiptStatusCode* row = TCRReceiptStatusCode::FindByKey(CrReceiptStatusCodeId());
     return row ? row->StatusCode() : std::string();
 }
 

@@ -12,4 +12,7 @@ public:
     {
         return TCrConvertEnum::ReceiptStatusFromKey(row.CrReceiptStatusCodeId());
     }
+    // The row with that key: the loaded one, else the one read by key, else
+    // none.
+    static TCustomCrReceiptStatusCode* FindByKey(int32_t key);
 };

@@ -82,6 +82,22 @@ TEST_F(CrStatusCombosTest, TheStatusOfARowIsTheMemberOfItsKey)
     EXPECT_EQ(TCrReceiptStatusEnum::esVoided, TCRReceiptStatusCode::StatusCodeEnumOf(*rows->ModelAt(5)));
 }
 
+TEST_F(CrStatusCombosTest, AStatusRowIsFoundByKeyLoadedOrReadElseNone)
+{
+    // Read by key while nothing is loaded.
+    TCustomCrReceiptStatusCode* open = TCRReceiptStatusCode::FindByKey(3);
+    ASSERT_NE(nullptr, open);
+    EXPECT_EQ("Open", open->StatusCode());
+    EXPECT_EQ(nullptr, TCRReceiptStatusCode::FindByKey(42));
+    EXPECT_EQ(nullptr, TCRReceiptStatusCode::FindByKey(0));
+    // A loaded row wins over the table, also with changes not yet applied.
+    TCustomCrReceiptStatusCode* loaded = storage.CrReceiptStatusCodesWorking().AddModel();
+    loaded->SetCrReceiptStatusCodeId(42);
+    loaded->SetStatusCode("Held");
+    ASSERT_NE(nullptr, TCRReceiptStatusCode::FindByKey(42));
+    EXPECT_EQ("Held", TCRReceiptStatusCode::FindByKey(42)->StatusCode());
+}
+
 TEST_F(CrStatusCombosTest, CycleCombosListAllOrTheUsedCyclesOnce)
 {
     db.execute("insert into GL_ACY_CYCLES (CYCLE_CODE, DESCRIPTION) values ('01', 'July to June')");

@@ -4,6 +4,8 @@
 // tab-dependent binding and what the receipt's status shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,12 +16,17 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "CRMRWAmountRcvdFrm.h"
 #include "CRMRWDetailFrme.h"
+#include "CRMRWTransWindowFrm.h"
+#include "CRMRWTransWindowFrme.h"
+#include "CRQuickCodeBusinessRules.h"
 #include "CRMRWPayerFrme.h"
 #include "CRReceiptDetails.h"
 #include "CRUserOption.h"
 #include "CrReceiptsTestDb.h"
 #include "IncCombo.h"
+#include "KYDao.h"
 #include "QORCalendarEdit.h"
 #include "QORCurrencyEdit.h"
 #include "QorCXGDataSource.h"
@@ -374,6 +381,135 @@ TEST_F(CrMRWDetailFrame, PicturesOfACashAndCheckReceiptOnEachTab)
     ASSERT_NE(frame->cxgGLPreview()->DataSource(), nullptr);
     EXPECT_GT(frame->cxgGLPreview()->DataSource()->RecordCount(), 0);
     EXPECT_EQ(frame->btnRefreshGlPreview()->geometry().bottom(), frame->tbsGLPreview()->height() - 2);
+}
+
+// A receipt typed through the editor's own dialogs: the quick code's lines,
+// the Window code's split in the real Transaction Window, an amount typed
+// in the grid and two checks in the real check details, all answered
+// through their widgets; the window's push then stores the checks.
+TEST_F(CrMRWDetailFrame, AReceiptEnteredInTheEditorReachesTheReceiptRules)
+{
+    Exec("insert into CR_QUICK_CODES (CR_QUICK_CODE_ID, CR_DEPT_ID, QUICK_CODE_DESCR, ACTIVE_YN, "
+         "QUICK_CODE_DESCR_UPPER) values (1, 5, 'Water bill', 'y', 'WATER BILL')");
+    int detail = 1;
+    for (int code : {10, 12, 13})
+        Exec("insert into CR_QUICK_CODE_DETAILS (CR_QUICK_CODE_DETAIL_ID, CR_QUICK_CODE_ID, CR_TRANSACTION_CODE_ID) "
+             "values (" +
+             std::to_string(detail++) + ", 1, " + std::to_string(code) + ")");
+    Exec("update CR_TRANSACTION_CODES set TOTAL_AMT_PCT = 2.5 where TRANS_CODE = 'FLAT'");
+    storage.Close();
+    RegisterCrQuickCodeClasses(storage);
+    storage.Open();
+    struct Restore {
+        KYDao::TStorage& storage;
+        ~Restore()
+        {
+            storage.SetCrQuickCodesClass(TDefaultCrQuickCode::Class);
+            storage.SetCrQuickCodeDetailsClass(TDefaultCrQuickCodeDetail::Class);
+        }
+    } restore{storage};
+    TCRMRWDetailFrame::SetTransactionWindowRunner({});
+    TCRReceipt& r = NewReceipt();
+    r.SetCustomerName("Jane Doe");
+    open(r);
+    const auto cellValue = [](const char* amount) { return QVariant(CrMoney(amount).toDouble()); };
+
+    // The quick code, picked as the clerk picks it.
+    TIncCombo& quick = *frame->cbQuickCode();
+    const auto& keys = quick.Keys();
+    const auto at = std::find(keys.begin(), keys.end(), "1");
+    ASSERT_NE(at, keys.end());
+    quick.SelectItem(static_cast<int>(at - keys.begin()));
+    frame->cbQuickCodeCloseUp();
+    QApplication::processEvents();
+    ASSERT_EQ(codes(), (std::vector<std::string>{"FLAT", "WIN", "NONE"}));
+    EXPECT_EQ(grid().FocusedColumn(), mrwColQuantity) << "a flat code takes its quantity";
+
+    // The Window code's amount opens the real window: 10.00 and 15.50.
+    presenter.QueueDialog([&](QDialog& dialog) {
+        auto& window = dynamic_cast<TCRMRWTransWindowForm&>(dialog);
+        TQorGridView& rows = *window.frameTransWindow()->cxgCrReceiptDetailDistEntries();
+        TQORCXGDataSource& source = *rows.DataSource();
+        // The code's own row, left at 0, is dropped at save.
+        for (int i = 0; i < source.RecordCount(); ++i) source.SetValue(i, rows.Column(twColAmount)->Binding, 0.0);
+        for (const char* amount : {"10.00", "15.50"}) {
+            const int row = source.AppendRecord();
+            source.SetValue(row, rows.Column(twColSummaryCode)->Binding, QByteArray("WATER"));
+            source.SetValue(row, rows.Column(twColDebitNbr)->Binding, QByteArray("100-000-10100.000"));
+            source.SetValue(row, rows.Column(twColCreditNbr)->Binding, QByteArray("100-000-40000.000"));
+            source.SetValue(row, rows.Column(twColAmount)->Binding, cellValue(amount));
+        }
+        QTest::mouseClick(window.btnOK(), Qt::LeftButton);
+    });
+    focusCell(1, mrwColDescription);
+    grid().SetFocusedCell(1, mrwColAmount);
+    QApplication::processEvents();
+    ASSERT_EQ(presenter.Dialogs.size(), 1u);
+    TCrReceiptDetailEntry& win = *r.CRReceiptDetails().ItemAt(1);
+    EXPECT_EQ(win.Amount(), CrMoney("25.50"));
+    EXPECT_TRUE(win.WindowWasUsed);
+    EXPECT_EQ(win.CrReceiptDetailDistEntries().Count(), 2);
+    EXPECT_EQ(grid().FocusedRow(), 2);
+
+    // The last line's amount typed in the grid.
+    grid().DataSource()->SetValue(2, grid().Column(mrwColAmount)->Binding, cellValue("9.50"));
+    QApplication::processEvents();
+    EXPECT_EQ(r.CRReceiptDetails().ItemAt(2)->Amount(), CrMoney("9.50"));
+    const qor::Money due = r.CRReceiptDetails().TotalAmount();
+    EXPECT_EQ(due, CrMoney("37.50"));
+
+    // Cancel in the check details keeps the check amount the clerk's.
+    presenter.QueueDialog([](QDialog& dialog) {
+        QTest::mouseClick(dynamic_cast<TCRMRWAmountRcvdForm&>(dialog).btncancel(), Qt::LeftButton);
+    });
+    QTest::mouseClick(frame->btnCheckDetails(), Qt::LeftButton);
+    EXPECT_TRUE(frame->CheckPaymentsTotal().isZero());
+    EXPECT_FALSE(frame->edtCheckAmountPaid()->isReadOnly());
+
+    // Two checks: 1001 for 20.00, and the second offered what remains.
+    presenter.QueueDialog([&](QDialog& dialog) {
+        auto& form = dynamic_cast<TCRMRWAmountRcvdForm&>(dialog);
+        TQorGridView& checks = *form.cxgCRReceiptPayments();
+        ASSERT_EQ(checks.DataSource()->RecordCount(), 1);
+        EXPECT_EQ(form.AmountDue(), CrMoney("37.50"));
+        checks.DataSource()->SetValue(0, checks.Column(0)->Binding, QByteArray("1001"));
+        checks.DataSource()->SetValue(0, checks.Column(1)->Binding, cellValue("20.00"));
+        checks.SetFocusedCell(0, 0);
+        checks.DataSource()->AppendRecord();
+        checks.SetFocusedCell(1, 0);
+        checks.DataSource()->SetValue(1, checks.Column(0)->Binding, QByteArray("1002"));
+        checks.SetFocusedCell(1, 1);
+        QTest::mouseClick(form.btnOK(), Qt::LeftButton);
+    });
+    QTest::mouseClick(frame->btnCheckDetails(), Qt::LeftButton);
+    ASSERT_EQ(presenter.Dialogs.size(), 3u);
+    TAmountRcvdOptions& options = frame->AmountRcvdOptions();
+    ASSERT_EQ(options.Payments.ItemCount(), 2);
+    EXPECT_EQ(options.Payments.Items(1).Amount, CrMoney("17.50"));
+    EXPECT_EQ(frame->edtCheckNumbers()->text(), "1001,1002");
+    EXPECT_EQ(r.CheckNumbers(), "1001,1002");
+    EXPECT_EQ(r.CheckAmountPaid(), CrMoney("37.50"));
+    EXPECT_TRUE(frame->edtCheckAmountPaid()->isReadOnly());
+    rules->ChangePublisher().RefreshAll();
+    QApplication::processEvents();
+    (void)qortest::saveScreenshot(*frame, "CRMRWDetailFrameEntered");
+
+    // The window's push: the checks become the receipt's check rows.
+    frame->UpdateRecord();
+    TCustomModels& stored = KYDao::SuiteStorage().CrReceiptCheckDetailsWorking();
+    std::vector<std::pair<std::string, qor::Money>> rows;
+    for (int i = 0; i < stored.Count(); ++i) {
+        auto* row = dynamic_cast<TCustomCrReceiptCheckDetail*>(stored.ModelAt(i));
+        if (row && row->CrReceiptId() == r.CrReceiptId()) rows.emplace_back(row->CheckNumber(), row->Amount());
+    }
+    EXPECT_EQ(rows, (std::vector<std::pair<std::string, qor::Money>>{{"1001", CrMoney("20.00")},
+                                                                     {"1002", CrMoney("17.50")}}));
+
+    // The options go with the rules' notice, on display and on New.
+    const qor::StringList notice{"famountrcvdoptions"};
+    frame->RefreshControls(nullptr, &notice);
+    EXPECT_EQ(frame->AmountRcvdOptions().Payments.ItemCount(), 0);
+    EXPECT_TRUE(frame->CheckPaymentNumbers().empty());
 }
 
 TEST_F(CrMRWDetailFrame, NewRecordShowsTheLinesFocusesWhatIsMissingAndWarnsWithoutAnEndorsementPrinter)

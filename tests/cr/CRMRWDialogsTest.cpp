@@ -384,7 +384,8 @@ TEST_F(CrDetailFocus, TheAmountOfAWindowLineOpensTheWindowAndOKSetsTheTotal)
     EXPECT_EQ(grid->FocusedRow(), 1);
     EXPECT_EQ(grid->FocusedColumn(), 0);
 
-    // Cancel keeps the amount and goes to the quantity.
+    // Cancel keeps the amount and goes to the description, wherever the
+    // grid puts it.
     presenter.QueueDialog([](QDialog& dialog) {
         QTest::mouseClick(dynamic_cast<TCRMRWTransWindowForm&>(dialog).btnCancel(), Qt::LeftButton);
     });
@@ -392,7 +393,7 @@ TEST_F(CrDetailFocus, TheAmountOfAWindowLineOpensTheWindowAndOKSetsTheTotal)
     TCrReceiptDetailFocus::HandleDetailCellFocus(&receipt, *grid, "");
     EXPECT_EQ(line.Amount(), CrMoney("25.5"));
     EXPECT_EQ(line.CrReceiptDetailDistEntries().Count(), 2);
-    EXPECT_EQ(grid->FocusedColumn(), 2);
+    EXPECT_EQ(grid->FocusedColumn(), 1);
     EXPECT_EQ(presenter.Dialogs.size(), 2u);
 }
 
@@ -417,6 +418,29 @@ TEST_F(CrDetailFocus, ACellTheCodeDoesNotUseIsPassedOver)
     TCrReceiptDetailFocus::HandleDetailCellFocus(nullptr, *grid, "");
     EXPECT_EQ(grid->FocusedColumn(), 3);
     EXPECT_TRUE(presenter.Dialogs.empty());
+}
+
+TEST_F(CrDetailFocus, HiddenColumnsArePassedOverBothWays)
+{
+    TCRReceipt& receipt = NewReceipt();
+    AddLine(receipt, "PCT", CrMoney("2"));
+    AddLine(receipt, "NONE", CrMoney("5"));
+    Bind(receipt);
+    // A percent code computes its quantity: backwards over the hidden
+    // description to the code, forwards on to the amount.
+    grid->Column(1)->Visible = false;
+    grid->SetFocusedCell(0, 2);
+    TCrReceiptDetailFocus::HandleDetailCellFocus(&receipt, *grid, "", -1, {}, true);
+    EXPECT_EQ(grid->FocusedColumn(), 0);
+    grid->SetFocusedCell(0, 2);
+    TCrReceiptDetailFocus::HandleDetailCellFocus(&receipt, *grid, "");
+    EXPECT_EQ(grid->FocusedColumn(), 3);
+    // With the amount hidden too, the next cell is on the next row.
+    grid->Column(3)->Visible = false;
+    grid->SetFocusedCell(0, 2);
+    TCrReceiptDetailFocus::HandleDetailCellFocus(&receipt, *grid, "");
+    EXPECT_EQ(grid->FocusedRow(), 1);
+    EXPECT_EQ(grid->FocusedColumn(), 0);
 }
 
 }  // namespace

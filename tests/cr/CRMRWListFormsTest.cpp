@@ -159,6 +159,23 @@ TEST_F(CrMrwListForms, QuickSearchCases)
     EXPECT_EQ(window_.refreshes, 3);
     EXPECT_EQ(window_.criteria.PayerName, panel.cbCustomer()->Text());
     EXPECT_FALSE(window_.criteria.PayerName.empty());
+    // The combo's new-item handler is set aside while the payer is chosen
+    // by key (it would take the key for a typed name), then put back.
+    int newItems = 0;
+    panel.cbCustomer()->SetOnNewItem([&newItems](TIncCombo& combo) {
+        ++newItems;
+        combo.Engine().NewItemAccepted = true;
+    });
+    panel.cbCustomer()->AssignText("");
+    panel.SearchByPayer(3);
+    EXPECT_EQ(window_.refreshes, 4);
+    EXPECT_EQ(panel.cbCustomer()->Text(), "Hudson Valley Farms");
+    EXPECT_EQ(window_.criteria.PayerName, "Hudson Valley Farms");
+    EXPECT_EQ(newItems, 0);
+    ASSERT_TRUE(static_cast<bool>(panel.cbCustomer()->Engine().OnNewItem));
+    panel.SearchByPayer(999);
+    EXPECT_EQ(window_.refreshes, 5);
+    EXPECT_TRUE(static_cast<bool>(panel.cbCustomer()->Engine().OnNewItem));
 
     panel.SearchByStatusAndPayment(TCrReceiptStatusEnum::esPending, -2);
     EXPECT_EQ(window_.criteria.ReceiptStatus, TCrReceiptStatusEnum::esPending);

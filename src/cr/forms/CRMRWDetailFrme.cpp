@@ -19,6 +19,7 @@
 #include "CrNumberCellDelegate.h"
 #include "CRComboQuickCode.h"
 #include "CRComboTranCodes.h"
+#include "CRMRWAmountRcvdFrm.h"
 #include "CRMRWPayerFrme.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRReceiptDetails.h"
@@ -127,7 +128,9 @@ void TCRMRWDetailFrame::SetQuickCodeFill(QuickCodeFill fill)
 }
 
 TCRMRWDetailFrame::TCRMRWDetailFrame(QWidget* parent)
-    : TKYSUIFrame(parent), ui_(std::make_unique<Ui::CRMRWDetailFrame>())
+    : TKYSUIFrame(parent),
+      ui_(std::make_unique<Ui::CRMRWDetailFrame>()),
+      amountRcvdOptions_(std::make_unique<TAmountRcvdOptions>())
 {
     ui_->setupUi(this);
     buildGrids();
@@ -335,7 +338,7 @@ void TCRMRWDetailFrame::RefreshControlMetadata(QObject* sender)
         ui_->edtVoidReason->setReadOnly(true);
         ui_->pgcDetails->setTabVisible(ui_->pgcDetails->indexOf(ui_->tbsDepositInfo),
                                        status == TCrReceiptStatusEnum::esDeposited);
-        const bool checksTyped = !checkTotal_.isZero();
+        const bool checksTyped = !CheckPaymentsTotal().isZero();
         ui_->edtCheckAmountPaid->setReadOnly(checksTyped || receipt->IsModelReadOnly());
     }
     ui_->edtTransactiondate->setFocusPolicy(ui_->edtTransactiondate->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
@@ -375,13 +378,28 @@ void TCRMRWDetailFrame::SetControlStates(bool editing)
 
 void TCRMRWDetailFrame::ClearCheckPayments()
 {
-    checkTotal_ = qor::Money();
-    checkNumbers_.clear();
+    amountRcvdOptions_->Clear();
+}
+
+qor::Money TCRMRWDetailFrame::CheckPaymentsTotal() const
+{
+    return amountRcvdOptions_->Total;
+}
+
+const std::string& TCRMRWDetailFrame::CheckPaymentNumbers() const
+{
+    return amountRcvdOptions_->CheckNumbers;
 }
 
 void TCRMRWDetailFrame::DisplayRecord()
 {
     ClearCheckPayments();
+}
+
+void TCRMRWDetailFrame::UpdateRecord()
+{
+    auto* rules = dynamic_cast<TCRReceiptBusinessRules*>(BoundRules());
+    if (rules) rules->StoreCheckPayments(amountRcvdOptions_->Payments);
 }
 
 void TCRMRWDetailFrame::NewRecord()
@@ -467,14 +485,34 @@ void TCRMRWDetailFrame::btnCheckDetailsClick()
 {
     TCRReceipt* receipt = BoundReceipt();
     const qor::Money due = receipt ? receipt->CRReceiptDetails().TotalAmount() : qor::Money();
-    qor::Money total = due;
-    std::string numbers;
-    if (mrwCheckDetails() && mrwCheckDetails()(receipt, due, total, numbers)) {
-        checkTotal_ = total;
-        checkNumbers_ = numbers;
-        ui_->edtCheckAmountPaid->setText(qor::ansiToQString(CurrToDisplay(total)));
+    TAmountRcvdOptions& options = *amountRcvdOptions_;
+    bool accepted = false;
+    if (mrwCheckDetails()) {
+        qor::Money total = due;
+        std::string numbers;
+        accepted = mrwCheckDetails()(receipt, due, total, numbers);
+        if (accepted) {
+            options.Total = total;
+            options.CheckNumbers = numbers;
+            options.Receipt = receipt;
+        }
+    } else {
+        // Cancel leaves the options as they were: a total left at the
+        // amount due would lock the check amount without any check typed.
+        const qor::Money before = options.Total;
+        TCRReceipt* beforeReceipt = options.Receipt;
+        options.Total = due;
+        options.Receipt = receipt;
+        accepted = RunCheckDetails(options);
+        if (!accepted) {
+            options.Total = before;
+            options.Receipt = beforeReceipt;
+        }
+    }
+    if (accepted) {
+        ui_->edtCheckAmountPaid->setText(qor::ansiToQString(CurrToDisplay(options.Total)));
         BindPropAndValidate(ui_->edtCheckAmountPaid);
-        ui_->edtCheckNumbers->setText(qor::ansiToQString(numbers));
+        ui_->edtCheckNumbers->setText(qor::ansiToQString(options.CheckNumbers));
         BindPropAndValidate(ui_->edtCheckNumbers);
     }
     BindPropAndValidate(ui_->edtCheckNumbers);
@@ -561,44 +599,8 @@ void TCRMRWDetailFrame::HandleDetailCellFocus(int row, int column)
 {
     TCRReceipt* receipt = BoundReceipt();
     if (!receipt || row < 0 || column < 0) return;
-    TCrReceiptDetailEntries& lines = receipt->CRReceiptDetails();
-    if (row >= lines.Count()) return;
-    TQorGridView* grid = ui_->cxgCRReceiptDetails;
-    const auto columnName = [grid](int c) { return qor::qStringToAnsi(grid->Column(c)->objectName()); };
-    TCrReceiptDetailEntry& line = *lines.ItemAt(row);
-    if (TCrReceiptDetailEntry::DisplayTransactionWindow(columnName(column), line.TransactionCode(),
-                                                        receipt->CrDeptId()) &&
-        mrwTransactionWindow()) {
-        qor::Money total;
-        if (!mrwTransactionWindow()(*receipt, line, receipt->IsModelReadOnly(), total)) {
-            grid->SetFocusedCell(row, mrwColDescription);
-            return;
-        }
-        line.WindowWasUsed = true;
-        line.SetAmount(total);
-        if (row < lines.Count() - 1) grid->SetFocusedCell(row + 1, mrwColTransCode);
-    }
-    // The cell focused now (the window may have moved on) must be one the
-    // line's code lets the clerk type into.
-    const int focusedRow = grid->FocusedRow(), focusedColumn = grid->FocusedColumn();
-    if (focusedRow < 0 || focusedRow >= lines.Count() || focusedColumn < 0) return;
-    if (!lines.ItemAt(focusedRow)->ColumnAllowsFocus(columnName(focusedColumn)))
-        moveToNextCell(focusedRow, focusedColumn,
-                       backtab_ || (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier));
-}
-
-void TCRMRWDetailFrame::moveToNextCell(int row, int column, bool backwards)
-{
-    TQorGridView* grid = ui_->cxgCRReceiptDetails;
-    const int rows = grid->DataSource() ? grid->DataSource()->RecordCount() : 0;
-    const int step = backwards ? -1 : 1;
-    for (int c = column + step; c >= 0 && c < grid->ColumnCount(); c += step)
-        if (grid->Column(c)->Visible) {
-            grid->SetFocusedCell(row, c);
-            return;
-        }
-    if (!backwards && row + 1 < rows) grid->SetFocusedCell(row + 1, mrwColTransCode);
-    if (backwards && row > 0) grid->SetFocusedCell(row - 1, grid->LastVisibleColumn());
+    TCrReceiptDetailFocus::HandleDetailCellFocus(receipt, *ui_->cxgCRReceiptDetails, std::string(), row,
+                                                 mrwTransactionWindow(), backtab_);
 }
 
 void TCRMRWDetailFrame::placeRefreshButton()

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "CRReceiptDetailFocus.h"
 #include "KYSUIFrme.h"
 #include "Money.h"
 #include "QorComboList.h"
@@ -30,6 +31,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
+class TAmountRcvdOptions;
 class TCRMRWPayerFrame;
 class TCRReceipt;
 class TCrReceiptDetailEntry;
@@ -54,8 +56,7 @@ class TCRMRWDetailFrame : public TKYSUIFrame, public IQorComboReloadListener {
 public:
     // The Transaction Window over one line, modal: true on OK, with the
     // typed distributions saved into the line and their total in `total`.
-    using TransactionWindowRunner =
-        std::function<bool(TCRReceipt& receipt, TCrReceiptDetailEntry& line, bool readOnly, qor::Money& total)>;
+    using TransactionWindowRunner = TCrReceiptDetailFocus::TransactionWindowRunner;
     // The check details, modal: in, the amount due; on OK (true) the sum of
     // the checks and their numbers joined by ",".
     using CheckDetailsRunner =
@@ -64,7 +65,8 @@ public:
     // one the receipt loads the quick code itself.
     using QuickCodeFill = std::function<void(TCRReceipt& receipt, int32_t quickCodeKey)>;
 
-    // Set once by the units of those windows; tests set their own.
+    // Unset, the real Transaction Window and check details run; tests may
+    // answer them with their own.
     static void SetTransactionWindowRunner(TransactionWindowRunner runner);
     static void SetCheckDetailsRunner(CheckDetailsRunner runner);
     static void SetQuickCodeFill(QuickCodeFill fill);
@@ -82,6 +84,9 @@ public:
     // Called by the window.
     void SetControlStates(bool editing);
     void DisplayRecord();
+    // The window pushes the detail into the rules: the typed checks become
+    // the receipt's check rows.
+    void UpdateRecord();
     void NewRecord();
     void FirstTab();
     void FocusTransactionCodes();
@@ -94,9 +99,12 @@ public:
 
     // The check payments typed in the check details: while they hold an
     // amount the check amount is theirs and read-only.
-    qor::Money CheckPaymentsTotal() const { return checkTotal_; }
-    const std::string& CheckPaymentNumbers() const { return checkNumbers_; }
+    qor::Money CheckPaymentsTotal() const;
+    const std::string& CheckPaymentNumbers() const;
     void ClearCheckPayments();
+    // The checks typed in the check details (the window's save compares
+    // their sum with the check amount, and an edit loads them back).
+    TAmountRcvdOptions& AmountRcvdOptions() { return *amountRcvdOptions_; }
 
     // Handlers.
     void btnCheckDetailsClick();
@@ -158,7 +166,6 @@ private:
     void gridEditorCreated(QWidget* editor);
     // Typing into the grid without a department: refused with its message.
     bool refuseWithoutDepartment();
-    void moveToNextCell(int row, int column, bool backwards);
 
     std::unique_ptr<Ui::CRMRWDetailFrame> ui_;
     TQorDevExGridUtils gridUtils_;
@@ -167,8 +174,7 @@ private:
     QPointer<QWidget> afterGrid_;
     QMenu* pmRevertDescr_ = nullptr;
     QMenu* pmGridFields_ = nullptr;
-    qor::Money checkTotal_;
-    std::string checkNumbers_;
+    std::unique_ptr<TAmountRcvdOptions> amountRcvdOptions_;
     int lastColumn_ = -1;
     bool listening_ = false;
     bool editing_ = false;

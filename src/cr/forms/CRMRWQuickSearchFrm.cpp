@@ -163,8 +163,21 @@ void TCRMRWQuickSearchForm::btnAdvancedClick()
 void TCRMRWQuickSearchForm::SearchByPayer(int32_t payerId)
 {
     const std::string key = std::to_string(payerId);
-    // A payer the combo does not list leaves its text as it is.
-    ui_->cbCustomer->SelectByKey(key);
+    // With its new-item handler the combo would take the key for a typed
+    // name: set it aside while the payer is chosen by key (through the
+    // type-ahead list when the rows do not hold it), and put it back.
+    TIncComboEngine& payer = ui_->cbCustomer->Engine();
+    auto newItem = std::move(payer.OnNewItem);
+    payer.OnNewItem = nullptr;
+    try {
+        payer.ShowKeyOrText(key);
+        if (payer.ItemIndex() < 0) payer.ShowKeyOrText(key);
+    } catch (...) {
+        payer.OnNewItem = std::move(newItem);
+        throw;
+    }
+    payer.OnNewItem = std::move(newItem);
+    // A payer the combo cannot show still searches, with the combo's text.
     CheckAndSearch();
 }
 

@@ -26,47 +26,82 @@ std::string detailFocusColumnName(TQorGridView& grid, int column)
     return qor::qStringToAnsi(grid.Column(column)->objectName());
 }
 
+// The Description column wherever the grid puts it (the name after its
+// last "_"); grids without one fall back to the third column.
+int detailFocusDescriptionColumn(TQorGridView& grid)
+{
+    for (int c = 0; c < grid.ColumnCount(); ++c) {
+        const QString name = grid.Column(c)->objectName();
+        if (name.mid(name.lastIndexOf('_') + 1).compare("description", Qt::CaseInsensitive) == 0) return c;
+    }
+    return 2;
+}
+
+// The next cell a clerk can see, on to the next (or previous) row at the
+// end of one.
+void detailFocusMoveOn(TQorGridView& grid, int row, int column, bool backwards)
+{
+    const int rows = grid.DataSource() ? grid.DataSource()->RecordCount() : 0;
+    const int step = backwards ? -1 : 1;
+    for (int c = column + step; c >= 0 && c < grid.ColumnCount(); c += step)
+        if (grid.Column(c)->Visible) {
+            grid.SetFocusedCell(row, c);
+            return;
+        }
+    if (!backwards && row + 1 < rows) {
+        int first = 0;
+        while (first < grid.ColumnCount() - 1 && !grid.Column(first)->Visible) ++first;
+        grid.SetFocusedCell(row + 1, first);
+    } else if (backwards && row > 0) {
+        grid.SetFocusedCell(row - 1, grid.LastVisibleColumn());
+    }
+}
+
 }  // namespace
 
+bool TCrReceiptDetailFocus::RunTransactionWindow(TCRReceipt& receipt, TCrReceiptDetailEntry& line,
+                                                 const std::string& bankAccountCode, bool readOnly, qor::Money& total)
+{
+    TCRMRWTransWindowForm window(nullptr, &receipt);
+    window.SetBankAccountCode(bankAccountCode);
+    window.SetDetailLine(&line);
+    window.SetReadOnly(readOnly);
+    if (DialogPresenter().ExecModal(window) != mrOk) return false;
+    window.SaveRows();
+    total = window.RowsTotal();
+    return true;
+}
+
 void TCrReceiptDetailFocus::HandleDetailCellFocus(TCRReceipt* receipt, TQorGridView& grid,
-                                                  const std::string& bankAccountCode, int focusRow)
+                                                  const std::string& bankAccountCode, int focusRow,
+                                                  const TransactionWindowRunner& runner, bool backtab)
 {
     if (!receipt) return;
     const int row = focusRow >= 0 ? focusRow : grid.FocusedRow();
     TCrReceiptDetailEntry* line = detailFocusLine(grid, row);
     if (!line) return;
     const int column = grid.FocusedColumn();
-    bool cancelled = false;
     if (TCrReceiptDetailEntry::DisplayTransactionWindow(detailFocusColumnName(grid, column), line->TransactionCode(),
                                                         receipt->CrDeptId())) {
-        TCRMRWTransWindowForm window(nullptr, receipt);
-        window.SetBankAccountCode(bankAccountCode);
-        window.SetDetailLine(line);
-        if (DialogPresenter().ExecModal(window) == mrOk) {
-            window.SaveRows();
-            // The typed split stays when the amount changes.
-            line->WindowWasUsed = true;
-            line->SetAmount(window.RowsTotal());
-            if (row + 1 < grid.DataSource()->RecordCount()) grid.SetFocusedCell(row + 1, 0);
-        } else {
-            grid.SetFocusedCell(row, 2);
-            cancelled = true;
+        qor::Money total;
+        const bool readOnly = receipt->IsModelReadOnly();
+        const bool accepted = runner ? runner(*receipt, *line, readOnly, total)
+                                     : RunTransactionWindow(*receipt, *line, bankAccountCode, readOnly, total);
+        if (!accepted) {
+            grid.SetFocusedCell(row, detailFocusDescriptionColumn(grid));
+            return;
         }
+        // The typed split stays when the amount changes.
+        line->WindowWasUsed = true;
+        line->SetAmount(total);
+        if (row + 1 < grid.DataSource()->RecordCount()) grid.SetFocusedCell(row + 1, 0);
     }
-    if (cancelled) return;
+    // The cell focused now (the window may have moved on) must be one the
+    // line's code lets the clerk type into.
     const int focusedRow = grid.FocusedRow();
     const int focusedColumn = grid.FocusedColumn();
     TCrReceiptDetailEntry* focused = detailFocusLine(grid, focusedRow);
-    if (!focused || focused->ColumnAllowsFocus(detailFocusColumnName(grid, focusedColumn))) return;
-    const bool backwards = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
-    int next = focusedColumn + (backwards ? -1 : 1);
-    int nextRow = focusedRow;
-    if (next >= grid.ColumnCount()) {
-        next = 0;
-        ++nextRow;
-    } else if (next < 0) {
-        next = grid.ColumnCount() - 1;
-        --nextRow;
-    }
-    if (nextRow >= 0 && nextRow < grid.DataSource()->RecordCount()) grid.SetFocusedCell(nextRow, next);
+    if (!focused || focusedColumn < 0 || focused->ColumnAllowsFocus(detailFocusColumnName(grid, focusedColumn))) return;
+    const bool backwards = backtab || QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+    detailFocusMoveOn(grid, focusedRow, focusedColumn, backwards);
 }
