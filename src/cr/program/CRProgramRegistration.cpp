@@ -1,5 +1,6 @@
 #include "CRProgramRegistration.h"
 
+#include "BBBankAccountEntries.h"
 #include "BBBanks.h"
 #include "BBBanksToolFrm.h"
 #include "CRMainFrm.h"
@@ -95,6 +96,7 @@ void RegisterCrModelClasses(KYDao::TStorage& storage)
 void RegisterBbModelClasses(KYDao::TStorage& storage)
 {
     RegisterBankClasses(storage);
+    RegisterBankAccountEntryClass(storage);
 }
 
 void RegisterCashReceiptsProgram()
