@@ -85,11 +85,6 @@ double dosBenchConvert(int codes)
             "insert into GL_CHT_FUNDS (FUND_CODE, DESCRIPTION, CYCLE_CODE) values ('100', 'General', "
             "'01')");
         a.executeImmediate("insert into BB_BANKS (BANK_ID, NAME) values (1, 'First')");
-        // The category of lines without one.
-        a.executeImmediate(
-            "insert into CR_REPORTING_CATS (CR_REPORTING_CAT_ID, REPORTING_CAT_CODE, "
-            "REPORTING_CAT_DESCR, REPORTING_CAT_CODE_UPPER, ACTIVE_YN) values (0, 'n/a', 'n/a', "
-            "'N/A', 'y')");
         a.executeImmediate(
             "insert into BB_BANK_ACCOUNTS (BANK_ID, BANK_ACCOUNT_CODE, FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
             "SUBACCOUNT_CODE, ACTIVE_YN, AGENCY_FUND) values (1, 'GEN', '100', '000', '101', '000', 'y', 'n')");

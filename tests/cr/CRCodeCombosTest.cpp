@@ -90,10 +90,9 @@ protected:
 
 TEST_F(CrCodeCombos, ReportingCategoryCombosListAllBelowOneHundredAndTypeAheadFrom)
 {
+    // Category 0 ("no category") comes with the database and is left out.
     AddReportingCats(3);
-    db.execute(
-        "insert into CR_REPORTING_CATS (CR_REPORTING_CAT_ID, REPORTING_CAT_CODE, REPORTING_CAT_DESCR, ACTIVE_YN, "
-        "REPORTING_CAT_CODE_UPPER) values (0, 'None', 'No category', 'y', 'NONE')");
+    db.execute("update CR_REPORTING_CATS set ACTIVE_YN = 'y' where CR_REPORTING_CAT_ID = 0");
     TIncCombo adding, picking;
     CrReportingCatsConfigure().SetUpCombo(adding);
     EXPECT_EQ(CrReportingCatsConfigure().RecordCount, 3);
@@ -163,7 +162,7 @@ TEST_F(CrCodeCombos, GridCellQuickAddAsksRunsTheDialogAndClearsTheCellOtherwise)
     presenter.QueueAnswer(mrYes);
     presenter.QueueDialog([](QDialog& d) { d.reject(); });
     EXPECT_EQ(type("ABC"), "");
-    EXPECT_EQ(db.value("select count(*) from CR_REPORTING_CATS"), "2");
+    EXPECT_EQ(db.value("select count(*) from CR_REPORTING_CATS where CR_REPORTING_CAT_ID > 0"), "2");
 
     presenter.QueueAnswer(mrYes);
     presenter.QueueDialog([](QDialog& d) {

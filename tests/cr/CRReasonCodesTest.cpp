@@ -27,6 +27,7 @@
 #include "QorConversions.h"
 #include "QorFormRegistry.h"
 #include "QorScriptedDialogPresenter.h"
+#include "QorText.h"
 #include "SchemaTestDb.h"
 #include "TestSupport.h"
 
@@ -104,11 +105,32 @@ TEST_F(CrReasonCodes, ToolWindowNewCodeDefaultsLedgerFieldsAndBlankSubaccount)
                                             "Returned deposit", "Wire transfer in"}));
     EXPECT_EQ(column(list, 1), (QStringList{"Bank Debit", "Bank Credit", "Bank Credit", "Bank Debit", "Bank Credit"}));
     EXPECT_EQ(list->topLevelItem(2)->text(2), "Inactive");
-    crtest::pickRow(window.data(), 0);
+    // The view shows the first code's ledger account, which its list row
+    // lacks, and follows the code the clerk opens.
+    TCrRCTFrame& shown = window->Frame();
+    const auto ledger = [&shown] {
+        return std::vector<std::string>{shown.cbReasonCodeName()->text().toStdString(),
+                                        shown.ckbUseGLynBool()->isChecked() ? "y" : "n", shown.cbActivityCode()->Text(),
+                                        shown.cbAccountCode()->Text(),
+                                        shown.edtSubAccountStrBlank()->text().toStdString()};
+    };
+    EXPECT_EQ(ledger(), (std::vector<std::string>{"Bank service charge", "y", "000", "740", ""}));
+    const auto open = [&](int row) {
+        crtest::pickRow(window.data(), row);
+        emit list->itemDoubleClicked(list->topLevelItem(row), 0);
+        QApplication::processEvents();
+    };
+    open(4);
+    EXPECT_EQ(ledger()[0], "Wire transfer in");
+    EXPECT_EQ(ledger()[1], "n");
+    EXPECT_TRUE(qor::TrimmedView(ledger()[2]).empty());
+    open(0);
+    EXPECT_EQ(ledger(), (std::vector<std::string>{"Bank service charge", "y", "000", "740", ""}));
+    window->Rollout().Expand();
     QApplication::processEvents();
     qortest::saveScreenshot(*window, "CrRCTFormView");
 
-    TCrRCTFrame& f = window->Frame();
+    TCrRCTFrame& f = shown;
     QTest::mouseClick(window->btnNew, Qt::LeftButton);
     ASSERT_EQ(window->Mode, 2);
     EXPECT_TRUE(f.ckbUseGLynBool()->isChecked());

@@ -28,13 +28,15 @@ TCrRCTForm::TCrRCTForm(QWidget* parent) : TKYSViewPopupToolWindowForm(parent)
     ListCaption = FormatWinMessage(kCrToolListCaption, {"Reason Codes", "reason code"});
     OrderBy = "REASON_CODE_NAME_UPPER";
     frame_ = CrPlaceToolFrame<TCrRCTFrame>(DetailArea(), "frameReasonCodes", true);
+    // The ledger combos hold their rows before the first code is shown: a
+    // combo without rows would show its account blank.
+    frame_->LoadCombos();
     SetSearch(std::make_unique<TCRListReasonCodeSearch>());
     SetViewService(std::make_unique<TCRListReasonCodeViewService>(Search()));
     listService_ = std::make_unique<TCRListReasonCodeFromListViewService>(Search());
     CrRelayToolQuestions(*this, *listService_);
     BindViewService(listService_.get());
     UseListForm(kCrReasonListForm);
-    frame_->LoadCombos();
 }
 
 TCrRCTForm::~TCrRCTForm()

@@ -36,10 +36,6 @@ protected:
             db.execute(std::string("insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
                                    "SUBACCOUNT_CODE, DESCRIPTION) values ('") +
                        fund + "', '000', '101', '000', 'Cash')");
-        // The category that lines without one point to.
-        db.execute(
-            "insert into CR_REPORTING_CATS (CR_REPORTING_CAT_ID, REPORTING_CAT_CODE, REPORTING_CAT_DESCR, "
-            "REPORTING_CAT_CODE_UPPER, ACTIVE_YN) values (0, 'n/a', 'n/a', 'N/A', 'y')");
         db.execute("alter sequence bb_bank_ids restart with 100");
         RegisterCrDepartmentClass(storage);
         RegisterCrCustomerClass(storage);
@@ -220,6 +216,13 @@ TEST_F(CRDosConversionTest, TownFolderConvertsEveryTableWithEachRowOrFailureLogg
                     "CR_REPORTING_CAT_ID > 0 order by "
                     "CR_REPORTING_CAT_ID"),
               "CAT:Permits,FEE2:");
+    // Lines without a department summary code point to category 0, which a
+    // fresh database holds (out of every list).
+    EXPECT_EQ(Value("select REPORTING_CAT_CODE || ':' || REPORTING_CAT_DESCR || ':' || ACTIVE_YN from "
+                    "CR_REPORTING_CATS where CR_REPORTING_CAT_ID = 0"),
+              "n/a:(None):n");
+    EXPECT_EQ(Value("select count(*) from CR_TRANSACTION_CODE_DETAILS where CR_REPORTING_CAT_ID = 0"), "4");
+    EXPECT_EQ(Value("select count(*) from CR_LIST_REPORTING_CATS where CR_REPORTING_CAT_ID = 0"), "0");
     EXPECT_EQ(summaries.RowsFailed, 1);
     EXPECT_EQ(summaries.QuestionErrors, 1);
     EXPECT_EQ(Entries("Import Summary Codes"),

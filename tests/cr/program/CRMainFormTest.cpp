@@ -24,6 +24,7 @@
 #include "CRMainFrm.h"
 #include "CRPreferencesFrm.h"
 #include "CRProgramRegistration.h"
+#include "CRRefreshGLPreviewToolFrm.h"
 #include "KYDao.h"
 #include "KYSAccountLabels.h"
 #include "KYSDataModule.h"
@@ -32,6 +33,7 @@
 #include "MetadataTestDb.h"
 #include "QORChildFrm.h"
 #include "QOROverviewFrm.h"
+#include "QorBusinessRollupFrm.h"
 #include "QorConversions.h"
 #include "QorDebug.h"
 #include "QorFormPanel.h"
@@ -66,6 +68,20 @@ public:
 class TCRMainRefusedTask : public TQORChildForm {
 public:
     explicit TCRMainRefusedTask(QWidget* parent = nullptr) : TQORChildForm(parent) {}
+};
+
+// A task window that counts the main window's reloads after a tool.
+class TCRMainReloadCountingTask : public TQORBusinessRollupForm {
+public:
+    explicit TCRMainReloadCountingTask(QWidget* parent = nullptr) : TQORBusinessRollupForm(parent) {}
+    void FillListItem(QTreeWidgetItem&) override {}
+    void ReloadObjects() override {}
+    void ApplyRecordChanges() override {}
+    void CancelRecordChanges() override {}
+    void KeepPositionForToolWindow() override { ++kept; }
+    void RefreshAfterToolWindow() override { ++reloads; }
+    int kept = 0;
+    int reloads = 0;
 };
 
 class CRMainForm : public ::testing::Test {
@@ -286,6 +302,61 @@ TEST_F(CRMainForm, OneSecondaryWindowAtMostAndTheCloseQuestionWhileEditing)
     presenter.QueueAnswer(mrYes);
     EXPECT_TRUE(form.close());
     EXPECT_EQ(form.EditMode, 0);
+}
+
+// The "Refresh Receipts" tool: closed without a pass the current window
+// stays as it is; after a pass the main window reloads it and shows the
+// views.
+TEST_F(CRMainForm, TheCurrentWindowIsReloadedAfterARefreshReceiptsPass)
+{
+    RegisterFormClass(QorFormClassOf<TCRMainReloadCountingTask>("TCRMainReloadCountingTask"));
+    RegisterCrRefreshToolForms();
+    struct Unregister {
+        ~Unregister()
+        {
+            UnregisterCrRefreshToolForms();
+            UnregisterFormClass("TCRMainReloadCountingTask");
+        }
+    } unregister;
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    storage.SetConnectParams(suite.params());
+    storage.Open();
+    struct Close {
+        KYDao::TStorage& storage;
+        ~Close()
+        {
+            if (storage.CollectionsOpen()) storage.CancelUpdates();
+            storage.Close();
+        }
+    } close{storage};
+
+    TCRMainForm form;
+    form.show();
+    form.ShowTaskWindow("TCRMainReloadCountingTask");
+    auto* task = dynamic_cast<TCRMainReloadCountingTask*>(form.TaskWindow());
+    ASSERT_NE(task, nullptr);
+    auto* tools = form.findChild<QTabWidget*>("pgcTools");
+    ASSERT_NE(tools, nullptr);
+    tools->setCurrentWidget(tools->findChild<QWidget*>("tbsTools"));
+
+    presenter.QueueDialog([](QDialog& d) { dynamic_cast<TCRRefreshGLPreviewToolForm&>(d).btnCancel()->click(); });
+    form.ShowTaskWindow("TCRRefreshGLPreviewToolForm", true);
+    EXPECT_EQ(task->kept, 1) << "the window keeps its place before a tool";
+    EXPECT_EQ(task->reloads, 0);
+    EXPECT_EQ(tools->currentWidget()->objectName(), "tbsTools");
+
+    bool passed = false;
+    presenter.QueueDialog([&passed](QDialog& d) {
+        auto& tool = dynamic_cast<TCRRefreshGLPreviewToolForm&>(d);
+        tool.btnOK()->click();
+        passed = tool.Refreshed();
+    });
+    form.ShowTaskWindow("TCRRefreshGLPreviewToolForm", true);
+    EXPECT_TRUE(passed);
+    EXPECT_EQ(presenter.Dialogs.size(), 2u);
+    EXPECT_EQ(task->reloads, 1);
+    EXPECT_EQ(form.TaskWindow(), task);
+    EXPECT_EQ(tools->currentWidget()->objectName(), "tbsSteps");
 }
 
 TEST(CRMainStartUp, TestDateOfTheCommandLine)

@@ -163,14 +163,15 @@ select c.CR_REASON_CODE_ID, c.REASON_CODE_NAME, c.REASON_CODE_NAME_UPPER, c.REAS
        c.ACTIVE_YN
   from CR_REASON_CODES c#
 
-/* Reporting categories list. */
+/* Reporting categories list (category 0, "no category", is left out). */
 create view CR_LIST_REPORTING_CATS (
   CR_REPORTING_CAT_ID, REPORTING_CAT_CODE, REPORTING_CAT_DESCR, ACTIVE_YN,
   REPORTING_CAT_CODE_UPPER)
 as
 select c.CR_REPORTING_CAT_ID, c.REPORTING_CAT_CODE, c.REPORTING_CAT_DESCR, c.ACTIVE_YN,
        c.REPORTING_CAT_CODE_UPPER
-  from CR_REPORTING_CATS c#
+  from CR_REPORTING_CATS c
+ where c.CR_REPORTING_CAT_ID <> 0#
 
 /* Summary codes list. */
 create view CR_LIST_SUMMARY_CODES (

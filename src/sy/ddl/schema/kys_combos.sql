@@ -51,3 +51,10 @@ insert into CR_PAYMENT_CODES (CR_PAYMENT_CODE_ID, DEFAULT_STATUS_CODE_ID, PAYMEN
   values (2, 4, 'Credit Card', 'Credit and debit cards', 'CREDIT CARD')#
 insert into CR_PAYMENT_CODES (CR_PAYMENT_CODE_ID, DEFAULT_STATUS_CODE_ID, PAYMENT_CODE, DESCR, PAYMENT_CODE_UPPER)
   values (3, 3, 'Lock Box', 'Payments the bank receives in a lock box', 'LOCK BOX')#
+
+/* The reporting category of transaction-code lines that have none (a converted DOS line without a
+   department summary code holds category 0). Like customer category 0, the row is in no list: the
+   list view and the combos leave key 0 out, and its code "n/a" shows as a blank category. */
+insert into CR_REPORTING_CATS (CR_REPORTING_CAT_ID, REPORTING_CAT_CODE, REPORTING_CAT_DESCR, ACTIVE_YN,
+  REPORTING_CAT_CODE_UPPER)
+  values (0, 'n/a', '(None)', 'n', 'N/A')#
