@@ -5,10 +5,12 @@
 #include <set>
 
 #include "CRDepartmentBusinessRules.h"
+#include "CRDepositBusinessRules.h"
 #include "CRPublishedProps.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRReceiptUtils.h"
 #include "KYDao.h"
+#include "KYDao_DomainValidates.h"
 #include "KYDao_cr_deposits.h"
 #include "QorConversions.h"
 #include "QorText.h"
@@ -153,11 +155,11 @@ void TCRListDepositReceipt::DepositDateAndKey(std::string& dateText, std::string
     depositKey.clear();
     KYDao::TStorage& storage = KYDao::SuiteStorage();
     const TCrDepositDetails* details = storage.FetchCrDepositDetailsFirstPage(
-        2147483647, "Cr_Receipt_ID = " + std::to_string(CrReceiptId()), "CR_DEPOSIT_DETAIL_ID");
+        2147483647, "Cr_Receipt_ID = " + kydao::integerLiteral(CrReceiptId()), "CR_DEPOSIT_DETAIL_ID");
     for (int i = 0; details && i < details->Count(); ++i) {
         const auto* detail = static_cast<const TCustomCrDepositDetail*>(details->ModelAt(i));
-        const TCustomCrDeposit* deposit = storage.FindCrDeposit(detail->CrDepositId());
-        if (!deposit || deposit->Status() != "d") continue;
+        const TCRDeposit* deposit = TCRDeposit::FindDeposit(detail->CrDepositId());
+        if (!deposit || deposit->StatusEnum() != TCrDepositStatus::dsDeposit) continue;
         dateText = DateToDisplay(qor::DateTime(deposit->CrDepositDate()));
         depositKey = std::to_string(deposit->CrDepositId());
         return;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CRDepartmentBusinessRules.h"
+#include "CRDepositBusinessRules.h"
 #include "CROptionBusinessRules.h"
 #include "CRPaymentTypeBusinessRules.h"
 #include "CRPublishedProps.h"
@@ -908,10 +909,13 @@ void RegisterCrReceiptClasses(KYDao::TStorage& storage)
 {
     storage.SetCrReceiptsClass(TCRReceipt::Class);
     RegisterCrReceiptDetailClasses(storage);
+    // Receipts read their deposits and check rows through these classes.
+    RegisterCrDepositClasses(storage);
 }
 
 void UnregisterCrReceiptClasses(KYDao::TStorage& storage)
 {
     storage.SetCrReceiptsClass(TDefaultCrReceipt::Class);
     UnregisterCrReceiptDetailClasses(storage);
+    UnregisterCrDepositClasses(storage);
 }

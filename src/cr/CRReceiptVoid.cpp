@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CRDepartmentBusinessRules.h"
+#include "CRDepositBusinessRules.h"
 #include "CROptionBusinessRules.h"
 #include "CRPaymentTypeBusinessRules.h"
 #include "CRReceiptBusinessRules.h"
@@ -47,14 +48,6 @@ TCrDepositDetails& CrVoidLiveDepositRows(int32_t receiptId)
 {
     return *KYDao::SuiteStorage().FetchCrDepositDetailsFirstPage(
         INT32_MAX, CrVoidKeyFilter("Cr_Receipt_ID", receiptId) + " and ReceiptVoidedYn = 'n'", "");
-}
-
-TCustomCrDeposit* CrVoidFindDeposit(int32_t key)
-{
-    KYDao::TStorage& storage = KYDao::SuiteStorage();
-    if (auto* deposit = static_cast<TCustomCrDeposit*>(storage.CrDepositsWorking().FindByIntKey(key))) return deposit;
-    if (key <= 0) return nullptr;
-    return storage.FindCrDeposit(key);
 }
 
 // A flag set for the length of a step, back also on an exception.
@@ -325,7 +318,7 @@ void TCrReceiptUtils::AddReturnedItemDeposits(TCRReceipt& oldReceipt, TCRReceipt
     for (int i = 0; i < rows.Count(); ++i) depositKeys.push_back(rows.ModelAt(i)->CrDepositId());
     const TCROption* options = CurrentCrOption();
     for (const int32_t key : depositKeys) {
-        TCustomCrDeposit* deposit = CrVoidFindDeposit(key);
+        TCustomCrDeposit* deposit = TCRDeposit::FindDeposit(key);
         if (!deposit) continue;
         auto* nsf = static_cast<TCustomCrDeposit*>(storage.CrDepositsWorking().AddModel());
         nsf->CopyValues(*deposit);
@@ -415,11 +408,11 @@ void TCRReceipt::GuardTransmittedReceipt()
     TCrDepositDetails& rows = *KYDao::SuiteStorage().FetchCrDepositDetailsFirstPage(
         INT32_MAX, CrVoidKeyFilter("cr_receipt_id", CrReceiptId()), "");
     for (int i = 0; i < rows.Count(); ++i) {
-        const TCustomCrDeposit* deposit = CrVoidFindDeposit(rows.ModelAt(i)->CrDepositId());
+        const TCRDeposit* deposit = TCRDeposit::FindDeposit(rows.ModelAt(i)->CrDepositId());
         if (!deposit) continue;
-        switch (TCrConvertEnum::DepositStatusFromCode(deposit->Status())) {
+        switch (deposit->StatusEnum()) {
             case TCrDepositStatus::dsTransmittal:
-                if (deposit->ReconciledYn() == "y")
+                if (deposit->ReconciledYnBool())
                     throw ECrReceiptException(CrVoidFormatGuard(kCrGuardReconciledTransmittal, *deposit));
                 throw ECrReceiptException(CrVoidFormatGuard(kCrGuardOpenTransmittal, *deposit));
             case TCrDepositStatus::dsDeposit:

@@ -33,16 +33,16 @@ TPropInfo crRecTextProp(const char* name, std::function<std::string(TCrDepositRe
 
 }  // namespace
 
-TCustomCrDeposit* TCrDepositRecTransmittal::Transmittal()
+TCRDeposit* TCrDepositRecTransmittal::Transmittal()
 {
     if (!transmittal_ && CrDepositId() > 0) {
-        transmittal_ = KYDao::SuiteStorage().FindCrDeposit(CrDepositId());
+        transmittal_ = TCRDeposit::FindDeposit(CrDepositId());
         recomputeBalance();
     }
     return transmittal_;
 }
 
-void TCrDepositRecTransmittal::SetTransmittal(TCustomCrDeposit* deposit)
+void TCrDepositRecTransmittal::SetTransmittal(TCRDeposit* deposit)
 {
     transmittal_ = deposit;
     recomputeBalance();
@@ -68,7 +68,7 @@ void TCrDepositRecTransmittal::recomputeBalance()
 
 std::string TCrDepositRecTransmittal::TransmittalAmt()
 {
-    TCustomCrDeposit* deposit = Transmittal();
+    TCRDeposit* deposit = Transmittal();
     return deposit ? CurrToDisplay(deposit->CrDepositAmount()) : std::string();
 }
 
@@ -168,7 +168,7 @@ std::unique_ptr<TCrDepositRecTransmittalBusinessRules> TCrDepositRecTransmittalB
     return rules;
 }
 
-void TCrDepositRecTransmittalBusinessRules::SetTransmittal(TCustomCrDeposit* deposit)
+void TCrDepositRecTransmittalBusinessRules::SetTransmittal(TCRDeposit* deposit)
 {
     if (row_) row_->SetTransmittal(deposit);
 }
@@ -203,8 +203,8 @@ void TCrDepositRecTransmittalBusinessRules::SaveData()
 {
     TKYSBusinessRules::SaveData();
     KYDao::TStorage& storage = KYDao::SuiteStorage();
-    if (TCustomCrDeposit* deposit = Transmittal()) {
-        deposit->SetReconciledYn("y");
+    if (TCRDeposit* deposit = Transmittal()) {
+        deposit->StoreReconciledYnBool(true);
         row_->SetCrDepositId(deposit->CrDepositId());
     }
     row_->SetCrDepositRecTransmittalId(storage.NextProvisionalCrDepositRecTransmittalsKey());

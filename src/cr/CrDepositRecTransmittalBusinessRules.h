@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "CRDepositBusinessRules.h"
 #include "KYDao_cr_deposits.h"
 #include "KYSBusinessRules.h"
 #include "Money.h"
@@ -24,8 +25,8 @@ public:
     TQORUIPublisher* Publisher = nullptr;
 
     // The transmittal deposit, read by key on first use when not given.
-    TCustomCrDeposit* Transmittal();
-    void SetTransmittal(TCustomCrDeposit* deposit);
+    TCRDeposit* Transmittal();
+    void SetTransmittal(TCRDeposit* deposit);
     qor::Money BalanceAmt() const { return balance_; }
 
     // Currency texts; TransmittalAmt is empty without a deposit.
@@ -49,7 +50,7 @@ public:
 private:
     void recomputeBalance();
 
-    TCustomCrDeposit* transmittal_ = nullptr;
+    TCRDeposit* transmittal_ = nullptr;
     qor::Money balance_;
 };
 
@@ -63,9 +64,9 @@ public:
     ~TCrDepositRecTransmittalBusinessRules() override;
 
     TCrDepositRecTransmittal* Row() const { return row_; }
-    TCustomCrDeposit* Transmittal() const { return row_ ? row_->Transmittal() : nullptr; }
+    TCRDeposit* Transmittal() const { return row_ ? row_->Transmittal() : nullptr; }
     // Ignored without a row.
-    void SetTransmittal(TCustomCrDeposit* deposit);
+    void SetTransmittal(TCRDeposit* deposit);
 
     void InitNewItem() override;
     // The field errors go to the screens; any of them abandons the save

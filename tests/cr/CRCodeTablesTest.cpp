@@ -32,6 +32,7 @@ protected:
         RegisterCrDepartmentClass(storage);
         RegisterCrPaymentTypeClasses(storage);
         RegisterCrDepositRecTransmittalClass(storage);
+        RegisterCrDepositClasses(storage);
         storage.SetConnectParams(db.params());
         storage.Open();
     }
@@ -482,7 +483,7 @@ TEST_F(CrCodeTables, ReceivingATransmittalShowsTheBalanceChecksTheRowAndReconcil
     TCrDepositRecTransmittal& row = *rules->Row();
     EXPECT_EQ(row.TotalCash(), qor::Money());
     EXPECT_EQ(row.TransmittalAmt(), "");
-    rules->SetTransmittal(storage.FindCrDeposit(10));
+    rules->SetTransmittal(TCRDeposit::FindDeposit(10));
     row.SetTotalCash(qor::Money::fromDouble(100));
     row.SetTotalChecks(qor::Money::fromDouble(50));
     EXPECT_EQ(row.BalanceAmt(), qor::Money::fromDouble(50));

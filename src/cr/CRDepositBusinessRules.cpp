@@ -1,0 +1,256 @@
+#include "CRDepositBusinessRules.h"
+
+#include <climits>
+
+#include "BBBanks.h"
+#include "CRDepartmentBusinessRules.h"
+#include "CRDepositDetailBusinessRules.h"
+#include "CRListDepositGLTransBusinessRules.h"
+#include "CRPublishedProps.h"
+#include "CRReceiptCheckDetailBusinessRules.h"
+#include "CrDepositGlTrxBusinessRules.h"
+#include "CrDepositInfoForReceiptBusinessRules.h"
+#include "KYDao.h"
+#include "KYDao_DomainValidates.h"
+#include "QorConversions.h"
+#include "QorStrUtils.h"
+#include "QorText.h"
+
+const ModelClass TCRDeposit::Class{"TCRDeposit", &MakeModel<TCRDeposit>};
+
+namespace {
+
+constexpr int32_t kCrDepositAllRows = INT32_MAX;
+
+std::string CrDepositKeyFilter(const char* column, int64_t key)
+{
+    return std::string(column) + " = " + kydao::integerLiteral(key);
+}
+
+bool CrDepositYes(const std::string& flag)
+{
+    return qor::UpperAscii(flag) == "Y";
+}
+
+}  // namespace
+
+TCRDeposit::TCRDeposit()
+{
+    ReleaseLists();
+}
+
+TCRDeposit* TCRDeposit::FindDeposit(int32_t id)
+{
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    if (!storage.CollectionsOpen()) return nullptr;
+    if (TCustomCrDeposit* deposit = storage.CrDepositsWorking().FindByKey(id))
+        return dynamic_cast<TCRDeposit*>(deposit);
+    if (id <= 0) return nullptr;
+    return dynamic_cast<TCRDeposit*>(storage.FindCrDeposit(id));
+}
+
+TCRDeposit* TCRDeposit::RunDepositForBankAccount(int64_t bankId, std::string_view bankAccountCode)
+{
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    if (!storage.CollectionsOpen()) return nullptr;
+    // A run holds one deposit per bank account: a handful of rows.
+    TCrDeposits& working = storage.CrDepositsWorking();
+    for (int i = 0; i < working.Count(); ++i) {
+        TCustomCrDeposit* deposit = working.ModelAt(i);
+        if (deposit->BankId() == bankId && deposit->BankAccountCode() == bankAccountCode)
+            return dynamic_cast<TCRDeposit*>(deposit);
+    }
+    return nullptr;
+}
+
+TCRDeposit* TCRDeposit::LatestTransmittal(std::string_view departmentName)
+{
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    if (!storage.CollectionsOpen()) return nullptr;
+    std::string name = qor::UpperAscii(std::string(departmentName));
+    if (qor::TrimmedView(name).empty()) {
+        const TCRDepartment* department = TCrTransmittalUtils::CurrentUserDepartment();
+        name = department ? qor::UpperAscii(department->DeptName()) : std::string();
+    }
+    TCrDeposits* rows = storage.FetchCrDepositsFirstPage(
+        kCrDepositAllRows,
+        "status = " + kydao::textLiteral(TCrConvertEnum::DepositStatusCode(TCrDepositStatus::dsTransmittal)),
+        "cr_deposit_date desc");
+    for (int i = 0; rows && i < rows->Count(); ++i) {
+        auto* deposit = dynamic_cast<TCRDeposit*>(rows->ModelAt(i));
+        if (deposit && qor::UpperAscii(deposit->DeptName()) == name) return deposit;
+    }
+    return nullptr;
+}
+
+TCrDepositStatus TCRDeposit::StatusEnum() const
+{
+    return TCrConvertEnum::DepositStatusFromCode(Status());
+}
+
+void TCRDeposit::StoreStatusEnum(TCrDepositStatus status)
+{
+    SetStatus(TCrConvertEnum::DepositStatusCode(status));
+}
+
+bool TCRDeposit::ReconciledYnBool() const
+{
+    return CrDepositYes(ReconciledYn());
+}
+
+void TCRDeposit::StoreReconciledYnBool(bool value)
+{
+    SetReconciledYn(value ? "y" : "n");
+}
+
+bool TCRDeposit::UpdateGLYnBool() const
+{
+    return CrDepositYes(UpdateGlYn());
+}
+
+void TCRDeposit::StoreUpdateGLYnBool(bool value)
+{
+    SetUpdateGlYn(value ? "y" : "n");
+}
+
+std::string TCRDeposit::StatusStr() const
+{
+    return TCrConvertEnum::DepositStatusCaption(Status());
+}
+
+qor::Money TCRDeposit::CrDepositAmountNbr() const
+{
+    switch (StatusEnum()) {
+        case TCrDepositStatus::dsBankDebit:
+        case TCrDepositStatus::dsTranWithdrawal:
+        case TCrDepositStatus::dsVoid:
+            return -CrDepositAmount();
+        default:
+            return CrDepositAmount();
+    }
+}
+
+std::string TCRDeposit::BankNameStr() const
+{
+    const TBBBank* bank = TBBBank::FindByKey(BankId());
+    return bank ? bank->Name() : std::string();
+}
+
+std::string TCRDeposit::BankRoutingNbrStr() const
+{
+    const TBBBank* bank = TBBBank::FindByKey(BankId());
+    return bank ? bank->RoutingNumber() : std::string();
+}
+
+std::string TCRDeposit::BankAccountNumber() const
+{
+    const TBBBankAccount* account = TBBBankAccount::LookUpCode(BankAccountCode());
+    return account ? account->BankAccountNumber() : std::string();
+}
+
+std::string TCRDeposit::DeptName()
+{
+    TCrListDepositReceipts& receipts = DepositReceipts();
+    return receipts.Count() > 0 ? receipts.ModelAt(0)->DeptName() : std::string();
+}
+
+bool TCRDeposit::IsReceivedTransmittal() const
+{
+    return StatusEnum() == TCrDepositStatus::dsTransmittal && ReconciledYnBool();
+}
+
+TCrListDepositReceipts& TCRDeposit::DepositReceipts()
+{
+    if (!receipts_)
+        receipts_ = KYDao::SuiteStorage().FetchCrListDepositReceiptsFirstPage(
+            kCrDepositAllRows,
+            CrDepositKeyFilter("CR_DEPOSIT_ID", CrDepositId()) + " and " + CrDepositKeyFilter("Bank_ID", BankId()) +
+                " and Bank_Account_code = " + kydao::textLiteral(BankAccountCode()),
+            "Receipt_Num");
+    return *receipts_;
+}
+
+TCrListDepositGlentries* TCRDeposit::GLPreview()
+{
+    if (glPreviewRead_) return glPreview_;
+    glPreviewRead_ = true;
+    const TCustomCrDepositGlTrx* link = TCrDepositGlTrx::FirstLinkOfDeposit(CrDepositId());
+    if (!link) return nullptr;
+    glPreview_ = KYDao::SuiteStorage().FetchCrListDepositGlentriesFirstPage(
+        kCrDepositAllRows,
+        " " + CrDepositKeyFilter("cr_deposit_id", CrDepositId()) +
+            " and Transaction_Cycle_Code = " + kydao::textLiteral(link->TransactionCycleCode()) +
+            " and Transaction_Cycle_MDate = " + kydao::dateLiteral(qor::DateTime(link->TransactionCycleMdate())) +
+            " and " + CrDepositKeyFilter("Transaction_Cycle_Nbr", link->TransactionCycleNbr()),
+        "Fund_Code, Activity_Code, Account_Code, SubAccount_Code");
+    return glPreview_;
+}
+
+TCrListDepositGltrans& TCRDeposit::GLTrans()
+{
+    if (!glTrans_)
+        glTrans_ = KYDao::SuiteStorage().FetchCrListDepositGltransFirstPage(
+            kCrDepositAllRows, CrDepositKeyFilter("CR_DEPOSIT_ID", CrDepositId()), "Transaction_Date");
+    return *glTrans_;
+}
+
+TCrDepositRecTransmittals& TCRDeposit::ReconciledTransmittalInfo()
+{
+    if (!recTransmittals_)
+        recTransmittals_ = KYDao::SuiteStorage().FetchCrDepositRecTransmittalsFirstPage(
+            kCrDepositAllRows, CrDepositKeyFilter("CR_DEPOSIT_ID", CrDepositId()), "received_date desc");
+    return *recTransmittals_;
+}
+
+void TCRDeposit::ReleaseLists()
+{
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    const bool open = storage.CollectionsOpen();
+    for (const void* list : {static_cast<const void*>(receipts_), static_cast<const void*>(glPreview_),
+                             static_cast<const void*>(glTrans_), static_cast<const void*>(recTransmittals_)})
+        if (list && open) storage.ReleaseHeapObject(list);
+    receipts_ = nullptr;
+    glPreview_ = nullptr;
+    glPreviewRead_ = false;
+    glTrans_ = nullptr;
+    recTransmittals_ = nullptr;
+}
+
+const TPropertyTable& TCRDeposit::PublishedProperties() const
+{
+    using R = TCRDeposit;
+    static const TPropertyTable table = [this] {
+        TPropertyTable t = TCustomCrDeposit::PublishedProperties();
+        t.Add(CrBoolProp<R>("ReconciledYnBool", &R::ReconciledYnBool, &R::StoreReconciledYnBool));
+        t.Add(CrBoolProp<R>("UpdateGLYnBool", &R::UpdateGLYnBool, &R::StoreUpdateGLYnBool));
+        t.Add(CrStringProp<R>("ReconciledYnStr", &R::ReconciledYnStr));
+        t.Add(CrStringProp<R>("StatusStr", &R::StatusStr));
+        t.Add(CrStringProp<R>("BankNameStr", &R::BankNameStr));
+        t.Add(CrStringProp<R>("BankRoutingNbrStr", &R::BankRoutingNbrStr));
+        t.Add(CrStringProp<R>("BankAccountNumber", &R::BankAccountNumber));
+        t.Add(MakeProp<R>("CrDepositAmountNbr", TTypeKind::tkFloat, "Currency",
+                          [](const R& r) { return QVariant(r.CrDepositAmountNbr().toDouble()); }));
+        return t;
+    }();
+    return table;
+}
+
+void RegisterCrDepositClasses(KYDao::TStorage& storage)
+{
+    storage.SetCrDepositsClass(TCRDeposit::Class);
+    RegisterCrDepositDetailClass(storage);
+    RegisterCrDepositGlTrxClass(storage);
+    RegisterCrListDepositGltranClass(storage);
+    RegisterCrReceiptCheckDetailClass(storage);
+    RegisterCrDepositInfoForReceiptClass(storage);
+}
+
+void UnregisterCrDepositClasses(KYDao::TStorage& storage)
+{
+    storage.SetCrDepositsClass(TDefaultCrDeposit::Class);
+    storage.SetCrDepositDetailsClass(TDefaultCrDepositDetail::Class);
+    storage.SetCrDepositGlTrxsClass(TDefaultCrDepositGlTrx::Class);
+    storage.SetCrListDepositGltransClass(TDefaultCrListDepositGltran::Class);
+    storage.SetCrReceiptCheckDetailsClass(TDefaultCrReceiptCheckDetail::Class);
+    storage.SetCrDepositInfoForReceiptsClass(TDefaultCrDepositInfoForReceipt::Class);
+}
