@@ -26,6 +26,7 @@
 #include "CRRefreshCashReceipts.h"
 #include "CRRefreshGLPreviewToolFrm.h"
 #include "CRMRWUserOptions.h"
+#include "CRProcessDepositsStrategies.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRSummaryCodes.h"
 #include "CrDepositRecTransmittalBusinessRules.h"
@@ -118,6 +119,8 @@ void RegisterCashReceiptsProgram()
     RegisterCrRefreshToolForms();
     RegisterCrRefreshOpenReceipts();
     UseRememberedReceiptDates();
+    // Voids and returned items post their reversals through the ledger consolidations.
+    TCrConsolidationFactory::RegisterLedgerConsolidations();
     RegisterReportEmailPreferencesForm();
     RegisterCrPreferencesForms();
     RegisterKysPreferencePanels();
