@@ -369,6 +369,7 @@ void TCRReceipt::VoidUndeposited(std::string& reversingNumber)
         transaction->SetReference(CrVoidCut(reversing->UIReceiptNbr()));
         transaction->SetDescription(CrVoidCut(reversing->Memo()));
     }
+    if (consolidation) consolidation->BeforeApply();
 }
 
 void TCRReceipt::CopyFromVoided(TCRReceipt& oldReceipt, TCrReceiptStatusEnum status)
@@ -491,6 +492,7 @@ bool TCRReceiptBusinessRules::VoidOrReturn(TCrConsolidation* consolidation)
         }
         used->CreateGLTransactionForVoid(receipt, kCrReturnedItemDescription, qor::DateTime(qor::kNullDateDays));
         receipt.ReturnItem(used, reason, date);
+        used->BeforeApply();
     });
     return true;
 }

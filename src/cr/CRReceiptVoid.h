@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CRProcessDepositsStrategies.h"
 #include "CrTypes.h"
 #include "KYDao_Models.h"
 #include "QorDateTime.h"
@@ -53,34 +54,6 @@ inline constexpr const char* kCrLedgerReversalNotAvailable =
 inline constexpr const char* kCrReturnedItemNotAvailable =
     "Returned items cannot be saved: posting a returned item to the deposits and the ledger is not available in "
     "this version.  Nothing was changed.";
-
-// What a void or returned item asks of the deposit layer's consolidation:
-// one ledger transaction, the reversing entry of each preview entry, the
-// link of a returned-item deposit to the transaction.
-class TCrConsolidation {
-public:
-    virtual ~TCrConsolidation() = default;
-    // A new ledger transaction for a void; the null date stands for no date.
-    virtual void CreateGLTransactionForVoid(TCRReceipt& receipt, std::string_view description, qor::DateTime date) = 0;
-    // Adds the reversing ledger entry of one preview entry.
-    virtual void Void(TCRReceipt& receipt, TCrReceiptDetailDistEntry& entry) = 0;
-    // A cr_deposit_gl_trxs row linking the deposit to the transaction.
-    virtual void CreateCrDepositGLTrxForReturnedItem(TCustomCrDeposit& deposit) = 0;
-    // The current ledger transaction, or null (no-ledger kinds).
-    virtual TCustomGlTrxTransaction* Transaction() = 0;
-};
-
-class TCrConsolidationFactory {
-public:
-    using Maker = std::function<std::unique_ptr<TCrConsolidation>(TCRDepartment* department, bool forOneReceipt)>;
-    TCrConsolidationFactory() = delete;
-    // The consolidation kind the posting options choose; raises
-    // kCrLedgerReversalNotAvailable while no maker is registered.
-    static std::unique_ptr<TCrConsolidation> Create(TCRDepartment* department, bool forOneReceipt);
-    static bool Available();
-    // The deposit layer installs its factory here; null removes it.
-    static void Register(Maker maker);
-};
 
 // The upper-cased apply error names the receipt-number index and a
 // duplicate: another workstation stored the number first.

@@ -1,16 +1,14 @@
 #pragma once
-// Fund balancing of journal entries: the due-to and due-from entries that
-// make every fund of a set of entries balance, chosen by the bank account of
-// the distribution. The receipt's ledger preview asks the factory for the
-// strategy; the deposit layer registers the real strategies. Until then the
-// factory gives the strategy that adds nothing, right for one fund (a
-// receipt over several funds is then refused by its per-fund balance test,
-// never saved unbalanced).
+// Fund balancing of ledger lines: the due-to and due-from lines that make
+// every fund of a distribution's lines balance against the fund of the bank
+// account the money goes to. The receipt's ledger preview asks the factory
+// for the strategy the options choose and the lines of each distribution.
 #include <functional>
 #include <memory>
 
 class TBBBankAccount;
 class TCrReceiptDetailDistEntries;
+class TKYSAccumulator;
 
 class TCrBalanceFunds {
 public:
@@ -22,8 +20,30 @@ public:
     virtual void AddBalancingRows() = 0;
 
 protected:
+    // The lines' amounts by their debit-side fund, in the lines' order.
+    void TotalsByFund(TKYSAccumulator& totals) const;
+
     TCrReceiptDetailDistEntries& Lines;
     const TBBBankAccount* BankAccount;
+};
+
+// Every fund other than the bank account's gets a due-from line for minus
+// its total, and the bank account's fund a due-to line for that total, both
+// in cents.
+class TCrBalanceFundsDefault : public TCrBalanceFunds {
+public:
+    using TCrBalanceFunds::TCrBalanceFunds;
+    void AddBalancingRows() override;
+};
+
+// A shared agency bank account: each other fund's total goes to a due-to
+// account held in the line's credit-side fields, and the bank account's cash
+// account takes the grand total. The lines it adds are not balanced by
+// themselves; what stays out of balance is refused by the ledger checks.
+class TCrBalanceFundsAgency : public TCrBalanceFunds {
+public:
+    using TCrBalanceFunds::TCrBalanceFunds;
+    void AddBalancingRows() override;
 };
 
 class TCrBalanceAgencyFundsNone : public TCrBalanceFunds {
@@ -36,8 +56,11 @@ class TCrBalanceFundsFactory {
 public:
     using Maker = std::function<std::unique_ptr<TCrBalanceFunds>(TCrReceiptDetailDistEntries&, const TBBBankAccount*)>;
 
+    // Without shared checking accounts the default balancing; with them the
+    // agency balancing for an agency-fund bank account, else none.
     static std::unique_ptr<TCrBalanceFunds> ForBankAccount(TCrReceiptDetailDistEntries& lines,
                                                            const TBBBankAccount* bankAccount);
-    // Replaces the strategy maker; an empty maker restores the one that adds nothing.
+    // Puts another strategy maker in place of the options' choice (tests);
+    // an empty maker restores the choice.
     static void Register(Maker maker);
 };

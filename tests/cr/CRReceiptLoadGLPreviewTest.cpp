@@ -170,6 +170,9 @@ TEST_F(CrGlPreview, TwoFundsBalanceThroughTheRegisteredBalancing)
     TCRReceipt& receipt = NewReceipt();
     AddLine(receipt, "XFER", CrMoney("10"));
     // The balancing that adds nothing leaves each fund out of balance.
+    TCrBalanceFundsFactory::Register([](TCrReceiptDetailDistEntries& lines, const TBBBankAccount* account) {
+        return std::make_unique<TCrBalanceAgencyFundsNone>(lines, account);
+    });
     Preview(receipt);
     EXPECT_FALSE(receipt.PreviewBuilder().IsOutOfBalance());
     EXPECT_TRUE(receipt.PreviewBuilder().HasFundOutOfBalance());

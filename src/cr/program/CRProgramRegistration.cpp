@@ -25,6 +25,7 @@
 #include "CRRefreshCashReceipts.h"
 #include "CRRefreshGLPreviewToolFrm.h"
 #include "CRMRWUserOptions.h"
+#include "CRProcessDepositsStrategies.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRSummaryCodes.h"
 #include "CrDepositRecTransmittalBusinessRules.h"
@@ -116,6 +117,8 @@ void RegisterCashReceiptsProgram()
     RegisterCrRefreshToolForms();
     RegisterCrRefreshOpenReceipts();
     UseRememberedReceiptDates();
+    // Voids and returned items post their reversals through the ledger consolidations.
+    TCrConsolidationFactory::RegisterLedgerConsolidations();
     RegisterReportEmailPreferencesForm();
     RegisterCrPreferencesForms();
     RegisterKysPreferencePanels();

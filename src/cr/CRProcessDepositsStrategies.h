@@ -1,0 +1,236 @@
+#pragma once
+// Every posting of cash receipts to the general ledger goes through a
+// consolidation: the deposit run, a receipt posted when it is saved, the
+// void of a receipt or of a deposit, reopened receipts and returned items.
+// A consolidation owns the current ledger transaction, adds distribution
+// lines to its entries (merging lines of one account where its kind says
+// so), drops zero entries, checks the balance and links the transaction to
+// deposits. The kind follows the ledger posting option, the transmittal role
+// of the user's department and the department's consolidated-entries flag.
+//
+// Every transaction a consolidation made must balance in total and within
+// each fund before the caller applies: BeforeApply() stamps the entries with
+// their transaction's date and source and raises EGlOutOfBalance otherwise.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "KYDao_Models.h"
+#include "QorDateTime.h"
+#include "QorExceptions.h"
+
+class TCRDepartment;
+class TCRReceipt;
+class TCrReceiptDetailDistEntry;
+class TCrReceiptDetailDistEntries;
+
+class ECrProcessDepositException : public qor::Exception {
+public:
+    using qor::Exception::Exception;
+};
+
+class EGlOutOfBalance : public ECrProcessDepositException {
+public:
+    using ECrProcessDepositException::ECrProcessDepositException;
+};
+
+inline constexpr const char* kCrGlOutOfBalance =
+    "Processing deposit for date %s, G/L Transaction is out of balance by %m.";
+inline constexpr const char* kCrDepositTrxDescription = "CASH RECEIPTS DEPOSIT";
+inline constexpr const char* kCrVoidedTrxDescription = "VOIDED FROM CASH RECEIPTS";
+inline constexpr const char* kCrVoidedDepositTrxDescription = "VOIDED DEPOSIT FROM CASH RECEIPTS";
+inline constexpr const char* kCrReceiptWithoutDetails = "Cannot deposit a receipt without details - receipt# %s";
+inline constexpr const char* kCrReceiptWithoutDistributions =
+    "Cannot deposit a receipt without details distributions - receipt# %s";
+inline constexpr const char* kCrDepositWithoutReceipts =
+    "Deposit %d for bank account %s did not have any receipts that were deposited or transmitted, so could not void.";
+inline constexpr const char* kCrDepositDateNotSet = "Deposit Date not set";
+inline constexpr const char* kCrLinkNeedsTransaction =
+    "GL Transaction must be created before calling CreateCrDepositGlTrx";
+
+class TCrConsolidation {
+public:
+    TCrConsolidation() = default;
+    virtual ~TCrConsolidation() = default;
+    TCrConsolidation(const TCrConsolidation&) = delete;
+    TCrConsolidation& operator=(const TCrConsolidation&) = delete;
+
+    // The run's deposit date, or the receipt's payment date when one receipt
+    // posts at save time; zero when not given.
+    qor::DateTime DepositDate;
+    // The current link row (CR_DEPOSIT_GL_TRXS), or null.
+    TCustomCrDepositGlTrx* LinkRow = nullptr;
+
+    // The current ledger transaction, or null.
+    virtual TCustomGlTrxTransaction* Transaction() { return transaction_; }
+
+    virtual TCustomGlTrxTransaction* NewDepositTransaction(TCustomCrDeposit& deposit, qor::DateTime date);
+    virtual TCustomGlTrxTransaction* NewReceiptTransaction(TCRReceipt& receipt, qor::DateTime date);
+    virtual TCustomGlTrxEntry* FindEntryForAccount(const TCrReceiptDetailDistEntry& line);
+    virtual TCustomGlTrxEntry* FindEntryForAccountForVoid(TCrReceiptDetailDistEntry& line);
+    virtual std::string EntryDescription(TCRReceipt& receipt, const TCrReceiptDetailDistEntry& line);
+    virtual void CheckAccountExists(const TCrReceiptDetailDistEntry& line);
+    virtual qor::DateTime TransactionDateFor(TCRReceipt& receipt);
+    virtual void AddDistribution(TCRReceipt& receipt, TCrReceiptDetailDistEntry& line);
+    virtual TCustomGlTrxTransaction* BeginReceiptTransaction(TCRReceipt& receipt);
+    virtual TCustomGlTrxTransaction* BeginVoidTransaction(TCRReceipt& receipt, std::string_view description,
+                                                          qor::DateTime date);
+    virtual void RemoveZeroEntries();
+    // Every transaction this consolidation made, and every fund within each,
+    // must sum to zero; else EGlOutOfBalance naming the sum, or the first
+    // unbalanced fund's sum and a line "Fund " + its code.
+    virtual void CheckBalanced();
+    virtual TCustomGlTrxEntry* VoidDistribution(TCRReceipt& receipt, TCrReceiptDetailDistEntry& line);
+    virtual void LinkToDeposit(int32_t depositId);
+    virtual TCustomGlTrxTransaction* BeginVoidDepositTransaction(TCustomCrDeposit& deposit,
+                                                                 std::string_view description, qor::DateTime date);
+
+    // When a transaction exists, a new link row with its cycle key.
+    void AddLinkRow();
+    // The link row of a returned item's reversing deposit.
+    virtual TCustomCrDepositGlTrx* LinkReturnedItemDeposit(TCustomCrDeposit& deposit);
+    // The last step before an apply: every entry of the transactions made
+    // here takes its transaction's date and source code, then CheckBalanced.
+    void BeforeApply();
+
+    // The names the receipt side uses.
+    virtual void CreateGLTransactionForVoid(TCRReceipt& receipt, std::string_view description, qor::DateTime date)
+    {
+        BeginVoidTransaction(receipt, description, date);
+    }
+    virtual void Void(TCRReceipt& receipt, TCrReceiptDetailDistEntry& entry) { VoidDistribution(receipt, entry); }
+    virtual void CreateCrDepositGLTrxForReturnedItem(TCustomCrDeposit& deposit) { LinkReturnedItemDeposit(deposit); }
+
+    // The transactions this consolidation made, in order.
+    const std::vector<TCustomGlTrxTransaction*>& Transactions() const { return made_; }
+
+protected:
+    void SetTransaction(TCustomGlTrxTransaction* transaction);
+    // A new entry of the current transaction for the line's debit-side account.
+    TCustomGlTrxEntry* NewEntry(const TCrReceiptDetailDistEntry& line);
+    // The first entry of the current transaction with that account, or null.
+    TCustomGlTrxEntry* LookUpEntry(const TCrReceiptDetailDistEntry& line);
+    TCustomCrDepositGlTrx* NewLinkRow();
+    // The receipt keys of the deposit's rows, in order.
+    virtual std::vector<int32_t> DepositReceiptIds(TCustomCrDeposit& deposit);
+
+private:
+    using EntryKey = std::tuple<const TCustomGlTrxTransaction*, std::string, std::string, std::string, std::string>;
+    using CycleKey = std::tuple<std::string, double, int32_t>;
+    void RebuildEntryIndex();
+    // The position in made_ of the entry's transaction, or -1.
+    int MadeIndexOf(const TCustomGlTrxEntry& entry) const;
+
+    TCustomGlTrxTransaction* transaction_ = nullptr;
+    std::vector<TCustomGlTrxTransaction*> made_;
+    std::map<CycleKey, int> madeIndex_;
+    std::map<EntryKey, TCustomGlTrxEntry*> entries_;  // first entry per transaction and account
+};
+
+// One transaction per receipt, referenced by its number; entries never merged.
+class TCrConsolidationNone : public TCrConsolidation {
+public:
+    TCustomGlTrxTransaction* NewReceiptTransaction(TCRReceipt& receipt, qor::DateTime date) override;
+    TCustomGlTrxEntry* FindEntryForAccount(const TCrReceiptDetailDistEntry& line) override;
+    std::string EntryDescription(TCRReceipt& receipt, const TCrReceiptDetailDistEntry& line) override;
+    TCustomGlTrxTransaction* BeginReceiptTransaction(TCRReceipt& receipt) override;
+    void LinkToDeposit(int32_t depositId) override;
+};
+
+// One transaction for the run, entries merged by account.
+class TCrConsolidationByAccount : public TCrConsolidation {
+public:
+    TCustomGlTrxTransaction* BeginReceiptTransaction(TCRReceipt& receipt) override;
+};
+
+// Posting at save time: one transaction, only the cash and clearing
+// accounts merged.
+class TCrConsolidationPostPerReceipt : public TCrConsolidation {
+public:
+    TCustomGlTrxEntry* FindEntryForAccount(const TCrReceiptDetailDistEntry& line) override;
+    TCustomGlTrxTransaction* BeginReceiptTransaction(TCRReceipt& receipt) override;
+    TCustomGlTrxEntry* VoidDistribution(TCRReceipt& receipt, TCrReceiptDetailDistEntry& line) override;
+    void LinkToDeposit(int32_t depositId) override;
+
+    static bool IsCashAccount(const TCrReceiptDetailDistEntry& line);
+    static bool IsClearingAccount(const TCrReceiptDetailDistEntry& line);
+    static bool IsDueToOrDueFromAccount(const TCrReceiptDetailDistEntry& line);
+};
+
+class TCrConsolidationPostPerReceiptSingleReceipt : public TCrConsolidationPostPerReceipt {
+public:
+    TCustomGlTrxTransaction* BeginReceiptTransaction(TCRReceipt& receipt) override;
+};
+
+// A sending department under posting at save time: the run writes no
+// ledger transaction. Its receipts did post when they were saved, so from
+// the start of a void on it reverses them as the per-receipt kind does.
+class TCrConsolidationDoNotUpdateGL : public TCrConsolidationPostPerReceipt {
+public:
+    TCustomGlTrxTransaction* NewReceiptTransaction(TCRReceipt& receipt, qor::DateTime date) override;
+    TCustomGlTrxEntry* FindEntryForAccount(const TCrReceiptDetailDistEntry& line) override;
+    std::string EntryDescription(TCRReceipt& receipt, const TCrReceiptDetailDistEntry& line) override;
+    void AddDistribution(TCRReceipt& receipt, TCrReceiptDetailDistEntry& line) override;
+    TCustomGlTrxTransaction* BeginReceiptTransaction(TCRReceipt& receipt) override;
+    TCustomGlTrxTransaction* BeginVoidTransaction(TCRReceipt& receipt, std::string_view description,
+                                                  qor::DateTime date) override;
+    TCustomGlTrxTransaction* BeginVoidDepositTransaction(TCustomCrDeposit& deposit, std::string_view description,
+                                                         qor::DateTime date) override;
+    void LinkToDeposit(int32_t depositId) override;
+
+private:
+    bool voiding_ = false;
+};
+
+// No posting at all.
+class TCrConsolidationGlNone : public TCrConsolidation {
+public:
+    void AddDistribution(TCRReceipt& receipt, TCrReceiptDetailDistEntry& line) override;
+    void RemoveZeroEntries() override {}
+    void CheckBalanced() override {}
+    TCustomGlTrxTransaction* BeginReceiptTransaction(TCRReceipt& receipt) override;
+    TCustomGlTrxTransaction* BeginVoidTransaction(TCRReceipt& receipt, std::string_view description,
+                                                  qor::DateTime date) override;
+    TCustomGlTrxEntry* VoidDistribution(TCRReceipt& receipt, TCrReceiptDetailDistEntry& line) override;
+    TCustomGlTrxTransaction* BeginVoidDepositTransaction(TCustomCrDeposit& deposit, std::string_view description,
+                                                         qor::DateTime date) override;
+    // Nothing to link without a ledger transaction.
+    TCustomCrDepositGlTrx* LinkReturnedItemDeposit(TCustomCrDeposit& deposit) override;
+};
+
+class TCrConsolidationFactory {
+public:
+    using Maker = std::function<std::unique_ptr<TCrConsolidation>(TCRDepartment* department, bool forOneReceipt)>;
+    TCrConsolidationFactory() = delete;
+
+    static std::unique_ptr<TCrConsolidation> ForDepartment(TCRDepartment* department, bool singleReceipt);
+    static std::unique_ptr<TCrConsolidation> ForReturnedItem(TCRReceipt& receipt);
+    static std::unique_ptr<TCrConsolidation> CreateForReturnedItem(TCRReceipt& receipt)
+    {
+        return ForReturnedItem(receipt);
+    }
+    static std::unique_ptr<TCrConsolidation> ForReopenedReceipt(TCRReceipt& receipt, bool singleReceipt);
+    static std::unique_ptr<TCrConsolidation> ForVoidDeposit();
+
+    // The consolidation a receipt void or returned item uses: the registered
+    // maker's; raises kCrLedgerReversalNotAvailable while none is registered.
+    static std::unique_ptr<TCrConsolidation> Create(TCRDepartment* department, bool forOneReceipt);
+    static bool Available();
+    // Installs the maker of Create; null removes it.
+    static void Register(Maker maker);
+    // Makes Create use ForDepartment (the program does this at start-up).
+    static void RegisterLedgerConsolidations();
+};
+
+class TCrPostToGLReceiptAtDeposit {
+public:
+    // The clearing account of a receipt that posted at save time moved to
+    // the deposit accounts of distribution d; the lines made go to the
+    // scratch list and at once to the consolidation.
+    static void MoveClearingToDeposit(TCrConsolidation& consolidation, TCrReceiptDetailDistEntries& lines,
+                                      TCRReceipt& receipt, const TCrReceiptDetailDistEntry& d);
+};
