@@ -31,49 +31,62 @@ void TCrBalanceFunds::TotalsByFund(TKYSAccumulator& totals) const
     }
 }
 
-void TCrBalanceFundsDefault::AddBalancingRows()
+std::string TCrBalanceFunds::BankFund() const
+{
+    return BankAccount ? BankAccount->FundCode() : std::string();
+}
+
+bool TCrBalanceFunds::ForOtherFunds(const std::function<void(const std::string&, qor::Money)>& add,
+                                    qor::Money& grandTotal) const
 {
     TKYSAccumulator totals;
     TotalsByFund(totals);
-    if (totals.KeyCount() <= 1) return;
+    if (totals.KeyCount() <= 1) return false;
+    const std::string bankFund = BankFund();
+    for (int i = 0; i < totals.KeyCount(); ++i)
+        if (totals.KeyAt(i) != bankFund) add(totals.KeyAt(i), TKysRounding::RoundMoneyToCents(totals.TotalAt(i)));
+    grandTotal = TKysRounding::RoundMoneyToCents(totals.SumOfTotals());
+    return true;
+}
+
+void TCrBalanceFundsDefault::AddBalancingRows()
+{
     const TCROption* options = CurrentCrOption();
-    const std::string bankFund = BankAccount ? BankAccount->FundCode() : std::string();
-    for (int i = 0; i < totals.KeyCount(); ++i) {
-        const std::string& fund = totals.KeyAt(i);
-        if (fund == bankFund) continue;
-        const qor::Money total = TKysRounding::RoundMoneyToCents(totals.TotalAt(i));
-        TCrReceiptDetailDistEntry& dueFrom = *Lines.AddEntry();
-        dueFrom.DebitFund = fund;
-        dueFrom.DebitActivity = options->DueFromActivityCodeStr();
-        dueFrom.DebitAccount = options->DueFromAccountCodeStr();
-        dueFrom.DebitSubAccount = balanceFundsSubaccount(options->DueFromSubAcctCodeStr(), bankFund);
-        dueFrom.Amount = -total;
-        TCrReceiptDetailDistEntry& dueTo = *Lines.AddEntry();
-        dueTo.DebitFund = bankFund;
-        dueTo.DebitActivity = options->DueToActivityCodeStr();
-        dueTo.DebitAccount = options->DueToAccountCodeStr();
-        dueTo.DebitSubAccount = balanceFundsSubaccount(options->DueToSubAcctCodeStr(), fund);
-        dueTo.Amount = total;
-    }
+    const std::string bankFund = BankFund();
+    qor::Money grandTotal;
+    ForOtherFunds(
+        [&](const std::string& fund, qor::Money total) {
+            TCrReceiptDetailDistEntry& dueFrom = *Lines.AddEntry();
+            dueFrom.DebitFund = fund;
+            dueFrom.DebitActivity = options->DueFromActivityCodeStr();
+            dueFrom.DebitAccount = options->DueFromAccountCodeStr();
+            dueFrom.DebitSubAccount = balanceFundsSubaccount(options->DueFromSubAcctCodeStr(), bankFund);
+            dueFrom.Amount = -total;
+            TCrReceiptDetailDistEntry& dueTo = *Lines.AddEntry();
+            dueTo.DebitFund = bankFund;
+            dueTo.DebitActivity = options->DueToActivityCodeStr();
+            dueTo.DebitAccount = options->DueToAccountCodeStr();
+            dueTo.DebitSubAccount = balanceFundsSubaccount(options->DueToSubAcctCodeStr(), fund);
+            dueTo.Amount = total;
+        },
+        grandTotal);
 }
 
 void TCrBalanceFundsAgency::AddBalancingRows()
 {
-    TKYSAccumulator totals;
-    TotalsByFund(totals);
-    if (totals.KeyCount() <= 1) return;
     const TCROption* options = CurrentCrOption();
-    const std::string bankFund = BankAccount ? BankAccount->FundCode() : std::string();
-    for (int i = 0; i < totals.KeyCount(); ++i) {
-        const std::string& fund = totals.KeyAt(i);
-        if (fund == bankFund) continue;
-        TCrReceiptDetailDistEntry& dueTo = *Lines.AddEntry();
-        dueTo.CreditFund = fund;
-        dueTo.CreditActivity = options->DueToActivityCodeStr();
-        dueTo.CreditAccount = options->DueToAccountCodeStr();
-        dueTo.CreditSubAccount = balanceFundsSubaccount(options->DueToSubAcctCodeStr(), fund);
-        dueTo.Amount = -TKysRounding::RoundMoneyToCents(totals.TotalAt(i));
-    }
+    qor::Money grandTotal;
+    const bool several = ForOtherFunds(
+        [&](const std::string& fund, qor::Money total) {
+            TCrReceiptDetailDistEntry& dueTo = *Lines.AddEntry();
+            dueTo.CreditFund = fund;
+            dueTo.CreditActivity = options->DueToActivityCodeStr();
+            dueTo.CreditAccount = options->DueToAccountCodeStr();
+            dueTo.CreditSubAccount = balanceFundsSubaccount(options->DueToSubAcctCodeStr(), fund);
+            dueTo.Amount = -total;
+        },
+        grandTotal);
+    if (!several) return;
     TCrReceiptDetailDistEntry& cash = *Lines.AddEntry();
     if (BankAccount) {
         cash.DebitFund = BankAccount->FundCode();
@@ -81,7 +94,7 @@ void TCrBalanceFundsAgency::AddBalancingRows()
         cash.DebitAccount = BankAccount->AccountCode();
         cash.DebitSubAccount = BankAccount->SubaccountCode();
     }
-    cash.Amount = TKysRounding::RoundMoneyToCents(totals.SumOfTotals());
+    cash.Amount = grandTotal;
 }
 
 std::unique_ptr<TCrBalanceFunds> TCrBalanceFundsFactory::ForBankAccount(TCrReceiptDetailDistEntries& lines,

@@ -5,6 +5,9 @@
 // for the strategy the options choose and the lines of each distribution.
 #include <functional>
 #include <memory>
+#include <string>
+
+#include "Money.h"
 
 class TBBBankAccount;
 class TCrReceiptDetailDistEntries;
@@ -22,6 +25,12 @@ public:
 protected:
     // The lines' amounts by their debit-side fund, in the lines' order.
     void TotalsByFund(TKYSAccumulator& totals) const;
+    std::string BankFund() const;
+    // Lines of several funds: `add` gets each fund other than the bank
+    // account's with its total in cents, grandTotal the cents of all; one
+    // fund or none: false, nothing called.
+    bool ForOtherFunds(const std::function<void(const std::string& fund, qor::Money total)>& add,
+                       qor::Money& grandTotal) const;
 
     TCrReceiptDetailDistEntries& Lines;
     const TBBBankAccount* BankAccount;

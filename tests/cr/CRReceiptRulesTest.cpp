@@ -11,6 +11,7 @@
 
 #include "CRReceiptBusinessRules.h"
 #include "CRReceiptDetails.h"
+#include "CrBalanceFunds.h"
 #include "CrReceiptsTestDb.h"
 #include "KYDao.h"
 #include "QorConversions.h"
@@ -142,6 +143,10 @@ TEST_F(CrReceiptRules, MissingLedgerAccountsListsEachAccountOnce)
     AddCodeRow(201, 20, 1, "0", "110-000-10100.000");
     AddCode(21, "MISS2", 3);
     AddCodeRow(211, 21, 1, "0", "10-000-10100.000");
+    // Only the lines' own accounts: no due-to/due-from lines between the funds.
+    TCrBalanceFundsFactory::Register([](TCrReceiptDetailDistEntries& lines, const TBBBankAccount* account) {
+        return std::make_unique<TCrBalanceAgencyFundsNone>(lines, account);
+    });
     TCRReceipt& receipt = NewReceipt();
     AddLine(receipt, "MISS", CrMoney("1.00"));
     AddLine(receipt, "MISS", CrMoney("2.00"));
