@@ -126,16 +126,21 @@ std::string TCRDeposit::StatusStr() const
     return TCrConvertEnum::DepositStatusCaption(Status());
 }
 
-qor::Money TCRDeposit::CrDepositAmountNbr() const
+qor::Money CrSignedDepositAmount(TCrDepositStatus status, qor::Money amount)
 {
-    switch (StatusEnum()) {
+    switch (status) {
         case TCrDepositStatus::dsBankDebit:
         case TCrDepositStatus::dsTranWithdrawal:
         case TCrDepositStatus::dsVoid:
-            return -CrDepositAmount();
+            return -amount;
         default:
-            return CrDepositAmount();
+            return amount;
     }
+}
+
+qor::Money TCRDeposit::CrDepositAmountNbr() const
+{
+    return CrSignedDepositAmount(StatusEnum(), CrDepositAmount());
 }
 
 std::string TCRDeposit::BankNameStr() const

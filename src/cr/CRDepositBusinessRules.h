@@ -145,6 +145,10 @@ inline constexpr const char* kCrRelatedDepositsNotCollected =
 inline constexpr const char* kCrDeleteDepositQuestion =
     "WARNING, Deleting Records CANNOT be undone.  Are you sure you want to continue?";
 
+// The amount as the deposit views count it: negative for bank debits,
+// transfer withdrawals and voids.
+qor::Money CrSignedDepositAmount(TCrDepositStatus status, qor::Money amount);
+
 // The deposit and its small companion classes into their class slots.
 void RegisterCrDepositClasses(KYDao::TStorage& storage);
 void UnregisterCrDepositClasses(KYDao::TStorage& storage);
