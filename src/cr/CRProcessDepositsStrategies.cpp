@@ -1,17 +1,16 @@
 #include "CRProcessDepositsStrategies.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "BBBanks.h"
 #include "CRDepartmentBusinessRules.h"
+#include "CRDepositBusinessRules.h"
 #include "CROptionBusinessRules.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRReceiptDetailDistEntries.h"
 #include "CRReceiptDetails.h"
 #include "KYAccountUtils.h"
 #include "KYDao.h"
-#include "KYDao_DomainValidates.h"
 #include "KYSStoredProcDM.h"
 #include "KYSUtils.h"
 #include "KySAccumulator.h"
@@ -138,9 +137,11 @@ TCustomGlTrxTransaction* TCrConsolidation::NewReceiptTransaction(TCRReceipt& rec
 
 std::vector<int32_t> TCrConsolidation::DepositReceiptIds(TCustomCrDeposit& deposit)
 {
-    TCrDepositDetails& rows = *KYDao::SuiteStorage().FetchCrDepositDetailsFirstPage(
-        INT32_MAX, "Cr_Deposit_ID = " + kydao::integerLiteral(deposit.CrDepositId()), "CR_DEPOSIT_DETAIL_ID");
+    auto* model = dynamic_cast<TCRDeposit*>(&deposit);
+    if (!model) model = TCRDeposit::FindDeposit(deposit.CrDepositId());
     std::vector<int32_t> ids;
+    if (!model) return ids;
+    TCrListDepositReceipts& rows = model->DepositReceipts();
     for (int i = 0; i < rows.Count(); ++i) ids.push_back(rows.ModelAt(i)->CrReceiptId());
     return ids;
 }

@@ -12,6 +12,7 @@
 
 #include "BBBanks.h"
 #include "CRDepartmentBusinessRules.h"
+#include "CRDepositBusinessRules.h"
 #include "CROptionBusinessRules.h"
 #include "CRProcessDepositsStrategies.h"
 #include "CRReceiptBusinessRules.h"
@@ -657,6 +658,50 @@ TEST_F(CrConsolidationVoids, ReturnedItemPostsItsReversalAndLinksTheReturnDeposi
     // The returned-item deposit ("n") is linked to the reversing transaction.
     EXPECT_EQ("1", Value("select count(*) from CR_DEPOSIT_GL_TRXS g join CR_DEPOSITS d on d.CR_DEPOSIT_ID = "
                          "g.CR_DEPOSIT_ID where d.STATUS = 'n'"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CrConsolidationVoids, DepositVoidTransactionComesFromTheFirstDepositedReceipt)
+{
+    const int id = Saved(TCrReceiptStatusEnum::esDeposited, "d");
+    Exec(
+        "insert into CR_DEPOSITS (CR_DEPOSIT_ID, BANK_ID, BANK_ACCOUNT_CODE, CR_DEPOSIT_DATE, CR_DEPOSIT_AMOUNT, "
+        "STATUS, RECONCILED_YN, CR_DEPT_ID) values (901, 1, 'GEN', '2025-12-10', 25, 'd', 'n', 5)");
+    Exec(
+        "insert into CR_DEPOSIT_DETAILS (CR_DEPOSIT_DETAIL_ID, CR_DEPOSIT_ID, CR_RECEIPT_ID, RECEIPTVOIDEDYN) "
+        "values (9010, 901, " +
+        std::to_string(id) + ", 'n')");
+    TCRDeposit* deposit = TCRDeposit::FindDeposit(901);
+    ASSERT_NE(nullptr, deposit);
+    auto consolidation = TCrConsolidationFactory::ForVoidDeposit();
+    TCustomGlTrxTransaction* transaction =
+        consolidation->BeginVoidDepositTransaction(*deposit, " ", qor::DateTime(qor::kNullDateDays));
+    ASSERT_NE(nullptr, transaction);
+    EXPECT_EQ("901", transaction->Reference());
+    EXPECT_EQ("VOIDED DEPOSIT FROM CASH RECEIPTS", transaction->Description());
+    EXPECT_EQ("01", transaction->TransactionCycleCode());
+    // Posting per deposit without a deposit date: today.
+    EXPECT_EQ(kConsolidationToday.days(), transaction->TransactionDate());
+    // A second call keeps the transaction.
+    EXPECT_EQ(transaction, consolidation->BeginVoidDepositTransaction(*deposit, "", kConsolidationToday));
+    storage.CancelUpdates();
+
+    // Every receipt reopened meanwhile: nothing to take the cycle from.
+    TCRReceipt::FindCrReceipt(id)->ChangeStatus(TCrReceiptStatusEnum::esNotDeposited);
+    auto again = TCrConsolidationFactory::ForVoidDeposit();
+    try {
+        again->BeginVoidDepositTransaction(*TCRDeposit::FindDeposit(901), "", qor::DateTime(qor::kNullDateDays));
+        ADD_FAILURE() << "no error";
+    } catch (const qor::Exception& e) {
+        EXPECT_EQ(
+            "Deposit 901 for bank account GEN did not have any receipts that were deposited or transmitted, so "
+            "could not void.",
+            std::string(e.what()));
+    }
+    EXPECT_EQ(nullptr, again->Transaction());
 }
 
 }  // namespace
