@@ -1,18 +1,24 @@
 #include "CRDepositBusinessRules.h"
 
 #include <climits>
+#include <map>
 
 #include "BBBanks.h"
 #include "CRDepartmentBusinessRules.h"
 #include "CRDepositDetailBusinessRules.h"
 #include "CRListDepositGLTransBusinessRules.h"
+#include "CROptionBusinessRules.h"
+#include "CRProcessDepositsStrategies.h"
 #include "CRPublishedProps.h"
+#include "CRReceiptBusinessRules.h"
 #include "CRReceiptCheckDetailBusinessRules.h"
 #include "CrDepositGlTrxBusinessRules.h"
 #include "CrDepositInfoForReceiptBusinessRules.h"
 #include "KYDao.h"
 #include "KYDao_DomainValidates.h"
 #include "QorConversions.h"
+#include "QorDialogs.h"
+#include "QorExceptions.h"
 #include "QorStrUtils.h"
 #include "QorText.h"
 
@@ -21,6 +27,8 @@ const ModelClass TCRDeposit::Class{"TCRDeposit", &MakeModel<TCRDeposit>};
 namespace {
 
 constexpr int32_t kCrDepositAllRows = INT32_MAX;
+// The status code text of a returned receipt.
+constexpr const char* kCrReturnedStatusCode = "Returned";
 
 std::string CrDepositKeyFilter(const char* column, int64_t key)
 {
@@ -118,16 +126,21 @@ std::string TCRDeposit::StatusStr() const
     return TCrConvertEnum::DepositStatusCaption(Status());
 }
 
-qor::Money TCRDeposit::CrDepositAmountNbr() const
+qor::Money CrSignedDepositAmount(TCrDepositStatus status, qor::Money amount)
 {
-    switch (StatusEnum()) {
+    switch (status) {
         case TCrDepositStatus::dsBankDebit:
         case TCrDepositStatus::dsTranWithdrawal:
         case TCrDepositStatus::dsVoid:
-            return -CrDepositAmount();
+            return -amount;
         default:
-            return CrDepositAmount();
+            return amount;
     }
+}
+
+qor::Money TCRDeposit::CrDepositAmountNbr() const
+{
+    return CrSignedDepositAmount(StatusEnum(), CrDepositAmount());
 }
 
 std::string TCRDeposit::BankNameStr() const
@@ -215,6 +228,198 @@ void TCRDeposit::ReleaseLists()
     glTrans_ = nullptr;
     recTransmittals_ = nullptr;
 }
+
+// --- Void ---------------------------------------------------------------------------
+
+void TCRDeposit::VoidDeposit()
+{
+    StoreStatusEnum(StatusEnum() == TCrDepositStatus::dsTransmittal ? TCrDepositStatus::dsVoidedTransmittal
+                                                                    : TCrDepositStatus::dsVoid);
+    StoreReconciledYnBool(true);
+}
+
+void TCRDeposit::ReopenDepositReceipts(TCrConsolidation* consolidation, qor::DateTime date, TCrDepositVoidWork* work)
+{
+    std::unique_ptr<TCrConsolidation> own;
+    const TCROption* options = CurrentCrOption();
+    const bool transmittals = options && options->UseTransmittalBool();
+    TCrListDepositReceipts& rows = DepositReceipts();
+    for (int i = 0; i < rows.Count(); ++i) {
+        const TCustomCrListDepositReceipt& row = *rows.ModelAt(i);
+        TCRReceipt* receipt = TCRReceipt::FindCrReceipt(row.CrReceiptId());
+        if (!receipt) continue;
+        if (CrDepositYes(row.Receiptvoidedyn()) && !transmittals) continue;
+        if (work && work->ReopenedReceipts.count(receipt->CrReceiptId()) > 0) continue;
+        if (!consolidation) {
+            own = TCrConsolidationFactory::ForReopenedReceipt(*receipt, false);
+            consolidation = own.get();
+            consolidation->BeginVoidTransaction(*receipt, kCrVoidedDepositTrxDescription, date);
+            if (!consolidation->LinkRow) consolidation->AddLinkRow();
+            if (TCustomGlTrxTransaction* transaction = consolidation->Transaction()) transaction->SetReference("");
+            if (consolidation->LinkRow) consolidation->LinkRow->SetCrDepositId(CrDepositId());
+        }
+        if (receipt->CurrentStatus() == TCrReceiptStatusEnum::esNotDeposited) continue;
+        receipt->ReopenAfterDepositVoid(consolidation, StatusEnum());
+        if (work) work->ReopenedReceipts.insert(receipt->CrReceiptId());
+    }
+    if (!own) return;
+    own->LinkToDeposit(CrDepositId());
+    if (work)
+        work->Consolidations.push_back(std::move(own));
+    else
+        own->BeforeApply();
+}
+
+// --- Rules ---------------------------------------------------------------------------
+
+TCrDepositVoidWork::TCrDepositVoidWork() = default;
+TCrDepositVoidWork::~TCrDepositVoidWork() = default;
+
+namespace {
+
+TCRDeposit* CrDepositNewWorking()
+{
+    auto* deposit = dynamic_cast<TCRDeposit*>(KYDao::SuiteStorage().CrDepositsWorking().AddModel());
+    if (!deposit) throw qor::EAssertionFailed("The deposit class is not registered");
+    return deposit;
+}
+
+bool CrDepositAccountInactive(const TCustomCrDeposit& deposit)
+{
+    const TBBBankAccount* account = TBBBankAccount::FindByKey(deposit.BankId(), deposit.BankAccountCode());
+    return account && !account->ActiveYnBool();
+}
+
+}  // namespace
+
+TCRDepositBusinessRules::TCRDepositBusinessRules() : TCRDepositBusinessRules(CrDepositNewWorking())
+{
+    InitNewItem();
+}
+
+TCRDepositBusinessRules::TCRDepositBusinessRules(TCRDeposit* deposit) : TKYSBusinessRules(deposit), deposit_(deposit) {}
+
+bool TCRDepositBusinessRules::AnyRelatedDeposits()
+{
+    RelatedDepositIds.clear();
+    CollectRelatedDeposits(RelatedDepositIds);
+    return RelatedDepositIds.size() > 1;
+}
+
+void TCRDepositBusinessRules::CollectRelatedDeposits(std::vector<int32_t>& list)
+{
+    std::set<int32_t> seen(list.begin(), list.end());
+    collectRelated(list, seen);
+}
+
+void TCRDepositBusinessRules::collectRelated(std::vector<int32_t>& list, std::set<int32_t>& seen)
+{
+    if (!deposit_) return;
+    const int32_t id = deposit_->CrDepositId();
+    list.push_back(id);
+    seen.insert(id);
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    TCrListDepositReceipts& rows = deposit_->DepositReceipts();
+    for (int i = 0; i < rows.Count(); ++i) {
+        TCrDepositInfoForReceipts* others = storage.FetchCrDepositInfoForReceiptsFirstPage(
+            kCrDepositAllRows,
+            " " + CrDepositKeyFilter("Cr_Receipt_ID", rows.ModelAt(i)->CrReceiptId()) + " and deposit_status = " +
+                kydao::textLiteral(TCrConvertEnum::DepositStatusCode(TCrDepositStatus::dsDeposit)) +
+                " and reconciled_yn = " + kydao::textLiteral("n") + " and cr_deposit_id <> " +
+                kydao::integerLiteral(id),
+            "");
+        for (int k = 0; others && k < others->Count(); ++k) {
+            const int32_t other = others->ModelAt(k)->CrDepositId();
+            if (seen.count(other) > 0) continue;
+            TCRDepositBusinessRules rules(TCRDeposit::FindDeposit(other));
+            rules.collectRelated(list, seen);
+        }
+    }
+}
+
+void TCRDepositBusinessRules::ReturnedReceiptsMessage(std::string& text, qor::Money& total)
+{
+    text.clear();
+    total = qor::Money();
+    std::vector<std::string> codes;
+    std::map<std::string, qor::Money> sums;
+    for (const int32_t id : RelatedDepositIds) {
+        TCRDeposit* deposit = TCRDeposit::FindDeposit(id);
+        if (!deposit) continue;
+        TCrListDepositReceipts& rows = deposit->DepositReceipts();
+        for (int i = 0; i < rows.Count(); ++i) {
+            const TCustomCrListDepositReceipt& row = *rows.ModelAt(i);
+            if (row.StatusCode() != kCrReturnedStatusCode) continue;
+            total = total + row.DepositAmt();
+            auto [it, added] = sums.try_emplace(row.BankAccountCode(), qor::Money());
+            if (added) codes.push_back(row.BankAccountCode());
+            it->second = it->second + row.DepositAmt();
+        }
+    }
+    if (codes.empty()) return;
+    std::string lines;
+    for (const std::string& code : codes) {
+        if (!lines.empty()) lines += "\r\n";
+        lines += "bank account " + code + ", for " + CurrToDisplay(sums[code]);
+    }
+    text = "Receipts have been returned for: \r\n" + lines + "\r\n" + "\r\n";
+}
+
+void TCRDepositBusinessRules::VoidRelatedDeposits(qor::DateTime date, TCrDepositVoidWork* work)
+{
+    if (RelatedDepositIds.empty()) throw qor::EAssertionFailed(kCrRelatedDepositsNotCollected);
+    std::unique_ptr<TCrConsolidation> consolidation = TCrConsolidationFactory::ForVoidDeposit();
+    consolidation->BeginVoidDepositTransaction(*deposit_, "", date);
+    for (const int32_t id : RelatedDepositIds) {
+        TCRDeposit* deposit = TCRDeposit::FindDeposit(id);
+        if (!deposit) continue;
+        deposit->VoidDeposit();
+        if (work) work->VoidedDeposits.push_back(id);
+        deposit->ReopenDepositReceipts(consolidation.get(), date, work);
+    }
+    if (work)
+        work->Consolidations.push_back(std::move(consolidation));
+    else
+        consolidation->BeforeApply();
+}
+
+bool TCRDepositBusinessRules::BankAccountInactive() const
+{
+    return deposit_ && CrDepositAccountInactive(*deposit_);
+}
+
+bool TCRDepositBusinessRules::RelatedBankAccountInactive(int index)
+{
+    // The deposits of the last AnyRelatedDeposits: the question asks for
+    // each of them, and collecting again would read them all once more.
+    if (RelatedDepositIds.empty()) AnyRelatedDeposits();
+    if (RelatedDepositIds.size() <= 1 || index < 0 || index >= static_cast<int>(RelatedDepositIds.size())) return false;
+    const TCRDeposit* deposit = TCRDeposit::FindDeposit(RelatedDepositIds[static_cast<size_t>(index)]);
+    return deposit && CrDepositAccountInactive(*deposit);
+}
+
+void TCRDepositBusinessRules::CheckAll()
+{
+    ErrorList().clear();
+}
+
+void TCRDepositBusinessRules::SaveData()
+{
+    TKYSBusinessRules::SaveData();
+    KYDao::SuiteStorage().ApplyUpdates();
+}
+
+void TCRDepositBusinessRules::DeleteData()
+{
+    if (!deposit_ || PoseQuestion(kCrDeleteDepositQuestion, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes) return;
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    const int32_t id = deposit_->CrDepositId();
+    storage.FetchCrDepositsByKey(id);
+    storage.CrDepositsWorking().DeleteByKey(id);
+    deposit_ = nullptr;
+}
+
+// --- Published properties -------------------------------------------------------------
 
 const TPropertyTable& TCRDeposit::PublishedProperties() const
 {

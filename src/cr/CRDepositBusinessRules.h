@@ -6,13 +6,16 @@
 // gives its receipts, its ledger postings and the bank data the deposit slip
 // prints, and the operations that void it and reopen its receipts.
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "CrTypes.h"
 #include "KYDao_cr_deposits.h"
 #include "KYDao_cr_views.h"
+#include "KYSBusinessRules.h"
 #include "Money.h"
 #include "QorDateTime.h"
 #include "QorExposePkInterface.h"
@@ -21,6 +24,7 @@ namespace KYDao {
 class TStorage;
 }
 class TCrConsolidation;
+struct TCrDepositVoidWork;
 
 class TCRDeposit : public TCustomCrDeposit, public IQorExposePK {
 public:
@@ -60,6 +64,14 @@ public:
     std::string DeptName();
     bool IsReceivedTransmittal() const;
 
+    // Status "vt" for a transmittal, else "v"; reconciled "y".
+    void VoidDeposit();
+    // Reverses the ledger posting of every receipt of the deposit into the
+    // consolidation (one made for the first receipt when none is given) and
+    // gives the receipts back an open status. With `work`, a consolidation
+    // made here is handed to it and receipts it reopened already are left.
+    void ReopenDepositReceipts(TCrConsolidation* consolidation, qor::DateTime date, TCrDepositVoidWork* work = nullptr);
+
     // Read on first use and kept until ReleaseLists; they live on the
     // storage's model heap.
     TCrListDepositReceipts& DepositReceipts();
@@ -76,6 +88,66 @@ private:
     TCrListDepositGltrans* glTrans_ = nullptr;
     TCrDepositRecTransmittals* recTransmittals_ = nullptr;
 };
+
+// What one void gathers: the consolidations it made (each checked before
+// the apply), the deposits it voided (re-read under a lock at the apply)
+// and the receipts it reopened (a receipt held by two deposits is reversed
+// once).
+struct TCrDepositVoidWork {
+    TCrDepositVoidWork();
+    ~TCrDepositVoidWork();
+    std::vector<std::unique_ptr<TCrConsolidation>> Consolidations;
+    std::vector<int32_t> VoidedDeposits;
+    std::set<int32_t> ReopenedReceipts;
+};
+
+// The rules over one deposit that the cash-management window uses: which
+// deposits must be voided with it, the texts of the void questions, the
+// void of them all and the deletion of the deposit.
+class TCRDepositBusinessRules : public TKYSBusinessRules {
+public:
+    // Over a new deposit of the working collection, initialized.
+    TCRDepositBusinessRules();
+    explicit TCRDepositBusinessRules(TCRDeposit* deposit);
+
+    TCRDeposit* Deposit() const { return deposit_; }
+    // This deposit and every deposit that shares a receipt with it, directly
+    // or through another one, filled by AnyRelatedDeposits.
+    std::vector<int32_t> RelatedDepositIds;
+
+    bool AnyRelatedDeposits();
+    // Appends this deposit and, recursively, every unreconciled bank deposit
+    // ("d") holding one of its receipts; each deposit once.
+    void CollectRelatedDeposits(std::vector<int32_t>& list);
+    // The returned receipts of the related deposits, summed by bank account.
+    void ReturnedReceiptsMessage(std::string& text, qor::Money& total);
+    // Voids every related deposit and reverses their receipts in one ledger
+    // transaction; AnyRelatedDeposits first.
+    void VoidRelatedDeposits(qor::DateTime date, TCrDepositVoidWork* work = nullptr);
+    bool BankAccountInactive() const;
+    bool RelatedBankAccountInactive(int index);
+
+    // A deposit has no rules of its own.
+    void CheckAll() override;
+    void SaveData() override;
+    // Asks first; anything but Yes leaves the deposit alone.
+    void DeleteData() override;
+
+private:
+    void collectRelated(std::vector<int32_t>& list, std::set<int32_t>& seen);
+
+    TCRDeposit* deposit_;
+};
+
+inline constexpr const char* kCrRelatedDepositsNotCollected =
+    "AnyRelatedDeposits() needs to be called before calling VoidRelatedDeposits(). VoidRelatedDeposits() should only "
+    "be called if AnyRelatedDeposits() returns true.";
+inline constexpr const char* kCrDeleteDepositQuestion =
+    "WARNING, Deleting Records CANNOT be undone.  Are you sure you want to continue?";
+
+// The amount as the deposit views count it: negative for bank debits,
+// transfer withdrawals and voids.
+qor::Money CrSignedDepositAmount(TCrDepositStatus status, qor::Money amount);
 
 // The deposit and its small companion classes into their class slots.
 void RegisterCrDepositClasses(KYDao::TStorage& storage);

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "CRDepositBusinessRules.h"
 #include "CRListReceipts.h"
 #include "CRPaymentTypeBusinessRules.h"
 #include "KYAccountUtils.h"
@@ -188,14 +189,7 @@ std::string TCRListDeposit::StatusStr() const
 
 qor::Money TCRListDeposit::CrDepositAmountNbr() const
 {
-    switch (StatusEnum()) {
-        case TCrDepositStatus::dsBankDebit:
-        case TCrDepositStatus::dsTranWithdrawal:
-        case TCrDepositStatus::dsVoid:
-            return -CrDepositAmount();
-        default:
-            return CrDepositAmount();
-    }
+    return CrSignedDepositAmount(StatusEnum(), CrDepositAmount());
 }
 
 std::string TCRListDeposit::CrDepositAmountStr() const

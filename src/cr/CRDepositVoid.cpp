@@ -1,0 +1,198 @@
+#include "CRDepositVoid.h"
+
+#include "CRDepositBusinessRules.h"
+#include "CRListReceipts.h"
+#include "CRProcessDepositsStrategies.h"
+#include "CRReceiptBusinessRules.h"
+#include "CRReceiptDetailDistEntries.h"
+#include "CRReceiptDetails.h"
+#include "CRReceiptVoid.h"
+#include "FbError.h"
+#include "KYDao.h"
+#include "KYDao_DomainValidates.h"
+#include "KYSFiscalYear.h"
+#include "KYSStoredProcDM.h"
+#include "KYSTransactionDateFrm.h"
+#include "KYSUtils.h"
+#include "QorConversions.h"
+#include "QorDialogs.h"
+#include "QorExceptions.h"
+#include "QorIbxModels.h"
+#include "QorStrUtils.h"
+#include "QorTransactionDateRule.h"
+
+namespace {
+
+std::string CrVoidChangedText(int32_t depositId)
+{
+    std::string text = kCrVoidDepositChanged;
+    text.replace(text.find("%d"), 2, std::to_string(depositId));
+    return text;
+}
+
+// The deposits as the void read them, read again under a row lock in the
+// apply's transaction: a deposit another user changed meanwhile (voided it,
+// reconciled it) refuses the whole void, so no deposit is reversed twice.
+void CrVoidRefuseChangedDeposits(const std::vector<int32_t>& ids)
+{
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    for (const int32_t id : ids) {
+        const TCustomCrDeposit* read = storage.CrDepositsOriginal().FindByKey(id);
+        if (!read) continue;
+        std::unique_ptr<TQorIbxQuery> query = storage.CreateQuery();
+        bool same = false;
+        try {
+            query->prepare("select STATUS, RECONCILED_YN from CR_DEPOSITS where CR_DEPOSIT_ID = " +
+                           kydao::integerLiteral(id) + " with lock");
+            query->open();
+            same = !query->eof() && query->field(0u).asTrimmedString() == read->Status() &&
+                   query->field(1u).asTrimmedString() == read->ReconciledYn();
+            query->close();
+        } catch (const fb::Error& e) {
+            if (!e.isLockConflict()) throw;
+        }
+        if (!same) throw qor::Exception(CrVoidChangedText(id));
+    }
+}
+
+}  // namespace
+
+TCRDepositVoid::TCRDepositVoid(TCRDepositBusinessRules& rules) : rules_(rules)
+{
+    AskDate = [](qor::DateTime& date, const std::string& cycle) { return AskTransactionDate(date, cycle); };
+    DateRule = [] { return std::make_unique<TKYFiscalYearDateValidator>(); };
+    UpdateStartingEntries = [] {
+        if (TKYSStoredProcDataModule* procedures = KYSStoredProcDataModule())
+            procedures->ShowStartingEntriesProgress("");
+    };
+}
+
+TCRDepositVoid::~TCRDepositVoid() = default;
+
+bool TCRDepositVoid::Execute()
+{
+    TCRDeposit* deposit = rules_.Deposit();
+    if (!deposit) return false;
+    // A deposit voided since the list was read is not voided again.
+    const TCrDepositStatus status = deposit->StatusEnum();
+    if (status == TCrDepositStatus::dsVoid || status == TCrDepositStatus::dsVoidedTransmittal)
+        throw qor::Exception(CrVoidChangedText(deposit->CrDepositId()));
+    if (rules_.BankAccountInactive() && ShowMsgDialog(kCrVoidInactiveBankQuestion, TMsgDlgType::mtConfirmation,
+                                                      {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes)
+        return false;
+    if (status == TCrDepositStatus::dsTransmittal && !transmittalMayBeVoided()) return false;
+    const bool related = rules_.AnyRelatedDeposits();
+    if (ShowMsgDialog(Question(), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes)
+        return false;
+    const std::string cycle = cycleCode();
+    date_ = KYDao::SuiteStorage().ServerDate();
+    if (!AskDate || !AskDate(date_, cycle)) return false;
+    voidAndApply(related, cycle);
+    if (inPriorYear_ && UpdateStartingEntries) UpdateStartingEntries();
+    return true;
+}
+
+bool TCRDepositVoid::transmittalMayBeVoided()
+{
+    TCrListDepositReceipts& rows = rules_.Deposit()->DepositReceipts();
+    const TCRListDepositReceipt* lastDeposited = nullptr;
+    for (int i = 0; i < rows.Count(); ++i) {
+        const auto* row = dynamic_cast<const TCRListDepositReceipt*>(rows.ModelAt(i));
+        if (!row) throw qor::EAssertionFailed("The deposit receipt rows need their class");
+        if (row->IsReconciled()) {
+            ShowMsgDialog(kCrVoidTransmittalReconciled, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+            return false;
+        }
+        if (row->IsDeposited()) lastDeposited = row;
+    }
+    if (!lastDeposited) return true;
+    std::string dateText, key;
+    lastDeposited->DepositDateAndKey(dateText, key);
+    ShowMsgDialog(FormatWinMessage(kCrVoidTransmittalDeposited, {dateText, key}), TMsgDlgType::mtError,
+                  {TMsgDlgBtn::mbOK});
+    return false;
+}
+
+std::string TCRDepositVoid::Question()
+{
+    TCRDeposit& deposit = *rules_.Deposit();
+    std::string returned;
+    qor::Money returnedTotal;
+    if (rules_.RelatedDepositIds.size() > 1) {
+        std::string list;
+        qor::Money sum;
+        for (size_t i = 0; i < rules_.RelatedDepositIds.size(); ++i) {
+            const TCRDeposit* related = TCRDeposit::FindDeposit(rules_.RelatedDepositIds[i]);
+            if (!related) continue;
+            if (!list.empty()) list += std::string(", ") + "\n";
+            list += "Deposit " + std::to_string(related->CrDepositId()) + ", bank account " +
+                    related->BankAccountCode() + ", for " + CurrToDisplay(related->CrDepositAmount());
+            if (rules_.RelatedBankAccountInactive(static_cast<int>(i)))
+                list += std::string(10, ' ') + "BANK IS INACTIVE";
+            sum = sum + related->CrDepositAmount();
+        }
+        rules_.ReturnedReceiptsMessage(returned, returnedTotal);
+        return "Warning: This deposit contains a receipt that has multiple banks. The following deposits will need to "
+               "be voided: \n\n" +
+               list + "\n\n" + returned + "G/L entries for each deposit will be created for a total amount of " +
+               CurrToDisplay(sum - returnedTotal) + ". " + "\n\n" +
+               "It may be easier to use the return receipt tool to adjust a deposited receipt. Do you " +
+               "want to continue and void these deposits?";
+    }
+    rules_.ReturnedReceiptsMessage(returned, returnedTotal);
+    if (returned.empty()) return kCrVoidDepositQuestion;
+    return std::string(
+               "WARNING, This deposit contains receipt(s) that have been returned. Voiding the Deposit will "
+               "REOPEN the receipts that were not returned and CANNOT be undone. \n\r\n\rDeposit amount is : ") +
+           CurrToDisplay(deposit.CrDepositAmount()) + "\n\r" + returned +
+           "G/L entries will be created for the deposit minus the returned amount: " +
+           CurrToDisplay(deposit.CrDepositAmount() - returnedTotal) + ". " + "\n\r" + "\n\r" +
+           "Are you sure you want to continue?";
+}
+
+std::string TCRDepositVoid::cycleCode()
+{
+    TCrListDepositReceipts& rows = rules_.Deposit()->DepositReceipts();
+    if (rows.Count() == 0) return {};
+    TCRReceipt* receipt = TCRReceipt::FindCrReceipt(rows.ModelAt(0)->CrReceiptId());
+    if (!receipt) return {};
+    TCrReceiptDetailEntries& lines = receipt->CRReceiptDetails();
+    if (lines.Count() == 0) return {};
+    TCrReceiptDetailDistEntries& dists = lines.ItemAt(0)->CrReceiptDetailDistEntries();
+    return dists.Count() > 0 ? CycleCodeOfFund(dists.ItemAt(0)->DebitFund) : std::string();
+}
+
+void TCRDepositVoid::voidAndApply(bool related, const std::string& cycle)
+{
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    TCrPendingRowsMark mark;
+    try {
+        TCrDepositVoidWork work;
+        TCRDeposit& deposit = *rules_.Deposit();
+        if (related) {
+            rules_.VoidRelatedDeposits(date_, &work);
+        } else {
+            deposit.VoidDeposit();
+            work.VoidedDeposits.push_back(deposit.CrDepositId());
+            deposit.ReopenDepositReceipts(nullptr, date_, &work);
+        }
+        inPriorYear_ = false;
+        if (!cycle.empty() && DateRule) {
+            std::unique_ptr<IQorTransactionDateValidator> rule = DateRule();
+            rule->Validate(cycle, date_);
+            inPriorYear_ = rule->InPriorYear();
+        }
+        for (const auto& consolidation : work.Consolidations) consolidation->BeforeApply();
+        storage.BeginUpdates();
+        CrVoidRefuseChangedDeposits(work.VoidedDeposits);
+        storage.ApplyUpdates();
+    } catch (...) {
+        if (storage.UpdatesBegun()) {
+            if (storage.Transaction().inTransaction()) storage.Transaction().rollback();
+            storage.AbandonProcedures(false);
+        }
+        mark.Restore();
+        inPriorYear_ = false;
+        throw;
+    }
+}

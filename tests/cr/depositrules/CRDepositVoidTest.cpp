@@ -1,0 +1,417 @@
+// Voiding deposits on a real database: the deposits voided together (a
+// receipt shared by two deposits, a third reached through the second), the
+// questions and refusals of the button, and the unit of work: a cancelled
+// date, an error in the middle and a deposit another workstation changed
+// before our apply must leave nothing written and nothing buffered.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "CRDepositBusinessRules.h"
+#include "CRDepositVoid.h"
+#include "CRListRows.h"
+#include "CROptionBusinessRules.h"
+#include "CRProcessDepositsStrategies.h"
+#include "CRReceiptBusinessRules.h"
+#include "CrReceiptsTestDb.h"
+#include "KYDao.h"
+#include "KYSStoredProcDM.h"
+#include "QorConversions.h"
+#include "QorDialogs.h"
+#include "QorExceptions.h"
+#include "QorFormatSettings.h"
+#include "QorScriptedDialogPresenter.h"
+#include "QorTransactionDateRule.h"
+
+namespace {
+
+using crtest::CrMoney;
+
+constexpr double kDepositVoidToday = 46005;  // 2025-12-14
+constexpr double kDepositVoidDate = 46006;
+
+class DepositVoidDateRule : public IQorTransactionDateValidator {
+public:
+    explicit DepositVoidDateRule(bool prior = false, bool fails = false) : prior_(prior), fails_(fails) {}
+    void Validate(const std::string&, qor::DateTime) override
+    {
+        if (fails_) throw EValidationException("The date is closed");
+    }
+    bool InPriorYear() const override { return prior_; }
+
+private:
+    bool prior_, fails_;
+};
+
+// Funds 100 and 200 of cycle "01" with its fiscal years, the accounts of
+// the WATER and SEWER summary codes, posting via deposits, and the
+// fiscal-cycle procedures on the storage's connection.
+class CrDepositVoid : public crtest::CrReceiptsDbTest {
+protected:
+    void SetUp() override
+    {
+        RegisterCrListRowClasses(storage);
+        CrReceiptsDbTest::SetUp();
+        Exec(
+            "update CR_DEPARTMENTS set DEPT_PREFIX = 'A', NEXT_RCPT_NUM = 100, CONS_JRNL_ENRIES_YN = 'y' where "
+            "CR_DEPT_ID = 5");
+        Exec(
+            "insert into GL_ACY_CYCLE_YEARS (CYCLE_CODE, OPEN_MDATE, CLOSE_MDATE) values ('01', '2025-07-01', "
+            "'2026-07-01')");
+        AddCode(17, "SEWR", 3);
+        AddCodeRow(171, 17, 2, "0");
+        SetOptions("d", false);
+        storage.FixServerDate(qor::DateTime(kDepositVoidToday));
+        procedures = std::make_unique<TKYSStoredProcDataModule>(storage);
+        TCrConsolidationFactory::RegisterLedgerConsolidations();
+    }
+    void TearDown() override
+    {
+        TCrConsolidationFactory::Register(nullptr);
+        procedures.reset();
+        storage.FixServerDate(qor::DateTime(0));
+        CrReceiptsDbTest::TearDown();
+    }
+    // A receipt of 25.00 on NONE (bank account GEN, fund 100), with a second
+    // 25.00 on SEWR (SEW, fund 200) when `twoBanks`, saved and then marked
+    // deposited.
+    int Saved(const char* payer, bool twoBanks = false)
+    {
+        TCRReceipt& receipt = NewReceipt(TCrReceiptStatusEnum::esNotDeposited);
+        receipt.SetReceiptNum(0);
+        receipt.SetTransactionDate(kDepositVoidToday);
+        receipt.SetCustomerName(payer);
+        AddLine(receipt, "NONE", CrMoney("25.00"));
+        if (twoBanks) AddLine(receipt, "SEWR", CrMoney("25.00"));
+        const qor::Money amount = twoBanks ? CrMoney("50.00") : CrMoney("25.00");
+        receipt.SetCashAmountPaid(amount);
+        receipt.SetTotalAmountPaid(amount);
+        receipt.SetAmountDue(amount);
+        const int id = receipt.CrReceiptId();
+        TCRReceiptBusinessRules rules(receipt, std::make_unique<DepositVoidDateRule>());
+        rules.SaveData();
+        storage.ApplyUpdates();
+        openStatus = Col("CR_RECEIPT_STATUS_CODE_ID", id);
+        Exec("update CR_RECEIPTS set CR_RECEIPT_STATUS_CODE_ID = " + StatusKey(TCrReceiptStatusEnum::esDeposited) +
+             " where CR_RECEIPT_ID = " + std::to_string(id));
+        return id;
+    }
+    void Deposit(int id, const char* account, const char* status = "d", const char* reconciled = "n",
+                 const char* amount = "25")
+    {
+        Exec(
+            "insert into CR_DEPOSITS (CR_DEPOSIT_ID, BANK_ID, BANK_ACCOUNT_CODE, CR_DEPOSIT_DATE, CR_DEPOSIT_AMOUNT, "
+            "STATUS, RECONCILED_YN, UPDATE_GL_YN, CR_DEPT_ID) values (" +
+            std::to_string(id) + ", 1, '" + account + "', '2025-12-10', " + amount + ", '" + status + "', '" +
+            reconciled + "', 'y', 5)");
+    }
+    void Holds(int depositId, int receiptId)
+    {
+        Exec(
+            "insert into CR_DEPOSIT_DETAILS (CR_DEPOSIT_DETAIL_ID, CR_DEPOSIT_ID, CR_RECEIPT_ID, RECEIPTVOIDEDYN) "
+            "values (" +
+            std::to_string(depositId * 100 + receiptId % 100) + ", " + std::to_string(depositId) + ", " +
+            std::to_string(receiptId) + ", 'n')");
+    }
+    std::string StatusKey(TCrReceiptStatusEnum status)
+    {
+        return std::to_string(TCrConvertEnum::ReceiptStatusKey(status));
+    }
+    std::string Col(const std::string& column, int receiptId)
+    {
+        return Value("select " + column + " from CR_RECEIPTS where CR_RECEIPT_ID = " + std::to_string(receiptId));
+    }
+    std::string DepositState(int id)
+    {
+        return Value("select STATUS || '/' || RECONCILED_YN from CR_DEPOSITS where CR_DEPOSIT_ID = " +
+                     std::to_string(id));
+    }
+    std::string Count(const std::string& table) { return Value("select count(*) from " + table); }
+    // The void of the deposit with the presenter's answers queued; the date
+    // dialog answers kDepositVoidDate.
+    std::unique_ptr<TCRDepositVoid> Voider(int depositId)
+    {
+        rules = std::make_unique<TCRDepositBusinessRules>(TCRDeposit::FindDeposit(depositId));
+        auto voider = std::make_unique<TCRDepositVoid>(*rules);
+        voider->AskDate = [this](qor::DateTime& date, const std::string& cycle) {
+            askedCycle = cycle;
+            askedDate = date;
+            date = qor::DateTime(kDepositVoidDate);
+            return true;
+        };
+        voider->DateRule = [] { return std::make_unique<DepositVoidDateRule>(); };
+        voider->UpdateStartingEntries = [this] { ++startingEntries; };
+        return voider;
+    }
+    // Everything the database holds of deposits, receipts and the ledger.
+    std::string Snapshot()
+    {
+        return Value(
+                   "select list(STATUS || RECONCILED_YN, ',') from (select STATUS, RECONCILED_YN from CR_DEPOSITS "
+                   "order by CR_DEPOSIT_ID)") +
+               "|" +
+               Value(
+                   "select list(CR_RECEIPT_STATUS_CODE_ID, ',') from (select CR_RECEIPT_STATUS_CODE_ID from "
+                   "CR_RECEIPTS order by CR_RECEIPT_ID)") +
+               "|" +
+               Value(
+                   "select list(RECEIPTVOIDEDYN, ',') from (select RECEIPTVOIDEDYN from CR_DEPOSIT_DETAILS order "
+                   "by CR_DEPOSIT_DETAIL_ID)") +
+               "|" + Count("GL_TRX_TRANSACTIONS") + "|" + Count("GL_TRX_ENTRIES") + "|" + Count("CR_DEPOSIT_GL_TRXS");
+    }
+    int Buffered()
+    {
+        return storage.GlTrxTransactionsWorking().Count() + storage.GlTrxEntriesWorking().Count() +
+               storage.CrDepositGlTrxsWorking().Count();
+    }
+
+    std::unique_ptr<TKYSStoredProcDataModule> procedures;
+    std::unique_ptr<TCRDepositBusinessRules> rules;
+    TQorScriptedDialogPresenter presenter;
+    TScopedDialogPresenter scoped{presenter};
+    std::string openStatus;
+    std::string askedCycle;
+    qor::DateTime askedDate;
+    int startingEntries = 0;
+};
+
+TEST_F(CrDepositVoid, ABankDepositIsVoidedItsReceiptsReopenedAndItsPostingReversed)
+{
+    const int a = Saved("SMITH");
+    const int b = Saved("JONES");
+    Deposit(901, "GEN", "d", "n", "50");
+    Holds(901, a);
+    Holds(901, b);
+    auto voider = Voider(901);
+    presenter.QueueAnswer(mrYes);
+    ASSERT_TRUE(voider->Execute());
+    ASSERT_EQ(1u, presenter.Messages.size());
+    EXPECT_EQ(kCrVoidDepositQuestion, presenter.Messages[0].Text);
+    EXPECT_EQ("01", askedCycle);
+    EXPECT_EQ(kDepositVoidToday, askedDate.days());
+    EXPECT_EQ("v/y", DepositState(901));
+    for (int id : {a, b}) EXPECT_EQ(openStatus, Col("CR_RECEIPT_STATUS_CODE_ID", id));
+    EXPECT_EQ("y,y", Value("select list(RECEIPTVOIDEDYN, ',') from CR_DEPOSIT_DETAILS where CR_DEPOSIT_ID = 901"));
+    // One transaction, referenced blank, reversing both receipts, balanced
+    // in every fund and dated as asked.
+    EXPECT_EQ("1", Count("GL_TRX_TRANSACTIONS"));
+    EXPECT_EQ("VOIDED DEPOSIT FROM CASH RECEIPTS", Value("select DESCRIPTION from GL_TRX_TRANSACTIONS"));
+    EXPECT_EQ("", Value("select REFERENCE from GL_TRX_TRANSACTIONS"));
+    EXPECT_EQ("2025-12-15", Value("select TRANSACTION_DATE from GL_TRX_TRANSACTIONS"));
+    EXPECT_EQ("0", Value("select count(*) from (select FUND_CODE from GL_TRX_ENTRIES group by FUND_CODE having "
+                         "sum(AMOUNT) <> 0)"));
+    EXPECT_NE("0", Count("GL_TRX_ENTRIES"));
+    EXPECT_EQ("901", Value("select list(CR_DEPOSIT_ID) from CR_DEPOSIT_GL_TRXS"));
+    EXPECT_EQ(0, startingEntries);
+}
+
+TEST_F(CrDepositVoid, DepositsSharingReceiptsAreVoidedTogetherEachOnce)
+{
+    // r1 lies in 901 (GEN) and 902 (SEW); r2 in 902 and 903: 903 is reached
+    // only through 902. 904 (reconciled) and 905 (a credit-card deposit)
+    // hold r1 too and are left alone.
+    const int r1 = Saved("SMITH", true);
+    const int r2 = Saved("JONES", true);
+    Deposit(901, "GEN");
+    Deposit(902, "SEW", "d", "n", "50");
+    Deposit(903, "GEN");
+    Deposit(904, "GEN", "d", "y");
+    Deposit(905, "GEN", "cc");
+    Holds(901, r1);
+    Holds(902, r1);
+    Holds(902, r2);
+    Holds(903, r2);
+    Holds(904, r1);
+    Holds(905, r1);
+    auto voider = Voider(901);
+    ASSERT_TRUE(rules->AnyRelatedDeposits());
+    EXPECT_EQ((std::vector<int32_t>{901, 902, 903}), rules->RelatedDepositIds);
+    presenter.QueueAnswer(mrYes);
+    ASSERT_TRUE(voider->Execute());
+    EXPECT_EQ("v/y", DepositState(901));
+    EXPECT_EQ("v/y", DepositState(902));
+    EXPECT_EQ("v/y", DepositState(903));
+    EXPECT_EQ("d/y", DepositState(904));
+    EXPECT_EQ("cc/n", DepositState(905));
+    EXPECT_EQ("1", Count("GL_TRX_TRANSACTIONS"));
+    EXPECT_EQ("901", Value("select REFERENCE from GL_TRX_TRANSACTIONS"));
+    // Each receipt reversed once: the reversal is minus the two receipts.
+    EXPECT_EQ("-100", Value("select sum(AMOUNT) from GL_TRX_ENTRIES where AMOUNT < 0"));
+    EXPECT_EQ("0", Value("select count(*) from (select FUND_CODE from GL_TRX_ENTRIES group by FUND_CODE having "
+                         "sum(AMOUNT) <> 0)"));
+    for (int id : {r1, r2}) EXPECT_EQ(openStatus, Col("CR_RECEIPT_STATUS_CODE_ID", id));
+}
+
+TEST_F(CrDepositVoid, TheQuestionTexts)
+{
+    qor::ScopedFormatSettings us{qor::FormatSettings{}};
+    const int r1 = Saved("SMITH", true);
+    const int r2 = Saved("JONES");
+    Deposit(901, "GEN", "d", "n", "50");
+    Deposit(902, "SEW", "d", "n", "25");
+    Holds(901, r1);
+    Holds(901, r2);
+    Holds(902, r1);
+    Exec("update BB_BANK_ACCOUNTS set ACTIVE_YN = 'n' where BANK_ACCOUNT_CODE = 'SEW'");
+    auto voider = Voider(901);
+    ASSERT_TRUE(rules->AnyRelatedDeposits());
+    EXPECT_EQ(
+        "Warning: This deposit contains a receipt that has multiple banks. The following deposits will need to be "
+        "voided: \n\nDeposit 901, bank account GEN, for $50.00, \nDeposit 902, bank account SEW, for $25.00          "
+        "BANK IS INACTIVE\n\nG/L entries for each deposit will be created for a total amount of $75.00. \n\nIt may "
+        "be easier to use the return receipt tool to adjust a deposited receipt. Do you want to continue and void "
+        "these deposits?",
+        voider->Question());
+
+    // Receipt r2 returned: the returned question with the amounts.
+    Exec("update CR_RECEIPTS set CR_RECEIPT_STATUS_CODE_ID = " + StatusKey(TCrReceiptStatusEnum::esReturned) +
+         " where CR_RECEIPT_ID = " + std::to_string(r2));
+    Exec("delete from CR_DEPOSIT_DETAILS where CR_DEPOSIT_ID = 902");
+    storage.CancelUpdates();
+    auto single = Voider(901);
+    ASSERT_FALSE(rules->AnyRelatedDeposits());
+    EXPECT_EQ(
+        "WARNING, This deposit contains receipt(s) that have been returned. Voiding the Deposit will REOPEN the "
+        "receipts that were not returned and CANNOT be undone. \n\r\n\rDeposit amount is : $50.00\n\rReceipts have "
+        "been returned for: \r\nbank account GEN, for $25.00\r\n\r\nG/L entries will be created for the deposit "
+        "minus the returned amount: $25.00. \n\r\n\rAre you sure you want to continue?",
+        single->Question());
+}
+
+TEST_F(CrDepositVoid, RefusalsAndAnswersThatEndTheVoidWithoutChanges)
+{
+    const int r1 = Saved("SMITH");
+    const int r2 = Saved("JONES");
+    Deposit(901, "GEN");
+    Holds(901, r1);
+    const std::string before = Snapshot();
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::vector<int> answers;
+        bool dateGiven;
+        const char* lastMessage;
+    };
+    const Case cases[] = {
+        {"No to the question", [] {}, {mrNo}, true, kCrVoidDepositQuestion},
+        {"Cancel on the date", [] {}, {mrYes}, false, kCrVoidDepositQuestion},
+        {"No to the inactive bank account",
+         [this] { Exec("update BB_BANK_ACCOUNTS set ACTIVE_YN = 'n' where BANK_ACCOUNT_CODE = 'GEN'"); },
+         {mrNo},
+         true,
+         kCrVoidInactiveBankQuestion},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        presenter.Messages.clear();
+        auto voider = Voider(901);
+        if (!c.dateGiven) voider->AskDate = [](qor::DateTime&, const std::string&) { return false; };
+        for (int answer : c.answers) presenter.QueueAnswer(answer);
+        EXPECT_FALSE(voider->Execute());
+        ASSERT_FALSE(presenter.Messages.empty());
+        EXPECT_EQ(c.lastMessage, presenter.Messages.back().Text);
+        EXPECT_EQ(0, Buffered());
+        EXPECT_EQ("d", rules->Deposit()->Status());
+        storage.ApplyUpdates();
+        EXPECT_EQ(before, Snapshot());
+    }
+
+    // Transmittals whose receipts went on: reconciled, or deposited since.
+    Exec("update BB_BANK_ACCOUNTS set ACTIVE_YN = 'y'");
+    Deposit(910, "GEN", "tr");
+    Holds(910, r2);
+    Deposit(911, "GEN", "d");
+    Holds(911, r2);
+    Exec("update CR_RECEIPTS set CR_RECEIPT_STATUS_CODE_ID = " + StatusKey(TCrReceiptStatusEnum::esReconciled) +
+         " where CR_RECEIPT_ID = " + std::to_string(r2));
+    presenter.Messages.clear();
+    EXPECT_FALSE(Voider(910)->Execute());
+    ASSERT_EQ(1u, presenter.Messages.size());
+    EXPECT_EQ(kCrVoidTransmittalReconciled, presenter.Messages[0].Text);
+    Exec("update CR_RECEIPTS set CR_RECEIPT_STATUS_CODE_ID = " + StatusKey(TCrReceiptStatusEnum::esDeposited) +
+         " where CR_RECEIPT_ID = " + std::to_string(r2));
+    storage.CancelUpdates();
+    presenter.Messages.clear();
+    EXPECT_FALSE(Voider(910)->Execute());
+    ASSERT_EQ(1u, presenter.Messages.size());
+    EXPECT_EQ("This transmittal can not be voided because the receipts have been deposited on " +
+                  DateToDisplay(qor::DateTime(46001)) + ", item number 911",
+              presenter.Messages[0].Text);
+    EXPECT_EQ("tr/n", DepositState(910));
+}
+
+TEST_F(CrDepositVoid, ATransmittalBecomesAVoidedTransmittal)
+{
+    SetOptions("d", false);
+    const int r1 = Saved("SMITH");
+    Exec("update CR_RECEIPTS set CR_RECEIPT_STATUS_CODE_ID = " + StatusKey(TCrReceiptStatusEnum::esTransmitted) +
+         " where CR_RECEIPT_ID = " + std::to_string(r1));
+    Deposit(920, "GEN", "tr");
+    Holds(920, r1);
+    presenter.QueueAnswer(mrYes);
+    ASSERT_TRUE(Voider(920)->Execute());
+    EXPECT_EQ("vt/y", DepositState(920));
+}
+
+TEST_F(CrDepositVoid, AnErrorInTheMiddleLeavesNothingWrittenAndNothingBuffered)
+{
+    const int r1 = Saved("SMITH");
+    Deposit(901, "GEN");
+    Holds(901, r1);
+    const std::string before = Snapshot();
+    auto voider = Voider(901);
+    voider->DateRule = [] { return std::make_unique<DepositVoidDateRule>(false, true); };
+    presenter.QueueAnswer(mrYes);
+    EXPECT_THROW(voider->Execute(), EValidationException);
+    EXPECT_EQ(0, Buffered());
+    EXPECT_EQ("d", rules->Deposit()->Status());
+    EXPECT_EQ("n", rules->Deposit()->ReconciledYn());
+    // A later save of anything else writes no part of the void.
+    storage.ApplyUpdates();
+    EXPECT_EQ(before, Snapshot());
+    EXPECT_EQ(0, startingEntries);
+}
+
+TEST_F(CrDepositVoid, ADepositChangedByAnotherWorkstationIsNotVoidedTwice)
+{
+    const int r1 = Saved("SMITH");
+    Deposit(901, "GEN");
+    Holds(901, r1);
+    auto voider = Voider(901);
+    // The other workstation voids the deposit and commits after we read it
+    // and before our apply.
+    Exec("update CR_DEPOSITS set STATUS = 'v', RECONCILED_YN = 'y' where CR_DEPOSIT_ID = 901");
+    const std::string before = Snapshot();
+    presenter.QueueAnswer(mrYes);
+    try {
+        voider->Execute();
+        FAIL() << "the void was applied";
+    } catch (const qor::Exception& e) {
+        EXPECT_STREQ("Deposit 901 has been changed by another user.  Nothing was voided.", e.what());
+    }
+    EXPECT_EQ(0, Buffered());
+    storage.ApplyUpdates();
+    EXPECT_EQ(before, Snapshot());
+    // Read again, it is void already: the button refuses at once.
+    storage.CancelUpdates();
+    presenter.Messages.clear();
+    EXPECT_THROW(Voider(901)->Execute(), qor::Exception);
+    EXPECT_TRUE(presenter.Messages.empty());
+}
+
+TEST_F(CrDepositVoid, APriorYearDateUpdatesTheStartingEntriesAfterTheApplyOnly)
+{
+    const int r1 = Saved("SMITH");
+    Deposit(901, "GEN");
+    Holds(901, r1);
+    auto voider = Voider(901);
+    voider->DateRule = [] { return std::make_unique<DepositVoidDateRule>(true); };
+    presenter.QueueAnswer(mrYes);
+    ASSERT_TRUE(voider->Execute());
+    EXPECT_TRUE(voider->InPriorYear());
+    EXPECT_EQ(1, startingEntries);
+}
+
+}  // namespace
