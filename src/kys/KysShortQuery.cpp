@@ -33,3 +33,20 @@ int32_t KysCount(const std::string& sql)
     const TKysFirstField count = KysReadFirstField(sql);
     return count.IsNull ? 0 : static_cast<int32_t>(std::stoll(count.Text));
 }
+
+void KysExecuteStatement(const std::string& sql)
+{
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    std::unique_ptr<fb::Transaction> transaction = storage.CreateTransaction();
+    transaction->start();
+    try {
+        std::unique_ptr<TQorIbxQuery> query = storage.CreateQuery(transaction.get());
+        query->prepare(sql);
+        query->execute();
+        query.reset();
+        transaction->commit();
+    } catch (...) {
+        if (transaction->inTransaction()) transaction->rollback();
+        throw;
+    }
+}

@@ -15,3 +15,6 @@ struct TKysFirstField {
 TKysFirstField KysReadFirstField(const std::string& sql);
 // The first field as a count (0 when there is no row).
 int32_t KysCount(const std::string& sql);
+// Runs one statement that returns no rows in a short transaction of its own
+// (committed, or rolled back and the error raised again).
+void KysExecuteStatement(const std::string& sql);

@@ -1,0 +1,69 @@
+#include "CRComboBankRecStatementDates.h"
+
+#include <climits>
+#include <unordered_set>
+
+#include "CrTypes.h"
+#include "IncCombo.h"
+#include "KYDao.h"
+#include "KYDao_DomainValidates.h"
+#include "KYDao_StorageLookups.h"
+#include "QorConversions.h"
+
+TCrComboConfigureBankRecStatementDates::TCrComboConfigureBankRecStatementDates() = default;
+
+void TCrComboConfigureBankRecStatementDates::SetUpCombo(const std::string& bankAccountCode, QWidget* control)
+{
+    auto* combo = dynamic_cast<TIncCombo*>(control);
+    if (!combo) return;
+    TIncComboEngine& e = combo->Engine();
+    ApplyToCombo(e);
+    e.AutoDropDown = TAutoDropDown::adChanged;
+    e.DropDownOptions.Titles = true;
+    e.DropDownOptions.TitleText = "Statement Date;Status";
+    e.DropDownOptions.ColWidths = "20;25";
+    e.DropDownOptions.Width = 250;
+    e.BeginItemsUpdate();
+    e.ClearItemsAndKeys();
+    FillStatementDates(bankAccountCode, &e.Items(), e.Keys());
+    e.EndItemsUpdate();
+    e.SetListSorted(false);
+    // The date can be typed as well as chosen.
+    e.Style = TComboStyle::csIncSearchEdit;
+    e.CanBeBlank = false;
+    e.AttachComboAdd(nullptr);
+    e.AttachComboValidate(nullptr);
+}
+
+void TCrComboConfigureBankRecStatementDates::FillStatementDates(const std::string& bankAccountCode,
+                                                                TIncComboItems* items, std::vector<std::string>& keys)
+{
+    if (items) items->BeginUpdate();
+    keys.clear();
+    if (items) items->Clear();
+    std::unordered_set<std::string> seen;
+    try {
+        auto reader = KYDao::SuiteStorage().EnumerateCrBankReconciliationsFirstPage(
+            INT_MAX, "Bank_Account_Code = " + kydao::textLiteral(bankAccountCode), "statement_date desc");
+        while (reader->NextRow()) {
+            const TCustomCrBankReconciliation* rec = reader->Current();
+            const std::string date = DateToDisplay(qor::DateTime(rec->StatementDate()));
+            if (!seen.insert(date).second) continue;
+            keys.push_back(date);
+            if (items)
+                items->Add(
+                    date + ";" +
+                    TCrConvertEnum::BankRecStatusCaption(TCrConvertEnum::BankRecStatusFromCode(rec->BankRecStatus())));
+        }
+    } catch (...) {
+        if (items) items->EndUpdate();
+        throw;
+    }
+    if (items) items->EndUpdate();
+}
+
+TCrComboConfigureBankRecStatementDates& CrBankRecStatementDatesConfigure()
+{
+    static TCrComboConfigureBankRecStatementDates object;
+    return object;
+}
