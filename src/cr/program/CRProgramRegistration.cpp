@@ -33,6 +33,7 @@
 #include "CRListRows.h"
 #include "CRMRWToolCodeTableFrms.h"
 #include "CRMTWToolSummaryCodeFrm.h"
+#include "CRImportQorDosDataFrm.h"
 #include "CROptionBusinessRules.h"
 #include "CRPaymentTypeBusinessRules.h"
 #include "CRReportDispatch.h"
@@ -115,6 +116,7 @@ void RegisterCashReceiptsProgram()
     RegisterCrReasonCodeToolForms();
     RegisterCrRefreshToolForms();
     RegisterCrRefreshOpenReceipts();
+    RegisterCRImportQorDosDataForm();
     UseRememberedReceiptDates();
     RegisterReportEmailPreferencesForm();
     RegisterCrPreferencesForms();
