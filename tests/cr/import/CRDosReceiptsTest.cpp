@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -537,6 +538,7 @@ TEST_F(CRDosReceiptsTest, WizardConvertsACopiedFolderWithoutTheExportTool)
     EXPECT_EQ(w.Controls().StatsFrame->lvStats()->topLevelItemCount(), 7);
     EXPECT_FALSE(w.Controls().StatsFrame->HasErrors);
     EXPECT_FALSE(w.CancelButton()->isEnabled());
+    settle();
     qortest::saveScreenshot(w, "dos_conversion_statistics");
     EXPECT_EQ(Value("select count(*) from CR_RECEIPTS"), "54");
     EXPECT_EQ(Value("select SUMMARY_CODE || ':' || BANK_ACCOUNT_CODE from CR_SUMMARY_CODES order by 1"),
@@ -547,6 +549,7 @@ TEST_F(CRDosReceiptsTest, WizardConvertsACopiedFolderWithoutTheExportTool)
               "0");
     // The reading page, as it was left.
     w.Pages()->setCurrentWidget(w.Pages()->findChild<QWidget*>("tbsProcessDOS"));
+    settle();
     qortest::saveScreenshot(w, "dos_conversion_reading");
     w.Pages()->setCurrentWidget(w.Pages()->findChild<QWidget*>("tbsStats"));
 

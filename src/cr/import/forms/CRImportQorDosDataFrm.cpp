@@ -593,8 +593,9 @@ void TCRImportQorDosDataForm::ShowReadProgress(TDosCRStorage& storage)
     pages_->lblReadMajor->setText(qor::ansiToQString(storage.StageName));
     pages_->pbReadMinor->setMaximum(std::max(storage.RecordsInFile, 1));
     pages_->pbReadMinor->setValue(std::min(storage.RecordsRead, pages_->pbReadMinor->maximum()));
-    pages_->lblReadMinor->setText(
-        QStringLiteral("Record %1 of %2").arg(storage.RecordsRead).arg(storage.RecordsInFile));
+    pages_->lblReadMinor->setText(QStringLiteral("Record %1 of %2")
+                                      .arg(std::min(storage.RecordsRead, storage.RecordsInFile))
+                                      .arg(storage.RecordsInFile));
     repaint();
     QCoreApplication::processEvents();
 }

@@ -1,6 +1,7 @@
 #include "CRImportStatsFrme.h"
 
 #include <QHeaderView>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -42,8 +43,9 @@ void TCRImportStatsFrame::lvStatsCustomDrawItem()
     for (int i = 0; i < lvStats_->topLevelItemCount(); ++i) colors.PaintListRowBackground(*lvStats_->topLevelItem(i));
 }
 
-void TCRImportStatsFrame::resizeEvent(QResizeEvent* event)
+void TCRImportStatsFrame::showEvent(QShowEvent* event)
 {
-    QWidget::resizeEvent(event);
-    ScaleListViewColumns(*lvStats_);
+    QWidget::showEvent(event);
+    // The list has its width once the page is laid out.
+    QTimer::singleShot(0, this, [this] { ScaleListViewColumns(*lvStats_); });
 }

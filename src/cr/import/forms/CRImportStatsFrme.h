@@ -22,7 +22,7 @@ public:
     void lvStatsCustomDrawItem();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QTreeWidget* lvStats_;
