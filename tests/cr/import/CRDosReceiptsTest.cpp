@@ -132,33 +132,10 @@ protected:
         exec.ConvertAll();
     }
 
-    std::string Value(const std::string& sql)
-    {
-        fb::Transaction tr(db.attachment());
-        tr.start();
-        fb::Statement q(tr);
-        q.prepare(sql);
-        q.open();
-        std::string value;
-        for (bool first = true; !q.eof(); q.next(), first = false)
-            value += (first ? "" : ",") + (q.field(0u).isNull() ? std::string("<null>") : q.field(0u).asString());
-        q.close();
-        tr.commit();
-        return value;
-    }
+    std::string Value(const std::string& sql) { return dosfixture::Value(db.attachment(), sql); }
     std::vector<std::string> Entries(const std::string& subCategory)
     {
-        std::vector<std::string> out;
-        fb::Transaction tr(db.attachment());
-        tr.start();
-        fb::Statement q(tr);
-        q.prepare("select ENTRY_TYPE || '|' || ENTRY_DESCRIPTION from SY_EVT_ENTRIES where ENTRY_SUBCATEGORY = '" +
-                  subCategory + "' order by ENTRY_ID");
-        q.open();
-        for (; !q.eof(); q.next()) out.push_back(q.field(0u).asString());
-        q.close();
-        tr.commit();
-        return out;
+        return dosfixture::Entries(db.attachment(), subCategory);
     }
     static double Day(int y, int m, int d) { return qor::DateTime::fromDate(y, m, d).days(); }
 

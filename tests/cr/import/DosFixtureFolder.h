@@ -10,7 +10,44 @@
 #include <string>
 #include <vector>
 
+#include "FbAttachment.h"
+#include "FbStatement.h"
+#include "FbTransaction.h"
+
 namespace dosfixture {
+
+// The first column of every row, joined by ","; "<null>" for a null.
+inline std::string Value(fb::Attachment& db, const std::string& sql)
+{
+    fb::Transaction tr(db);
+    tr.start();
+    fb::Statement q(tr);
+    q.prepare(sql);
+    q.open();
+    std::string value;
+    for (bool first = true; !q.eof(); q.next(), first = false)
+        value += (first ? "" : ",") + (q.field(0u).isNull() ? std::string("<null>") : q.field(0u).asString());
+    q.close();
+    tr.commit();
+    return value;
+}
+
+// The event entries of a sub-category, "type|description" each, in order.
+inline std::vector<std::string> Entries(fb::Attachment& db, const std::string& subCategory)
+{
+    std::vector<std::string> out;
+    fb::Transaction tr(db);
+    tr.start();
+    fb::Statement q(tr);
+    // The column holds 30 characters of the sub-category.
+    q.prepare("select ENTRY_TYPE || '|' || ENTRY_DESCRIPTION from SY_EVT_ENTRIES where ENTRY_SUBCATEGORY = '" +
+              subCategory.substr(0, 30) + "' order by ENTRY_ID");
+    q.open();
+    for (; !q.eof(); q.next()) out.push_back(q.field(0u).asString());
+    q.close();
+    tr.commit();
+    return out;
+}
 
 inline void WriteAsc(const std::filesystem::path& file, const std::vector<std::string>& lines)
 {
