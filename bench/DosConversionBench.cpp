@@ -1,6 +1,6 @@
 // The DOS conversion at two sizes.
 //
-//   dos_conversion_bench [--runs=N] [--only=read|convert]
+//   dos_conversion_bench [--runs=N] [--only=read|convert|receipts]
 //
 // Reading: a DOS data folder whose NAMES.ASC holds 10,000 and 100,000 lines
 // (the other files a header only) read by the DOS storage (median of 3 on
@@ -11,6 +11,10 @@
 // (CPU clock, the embedded engine's threads included; target 20,000 /
 // 2,000 <= 12), and the growth of the process's peak
 // memory from the small to the large run per added code (target <= 4 KB).
+// Receipts: 10,000 and 100,000 DOS receipts with two detail rows each
+// converted into a fresh database, one receipt per apply (CPU clock; target
+// 100,000 / 10,000 <= 12), and the peak memory growth per added receipt,
+// the DOS rows included (target <= 6 KB).
 #include <malloc.h>
 #include <sys/resource.h>
 #include <QCoreApplication>
@@ -25,9 +29,12 @@
 #include "BenchDb.h"
 #include "BenchRatios.h"
 #include "CRDepartmentBusinessRules.h"
+#include "CRImportQorDosDataReceipts.h"
 #include "CRImportQorDosDataTranCodes.h"
+#include "CRPaymentTypeBusinessRules.h"
 #include "CRQorDosCRModels.h"
 #include "CRQuickCodeBusinessRules.h"
+#include "CRReceiptBusinessRules.h"
 #include "CRSummaryCodes.h"
 #include "FbAttachment.h"
 #include "KYDao.h"
@@ -136,6 +143,69 @@ double dosBenchConvert(int codes)
     return seconds;
 }
 
+double dosBenchReceipts(int receipts)
+{
+    bench::ScratchDb db("dosreceipts", false);
+    {
+        fb::Attachment a;
+        a.connect(db.params());
+        for (const std::string& script : bench::ListedScripts()) bench::RunScript(a, script);
+        a.executeImmediate(
+            "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER) values (1, 'Clerk', 'CLERK')");
+        a.executeImmediate(
+            "insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, PAYMENT_TYPE_DESCR, ACTIVE_YN, "
+            "PAYMENT_TYPE_CODE_UPPER, CR_PAYMENT_CODE_ID) values (1, 'Cash', 'Cash', 'y', 'CASH', 1)");
+        for (int t = 1; t <= 2; ++t)
+            a.executeImmediate(
+                "insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, CR_CALC_TYPE_ID, TRANS_CODE, "
+                "TRANS_DESCR, ACTIVE_YN, TOTAL_AMT_PCT, TRANS_CODE_UPPER) values (" +
+                std::to_string(t) + ", 1, 1, 'T" + std::to_string(t) + "', 'Fee', 'y', 0, 'T" + std::to_string(t) +
+                "')");
+        a.disconnect();
+    }
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    RegisterCrDepartmentClass(storage);
+    RegisterCrCodeClasses(storage);
+    RegisterCrPaymentTypeClasses(storage);
+    RegisterCrReceiptClasses(storage);
+    storage.SetConnectParams(db.params());
+    storage.Open();
+
+    TDosCRStorage dos;
+    dos.Receipts.reserve(static_cast<size_t>(receipts));
+    dos.ReceiptTrans.reserve(static_cast<size_t>(receipts) * 2);
+    for (int i = 1; i <= receipts; ++i) {
+        TDosCRReceipt r;
+        r.Prefix = "C";
+        r.ReceiptNbr = std::to_string(i);
+        r.AccntDate = r.TransDate = "01/15/2025";
+        r.SystemDate = "01/16/2025";
+        r.CashDrawerNbr = "1";
+        r.Name[0] = "PAYER " + std::to_string(i);
+        r.Name[3] = "Town, OH 44000";
+        r.DeptCode = "01";
+        r.AmountDue = r.CashAmt = "15.00";
+        r.Initials = "JD";
+        dos.Receipts.push_back(std::move(r));
+        dos.ReceiptTrans.push_back({std::to_string(i), "T1", "Permit", "1", "C", "10.00"});
+        dos.ReceiptTrans.push_back({std::to_string(i), "T2", "Water", "2", "C", "5.00"});
+    }
+    TDosConversionMaps maps;
+    maps.Department.AddCode("01", 1);
+    maps.TranCode.AddDeptCode("01", "T1", 1);
+    maps.TranCode.AddDeptCode("01", "T2", 2);
+    DosBenchLogger logger;
+    TCRImportQorDosDataReceiptsExec step(dos, maps, logger);
+    const double t0 = bench::CpuSeconds();
+    step.Run();
+    const double seconds = bench::CpuSeconds() - t0;
+    if (step.RowsImported != receipts || step.RowsFailed != 0)
+        std::fprintf(stderr, "converted %d of %d receipts, %d failed\n", step.RowsImported, receipts, step.RowsFailed);
+    storage.CancelUpdates();
+    storage.Close();
+    return seconds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -152,20 +222,32 @@ int main(int argc, char** argv)
     // large lists would otherwise pay on every run.
     ::mallopt(M_MMAP_THRESHOLD, 1 << 30);
     ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    if (only != "convert") dosBenchRead(100000);
+    const bool reading = only.empty() || only == "read";
+    if (reading) dosBenchRead(100000);
     std::vector<double> small, large;
-    for (int r = 0; r < runs && only != "convert"; ++r) {
+    for (int r = 0; r < runs && reading; ++r) {
         small.push_back(dosBenchRead(10000));
         large.push_back(dosBenchRead(100000));
     }
     const double readSmall = small.empty() ? 0 : bench::Median(small);
     const double readLarge = large.empty() ? 0 : bench::Median(large);
-    if (only != "convert")
+    if (reading)
         std::printf("read      %8d: %10.4f ms %8d: %10.4f ms  ratio %6.2f (target <= 12)\n", 10000, readSmall * 1000,
                     100000, readLarge * 1000, readLarge / readSmall);
     std::fflush(stdout);
 
     if (only == "read") return 0;
+    if (only == "receipts") {
+        const double rcptSmall = dosBenchReceipts(10000);
+        const long peakSmall = dosBenchPeakKb();
+        const double rcptLarge = dosBenchReceipts(100000);
+        const long peakLarge = dosBenchPeakKb();
+        std::printf("receipts  %8d: %10.4f ms %8d: %10.4f ms  ratio %6.2f (target <= 12)\n", 10000, rcptSmall * 1000,
+                    100000, rcptLarge * 1000, rcptLarge / rcptSmall);
+        std::printf("peak memory %ld KB -> %ld KB: %.3f KB per added receipt (target <= 6)\n", peakSmall, peakLarge,
+                    static_cast<double>(peakLarge - peakSmall) / 90000.0);
+        return 0;
+    }
     const double convertSmall = dosBenchConvert(2000);
     const long peakSmall = dosBenchPeakKb();
     const double convertLarge = dosBenchConvert(20000);

@@ -27,6 +27,7 @@ pictures=(
   CRMRWAmountRcvdForm CRMRWTransWindowForm CRMRWTransWindowFormReturned
   CRClearChecksPromptForm
   CRPreferencesGeneralPanel CRPreferencesWorkstationPanel CRPreferencesAccountsPanel KYSPrefsSystemConfigPanel KYSPrefsReportMessagesPanel KYSPrefsOptionalMessagesPanel cr_preferences_dialog
+  dos_conversion_folder dos_conversion_export dos_conversion_reading dos_conversion_banks dos_conversion_accounts dos_conversion_progress dos_conversion_statistics
 )
 run=()
 if command -v xvfb-run >/dev/null 2>&1; then

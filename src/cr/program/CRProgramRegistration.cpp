@@ -35,6 +35,7 @@
 #include "CRListRows.h"
 #include "CRMRWToolCodeTableFrms.h"
 #include "CRMTWToolSummaryCodeFrm.h"
+#include "CRImportQorDosDataFrm.h"
 #include "CROptionBusinessRules.h"
 #include "CRPaymentTypeBusinessRules.h"
 #include "CRReportDispatch.h"
@@ -118,6 +119,7 @@ void RegisterCashReceiptsProgram()
     RegisterCrReasonCodeToolForms();
     RegisterCrRefreshToolForms();
     RegisterCrRefreshOpenReceipts();
+    RegisterCRImportQorDosDataForm();
     UseRememberedReceiptDates();
     // Voids and returned items post their reversals through the ledger consolidations.
     TCrConsolidationFactory::RegisterLedgerConsolidations();

@@ -10,6 +10,7 @@
 #include "CRQuickCodeBusinessRules.h"
 #include "CRReportingCatBusinessRules.h"
 #include "CRSummaryCodes.h"
+#include "DosFixtureFolder.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "KYDao.h"
@@ -102,35 +103,10 @@ protected:
         return step;
     }
 
-    std::string Value(const std::string& sql)
-    {
-        fb::Transaction tr(db.attachment());
-        tr.start();
-        fb::Statement q(tr);
-        q.prepare(sql);
-        q.open();
-        std::string value;
-        for (bool first = true; !q.eof(); q.next(), first = false)
-            value += (first ? "" : ",") + (q.field(0u).isNull() ? std::string("<null>") : q.field(0u).asString());
-        q.close();
-        tr.commit();
-        return value;
-    }
-    // The event entries of a sub-category, "type|description" each, in order.
+    std::string Value(const std::string& sql) { return dosfixture::Value(db.attachment(), sql); }
     std::vector<std::string> Entries(const std::string& subCategory)
     {
-        std::vector<std::string> out;
-        fb::Transaction tr(db.attachment());
-        tr.start();
-        fb::Statement q(tr);
-        // The column holds 30 characters of the sub-category.
-        q.prepare("select ENTRY_TYPE || '|' || ENTRY_DESCRIPTION from SY_EVT_ENTRIES where ENTRY_SUBCATEGORY = '" +
-                  subCategory.substr(0, 30) + "' order by ENTRY_ID");
-        q.open();
-        for (; !q.eof(); q.next()) out.push_back(q.field(0u).asString());
-        q.close();
-        tr.commit();
-        return out;
+        return dosfixture::Entries(db.attachment(), subCategory);
     }
 
     // The code files of a small town: two departments, payers and banks, summary
