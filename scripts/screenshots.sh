@@ -24,6 +24,7 @@ pictures=(
   CRMRWQuickSearchForm CRMRWListViewForm
   CRMRWPayerFrame CRMRWDetailFrame CRMRWDetailFrameNotes CRMRWDetailFrameGLPreview CRMRWDetailFrameDepositInfo
   CRMRWAmountRcvdForm CRMRWTransWindowForm CRMRWTransWindowFormReturned
+  cr_import_dosub_main cr_import_dosub_defaults cr_import_dosub_import cr_import_dosub_stats
   CRPreferencesGeneralPanel CRPreferencesWorkstationPanel CRPreferencesAccountsPanel KYSPrefsSystemConfigPanel KYSPrefsReportMessagesPanel KYSPrefsOptionalMessagesPanel cr_preferences_dialog
 )
 run=()

@@ -24,6 +24,7 @@
 #include "CrRCTFrm.h"
 #include "CRRefreshCashReceipts.h"
 #include "CRRefreshGLPreviewToolFrm.h"
+#include "CRImportDOSUBFrm.h"
 #include "CRMRWUserOptions.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRSummaryCodes.h"
@@ -115,6 +116,7 @@ void RegisterCashReceiptsProgram()
     RegisterCrReasonCodeToolForms();
     RegisterCrRefreshToolForms();
     RegisterCrRefreshOpenReceipts();
+    RegisterCrImportDOSUBForm();
     UseRememberedReceiptDates();
     RegisterReportEmailPreferencesForm();
     RegisterCrPreferencesForms();
