@@ -213,7 +213,9 @@ void TCRImportDOSUBForm::FormUpdateUIActionExecute()
     } else if (page == "tbsStats") {
         qor::StringList lines;
         importer_->WriteStatistics(lines);
-        pages_->memStats->setPlainText(qor::ansiToQString(lines.text()));
+        QStringList text;
+        for (int i = 0; i < lines.count(); ++i) text << qor::ansiToQString(lines[i]);
+        pages_->memStats->setPlainText(text.join(QLatin1Char('\n')));
         actBack->setEnabled(false);
         actNext->setEnabled(false);
         button("btnFinish")->setEnabled(true);
