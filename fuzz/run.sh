@@ -26,6 +26,7 @@ for target in $targets; do
     ini_schema_script) seeds=ini_schema_script dict=ini_schema_script.dict ;;
     lz_file_stream) seeds=lz_file dict=lz_file.dict ;;
     dos_asc | dos_passthru | dos_export_log | dos_account) seeds=$target dict=dos_files.dict ;;
+    cr_import_dosub_line) seeds=$target dict=dos_files.dict ;;
     *) echo "unknown target $target" >&2; exit 2 ;;
   esac
   # The corpus grows in the build folder; the committed seeds start it.

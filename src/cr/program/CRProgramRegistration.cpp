@@ -25,6 +25,7 @@
 #include "CrRCTFrm.h"
 #include "CRRefreshCashReceipts.h"
 #include "CRRefreshGLPreviewToolFrm.h"
+#include "CRImportDOSUBFrm.h"
 #include "CRMRWUserOptions.h"
 #include "CRProcessDepositsStrategies.h"
 #include "CRReceiptBusinessRules.h"
@@ -120,6 +121,7 @@ void RegisterCashReceiptsProgram()
     RegisterCrRefreshToolForms();
     RegisterCrRefreshOpenReceipts();
     RegisterCRImportQorDosDataForm();
+    RegisterCrImportDOSUBForm();
     UseRememberedReceiptDates();
     // Voids and returned items post their reversals through the ledger consolidations.
     TCrConsolidationFactory::RegisterLedgerConsolidations();

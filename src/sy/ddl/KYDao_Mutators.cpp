@@ -39,17 +39,21 @@ void TTableMutator::PrepareUpdates()
 
 void TTableMutator::WriteUpdates()
 {
+    writing_ = nullptr;
     const int originals = original_->Count();
     for (int i = 0; i < originals; ++i) {
         TTableModel* row = original_->ModelAt(i);
+        writing_ = row;
         if (!working_->ModelByItemID(row->TwinItemID())) ExecuteSql(BuildDeleteSql(*row));
     }
     const int rows = working_->Count();
     for (int i = 0; i < rows; ++i) {
         TTableModel* row = working_->ModelAt(i);
         TTableModel* twin = original_->ModelByItemID(row->TwinItemID());
+        writing_ = row;
         ExecuteSql(twin ? BuildUpdateSql(*twin, *row) : BuildInsertSql(*row));
     }
+    writing_ = nullptr;
 }
 
 std::string TTableMutator::BuildInsertSql(const TTableModel& row) const

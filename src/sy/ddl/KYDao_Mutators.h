@@ -30,6 +30,9 @@ public:
     // DELETE for original rows without a working twin, then UPDATE or INSERT
     // for each working row, in list order.
     void WriteUpdates() override;
+    // The row whose statement is running or failed last; null once every
+    // row was written.
+    const TTableModel* WritingRow() const { return writing_; }
 
     std::string BuildInsertSql(const TTableModel& row) const;
     // Empty when no column (other than a stamp) changed.
@@ -45,6 +48,7 @@ private:
     const TableInfo* info_;
     TTableModels* working_;
     TTableModels* original_;
+    const TTableModel* writing_ = nullptr;
 };
 
 }  // namespace kydao

@@ -1,0 +1,140 @@
+// The utility-billing receipts import at two sizes.
+//
+//   cr_import_dosub_bench [--runs=N]
+//
+// A transfer of 10,000 and 100,000 lines (two or three lines a receipt:
+// about 4,000 and 40,000 receipts) into a fresh embedded database, checked
+// and saved as one unit of work (median of N on the process's CPU clock,
+// the embedded engine's threads included; target 100,000 / 10,000 <= 12),
+// and the growth of the process's peak memory from the small to the large
+// transfer per added line (target <= 2 KB).
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "BenchDb.h"
+#include "BenchRatios.h"
+#include "CRDepartmentBusinessRules.h"
+#include "CRImportDOSUBUnit.h"
+#include "CRPaymentTypeBusinessRules.h"
+#include "CRReceiptBusinessRules.h"
+#include "FbAttachment.h"
+#include "KYDao.h"
+#include "QorLoggers.h"
+
+namespace {
+
+// Only the run's own entries are written; a clean file has none worth timing.
+class CrImportDOSUBBenchLogger : public TQorCustomLogger {
+protected:
+    void WriteEntry(const std::string&, const std::string&) override {}
+};
+
+long crImportDOSUBBenchPeakKb()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+std::string crImportDOSUBBenchFile(int lines)
+{
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("qor_dosub_" + std::to_string(::getpid()) + "_" + std::to_string(lines) + ".asc"))
+                                 .string();
+    std::ofstream out(file, std::ios::binary);
+    for (int i = 0; i < lines; ++i) {
+        // Receipts of two and three lines by turns: 2.5 lines a receipt.
+        const int receipt = i / 5 * 2 + (i % 5 >= 2 ? 1 : 0);
+        out << "ID" << receipt << "\t12/1/2026\t12/2/2026\t90.00\tPAYER " << receipt
+            << "\t12 Main St\t\tTown\tOH\t44000\t100.00\t0\t\t\t" << (i % 2 ? "NONE" : "SEWER") << "\tUtility bill "
+            << i << "\t" << (i % 7 + 1) << ".25\r\n";
+    }
+    return file;
+}
+
+double crImportDOSUBBenchTransfer(int lines)
+{
+    bench::ScratchDb db("dosub", false);
+    {
+        fb::Attachment a;
+        a.connect(db.params());
+        for (const std::string& script : bench::ListedScripts()) bench::RunScript(a, script);
+        a.executeImmediate(
+            "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, NEXT_RCPT_NUM) values (1, "
+            "'Utilities', 'UTILITIES', 1)");
+        a.executeImmediate("insert into GL_ACY_CYCLES (CYCLE_CODE, DESCRIPTION) values ('01', 'July to June')");
+        a.executeImmediate(
+            "insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, PAYMENT_TYPE_DESCR, ACTIVE_YN, "
+            "PAYMENT_TYPE_CODE_UPPER, CR_PAYMENT_CODE_ID) values (6, 'Cash', 'Cash', 'y', 'CASH', 1)");
+        int id = 10;
+        for (const char* code : {"NONE", "SEWER"})
+            a.executeImmediate(
+                "insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, CR_CALC_TYPE_ID, TRANS_CODE, "
+                "TRANS_DESCR, ACTIVE_YN, TRANS_CODE_UPPER) values (" +
+                std::to_string(id++) + ", 1, 3, '" + code + "', 'Fees', 'y', '" + code + "')");
+        a.disconnect();
+    }
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    RegisterCrDepartmentClass(storage);
+    RegisterCrPaymentTypeClasses(storage);
+    RegisterCrCodeClasses(storage);
+    RegisterCrReceiptClasses(storage);
+    storage.SetConnectParams(db.params());
+    storage.Open();
+
+    const std::string file = crImportDOSUBBenchFile(lines);
+    CrImportDOSUBBenchLogger logger;
+    double seconds = 0;
+    {
+        TCRImportDOSUB importer(logger);
+        importer.SetReviewMode(false);
+        importer.DepartmentKey = 1;
+        importer.StatusKey = 3;
+        importer.PaymentTypeKey = 6;
+        importer.CycleCode = "01";
+        const double t0 = bench::CpuSeconds();
+        importer.ImportFile(file);
+        seconds = bench::CpuSeconds() - t0;
+        if (!importer.TransferCommitted() || importer.RowsRejected() != 0)
+            std::fprintf(stderr, "transfer of %d lines: %d rejected, committed %d\n", lines, importer.RowsRejected(),
+                         importer.TransferCommitted() ? 1 : 0);
+    }
+    std::filesystem::remove(file);
+    storage.CancelUpdates();
+    storage.Close();
+    return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // The storage's idle timers need an application object.
+    QCoreApplication app(argc, argv);
+    const int runs = bench::RunsOption(argc, argv, 3);
+    std::vector<double> small, large;
+    long peakSmall = 0, peakLarge = 0;
+    for (int r = 0; r < runs; ++r) {
+        small.push_back(crImportDOSUBBenchTransfer(10000));
+        if (r == 0) peakSmall = crImportDOSUBBenchPeakKb();
+        large.push_back(crImportDOSUBBenchTransfer(100000));
+        if (r == 0) peakLarge = crImportDOSUBBenchPeakKb();
+        std::printf("run %d   %8d: %10.4f ms %8d: %10.4f ms  ratio %6.2f\n", r + 1, 10000, small.back() * 1000, 100000,
+                    large.back() * 1000, large.back() / small.back());
+        std::fflush(stdout);
+    }
+    const double a = bench::Median(small), b = bench::Median(large);
+    std::printf("transfer  %8d: %10.4f ms %8d: %10.4f ms  ratio %6.2f (target <= 12)\n", 10000, a * 1000, 100000,
+                b * 1000, b / a);
+    std::printf("peak memory %ld KB -> %ld KB: %.3f KB per added line (target <= 2)\n", peakSmall, peakLarge,
+                static_cast<double>(peakLarge - peakSmall) / 90000.0);
+    return 0;
+}

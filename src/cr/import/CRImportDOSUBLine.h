@@ -1,0 +1,96 @@
+#pragma once
+// One line of a utility-billing payments file and the import's entries in
+// the event log. The line is read without the database; the checks that
+// need it ask the importer through two look-ups.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Money.h"
+
+class IQorLogger;
+
+inline constexpr const char* kCrImportDOSUBSource = "DOSUB";
+inline constexpr const char* kCrImportDOSUBCategory = "Import DOS UB Entries";
+inline constexpr const char* kCrImportDOSUBDefaultFile = "CRRCPTS.ASC";
+
+inline constexpr const char* kCrImportDOSUBInvalidTranCode = "Transaction Code %1 is invalid ";
+inline constexpr const char* kCrImportDOSUBCalcTypeNotNone =
+    "Transaction Code %1 must have a calculation type of none.";
+inline constexpr const char* kCrImportDOSUBInvalidPaymentType = "Payment Type %1 is invalid ";
+inline constexpr const char* kCrImportDOSUBBlankPaymentDate = "Payment Date may not be blank ";
+inline constexpr const char* kCrImportDOSUBBlankTransactionDate = "Transaction Date may not be blank ";
+inline constexpr const char* kCrImportDOSUBFieldCount = "Line has %1 fields, 17 expected";
+inline constexpr const char* kCrImportDOSUBBadAmount = "%1 '%2' is not a valid amount";
+
+// The import's entries in the event log. Every error entry ends with the
+// number of the line it is about.
+class TCRImportLogger {
+public:
+    explicit TCRImportLogger(IQorLogger& logger);
+
+    bool ReviewMode = true;
+    int ErrorCount = 0;
+    // The line the next error entries are about (0: none named).
+    int LineNumber = 0;
+
+    IQorLogger& Logger() const { return *logger_; }
+    void BeginLog(const std::string& fileName);
+    void EndLog(const std::string& fileName);
+    // Nothing for a blank message; else the message, the payer and the
+    // transaction code (each when not blank) and the line.
+    void LogLineError(std::string_view payerName, std::string_view transactionCode, std::string_view message);
+
+private:
+    IQorLogger* logger_;
+};
+
+// One line of the file: its fields and the 17 values read from them.
+class TCRImportParseLine {
+public:
+    static constexpr int kFieldCount = 17;
+
+    explicit TCRImportParseLine(TCRImportLogger& logger);
+
+    // Fewer than 17 fields leave every value blank and every amount 0.
+    void SplitColumns(std::string_view line);
+    // A blank line, or a complete line whose detail amount is a number
+    // equal to 0.
+    bool IsSkippable() const;
+    // Every check writes its own error entry; true when none failed. A short
+    // line fails on its field count alone.
+    bool Validate(int32_t departmentKey);
+    // The checks that need no database (field count, amounts, dates), each
+    // logged; true when none failed.
+    bool ValidateText();
+
+    // Looks up codes for Validate; the importer answers from its cache.
+    struct TCodeInfo {
+        bool Exists = false;
+        bool CalcTypeNone = false;
+        int32_t Key = 0;
+    };
+    std::function<TCodeInfo(int32_t departmentKey, const std::string& code)> LookUpTransactionCode;
+    std::function<bool(const std::string& code)> PaymentTypeExists;
+
+    const std::string& Line() const { return line_; }
+    const std::vector<std::string>& Fields() const { return fields_; }
+    bool Complete() const { return static_cast<int>(fields_.size()) >= kFieldCount; }
+
+    std::string IDNumber, PaymentDate, TransactionDate;
+    qor::Money AmountDue;
+    std::string PayerName, Address1, Address2, City, State, ZipCode;
+    qor::Money CashPaid, CheckPaid;
+    std::string CheckNumbers, PaymentTypeCode, TransactionCode, Description;
+    qor::Money DetailAmount;
+
+private:
+    bool checkDate(const std::string& text, const char* blankMessage);
+    bool checkAmount(int field, const char* label);
+
+    TCRImportLogger& logger_;
+    std::string line_;
+    std::vector<std::string> fields_;
+};

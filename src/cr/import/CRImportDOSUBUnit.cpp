@@ -1,0 +1,306 @@
+#include "CRImportDOSUBUnit.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "CRDepartmentBusinessRules.h"
+#include "CRImportQorDosDataUnit.h"
+#include "CRPaymentTypeBusinessRules.h"
+#include "CRQorDosCRModels.h"
+#include "CRReceiptBusinessRules.h"
+#include "CRReceiptUtils.h"
+#include "CRTransactionCodes.h"
+#include "KYDao.h"
+#include "KYDaoWriteUpdates.h"
+#include "QorCalendarDateText.h"
+#include "QorConversions.h"
+#include "QorExceptions.h"
+#include "QorFormatSettings.h"
+#include "QorLoggers.h"
+#include "QorText.h"
+
+namespace {
+
+// Reads the file line by line without its line ends (CR LF or LF).
+class CRImportDOSUBReader {
+public:
+    explicit CRImportDOSUBReader(const std::string& fileName) : in_(fileName, std::ios::binary)
+    {
+        if (!in_) throw qor::Exception("Cannot open the file " + fileName);
+    }
+    bool Next(std::string& line)
+    {
+        if (!std::getline(in_, line)) return false;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return true;
+    }
+
+private:
+    std::ifstream in_;
+};
+
+std::string CRImportDOSUBUpper(std::string_view text)
+{
+    return qor::UpperAscii(qor::Trimmed(text));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TCRImportDOSUB
+
+TCRImportDOSUB::TCRImportDOSUB(IQorLogger& logger)
+    : logger_(logger), line_(std::make_unique<TCRImportParseLine>(logger_))
+{
+    logger_.ReviewMode = reviewMode_;
+    line_->LookUpTransactionCode = [this](int32_t dept, const std::string& code) { return lookUpCode(dept, code); };
+    line_->PaymentTypeExists = [this](const std::string& code) {
+        const std::string upper = CRImportDOSUBUpper(code);
+        auto it = paymentTypes_.find(upper);
+        if (it == paymentTypes_.end())
+            it = paymentTypes_.emplace(upper, TCRPaymentType::LookUpByCode(qor::Trimmed(code)) != nullptr).first;
+        return it->second;
+    };
+}
+
+TCRImportDOSUB::~TCRImportDOSUB() = default;
+
+void TCRImportDOSUB::SetReviewMode(bool value)
+{
+    reviewMode_ = value;
+    logger_.ReviewMode = value;
+}
+
+std::string TCRImportDOSUB::LoggerProcessId() const
+{
+    return logger_.Logger().ProcessId();
+}
+
+TCRImportParseLine::TCodeInfo TCRImportDOSUB::lookUpCode(int32_t departmentKey, const std::string& code)
+{
+    const std::string key = std::to_string(departmentKey) + '\t' + CRImportDOSUBUpper(code);
+    auto it = codes_.find(key);
+    if (it == codes_.end()) {
+        TCRImportParseLine::TCodeInfo info;
+        if (const TCRTransactionCode* found =
+                TCRTransactionCodeBusinessRules::LookUpCodeInDepartment(departmentKey, CRImportDOSUBUpper(code)))
+            info = {true, found->CalcTypeNone(), found->CrTransactionCodeId()};
+        it = codes_.emplace(key, info).first;
+    }
+    return it->second;
+}
+
+int32_t TCRImportDOSUB::TransactionCodeKey(std::string_view code)
+{
+    return lookUpCode(DepartmentKey, std::string(code)).Key;
+}
+
+int TCRImportDOSUB::CountLines(const std::string& fileName)
+{
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) return 0;
+    int lines = 0;
+    std::string line;
+    while (std::getline(in, line)) ++lines;
+    return lines;
+}
+
+std::string TCRImportDOSUB::FindFileNoCase(const std::string& fileName)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fileName.empty() || fs::exists(fileName, error)) return fileName;
+    const fs::path path(fileName);
+    const std::string found = DosFindFileNoCase(path.parent_path().string(), path.filename().string());
+    return found.empty() ? fileName : (path.parent_path() / found).string();
+}
+
+void TCRImportDOSUB::resetCounters()
+{
+    lineCount_ = 0;
+    lineNumber_ = 0;
+    rowsRejected_ = 0;
+    amountTotal_ = qor::Money();
+    committed_ = false;
+    failed_ = false;
+    keysMet_.clear();
+    receiptKeys_.clear();
+    receiptKeyIndex_.clear();
+    // Codes may have changed since the last run.
+    codes_.clear();
+    paymentTypes_.clear();
+    pending_.clear();
+    pendingLines_ = 0;
+    logger_.ErrorCount = 0;
+    logger_.LineNumber = 0;
+}
+
+void TCRImportDOSUB::ImportFile(const std::string& fileName)
+{
+    resetCounters();
+    logger_.BeginLog(fileName);
+    struct EndGuard {
+        TCRImportDOSUB& importer;
+        const std::string& file;
+        ~EndGuard()
+        {
+            importer.logger_.LineNumber = 0;
+            importer.logger_.EndLog(file);
+        }
+    } endGuard{*this, fileName};
+
+    lineCount_ = CountLines(fileName);
+    runPass(fileName, 1);
+    amountTotal_ = qor::Money();
+    if (rowsRejected_ > 0) return;
+    if (reviewMode_)
+        runPass(fileName, 2);
+    else
+        transfer(fileName);
+}
+
+void TCRImportDOSUB::runPass(const std::string& fileName, int pass)
+{
+    CRImportDOSUBReader reader(fileName);
+    std::string text;
+    for (lineNumber_ = 1; reader.Next(text); ++lineNumber_) {
+        if (OnImportStep) OnImportStep(*this, pass, lineCount_, lineNumber_);
+        logger_.LineNumber = lineNumber_;
+        line_->SplitColumns(text);
+        if (pass == 1) {
+            if (!line_->IsSkippable() && !line_->Validate(DepartmentKey)) ++rowsRejected_;
+            continue;
+        }
+        if (line_->IsSkippable()) continue;
+        if (keysMet_.insert(CRImportDOSUBUpper(line_->IDNumber)).second) amountTotal_ += line_->AmountDue;
+        if (!reviewMode_) SaveLine();
+    }
+    logger_.LineNumber = 0;
+}
+
+void TCRImportDOSUB::transfer(const std::string& fileName)
+{
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    storage.BeginUpdates();
+    failedRow_ = nullptr;
+    try {
+        runPass(fileName, 2);
+        flush();
+        storage.CommitProcedures(true);
+        committed_ = true;
+    } catch (const std::exception& error) {
+        // The row that failed at a flush names its line; anything else
+        // failed on the line in hand.
+        TPendingLine where = current_;
+        if (failedRow_ && pending_.count(failedRow_)) where = pending_.at(failedRow_);
+        KYDao::RollbackUpdates(storage);
+        failTransfer(error, where);
+    }
+    pending_.clear();
+    pendingLines_ = 0;
+}
+
+void TCRImportDOSUB::failTransfer(const std::exception& error, const TPendingLine& line)
+{
+    failed_ = true;
+    receiptKeys_.clear();
+    receiptKeyIndex_.clear();
+    const int saved = logger_.LineNumber;
+    logger_.LineNumber = line.Line;
+    logger_.LogLineError(line.PayerName, line.TransactionCode, error.what());
+    logger_.LineNumber = saved;
+    ++rowsRejected_;
+}
+
+void TCRImportDOSUB::flush()
+{
+    if (pendingLines_ == 0) return;
+    KYDao::WriteUpdatesWithoutCommit(KYDao::SuiteStorage(), &failedRow_);
+    pending_.clear();
+    pendingLines_ = 0;
+}
+
+void TCRImportDOSUB::SaveLine()
+{
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    const TCRImportParseLine& l = *line_;
+    current_ = {lineNumber_, l.PayerName, l.TransactionCode};
+    int32_t receiptKey = 0;
+    if (auto it = receiptKeyIndex_.find(l.IDNumber); it != receiptKeyIndex_.end()) {
+        TCustomCrReceipt* receipt = TCRReceipt::FindReceipt(it->second);
+        if (!receipt) throw qor::Exception("The receipt of IDNumber " + l.IDNumber + " was not found");
+        receiptKey = receipt->CrReceiptId();
+    } else {
+        // Numbering first: it reads the department row into the collection
+        // the receipt is then written with.
+        const int32_t number = TCrReceiptUtils::TakeNextReceiptNumber(DepartmentKey);
+        auto* receipt = static_cast<TCustomCrReceipt*>(storage.CrReceiptsWorking().AddModel());
+        pending_[receipt] = current_;
+        receiptKey = storage.NextGeneratorValue("cr_receipts_ids", 1);
+        receipt->SetCrReceiptId(receiptKey);
+        receipt->SetReceiptNum(number);
+        receipt->SetCrDeptId(DepartmentKey);
+        std::string normalised, message;
+        CheckDateText(l.PaymentDate, normalised, message);
+        receipt->SetPaymentDate(TextToDate(normalised).days());
+        CheckDateText(l.TransactionDate, normalised, message);
+        receipt->SetTransactionDate(TextToDate(normalised).days());
+        receipt->SetAmountDue(l.AmountDue);
+        receipt->SetCashAmountPaid(l.CashPaid);
+        receipt->SetCheckAmountPaid(l.CheckPaid);
+        receipt->SetTotalAmountPaid(l.CashPaid + l.CheckPaid);
+        // Change is what was paid beyond the amount due, as receipts entered
+        // on screen keep it.
+        receipt->SetChangeDue(l.CashPaid + l.CheckPaid - l.AmountDue);
+        receipt->SetCycleCodeDn(CycleCode);
+        receipt->SetCustomerName(l.PayerName);
+        receipt->SetAddress1(l.Address1);
+        receipt->SetAddress2(l.Address2);
+        receipt->SetCity(l.City);
+        receipt->SetState(l.State);
+        receipt->SetZipcode(l.ZipCode);
+        receipt->SetCheckNumbers(l.CheckNumbers);
+        receipt->SetCrPaymentTypeId(PaymentTypeKey);
+        receipt->SetCrReceiptStatusCodeId(StatusKey);
+        receiptKeys_.emplace_back(l.IDNumber, receiptKey);
+        receiptKeyIndex_.emplace(l.IDNumber, receiptKey);
+    }
+    TCustomModel* row = storage.CrReceiptDetailsWorking().AddModel();
+    row->DataLoaded();
+    auto* detail = static_cast<TCustomCrReceiptDetail*>(row);
+    pending_[detail] = current_;
+    detail->SetCrReceiptId(receiptKey);
+    detail->SetCrReceiptDetailId(storage.NextProvisionalCrReceiptDetailsKey());
+    detail->SetCrTransactionCodeId(TransactionCodeKey(l.TransactionCode));
+    detail->SetDescription(l.Description);
+    detail->SetMemo("");
+    detail->SetQuantity(qor::Money::fromUnits(1));
+    detail->SetAmount(l.DetailAmount);
+    if (++pendingLines_ >= LinesPerWrite) flush();
+}
+
+std::vector<int32_t> TCRImportDOSUB::SavedReceiptKeys() const
+{
+    std::vector<int32_t> keys;
+    keys.reserve(receiptKeys_.size());
+    for (const auto& entry : receiptKeys_) keys.push_back(entry.second);
+    return keys;
+}
+
+void TCRImportDOSUB::RefreshSavedReceipts()
+{
+    if (OnRefreshReceipts && !receiptKeys_.empty()) OnRefreshReceipts(SavedReceiptKeys());
+}
+
+void TCRImportDOSUB::WriteStatistics(qor::StringList& list) const
+{
+    // A transfer that was rolled back imported nothing.
+    const int imported = failed_ ? 0 : lineCount_ - rowsRejected_;
+    list.clear();
+    list.add(std::string("Context: ") + kCrImportDOSUBCategory);
+    list.add("Rows Imported: " + std::to_string(imported));
+    list.add("Rows Rejected: " + std::to_string(rowsRejected_));
+    list.add("Rows Processed: " + std::to_string(lineCount_));
+    list.add("Total Rows Processed: " + std::to_string(lineCount_));
+    list.add("Total Amount Imported: " + CurrToDisplay(failed_ ? qor::Money() : amountTotal_));
+}

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "CRImportDOSUBUnit.h"
+#include "CrReceiptsTestDb.h"
+#include "KYSLoggers.h"
+#include "QorCalendarDateText.h"
+#include "QorFormatSettings.h"
+#include "TestSupport.h"
+
+namespace {
+
+// One line of a utility-billing file, field by field as the billing system
+// writes it.
+struct CRImportDOSUBTestLine {
+    std::string key = "A1", paid = "12/1/2026", tran = "12/2/2026", due = "90.00", payer = "SMITH, JOHN";
+    std::string addr1 = "12 Main St", addr2 = "", city = "Town", state = "OH", zip = "44000";
+    std::string cash = "100.00", check = "0", checks = "", payType = "", code = "NONE", descr = "Water bill",
+                amount = "90.00";
+    std::string text() const
+    {
+        return key + "\t" + paid + "\t" + tran + "\t" + due + "\t" + payer + "\t" + addr1 + "\t" + addr2 + "\t" + city +
+               "\t" + state + "\t" + zip + "\t" + cash + "\t" + check + "\t" + checks + "\t" + payType + "\t" + code +
+               "\t" + descr + "\t" + amount;
+    }
+};
+
+// Department 5 with its codes (NONE, SPLIT: calculation none; FLAT: flat
+// rate), code OTHER of department 6 only, and the file written into a
+// temporary folder with CR LF line ends.
+class CRImportDOSUBTest : public crtest::CrReceiptsDbTest {
+protected:
+    void SetUp() override
+    {
+        crtest::CrReceiptsDbTest::SetUp();
+        Exec(
+            "insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, CR_CALC_TYPE_ID, TRANS_CODE, "
+            "TRANS_DESCR, ACTIVE_YN, TRANS_CODE_UPPER) values (20, 6, 3, 'OTHER', 'Other', 'y', 'OTHER')");
+        Exec("update CR_DEPARTMENTS set NEXT_RCPT_NUM = 100 where CR_DEPT_ID = 5");
+        importer.DepartmentKey = 5;
+        importer.StatusKey = 3;
+        importer.PaymentTypeKey = 6;
+        importer.CycleCode = "01";
+    }
+
+    std::string file(const std::vector<std::string>& lines, const char* end = "\r\n")
+    {
+        std::string text;
+        for (const std::string& l : lines) text += l + end;
+        qortest::writeFile(path_, text);
+        return path_;
+    }
+    std::string run(const std::vector<std::string>& lines, bool review)
+    {
+        importer.SetReviewMode(review);
+        importer.ImportFile(file(lines));
+        return path_;
+    }
+    // The error entries of the importer's last run, in order.
+    std::vector<std::string> Errors()
+    {
+        std::vector<std::string> out;
+        const std::string all = Value(
+            "select list(ENTRY_DESCRIPTION, '|') from (select ENTRY_DESCRIPTION from "
+            "SY_EVT_ENTRIES where ENTRY_TYPE = 'E' and ENTRY_PROCESS = '" +
+            importer.LoggerProcessId() + "' order by ENTRY_ID)");
+        for (size_t start = 0; !all.empty();) {
+            const size_t bar = all.find('|', start);
+            out.push_back(all.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+            if (bar == std::string::npos) break;
+            start = bar + 1;
+        }
+        return out;
+    }
+    std::vector<std::string> Statistics()
+    {
+        qor::StringList list;
+        importer.WriteStatistics(list);
+        std::vector<std::string> out;
+        for (int i = 0; i < list.count(); ++i) out.push_back(list[i]);
+        return out;
+    }
+
+    qor::ScopedFormatSettings settings_{qor::FormatSettings{}};
+    qortest::TempDir dir_;
+    std::string path_ = (dir_.path() / "CRRCPTS.ASC").string();
+    TStorageLogger logger_{storage};
+    TCRImportDOSUB importer{logger_};
+};
+
+TEST_F(CRImportDOSUBTest, ReviewChecksEveryLineSavesNothingAndCountsFirstLineOfEachKey)
+{
+    CRImportDOSUBTestLine a, a2, b, zero;
+    a.payer = "MU\xD1OZ, ANA";
+    a2.payer = "Someone Else";
+    a2.due = "999.00";
+    a2.amount = "5.00";
+    a2.key = "a1";  // the same receipt for the total, compared without case
+    b.key = "B7";
+    b.due = "10.50";
+    zero.key = "Z";
+    zero.amount = "0";
+    zero.due = "1000";
+    run({a.text(), "", a2.text(), "   ", b.text(), zero.text()}, true);
+
+    EXPECT_EQ(importer.RowsRejected(), 0);
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+    EXPECT_EQ(Value("select count(*) from CR_RECEIPTS"), "0");
+    EXPECT_EQ(Statistics(), (std::vector<std::string>{"Context: Import DOS UB Entries", "Rows Imported: 6",
+                                                      "Rows Rejected: 0", "Rows Processed: 6",
+                                                      "Total Rows Processed: 6", "Total Amount Imported: $100.50"}));
+    EXPECT_EQ(Value("select list(ENTRY_SUBCATEGORY || ':' || ENTRY_DESCRIPTION, '|') from (select * from "
+                    "SY_EVT_ENTRIES where ENTRY_PROCESS = '" +
+                    importer.LoggerProcessId() + "' order by ENTRY_ID)"),
+              "START - REVIEW:" + path_ + "|FINISH:" + path_);
+
+    // Counters start over for the next file.
+    run({b.text()}, true);
+    EXPECT_EQ(Statistics()[1], "Rows Imported: 1");
+    EXPECT_EQ(Statistics()[5], "Total Amount Imported: $10.50");
+}
+
+TEST_F(CRImportDOSUBTest, EveryFailedCheckLogsItsOwnEntryWithTheLineAndBlocksTheTransfer)
+{
+    CRImportDOSUBTestLine good, other, flat, badType, blankPaid, badTran, badAmount, all;
+    other.code = "OTHER";  // valid in department 6 only
+    flat.code = "flat";
+    badType.payType = "XX";
+    badType.payer = "  ";
+    blankPaid.paid = " ";
+    badTran.tran = "13/45/2026";
+    badAmount.amount = "9O.00";
+    badAmount.cash = "1OO";
+    all.code = "NOPE";
+    all.payType = "Cash";  // exists: no entry
+    all.paid = "";
+    all.tran = "";
+    const std::string shortLine = "K9\t12/1/2026\t12/1/2026\t5.00\tCUT OFF";
+    run({good.text(), other.text(), flat.text(), badType.text(), blankPaid.text(), badTran.text(), badAmount.text(),
+         all.text(), shortLine, ""},
+        false);
+
+    const std::string who = " for Customer Name: SMITH, JOHN Rate Code: ";
+    std::string badDate;
+    {
+        std::string normalised;
+        CheckDateText("13/45/2026", normalised, badDate);
+    }
+    EXPECT_EQ(Errors(), (std::vector<std::string>{
+                            "Transaction Code OTHER is invalid " + who + "OTHER Line: 2",
+                            "Transaction Code flat must have a calculation type of none." + who + "flat Line: 3",
+                            "Payment Type XX is invalid  Rate Code: NONE Line: 4",
+                            "Payment Date may not be blank " + who + "NONE Line: 5",
+                            badDate + who + "NONE Line: 6",
+                            "Cash Paid '1OO' is not a valid amount" + who + "NONE Line: 7",
+                            "Detail Amount '9O.00' is not a valid amount" + who + "NONE Line: 7",
+                            "Transaction Code NOPE is invalid " + who + "NOPE Line: 8",
+                            "Payment Date may not be blank " + who + "NOPE Line: 8",
+                            "Transaction Date may not be blank " + who + "NOPE Line: 8",
+                            "Line has 5 fields, 17 expected Line: 9",
+                        }));
+    EXPECT_EQ(importer.RowsRejected(), 8);
+    EXPECT_EQ(Value("select count(*) from CR_RECEIPTS"), "0");
+    EXPECT_FALSE(importer.TransferCommitted());
+    EXPECT_EQ(Statistics()[1], "Rows Imported: 2");
+}
+
+TEST_F(CRImportDOSUBTest, TransferWritesReceiptsWithTheDefaultsAndOneDetailPerLine)
+{
+    CRImportDOSUBTestLine a, a2, b, zero;
+    a.payer = "MU\xD1OZ, ANA";
+    a.checks = "101 102";
+    a2.payer = "Someone Else";
+    a2.code = "split";
+    a2.amount = "10.00";
+    a2.descr = "Sewer";
+    b.key = "B7";
+    b.due = "20.00";
+    b.cash = "0";
+    b.check = "20.00";
+    b.amount = "20.00";
+    b.payType = "cash";
+    zero.key = "Z";
+    zero.amount = "0.00";
+    std::vector<int32_t> refreshed;
+    importer.OnRefreshReceipts = [&](const std::vector<int32_t>& keys) { refreshed = keys; };
+    run({a.text(), b.text(), zero.text(), "", a2.text()}, false);
+
+    ASSERT_TRUE(importer.TransferCommitted()) << testing::PrintToString(Errors());
+    EXPECT_EQ(Value("select list(RECEIPT_NUM || ':' || CR_DEPT_ID || ':' || CUSTOMER_NAME || ':' || AMOUNT_DUE || ':' "
+                    "|| CASH_AMOUNT_PAID || ':' || CHECK_AMOUNT_PAID || ':' || TOTAL_AMOUNT_PAID || ':' || CHANGE_DUE "
+                    "|| ':' || CYCLE_CODE_DN || ':' || CR_RECEIPT_STATUS_CODE_ID || ':' || CR_PAYMENT_TYPE_ID || ':' "
+                    "|| PAYMENT_DATE || ':' || TRANSACTION_DATE || ':' || CITY || ':' || "
+                    "coalesce(cast(CHECK_NUMBERS as varchar(100)), ''), '|') from (select * from CR_RECEIPTS order by "
+                    "RECEIPT_NUM)"),
+              "100:5:MU\xD1OZ, ANA:90.0000:100.0000:0.0000:100.0000:10.0000:01:3:6:2026-12-01:2026-12-02:Town:101 102|"
+              "101:5:SMITH, JOHN:20.0000:0.0000:20.0000:20.0000:0.0000:01:3:6:2026-12-01:2026-12-02:Town:");
+    EXPECT_EQ(Value("select list(x, '|') from (select r.RECEIPT_NUM || ':' || d.CR_TRANSACTION_CODE_ID || ':' || "
+                    "d.DESCRIPTION || ':' || d.QUANTITY || ':' || d.AMOUNT as x from CR_RECEIPT_DETAILS d join "
+                    "CR_RECEIPTS r on r.CR_RECEIPT_ID = d.CR_RECEIPT_ID order by d.CR_RECEIPT_DETAIL_ID)"),
+              "100:13:Water bill:1.0000:90.0000|101:13:Water bill:1.0000:20.0000|100:14:Sewer:1.0000:10.0000");
+    EXPECT_EQ(Value("select NEXT_RCPT_NUM from CR_DEPARTMENTS where CR_DEPT_ID = 5"), "102");
+
+    ASSERT_EQ(importer.ReceiptKeyTable().size(), 2u);
+    EXPECT_EQ(importer.ReceiptKeyTable()[0].first, "A1");
+    EXPECT_EQ(importer.ReceiptKeyTable()[1].first, "B7");
+    EXPECT_EQ(std::to_string(importer.ReceiptKeyTable()[0].second),
+              Value("select CR_RECEIPT_ID from CR_RECEIPTS where RECEIPT_NUM = 100"));
+    importer.RefreshSavedReceipts();
+    EXPECT_EQ(refreshed, importer.SavedReceiptKeys());
+    EXPECT_EQ(Statistics()[5], "Total Amount Imported: $110.00");
+    EXPECT_EQ(storage.CrReceiptsWorking().Count(), 0) << "written rows are released";
+}
+
+TEST_F(CRImportDOSUBTest, LongFileTakesConsecutiveNumbersOverSeveralWrites)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < 2500; ++i) {
+        CRImportDOSUBTestLine l;
+        l.key = "K" + std::to_string(i / 2);  // two lines a receipt
+        l.amount = i % 2 ? "1.00" : "2.00";
+        lines.push_back(l.text());
+    }
+    importer.LinesPerWrite = 300;
+    run(lines, false);
+    ASSERT_TRUE(importer.TransferCommitted()) << testing::PrintToString(Errors());
+    EXPECT_EQ(Value("select count(*) || ':' || count(distinct RECEIPT_NUM) || ':' || min(RECEIPT_NUM) || ':' || "
+                    "max(RECEIPT_NUM) from CR_RECEIPTS"),
+              "1250:1250:100:1349");
+    EXPECT_EQ(Value("select count(*) || ':' || sum(AMOUNT) from CR_RECEIPT_DETAILS"), "2500:3750.0000");
+    EXPECT_EQ(Value("select count(*) from CR_RECEIPTS r where (select count(*) from CR_RECEIPT_DETAILS d where "
+                    "d.CR_RECEIPT_ID = r.CR_RECEIPT_ID) <> 2"),
+              "0");
+    EXPECT_EQ(Value("select NEXT_RCPT_NUM from CR_DEPARTMENTS where CR_DEPT_ID = 5"), "1350");
+}
+
+TEST_F(CRImportDOSUBTest, DatabaseFailureRollsTheWholeFileBackAndNamesItsLine)
+{
+    Exec("create exception CR_TEST_REFUSED 'refused by the test'");
+    Exec(
+        "create trigger CR_TEST_REFUSE_DETAIL for CR_RECEIPT_DETAILS before insert as begin if (new.AMOUNT = 77.77) "
+        "then exception CR_TEST_REFUSED; end");
+    for (int perWrite : {500, 3}) {
+        SCOPED_TRACE(perWrite);
+        std::vector<std::string> lines;
+        for (int i = 1; i <= 10; ++i) {
+            CRImportDOSUBTestLine l;
+            l.key = "K" + std::to_string(i);
+            if (i == 7) {
+                l.amount = "77.77";
+                l.payer = "Refused Payer";
+            }
+            lines.push_back(l.text());
+        }
+        importer.LinesPerWrite = perWrite;
+        run(lines, false);
+        EXPECT_FALSE(importer.TransferCommitted());
+        EXPECT_TRUE(importer.TransferFailed());
+        EXPECT_EQ(Value("select count(*) from CR_RECEIPTS"), "0");
+        EXPECT_EQ(Value("select count(*) from CR_RECEIPT_DETAILS"), "0");
+        EXPECT_EQ(Value("select NEXT_RCPT_NUM from CR_DEPARTMENTS where CR_DEPT_ID = 5"), "100");
+        const std::vector<std::string> errors = Errors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("refused by the test"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(" for Customer Name: Refused Payer Rate Code: NONE Line: 7"), std::string::npos)
+            << errors[0];
+        EXPECT_EQ(Statistics()[1], "Rows Imported: 0");
+        EXPECT_EQ(Statistics()[2], "Rows Rejected: 1");
+        EXPECT_TRUE(importer.ReceiptKeyTable().empty());
+        EXPECT_EQ(storage.CrReceiptsWorking().Count(), 0);
+    }
+}
+
+TEST_F(CRImportDOSUBTest, LinesEndInCrLfOrLfAndTheLastLineNeedsNoEnd)
+{
+    CRImportDOSUBTestLine a, b;
+    b.key = "B";
+    qortest::writeFile(path_, a.text() + "\n" + b.text());
+    EXPECT_EQ(TCRImportDOSUB::CountLines(path_), 2);
+    EXPECT_EQ(TCRImportDOSUB::CountLines(path_ + ".missing"), 0);
+    importer.SetReviewMode(true);
+    importer.ImportFile(path_);
+    EXPECT_EQ(importer.RowsRejected(), 0) << testing::PrintToString(Errors());
+    EXPECT_EQ(importer.AmountTotal(), qor::Money::fromUnits(180));
+}
+
+}  // namespace
