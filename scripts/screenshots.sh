@@ -25,6 +25,7 @@ pictures=(
   CRMRWQuickSearchForm CRMRWListViewForm
   CRMRWPayerFrame CRMRWDetailFrame CRMRWDetailFrameNotes CRMRWDetailFrameGLPreview CRMRWDetailFrameDepositInfo
   CRMRWAmountRcvdForm CRMRWTransWindowForm CRMRWTransWindowFormReturned
+  CRMRWFormList CRMRWFormNewReceipt CRMRWFormVoided CRMRWFormSecondary
   CRPreferencesGeneralPanel CRPreferencesWorkstationPanel CRPreferencesAccountsPanel KYSPrefsSystemConfigPanel KYSPrefsReportMessagesPanel KYSPrefsOptionalMessagesPanel cr_preferences_dialog
 )
 run=()
