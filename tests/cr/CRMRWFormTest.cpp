@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "CRMRWSearchCriteria.h"
 #include "CRMainWindowContext.h"
 #include "CRReceiptBusinessRules.h"
+#include "CRReceiptDetailDistEntries.h"
 #include "CRReceiptDetails.h"
 #include "CRReceiptPaymentsList.h"
 #include "CRReceiptUtils.h"
@@ -388,13 +390,22 @@ TEST_F(CrReceiptsWindow, EndToEndACashAndCheckReceiptIsSavedWholeAndReadsBack)
     ASSERT_NE(saved, nullptr);
     EXPECT_EQ(saved->UIReceiptNbr(), "PK0000100");
     TCrReceiptDetailDistEntries& preview = saved->GLPreview();
+    std::map<std::string, qor::Money> perFund;
     qor::Money debit, credit;
     for (int i = 0; i < preview.Count(); ++i) {
-        debit = debit + preview.ItemAt(i)->DebitAmount();
-        credit = credit + preview.ItemAt(i)->CreditAmount();
+        const TCrReceiptDetailDistEntry& entry = *preview.ItemAt(i);
+        if (!entry.DebitAccount.empty()) {
+            debit = debit + entry.Amount;
+            perFund[entry.DebitFund] = perFund[entry.DebitFund] + entry.Amount;
+        }
+        if (!entry.CreditAccount.empty()) {
+            credit = credit + entry.Amount;
+            perFund[entry.CreditFund] = perFund[entry.CreditFund] - entry.Amount;
+        }
     }
     EXPECT_EQ(debit, CrMoney("107.50"));
     EXPECT_EQ(credit, CrMoney("107.50"));
+    for (const auto& [fund, balance] : perFund) EXPECT_EQ(balance, qor::Money()) << fund;
     // The saved receipt is listed, the drawer opened for the cash.
     EXPECT_EQ(column(1).front(), "PK0000100");
     EXPECT_EQ(opened, 1);
@@ -433,7 +444,8 @@ TEST_F(CrReceiptsWindow, SaveQuestionsRefuseOrPassAsTheClerkAnswers)
 
     // Without lines nothing is asked about the amount due.
     bool priorYear = true;
-    while (lines.Count() > 0) lines.Delete(0);
+    lines.RemoveZeroAmountLines();
+    ASSERT_EQ(lines.Count(), 0);
     presenter.Messages.clear();
     EXPECT_TRUE(form->ConfirmSave(priorYear));
     EXPECT_FALSE(priorYear);

@@ -21,6 +21,7 @@
 #include "CRMRWUserOptions.h"
 #include "CROptionBusinessRules.h"
 #include "CRReceiptBusinessRules.h"
+#include "CRReceiptDetails.h"
 #include "CRReceiptUtils.h"
 #include "CRReceiptVoid.h"
 #include "CRUserDefaults.h"
