@@ -100,6 +100,23 @@ std::string mrwReplaceAll(std::string text, const std::string& from, const std::
     return text;
 }
 
+// The bound service of the list: a new receipt (a page row without a key)
+// gets new receipt rules with their defaults, and the page row takes the new
+// receipt's key, so that it is found again.
+class TCRMRWReceiptListService : public TCRListReceiptFromListViewService {
+public:
+    using TCRListReceiptFromListViewService::TCRListReceiptFromListViewService;
+
+    std::unique_ptr<TQORCustomBusinessRules> CreateRulesFor(TCustomModel* model) override
+    {
+        if (!model || ListRowKey(*model) > 0) return TCRListReceiptFromListViewService::CreateRulesFor(model);
+        std::unique_ptr<TCRReceiptBusinessRules> rules = TCRReceiptBusinessRules::CreateEmpty();
+        rules->InitNewItem();
+        if (auto* row = dynamic_cast<kydao::TTableModel*>(model)) row->SetColInt(0, rules->Receipt().CrReceiptId());
+        return rules;
+    }
+};
+
 }  // namespace
 
 TCRMRWForm::TCRMRWForm(bool depositMode, QWidget* parent)
@@ -122,7 +139,9 @@ TCRMRWForm::TCRMRWForm(bool depositMode, QWidget* parent)
     // Payment date first where the deposits post; else the newest number.
     const TCROption* options = CurrentCrOption();
     InitialSortColumn = !depositMode_ && options && options->PosttoGLViaDeposits() ? 0 : 1;
-    RollupSortState() = TQorRollupSortState{InitialSortColumn, false};
+    // The payment-date order is descending in itself; the number column is
+    // turned.
+    RollupSortState() = TQorRollupSortState{InitialSortColumn, InitialSortColumn == 0};
 
     const auto name = [this](QAction* action, const char* button, const char* caption) {
         action->setText(QString::fromLatin1(caption));
@@ -261,7 +280,7 @@ void TCRMRWForm::PrepareBusinessObjects()
     search->SetPageSize(kCrMrwUnsizedPageSize);
     SetSearch(std::move(search));
     SetViewService(std::make_unique<TCRListReceiptViewService>(Search()));
-    auto service = std::make_unique<TCRListReceiptFromListViewService>(Search());
+    auto service = std::make_unique<TCRMRWReceiptListService>(Search());
     service->OnQuestion = [this](const void* sender, const std::string& text, TMsgDlgButtons buttons, int& answer) {
         AnswerQuestion(sender, text, answer, buttons);
     };
@@ -456,7 +475,9 @@ void TCRMRWForm::RefreshList()
 
 void TCRMRWForm::cbDeptFilterCloseUp()
 {
-    const std::string key = ui_->cbDeptFilter->SelectedKey();
+    // An emptied combo means every department.
+    const std::string key =
+        qor::Trimmed(ui_->cbDeptFilter->Text()).empty() ? std::string() : ui_->cbDeptFilter->SelectedKey();
     int32_t id = 0;
     try {
         id = key.empty() ? 0 : std::stoi(key);
