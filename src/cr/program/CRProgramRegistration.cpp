@@ -18,6 +18,7 @@
 #include "CRCustomerToolFrms.h"
 #include "CRMCWFrm.h"
 #include "CRMRWListViewFrm.h"
+#include "CRMRWFrm.h"
 #include "CRDepartmentBusinessRules.h"
 #include "CRReportingCatBusinessRules.h"
 #include "CRComboReasonCodes.h"
@@ -115,6 +116,12 @@ void RegisterCashReceiptsProgram()
     RegisterCrSummaryCodeToolForms();
     RegisterCrTranCodeWindows();
     RegisterCrReceiptListForms();
+    RegisterCrReceiptsWindowForms();
+    // The receipts window reaches the endorsement and the exception report
+    // by name.
+    RegisterEntryPoint<void(int)>("PrintCheckEndorsement", std::function<void(int)>(PrintCheckEndorsement));
+    RegisterEntryPoint<bool(const std::string&)>(
+        "ShowReceiptExceptionReport", std::function<bool(const std::string&)>(ShowReceiptExceptionReport));
     RegisterBBBanksToolForms();
     RegisterCrQuickCodeToolForms();
     RegisterCrReasonCodeToolForms();

@@ -508,7 +508,7 @@ TEST_F(CRFirstRun, WelcomeCreatesADatabaseAndTheFirstLoginOpensTheMainWindow)
     // The first user administers cash receipts: tasks, tools and reports.
     EXPECT_TRUE(form.lbTasks()->isEnabled());
     EXPECT_EQ(crFirstRunItems(form.lbTasks()),
-              (std::vector<std::string>{"Start Page", "Manage Payers", "Manage Transaction Codes"}));
+              (std::vector<std::string>{"Start Page", "Manage Payers", "Manage Transaction Codes", "Manage Receipts"}));
     EXPECT_EQ(crFirstRunItems(form.lbTools()),
               (std::vector<std::string>{"Departments", "Payment Methods", "Reporting Categories", "Customer Categories",
                                         "Summary Codes", "Copy Transaction Codes", "Banks", "Quick Codes",
@@ -548,6 +548,16 @@ TEST_F(CRFirstRun, WelcomeCreatesADatabaseAndTheFirstLoginOpensTheMainWindow)
     EXPECT_EQ(form.TaskWindow()->metaObject()->className(), std::string("TCRMCWForm"));
     ASSERT_NE(form.QuickSearchWindow(), nullptr);
     EXPECT_EQ(form.QuickSearchWindow()->metaObject()->className(), std::string("TCRMCWQuickSearchForm"));
+    // The receipts task opens the receipts window with its quick search and
+    // its five views.
+    form.ShowTaskWindow("TCRMRWForm");
+    ASSERT_NE(form.TaskWindow(), nullptr);
+    EXPECT_EQ(form.TaskWindow()->metaObject()->className(), std::string("TCRMRWForm"));
+    ASSERT_NE(form.QuickSearchWindow(), nullptr);
+    EXPECT_EQ(form.QuickSearchWindow()->metaObject()->className(), std::string("TCRMRWQuickSearchForm"));
+    EXPECT_EQ(crFirstRunItems(form.lbSteps()),
+              (std::vector<std::string>{"Undeposited Cash Drawer Receipts", "Pending Credit Card Receipts",
+                                        "Pending Lock Box Receipts", "Deposited Receipts", "All Receipts"}));
     form.ShowStartPage();
     // Adjust Preferences opens the cash-receipts dialog over the panels of
     // the application file that the first user is offered.

@@ -1,0 +1,250 @@
+// The receipts window at 10,000 and then 1,000,000 stored receipts:
+//   save: a new receipt of 20 lines saved through the window's save road
+//         (checks, questions, rows, renumbering apply, list reload);
+//   open: a receipt chosen in the list shown in the editor (its rules, its
+//         lines and its ledger preview).
+//
+//   cr_receipts_window_bench [--runs=N] [google benchmark flags]
+//
+// Each size is the median of N operations (default 5) on the wall clock;
+// targets: save 1,000,000 / 10,000 <= 1.5, open 1,000,000 / 10,000 <= 2.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTreeWidget>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BBBanks.h"
+#include "BenchDb.h"
+#include "BenchRatios.h"
+#include "CRCustomerBusinessRules.h"
+#include "CRDepartmentBusinessRules.h"
+#include "CRListRows.h"
+#include "CRMRWFrm.h"
+#include "CRMRWListViewFrm.h"
+#include "CROptionBusinessRules.h"
+#include "CRPaymentTypeBusinessRules.h"
+#include "CRReceiptBusinessRules.h"
+#include "CRReceiptDetailDistEntries.h"
+#include "CRReceiptDetails.h"
+#include "CRSummaryCodes.h"
+#include "CRUserOption.h"
+#include "FbAttachment.h"
+#include "KYDao.h"
+#include "QorBusinessRollupFrm.h"
+#include "QorDialogs.h"
+#include "QorScriptedDialogPresenter.h"
+#include "VelnorIniFiles.h"
+
+namespace {
+
+constexpr int kCrMrwBenchAbove = 2000000;
+
+class CrMrwBenchDb {
+public:
+    CrMrwBenchDb() : db_("receipts_window", false)
+    {
+        fb::Attachment a;
+        a.connect(db_.params());
+        for (const std::string& script : bench::ListedScripts()) bench::RunScript(a, script);
+        for (const char* sql : {
+                 "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, DEPT_PREFIX, ACTIVE_YN) values "
+                 "(5, 'Clerk', 'CLERK', 'A', 'Y')",
+                 "insert into GL_ACY_CYCLES (CYCLE_CODE, DESCRIPTION) values ('01', 'July to June')",
+                 "insert into GL_CHT_FUNDS (FUND_CODE, DESCRIPTION, CYCLE_CODE) values ('100', 'General', '01')",
+                 "insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, SUBACCOUNT_CODE, "
+                 "DESCRIPTION) values ('100', '000', '10100', '000', 'Cash')",
+                 "insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, SUBACCOUNT_CODE, "
+                 "DESCRIPTION) values ('100', '000', '40000', '000', 'Fees')",
+                 "insert into BB_BANKS (BANK_ID, NAME) values (1, 'First National')",
+                 "insert into BB_BANK_ACCOUNTS (BANK_ID, BANK_ACCOUNT_CODE, FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
+                 "SUBACCOUNT_CODE, ACTIVE_YN, AGENCY_FUND) values (1, 'GEN', '100', '000', '10100', '000', 'y', 'n')",
+                 "insert into CR_SUMMARY_CODES (CR_SUMMARY_ID, BANK_ID, BANK_ACCOUNT_CODE, SUMMARY_CODE, "
+                 "SUMMARY_DESCR, DEBIT_FUND_CODE, DEBIT_ACTIVITY_CODE, DEBIT_ACCOUNT_CODE, DEBIT_SUBACCOUNT_CODE, "
+                 "CREDIT_FUND_CODE, CREDIT_ACTIVITY_CODE, CREDIT_ACCOUNT_CODE, CREDIT_SUBACCOUNT_CODE, ACTIVE_YN, "
+                 "SUMMARY_CODE_UPPER) values (1, 1, 'GEN', 'WATER', 'Water', '100', '000', '10100', '000', '100', "
+                 "'000', '40000', '000', 'y', 'WATER')",
+                 "insert into CR_REPORTING_CATS (CR_REPORTING_CAT_ID, REPORTING_CAT_CODE, REPORTING_CAT_DESCR, "
+                 "REPORTING_CAT_CODE_UPPER, ACTIVE_YN) values (1, 'Fees', 'Fees', 'FEES', 'y')",
+                 "insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, PAYMENT_TYPE_DESCR, "
+                 "ACTIVE_YN, PAYMENT_TYPE_CODE_UPPER, CR_PAYMENT_CODE_ID) values (6, 'Cash', 'Cash', 'y', 'CASH', 1)",
+                 "insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, CR_CALC_TYPE_ID, "
+                 "TRANS_CODE, TRANS_DESCR, ACTIVE_YN, TRANS_CODE_UPPER) values (13, 5, 3, 'NONE', 'Fees', 'y', "
+                 "'NONE')",
+                 "insert into CR_TRANSACTION_CODE_DETAILS (CR_TRANSACTION_CODE_DETAIL_ID, CR_TRANSACTION_CODE_ID, "
+                 "CR_REPORTING_CAT_ID, CR_SUMMARY_ID, DESCR, AMT_PCT) values (131, 13, 1, 1, 'row', 0)",
+             })
+            a.executeImmediate(sql);
+        a.disconnect();
+        KYDao::TStorage& storage = KYDao::SuiteStorage();
+        RegisterCrOptionClass(storage);
+        RegisterBankClasses(storage);
+        RegisterCrCodeClasses(storage);
+        RegisterCrDepartmentClass(storage);
+        RegisterCrPaymentTypeClasses(storage);
+        RegisterCrReceiptClasses(storage);
+        RegisterCrListRowClasses(storage);
+        RegisterCrCustomerClass(storage);
+        storage.SetConnectParams(db_.params());
+    }
+    ~CrMrwBenchDb() { KYDao::SuiteStorage().Close(); }
+
+    // Stored receipts (one line each) up to `count`; keys and numbers of the
+    // saved receipts continue above every size.
+    void FillTo(int count)
+    {
+        KYDao::TStorage& storage = KYDao::SuiteStorage();
+        if (storage.Active()) storage.Close();
+        fb::Attachment a;
+        a.connect(db_.params());
+        const std::string from = std::to_string(filled_ + 1), to = std::to_string(count);
+        a.executeImmediate(
+            "execute block as declare i integer = " + from + "; begin while (i <= " + to +
+            ") do begin "
+            "insert into CR_RECEIPTS (CR_RECEIPT_ID, RECEIPT_NUM, PAYMENT_DATE, CR_DEPT_ID, AMOUNT_DUE, "
+            "CASH_AMOUNT_PAID, TOTAL_AMOUNT_PAID, CUSTOMER_NAME, CUSTOMER_NAME_UPPER, CR_PAYMENT_TYPE_ID, "
+            "CR_RECEIPT_STATUS_CODE_ID, HASBEENRETURNED_YN) values (:i, :i, dateadd(mod(:i, 700) day to date "
+            "'2024-01-01'), 5, 10, 10, 10, 'Payer ' || :i, 'PAYER ' || :i, 6, 3, 'n'); "
+            "insert into CR_RECEIPT_DETAILS (CR_RECEIPT_DETAIL_ID, CR_RECEIPT_ID, CR_TRANSACTION_CODE_ID, "
+            "TRANSACTION_CODE, QUANTITY, AMOUNT) values (:i, :i, 13, 'NONE', 1, 10); i = i + 1; end end");
+        const std::string next = std::to_string(kCrMrwBenchAbove + count);
+        a.executeImmediate("alter sequence cr_receipts_ids restart with " + next);
+        a.executeImmediate("alter sequence cr_receipt_details_ids restart with " + next);
+        a.executeImmediate("update CR_DEPARTMENTS set NEXT_RCPT_NUM = " + next + " where CR_DEPT_ID = 5");
+        a.executeImmediate(
+            "execute block as declare name varchar(63); begin for select trim(rdb$index_name) from rdb$indices "
+            "where rdb$relation_name starting with 'CR_' into :name do execute statement 'set statistics index ' "
+            "|| :name; end");
+        a.disconnect();
+        filled_ = count;
+        storage.Open();
+        TCROption* options = CurrentCrOption();
+        options->SetGlPostOption("d");
+        options->SetSharedCheckingAcctsYn("y");
+        storage.ApplyUpdates();
+    }
+
+private:
+    bench::ScratchDb db_;
+    int filled_ = 0;
+};
+
+int crMrwBenchRuns = 5;
+CrMrwBenchDb* crMrwBenchDb = nullptr;
+
+std::unique_ptr<TCRMRWForm> CrMrwBenchWindow()
+{
+    auto form = std::make_unique<TCRMRWForm>();
+    form->resize(1100, 760);
+    form->show();
+    QApplication::processEvents();
+    form->SwitchView(-5);
+    return form;
+}
+
+void CrMrwBenchSave(int receipts)
+{
+    crMrwBenchDb->FillTo(receipts);
+    std::unique_ptr<TCRMRWForm> form = CrMrwBenchWindow();
+    std::vector<double> times;
+    // One save first: statements prepare and the caches fill.
+    for (int i = 0; i <= crMrwBenchRuns; ++i) {
+        form->actNewExecute();
+        TCRReceipt& receipt = form->ReceiptRules()->Receipt();
+        for (int line = 0; line < 20; ++line) {
+            TCrReceiptDetailEntry& entry = *receipt.CRReceiptDetails().AddLine();
+            entry.SetTransactionCode("NONE");
+            entry.SetAmount(qor::Money::fromUnits(5));
+        }
+        receipt.SetCashAmountPaid(qor::Money::fromUnits(100));
+        const auto t0 = bench::Clock::now();
+        form->actSaveExecute();
+        if (i > 0) times.push_back(bench::Seconds(t0));
+    }
+    const double t = bench::Median(times);
+    bench::Figures()["save@" + std::to_string(receipts)] = t;
+    std::printf("  %8d receipts: save of 20 lines, median %9.3f ms\n", receipts, t * 1e3);
+}
+
+void CrMrwBenchOpen(int receipts)
+{
+    crMrwBenchDb->FillTo(receipts);
+    std::unique_ptr<TCRMRWForm> form = CrMrwBenchWindow();
+    std::vector<double> times;
+    const int rows = form->ListView()->topLevelItemCount();
+    for (int i = 0; i <= crMrwBenchRuns; ++i) {
+        const auto t0 = bench::Clock::now();
+        form->SelectListRow((i * 7) % std::max(rows, 1));
+        form->Rollout().Collapse();
+        form->ShowCurrent();
+        if (TCRReceiptBusinessRules* rules = form->ReceiptRules()) {
+            (void)rules->Receipt().CRReceiptDetails().Count();
+            (void)rules->Receipt().GLPreview().Count();
+        }
+        QApplication::processEvents();
+        if (i > 0) times.push_back(bench::Seconds(t0));
+        form->Rollout().Expand();
+    }
+    const double t = bench::Median(times);
+    bench::Figures()["open@" + std::to_string(receipts)] = t;
+    std::printf("  %8d receipts: open from the list, median %9.3f ms\n", receipts, t * 1e3);
+}
+
+void BM_ReceiptsWindowSave(benchmark::State& state)
+{
+    bench::RunMeasure(state, &CrMrwBenchSave);
+}
+void BM_ReceiptsWindowOpen(benchmark::State& state)
+{
+    bench::RunMeasure(state, &CrMrwBenchOpen);
+}
+BENCHMARK(BM_ReceiptsWindowSave)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceiptsWindowOpen)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    crMrwBenchRuns = bench::RunsOption(argc, argv, 5);
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("qor-mrw-bench-" + std::to_string(QCoreApplication::applicationPid()));
+    std::filesystem::create_directories(folder);
+    TVelnorIniFile user((folder / "user.ini").string(), "Usr");
+    TCRUserOption::SetFile(&user);
+    TCRUserOption::WriteDefaultDepartment("Clerk");
+    TCRUserOption::WriteDefaultPaymentType("Cash");
+    TCRUserOption::WritePrintReceiptOption(TCrPrintReceiptOption::proNever);
+    TQorScriptedDialogPresenter presenter;
+    TScopedDialogPresenter scoped(presenter);
+    SetRollupScreenWidthProvider([](const QWidget*) { return 1280; });
+    RegisterCrReceiptListForms();
+    RegisterCrReceiptsWindowForms();
+    CrMrwBenchDb db;
+    crMrwBenchDb = &db;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    TCRUserOption::SetFile(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    std::printf("\nReceipts window, 1,000,000 / 10,000 stored receipts:\n");
+    bench::ReportRatio("save", "save", 10000, 1000000, 1.5);
+    bench::ReportRatio("open", "open", 10000, 1000000, 2);
+    return 0;
+}
