@@ -153,7 +153,8 @@ void TCRListDepositReceipt::DepositDateAndKey(std::string& dateText, std::string
     depositKey.clear();
     KYDao::TStorage& storage = KYDao::SuiteStorage();
     const TCrDepositDetails* details = storage.FetchCrDepositDetailsFirstPage(
-        2147483647, "Cr_Receipt_ID = " + std::to_string(CrReceiptId()), "CR_DEPOSIT_DETAIL_ID");
+        2147483647, "Cr_Receipt_ID = " + std::to_string(CrReceiptId()),
+        CrSortedKeyOrder("CR_DEPOSIT_DETAIL_ID"));
     for (int i = 0; details && i < details->Count(); ++i) {
         const auto* detail = static_cast<const TCustomCrDepositDetail*>(details->ModelAt(i));
         const TCustomCrDeposit* deposit = storage.FindCrDeposit(detail->CrDepositId());
