@@ -37,7 +37,7 @@ public:
             "STATUS_CODE, DESCR, STATUS_CODE_UPPER) values (:i, 'Status ' || :i, 'Receipt status ' || :i, 'STATUS ' || "
             ":i); "
             "i = i + 1; end i = 1; "
-            "while (i <= 3) do begin insert into CR_PAYMENT_CODES (CR_PAYMENT_CODE_ID, DEFAULT_STATUS_CODE_ID, "
+            "while (i <= 3) do begin update or insert into CR_PAYMENT_CODES (CR_PAYMENT_CODE_ID, DEFAULT_STATUS_CODE_ID, "
             "PAYMENT_CODE, DESCR, PAYMENT_CODE_UPPER) values (:i, :i, 'Code ' || :i, 'Payment code ' || :i, "
             "'CODE ' || :i); i = i + 1; end i = 1; "
             "while (i <= 8) do begin insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, "

@@ -135,30 +135,16 @@ void BM_ReceiptList(benchmark::State& state)
     }
 }
 
-int CrListBenchOption(int& argc, char** argv, const std::string& name, int fallback, std::string* text = nullptr)
-{
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a != name && a.rfind(name + "=", 0) != 0) continue;
-        const std::string value = a.size() > name.size() ? a.substr(name.size() + 1) : std::string("1");
-        for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-        --argc;
-        if (text) *text = value;
-        return text ? 0 : std::stoi(value);
-    }
-    return fallback;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    crListBenchSmall = CrListBenchOption(argc, argv, "--small", 10000);
-    crListBenchLarge = CrListBenchOption(argc, argv, "--large", 1000000);
-    const int runCount = std::max(1, CrListBenchOption(argc, argv, "--runs", 3));
-    crListBenchPlans = CrListBenchOption(argc, argv, "--plans", 0) != 0;
-    CrListBenchOption(argc, argv, "--keep", 0, &crListBenchKeep);
+    crListBenchSmall = bench::IntOption(argc, argv, "--small", 10000);
+    crListBenchLarge = bench::IntOption(argc, argv, "--large", 1000000);
+    const int runCount = std::max(1, bench::IntOption(argc, argv, "--runs", 3));
+    crListBenchPlans = bench::IntOption(argc, argv, "--plans", 0) != 0;
+    bench::IntOption(argc, argv, "--keep", 0, &crListBenchKeep);
     crListBenchSmallDb = std::make_unique<bench::CrListReceiptsDb>(crListBenchSmall, crListBenchKeep);
     crListBenchLargeDb = std::make_unique<bench::CrListReceiptsDb>(crListBenchLarge, crListBenchKeep);
 
@@ -192,23 +178,14 @@ int main(int argc, char** argv)
                             f[k + large] / f[k + small]);
             }
     }
-    std::printf("\nratios over %zu runs (%d / %d receipts, target <= 2)\n", crListBenchRuns.size(), crListBenchLarge,
+    std::printf("\nratios over %zu runs (%d / %d receipts)\n", crListBenchRuns.size(), crListBenchLarge,
                 crListBenchSmall);
     for (const CrListBenchOrder& order : kCrListBenchOrders)
         for (const char* move : kCrListBenchMoves) {
             const std::string k = std::string(move) + "/" + order.name;
             std::vector<double> ratios;
-            std::string each;
-            for (CrListBenchFigures& f : crListBenchRuns) {
-                ratios.push_back(f[k + large] / f[k + small]);
-                char text[16];
-                std::snprintf(text, sizeof text, "%s%.2f", each.empty() ? "" : " ", ratios.back());
-                each += text;
-            }
-            std::vector<double> sorted = ratios;
-            std::sort(sorted.begin(), sorted.end());
-            std::printf("page %-16s median %6.2f  range %6.2f .. %-6.2f  (%s)\n", k.c_str(), bench::Median(ratios),
-                        sorted.front(), sorted.back(), each.c_str());
+            for (CrListBenchFigures& f : crListBenchRuns) ratios.push_back(f[k + large] / f[k + small]);
+            bench::PrintRatios("page " + k, ratios, 2);
         }
     TCRUserOption::SetFile(nullptr);
     userOptions.reset();

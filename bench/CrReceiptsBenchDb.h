@@ -2,12 +2,13 @@
 // The receipt benchmarks' database: the program's schema with the code
 // tables one department's receipts need (department 5 "Clerk", a bank
 // account, the summary code WATER, payment type 6, the transaction code
-// NONE), filled in steps with stored receipts of one line each (with its
-// distribution, bank row and check row, as a saved receipt has them), and the
-// suite storage opened on it under posting "d". The receipts the
-// benchmarks save and work on take keys and numbers above every size
-// filled. The user's options live in a file of the scratch folder (default
-// department "Clerk").
+// NONE), filled with n deposited receipts of one line each (with its
+// distribution, bank row and check row, as a saved receipt has them); the
+// suite storage opens on it under posting "d". The receipts the benchmarks
+// save and work on take keys and numbers above the filled ones. The user's
+// options live in a file of the temporary folder (default department
+// "Clerk").
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,7 @@
 
 #include "BBBanks.h"
 #include "BenchDb.h"
+#include "BenchRatios.h"
 #include "CRDepartmentBusinessRules.h"
 #include "CROptionBusinessRules.h"
 #include "CRPaymentTypeBusinessRules.h"
@@ -43,9 +45,15 @@ class CrReceiptsBenchDb {
 public:
     static constexpr int kAbove = 2000000;
 
-    // `fillerStatus`: the status key of the filled receipts.
-    CrReceiptsBenchDb(const std::string& tag, int fillerStatus) : db_(tag, false), fillerStatus_(fillerStatus)
+    // A database of `receipts` stored receipts, made and filled unless
+    // `keepDir` already holds it (receipts_<n>.fdb; kept there when given).
+    CrReceiptsBenchDb(int receipts, const std::string& keepDir)
+        : db_("receipts", false,
+              keepDir.empty() ? std::string() : keepDir + "/receipts_" + std::to_string(receipts) + ".fdb"),
+          receipts_(receipts)
     {
+        if (!db_.Fresh()) return;
+        const auto t0 = Clock::now();
         fb::Attachment a;
         a.connect(db_.params());
         for (const std::string& script : ListedScripts()) RunScript(a, script);
@@ -73,57 +81,26 @@ public:
                  "CR_REPORTING_CAT_ID, CR_SUMMARY_ID, DESCR, AMT_PCT) values (131, 13, 1, 1, 'row', 0)",
              })
             a.executeImmediate(sql);
-        a.disconnect();
-        options_ = std::make_unique<TVelnorIniFile>(
-            (std::filesystem::path(db_.params().database).parent_path() / "user.ini").string(), "Usr");
-        TCRUserOption::SetFile(options_.get());
-        TCRUserOption::WriteDefaultDepartment("Clerk");
-        KYDao::TStorage& storage = KYDao::SuiteStorage();
-        RegisterCrOptionClass(storage);
-        RegisterBankClasses(storage);
-        RegisterCrCodeClasses(storage);
-        RegisterCrDepartmentClass(storage);
-        RegisterCrPaymentTypeClasses(storage);
-        RegisterCrReceiptClasses(storage);
-        storage.SetConnectParams(db_.params());
-    }
-    ~CrReceiptsBenchDb()
-    {
-        KYDao::SuiteStorage().Close();
-        TCRUserOption::SetFile(nullptr);
-    }
-    CrReceiptsBenchDb(const CrReceiptsBenchDb&) = delete;
-    CrReceiptsBenchDb& operator=(const CrReceiptsBenchDb&) = delete;
-
-    const fb::ConnectParams& params() const { return db_.params(); }
-
-    // Stored receipts (one line each) up to `count`, numbered from 1; the
-    // department and the generators continue after them.
-    void FillTo(int count)
-    {
-        KYDao::TStorage& storage = KYDao::SuiteStorage();
-        if (storage.Active()) storage.Close();
-        fb::Attachment a;
-        a.connect(db_.params());
-        const std::string from = std::to_string(filled_ + 1), to = std::to_string(count);
-        a.executeImmediate(
-            "execute block as declare i integer = " + from + "; begin while (i <= " + to +
-            ") do begin "
-            "insert into CR_RECEIPTS (CR_RECEIPT_ID, RECEIPT_NUM, PAYMENT_DATE, CR_DEPT_ID, AMOUNT_DUE, "
-            "CR_PAYMENT_TYPE_ID, CR_RECEIPT_STATUS_CODE_ID) values (:i, :i, '2025-12-01', 5, 10, 6, " +
-            std::to_string(fillerStatus_) +
-            "); "
-            "insert into CR_RECEIPT_DETAILS (CR_RECEIPT_DETAIL_ID, CR_RECEIPT_ID, CR_TRANSACTION_CODE_ID, "
-            "QUANTITY, AMOUNT) values (:i, :i, 13, 1, 10); "
-            "insert into CR_RECEIPT_DETAIL_DISTS (CR_RECEIPT_DETAIL_DIST_ID, CR_RECEIPT_DETAIL_ID, CR_SUMMARY_ID, "
-            "CR_REPORTING_CAT_ID, QUANTITY, AMOUNT) values (:i, :i, 1, 1, 1, 10); "
-            "insert into CR_RECEIPT_BANKS (CR_RECEIPTS_BANKS_ID, CR_RECEIPT_ID, BANK_ID, BANK_ACCOUNT_CODE, "
-            "DEPOSIT_AMT) values (:i, :i, 1, 'GEN', 10); "
-            "insert into CR_RECEIPT_CHECK_DETAILS (CR_RECEIPT_CHECK_DETAIL_ID, CR_RECEIPT_ID, CHECK_NUMBER, "
-            "AMOUNT) values (:i, :i, :i, 10); i = i + 1; end end");
+        for (int from = 1; from <= receipts; from += 100000) {
+            const int to = std::min(receipts, from + 99999);
+            a.executeImmediate(
+                "execute block as declare i integer = " + std::to_string(from) +
+                "; begin while (i <= " + std::to_string(to) +
+                ") do begin "
+                "insert into CR_RECEIPTS (CR_RECEIPT_ID, RECEIPT_NUM, PAYMENT_DATE, CR_DEPT_ID, AMOUNT_DUE, "
+                "CR_PAYMENT_TYPE_ID, CR_RECEIPT_STATUS_CODE_ID) values (:i, :i, '2025-12-01', 5, 10, 6, 2); "
+                "insert into CR_RECEIPT_DETAILS (CR_RECEIPT_DETAIL_ID, CR_RECEIPT_ID, CR_TRANSACTION_CODE_ID, "
+                "QUANTITY, AMOUNT) values (:i, :i, 13, 1, 10); "
+                "insert into CR_RECEIPT_DETAIL_DISTS (CR_RECEIPT_DETAIL_DIST_ID, CR_RECEIPT_DETAIL_ID, "
+                "CR_SUMMARY_ID, CR_REPORTING_CAT_ID, QUANTITY, AMOUNT) values (:i, :i, 1, 1, 1, 10); "
+                "insert into CR_RECEIPT_BANKS (CR_RECEIPTS_BANKS_ID, CR_RECEIPT_ID, BANK_ID, BANK_ACCOUNT_CODE, "
+                "DEPOSIT_AMT) values (:i, :i, 1, 'GEN', 10); "
+                "insert into CR_RECEIPT_CHECK_DETAILS (CR_RECEIPT_CHECK_DETAIL_ID, CR_RECEIPT_ID, CHECK_NUMBER, "
+                "AMOUNT) values (:i, :i, :i, 10); i = i + 1; end end");
+        }
         // The benchmarks' own receipts take keys and numbers above every
         // size filled.
-        const std::string next = std::to_string(kAbove + count);
+        const std::string next = std::to_string(kAbove + receipts);
         a.executeImmediate("alter sequence cr_receipts_ids restart with " + next);
         for (const char* sequence : {"cr_receipt_details_ids", "cr_receipt_detail_dists_ids", "cr_receipt_banks_ids",
                                      "cr_receipt_check_details_ids"})
@@ -136,11 +113,50 @@ public:
             "where rdb$relation_name starting with 'CR_' into :name do execute statement 'set statistics index ' "
             "|| :name; end");
         a.disconnect();
-        filled_ = count;
+        db_.Keep();
+        std::printf("filled %d receipts in %.1f s\n", receipts, Seconds(t0));
+    }
+    CrReceiptsBenchDb(const CrReceiptsBenchDb&) = delete;
+    CrReceiptsBenchDb& operator=(const CrReceiptsBenchDb&) = delete;
+
+    const fb::ConnectParams& params() const { return db_.params(); }
+    int Receipts() const { return receipts_; }
+
+    // The suite storage on this database, posting per deposit.
+    void Open()
+    {
+        KYDao::TStorage& storage = KYDao::SuiteStorage();
+        storage.SetConnectParams(db_.params());
         storage.Open();
-        TCROption* options = CurrentCrOption();
-        options->SetGlPostOption("d");
+        CurrentCrOption()->SetGlPostOption("d");
         storage.ApplyUpdates();
+    }
+    static void Close()
+    {
+        KYDao::SuiteStorage().CancelUpdates();
+        KYDao::SuiteStorage().Close();
+    }
+
+    // The storage's classes and the user's options (default department
+    // "Clerk") in a file of the temporary folder, for the process.
+    static void SetUpProcess()
+    {
+        KYDao::TStorage& storage = KYDao::SuiteStorage();
+        RegisterCrOptionClass(storage);
+        RegisterBankClasses(storage);
+        RegisterCrCodeClasses(storage);
+        RegisterCrDepartmentClass(storage);
+        RegisterCrPaymentTypeClasses(storage);
+        RegisterCrReceiptClasses(storage);
+        UserOptions() = std::make_unique<TVelnorIniFile>(UserOptionsPath(), "Usr");
+        TCRUserOption::SetFile(UserOptions().get());
+        TCRUserOption::WriteDefaultDepartment("Clerk");
+    }
+    static void TearDownProcess()
+    {
+        TCRUserOption::SetFile(nullptr);
+        UserOptions().reset();
+        std::filesystem::remove(UserOptionsPath());
     }
 
     // A receipt of `lines` lines of 5.00 paid by check, not deposited,
@@ -170,10 +186,19 @@ public:
     }
 
 private:
+    static std::unique_ptr<TVelnorIniFile>& UserOptions()
+    {
+        static std::unique_ptr<TVelnorIniFile> file;
+        return file;
+    }
+    static std::string UserOptionsPath()
+    {
+        return (std::filesystem::temp_directory_path() / ("qor_receipts_bench_" + std::to_string(::getpid()) + ".ini"))
+            .string();
+    }
+
     ScratchDb db_;
-    int fillerStatus_;
-    int filled_ = 0;
-    std::unique_ptr<TVelnorIniFile> options_;
+    int receipts_;
 };
 
 // Prints the server's plan of every distinct SELECT the storage sends while
