@@ -53,6 +53,23 @@ inline int RunsOption(int argc, char** argv, int fallback)
     return runs;
 }
 
+// The value of "--name=N" (or a bare "--name": 1) among the program's
+// arguments, taken out of them; fallback without it. With `text` the value is
+// stored there as given (and 0 answered).
+inline int IntOption(int& argc, char** argv, const std::string& name, int fallback, std::string* text = nullptr)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a != name && a.rfind(name + "=", 0) != 0) continue;
+        const std::string value = a.size() > name.size() ? a.substr(name.size() + 1) : std::string("1");
+        for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+        --argc;
+        if (text) *text = value;
+        return text ? 0 : std::atoi(value.c_str());
+    }
+    return fallback;
+}
+
 class ScratchDb {
 public:
     // Without forced writes the runs measure the engine, not the disk's

@@ -61,4 +61,21 @@ inline void ReportRatio(const char* what, const std::string& key, int small, int
                 b * 1000, a > 0 ? b / a : 0.0, target);
 }
 
+// The median and range of one ratio over the runs of a process, each run's
+// figure after them.
+inline void PrintRatios(const std::string& label, const std::vector<double>& ratios, double target)
+{
+    if (ratios.empty()) return;
+    std::vector<double> sorted = ratios;
+    std::sort(sorted.begin(), sorted.end());
+    std::string each;
+    for (double r : ratios) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%s%.2f", each.empty() ? "" : " ", r);
+        each += text;
+    }
+    std::printf("%-24s median %6.2f  range %6.2f .. %-6.2f (%s)  target <= %.0f\n", label.c_str(), Median(ratios),
+                sorted.front(), sorted.back(), each.c_str(), target);
+}
+
 }  // namespace bench

@@ -155,7 +155,8 @@ void TCRListDepositReceipt::DepositDateAndKey(std::string& dateText, std::string
     depositKey.clear();
     KYDao::TStorage& storage = KYDao::SuiteStorage();
     const TCrDepositDetails* details = storage.FetchCrDepositDetailsFirstPage(
-        2147483647, "Cr_Receipt_ID = " + kydao::integerLiteral(CrReceiptId()), "CR_DEPOSIT_DETAIL_ID");
+        2147483647, "Cr_Receipt_ID = " + kydao::integerLiteral(CrReceiptId()),
+        CrSortedKeyOrder("CR_DEPOSIT_DETAIL_ID"));
     for (int i = 0; details && i < details->Count(); ++i) {
         const auto* detail = static_cast<const TCustomCrDepositDetail*>(details->ModelAt(i));
         const TCRDeposit* deposit = TCRDeposit::FindDeposit(detail->CrDepositId());

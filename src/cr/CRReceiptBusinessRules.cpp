@@ -87,7 +87,8 @@ bool TCRReceipt::ReceiptNumberUsed(int32_t deptId, int32_t number)
 {
     KYDao::TStorage& storage = KYDao::SuiteStorage();
     const TCrReceipts* stored = storage.FetchCrReceiptsFirstPage(
-        INT32_MAX, "Cr_Dept_ID = " + std::to_string(deptId) + " and Receipt_Num = " + std::to_string(number), "");
+        INT32_MAX, "Cr_Dept_ID = " + std::to_string(deptId) + " and Receipt_Num = " + std::to_string(number),
+        CrSortedKeyOrder("CR_RECEIPT_ID"));
     if (stored->Count() > 0) return true;
     TCrReceipts& working = storage.CrReceiptsWorking();
     for (int i = 0; i < working.Count(); ++i)
@@ -552,7 +553,7 @@ TCrReceiptBanks& TCRReceipt::CrReceiptBanks()
 {
     if (!banks_)
         banks_ = KYDao::SuiteStorage().FetchCrReceiptBanksFirstPage(
-            INT32_MAX, " Cr_Receipt_ID = " + std::to_string(CrReceiptId()), "");
+            INT32_MAX, " Cr_Receipt_ID = " + std::to_string(CrReceiptId()), CrSortedKeyOrder("CR_RECEIPTS_BANKS_ID"));
     return *banks_;
 }
 

@@ -29,6 +29,16 @@ class TCrReceiptDetailDistEntries;
 class TCrReceiptLoadGLPreview;
 class TCrConsolidation;
 
+// The ORDER BY of rows found through another index than their key's (the
+// lines of one receipt, the rows of one line, a receipt by department and
+// number): the key as an expression, so the server finds the few rows through
+// that index and sorts them. Ordered by the bare key it walks the key index of
+// the whole table in order and tests every row against the other index.
+inline std::string CrSortedKeyOrder(std::string_view keyColumn)
+{
+    return std::string(keyColumn) + " + 0";
+}
+
 class TCRReceipt : public TCustomCrReceipt, public IQorExposePK {
 public:
     static const ModelClass Class;

@@ -56,7 +56,7 @@ TCustomCrReceiptBank* TCRReceiptBank::FindByReceiptBankAccount(int32_t receiptId
         1,
         " cr_receipt_id = " + kydao::integerLiteral(receiptId) + " and Bank_ID = " + kydao::integerLiteral(bankId) +
             " and Bank_Account_Code = " + kydao::textLiteral(bankAccountCode),
-        "")));
+        CrSortedKeyOrder("CR_RECEIPTS_BANKS_ID"))));
 }
 
 const TPropertyTable& TCRReceiptDetail::PublishedProperties() const
@@ -89,7 +89,7 @@ TCrReceiptDetailDists& TCRReceiptDetail::CRReceiptDetailDists()
     if (!dists_)
         dists_ = KYDao::SuiteStorage().FetchCrReceiptDetailDistsFirstPage(
             INT32_MAX, "CR_RECEIPT_DETAIL_ID = " + kydao::integerLiteral(CrReceiptDetailId()),
-            "CR_RECEIPT_DETAIL_DIST_ID");
+            CrSortedKeyOrder("CR_RECEIPT_DETAIL_DIST_ID"));
     return *dists_;
 }
 
@@ -240,7 +240,8 @@ void TCrReceiptDetailReaderCash::Execute(TCRReceipt& receipt)
 {
     TCrReceiptDetailEntries& lines = receipt.ReplaceDetails(std::make_unique<TCrReceiptDetailEntries>(&receipt));
     TCrReceiptDetails* rows = KYDao::SuiteStorage().FetchCrReceiptDetailsFirstPage(
-        INT32_MAX, "Cr_Receipt_ID = " + kydao::integerLiteral(receipt.CrReceiptId()), "CR_RECEIPT_DETAIL_ID");
+        INT32_MAX, "Cr_Receipt_ID = " + kydao::integerLiteral(receipt.CrReceiptId()),
+        CrSortedKeyOrder("CR_RECEIPT_DETAIL_ID"));
     for (int i = 0; i < rows->Count(); ++i) {
         auto* row = dynamic_cast<TCRReceiptDetail*>(rows->ModelAt(i));
         if (!row) continue;

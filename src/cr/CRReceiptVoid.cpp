@@ -47,7 +47,8 @@ std::string CrVoidKeyFilter(const char* column, int32_t key)
 TCrDepositDetails& CrVoidLiveDepositRows(int32_t receiptId)
 {
     return *KYDao::SuiteStorage().FetchCrDepositDetailsFirstPage(
-        INT32_MAX, CrVoidKeyFilter("Cr_Receipt_ID", receiptId) + " and ReceiptVoidedYn = 'n'", "");
+        INT32_MAX, CrVoidKeyFilter("Cr_Receipt_ID", receiptId) + " and ReceiptVoidedYn = 'n'",
+        CrSortedKeyOrder("CR_DEPOSIT_DETAIL_ID"));
 }
 
 // A flag set for the length of a step, back also on an exception.
@@ -252,7 +253,8 @@ TCRReceipt* TCrReceiptUtils::MakeReversingReceipt(TCRReceipt& receipt, const std
         return list;
     };
     const auto checks =
-        snapshot(*storage.FetchCrReceiptCheckDetailsFirstPage(INT32_MAX, CrVoidKeyFilter("cr_receipt_id", oldKey), ""));
+        snapshot(*storage.FetchCrReceiptCheckDetailsFirstPage(INT32_MAX, CrVoidKeyFilter("cr_receipt_id", oldKey),
+                                                             CrSortedKeyOrder("CR_RECEIPT_CHECK_DETAIL_ID")));
     for (kydao::TTableModel* model : checks) {
         auto* row = static_cast<TCustomCrReceiptCheckDetail*>(storage.CrReceiptCheckDetailsWorking().AddModel());
         row->CopyValues(*model);
@@ -268,11 +270,13 @@ TCRReceipt* TCrReceiptUtils::MakeReversingReceipt(TCRReceipt& receipt, const std
         row->SetDepositAmt(-row->DepositAmt());
     }
     const auto details =
-        snapshot(*storage.FetchCrReceiptDetailsFirstPage(INT32_MAX, CrVoidKeyFilter("cr_receipt_id", oldKey), ""));
+        snapshot(*storage.FetchCrReceiptDetailsFirstPage(INT32_MAX, CrVoidKeyFilter("cr_receipt_id", oldKey),
+                                                        CrSortedKeyOrder("CR_RECEIPT_DETAIL_ID")));
     for (kydao::TTableModel* model : details) {
         const auto& detail = static_cast<TCustomCrReceiptDetail&>(*model);
         const auto dists = snapshot(*storage.FetchCrReceiptDetailDistsFirstPage(
-            INT32_MAX, CrVoidKeyFilter("cr_receipt_detail_id", detail.CrReceiptDetailId()), ""));
+            INT32_MAX, CrVoidKeyFilter("cr_receipt_detail_id", detail.CrReceiptDetailId()),
+            CrSortedKeyOrder("CR_RECEIPT_DETAIL_DIST_ID")));
         auto* row = static_cast<TCustomCrReceiptDetail*>(storage.CrReceiptDetailsWorking().AddModel());
         row->CopyValues(*model);
         row->SetCrReceiptDetailId(storage.NextProvisionalCrReceiptDetailsKey());
@@ -406,7 +410,7 @@ void TCRReceipt::GuardTransmittedReceipt()
 {
     if (CurrentStatus() != TCrReceiptStatusEnum::esTransmitted) return;
     TCrDepositDetails& rows = *KYDao::SuiteStorage().FetchCrDepositDetailsFirstPage(
-        INT32_MAX, CrVoidKeyFilter("cr_receipt_id", CrReceiptId()), "");
+        INT32_MAX, CrVoidKeyFilter("cr_receipt_id", CrReceiptId()), CrSortedKeyOrder("CR_DEPOSIT_DETAIL_ID"));
     for (int i = 0; i < rows.Count(); ++i) {
         const TCRDeposit* deposit = TCRDeposit::FindDeposit(rows.ModelAt(i)->CrDepositId());
         if (!deposit) continue;

@@ -18,6 +18,9 @@
 #include "CRReceiptUtils.h"
 #include "CRReceiptVoid.h"
 #include "CrReceiptsTestDb.h"
+#include "FbAttachment.h"
+#include "FbStatement.h"
+#include "FbTransaction.h"
 #include "KYDao.h"
 #include "QorConversions.h"
 #include "QorTransactionDateRule.h"
@@ -563,3 +566,40 @@ TEST_F(CrReceiptVoid, AnEditVoidsTheOldReceiptAndSavesTheCopyInOneApply)
 }
 
 }  // namespace
+
+// The reads of a receipt's own rows (its lines and their distributions, its
+// bank and check rows, the deposit rows, the number test) find them through
+// the receipt's or the line's index and sort the few rows found: none walks
+// the key index of its whole table in order, which grows with every receipt
+// stored.
+TEST_F(CrReceiptVoid, ReadsOfAReceiptsRowsNeverWalkTheKeyIndexOfTheirTable)
+{
+    const int id = SavedReceipt(TCrReceiptStatusEnum::esNotDeposited);
+    storage.CancelUpdates();
+    std::vector<std::string> sent;
+    storage.Database().setTraceHook([&](const fb::TraceEvent& e) {
+        if (e.kind == fb::TraceKind::Execute && e.text.find("select") != std::string::npos) sent.push_back(e.text);
+    });
+    TCRReceipt& receipt = Read(id);
+    receipt.CRReceiptDetails();
+    receipt.CrReceiptBanks();
+    TCRReceiptBusinessRules rules(receipt, std::make_unique<CrVoidTestDateRule>());
+    ASSERT_TRUE(rules.VoidOrReturn());
+    storage.Database().setTraceHook(nullptr);
+
+    fb::Attachment other;
+    other.connect(db.params());
+    fb::Transaction tr(other);
+    tr.start();
+    std::string plans;
+    for (const std::string& text : sent) {
+        fb::Statement q(tr);
+        q.prepare(text);
+        plans += q.plan() + "\n";
+    }
+    tr.commit();
+    for (const std::string table : {"CR_RECEIPTS", "CR_RECEIPT_DETAILS", "CR_RECEIPT_DETAIL_DISTS", "CR_RECEIPT_BANKS",
+                                    "CR_RECEIPT_CHECK_DETAILS", "CR_DEPOSIT_DETAILS"})
+        EXPECT_EQ(plans.find("ORDER " + table + "_PK INDEX"), std::string::npos) << plans;
+    EXPECT_NE(plans.find("SORT (CR_RECEIPT_DETAIL_DISTS INDEX (CR_RCPTDIST_DETAIL_FK))"), std::string::npos) << plans;
+}
