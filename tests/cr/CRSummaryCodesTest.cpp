@@ -14,6 +14,7 @@
 #include "QorExceptions.h"
 #include "QorGridView.h"
 #include "bbBankAccountFundsFrm.h"
+#include <QLineEdit>
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "QorDialogs.h"
 #include "QorIbxModels.h"
 #include "QorLockWindow.h"
+#include "QorText.h"
 
 namespace {
 
