@@ -107,6 +107,10 @@ TEST_F(ListIndexPlans, ReceiptPagesByPayerNameAndPaymentDateWalkTheirIndexes)
                                        "Payment_Date desc, Receipt_Num desc");
     });
     EXPECT_NE(compound.find("ORDER IX_CR_RECEIPTS_PAYDATE_NUM_DESC,"), std::string::npos) << compound;
+    // Its last page reads the order inverted, earliest payment first.
+    const std::string compoundLast =
+        PlanOfPage([&] { s.FetchCrListReceiptsLastPage(61, "1=1", "Payment_Date ASC , Receipt_Num ASC "); });
+    ExpectIndexWalk(compoundLast, "IX_CR_RECEIPTS_PAYDATE_NUM", "CR_RECEIPTS");
 }
 
 TEST_F(ListIndexPlans, PayerAndTransactionCodePagesWalkTheirIndexes)
