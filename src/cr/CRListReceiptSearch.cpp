@@ -161,6 +161,14 @@ void TCRListReceiptSearch::KeyedPageWhere(const TCustomModel& model, std::string
         SetPage(Storage().FetchCrListReceiptsNextPage(before, PageSize(), PageClause(), sortFields));
 }
 
+bool TCRListReceiptSearch::PriorPageExists(const TCustomModel& firstModel, std::string_view sortProperties,
+                                           std::string_view sortFields)
+{
+    // The window names one shown column; the clause needs one property per
+    // order field (two for the compound date order).
+    return TKYSSearch::PriorPageExists(firstModel, KeysetProperties(sortFields, sortProperties), sortFields);
+}
+
 TCustomModel* TCRListReceiptSearch::DisplayModel(int row) const
 {
     const int count = PageCount();

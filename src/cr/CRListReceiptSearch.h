@@ -44,6 +44,8 @@ public:
                         std::string_view sortFields) override;
     void KeyedPageWhere(const TCustomModel& model, std::string_view sortProperties,
                         std::string_view sortFields) override;
+    bool PriorPageExists(const TCustomModel& firstModel, std::string_view sortProperties,
+                         std::string_view sortFields) override;
     // The suite's operators, turned once more after a prior move in the
     // compound order.
     void CompareOperators(TQORSearchDirection direction, bool descending, std::string& inclusive,

@@ -203,6 +203,22 @@ TEST_F(CrReceiptSearch, MovesRecordTheirOrderAndDirection)
     EXPECT_NE(search.PageClause().find("Customer_Name_Upper = 'NG 100%%'"), std::string::npos) << search.PageClause();
 }
 
+// Coming back to the page after a save asks with the window's one shown
+// property, also in the two-column date order.
+TEST_F(CrReceiptSearch, ReturnToTheSavedPageInEveryOrder)
+{
+    StoreThousand();
+    for (const CrRsOrder& order : kCrRsOrders) {
+        SCOPED_TRACE(order.fields);
+        TCRListReceiptSearch search(&storage);
+        search.SetPageSize(5);
+        search.ApplyFilter("1=1", order.fields);
+        EXPECT_NO_THROW(search.KeyedPageWhere(*search.DisplayModel(0), order.property, order.fields));
+        ASSERT_GT(search.PageCount(), 0);
+        EXPECT_NO_THROW(search.PriorPageExists(*search.DisplayModel(0), order.property, order.fields));
+    }
+}
+
 TEST_F(CrReceiptSearch, ViewServicesOverARowAndItsReceipt)
 {
     StoreThousand();

@@ -591,7 +591,7 @@ TEST_F(CrReceiptsWindow, RefreshListWithPendingChangesCommitsNothing)
 // order stops in the page search ("Must have same number of fields and
 // properties"); the edit itself (void, copy, memos, checks) is checked up to
 // the save.
-TEST_F(CrReceiptsWindow, DISABLED_AnEditVoidsTheOldReceiptAndSavesTheCopyWithItsMemos)
+TEST_F(CrReceiptsWindow, AnEditVoidsTheOldReceiptAndSavesTheCopyWithItsMemos)
 {
     qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
     Exec("update CR_DEPARTMENTS set NEXT_RCPT_NUM = 20 where CR_DEPT_ID = 5");
