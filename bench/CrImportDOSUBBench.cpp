@@ -25,6 +25,7 @@
 #include "CRImportDOSUBUnit.h"
 #include "CRPaymentTypeBusinessRules.h"
 #include "CRReceiptBusinessRules.h"
+#include "CRSummaryCodes.h"
 #include "FbAttachment.h"
 #include "KYDao.h"
 
