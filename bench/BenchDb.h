@@ -42,6 +42,21 @@ inline std::vector<std::string> ListedScripts()
     return scripts;
 }
 
+// The program's schema on a fresh database, then `rows` (the code rows a
+// benchmark needs).
+inline void FillSchema(fb::Attachment& a, const std::vector<std::string>& rows)
+{
+    for (const std::string& script : ListedScripts()) RunScript(a, script);
+    for (const std::string& sql : rows) a.executeImmediate(sql);
+}
+inline void FillSchema(const fb::ConnectParams& params, const std::vector<std::string>& rows)
+{
+    fb::Attachment a;
+    a.connect(params);
+    FillSchema(a, rows);
+    a.disconnect();
+}
+
 // The value of "--runs=N" among the program's arguments; fallback without it.
 inline int RunsOption(int argc, char** argv, int fallback)
 {

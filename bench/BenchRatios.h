@@ -4,6 +4,7 @@
 // and the printed ratio of two sizes against its target.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -16,6 +17,14 @@
 namespace bench {
 
 using Clock = std::chrono::steady_clock;
+
+// The process's peak resident memory so far, in KB.
+inline long PeakKb()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
 
 // Median seconds by "what@size".
 inline std::map<std::string, double>& Figures()
@@ -76,6 +85,39 @@ inline void PrintRatios(const std::string& label, const std::vector<double>& rat
     }
     std::printf("%-24s median %6.2f  range %6.2f .. %-6.2f (%s)  target <= %.0f\n", label.c_str(), Median(ratios),
                 sorted.front(), sorted.back(), each.c_str(), target);
+}
+
+// The paging benchmarks' pages, "move/order" for each order and move, in
+// the order they print.
+template <class Orders, class Moves>
+std::vector<std::string> PageKeys(const Orders& orders, const Moves& moves)
+{
+    std::vector<std::string> keys;
+    for (const auto& order : orders)
+        for (const char* move : moves) keys.push_back(std::string(move) + "/" + order.name);
+    return keys;
+}
+
+// One run's page figures: milliseconds at the small and the large size
+// (figures "page@size") and their ratio.
+inline void PrintPageRun(size_t run, std::map<std::string, double>& f, const std::vector<std::string>& pages, int small,
+                         int large, int width)
+{
+    const std::string s = "@" + std::to_string(small), l = "@" + std::to_string(large);
+    std::printf("\nrun %zu\n%-*s %12s %12s %8s\n", run, width, "page", "ms small", "ms large", "ratio");
+    for (const std::string& k : pages)
+        std::printf("%-*s %12.3f %12.3f %8.2f\n", width, k.c_str(), f[k + s] * 1000, f[k + l] * 1000,
+                    f[k + l] / f[k + s]);
+}
+
+// The large / small ratio of one page over the runs.
+inline std::vector<double> PageRatios(std::vector<std::map<std::string, double>>& runs, const std::string& page,
+                                      int small, int large)
+{
+    const std::string s = "@" + std::to_string(small), l = "@" + std::to_string(large);
+    std::vector<double> ratios;
+    for (auto& f : runs) ratios.push_back(f[page + l] / f[page + s]);
+    return ratios;
 }
 
 }  // namespace bench

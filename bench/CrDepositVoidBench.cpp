@@ -28,6 +28,7 @@
 #include "CRProcessDepositsStrategies.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRSummaryCodes.h"
+#include "CrReceiptsBenchDb.h"
 #include "FbAttachment.h"
 #include "KYDao.h"
 #include "KYSStoredProcDM.h"
@@ -37,57 +38,17 @@
 
 namespace {
 
-class CrDepositVoidBenchDateRule : public IQorTransactionDateValidator {
-public:
-    void Validate(const std::string&, qor::DateTime) override {}
-    bool InPriorYear() const override { return false; }
-};
-
 class CrDepositVoidBenchDb {
 public:
     CrDepositVoidBenchDb() : db_("deposit_void", false)
     {
-        fb::Attachment a;
-        a.connect(db_.params());
-        for (const std::string& script : bench::ListedScripts()) bench::RunScript(a, script);
-        for (const char* sql : {
-                 "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, DEPT_PREFIX, "
-                 "CONS_JRNL_ENRIES_YN) values (5, 'Clerk', 'CLERK', 'A', 'y')",
-                 "insert into GL_ACY_CYCLES (CYCLE_CODE, DESCRIPTION) values ('01', 'July to June')",
-                 "insert into GL_ACY_CYCLE_YEARS (CYCLE_CODE, OPEN_MDATE, CLOSE_MDATE) values ('01', '2025-07-01', "
-                 "'2026-07-01')",
-                 "insert into GL_CHT_FUNDS (FUND_CODE, DESCRIPTION, CYCLE_CODE) values ('100', 'General', '01')",
-                 "insert into BB_BANKS (BANK_ID, NAME) values (1, 'First National')",
-                 "insert into BB_BANK_ACCOUNTS (BANK_ID, BANK_ACCOUNT_CODE, FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
-                 "SUBACCOUNT_CODE, ACTIVE_YN, AGENCY_FUND) values (1, 'GEN', '100', '000', '10100', '000', 'y', 'n')",
-                 "insert into CR_SUMMARY_CODES (CR_SUMMARY_ID, BANK_ID, BANK_ACCOUNT_CODE, SUMMARY_CODE, "
-                 "SUMMARY_DESCR, DEBIT_FUND_CODE, DEBIT_ACTIVITY_CODE, DEBIT_ACCOUNT_CODE, DEBIT_SUBACCOUNT_CODE, "
-                 "CREDIT_FUND_CODE, CREDIT_ACTIVITY_CODE, CREDIT_ACCOUNT_CODE, CREDIT_SUBACCOUNT_CODE, ACTIVE_YN, "
-                 "SUMMARY_CODE_UPPER) values (1, 1, 'GEN', 'WATER', 'Water', '100', '000', '10100', '000', '100', "
-                 "'000', '40000', '000', 'y', 'WATER')",
-                 "insert into CR_REPORTING_CATS (CR_REPORTING_CAT_ID, REPORTING_CAT_CODE, REPORTING_CAT_DESCR, "
-                 "REPORTING_CAT_CODE_UPPER, ACTIVE_YN) values (1, 'Fees', 'Fees', 'FEES', 'y')",
-                 "insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, PAYMENT_TYPE_DESCR, "
-                 "ACTIVE_YN, PAYMENT_TYPE_CODE_UPPER, CR_PAYMENT_CODE_ID) values (6, 'Cash', 'Cash', 'y', 'CASH', 1)",
-                 "insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, CR_CALC_TYPE_ID, "
-                 "TRANS_CODE, TRANS_DESCR, ACTIVE_YN, TRANS_CODE_UPPER) values (13, 5, 3, 'NONE', 'Fees', 'y', "
-                 "'NONE')",
-                 "insert into CR_TRANSACTION_CODE_DETAILS (CR_TRANSACTION_CODE_DETAIL_ID, CR_TRANSACTION_CODE_ID, "
-                 "CR_REPORTING_CAT_ID, CR_SUMMARY_ID, DESCR, AMT_PCT) values (131, 13, 1, 1, 'row', 0)",
-             })
-            a.executeImmediate(sql);
-        a.disconnect();
+        bench::FillSchema(db_.params(), bench::CrBenchCodeRows(
+                                            ", CONS_JRNL_ENRIES_YN", ", 'y'",
+                                            {"insert into GL_ACY_CYCLE_YEARS (CYCLE_CODE, OPEN_MDATE, CLOSE_MDATE) "
+                                             "values ('01', '2025-07-01', '2026-07-01')"}));
         KYDao::TStorage& storage = KYDao::SuiteStorage();
-        RegisterCrOptionClass(storage);
-        RegisterBankClasses(storage);
-        RegisterCrCodeClasses(storage);
-        RegisterCrDepartmentClass(storage);
-        RegisterCrPaymentTypeClasses(storage);
-        RegisterCrReceiptClasses(storage);
-        storage.SetConnectParams(db_.params());
-        storage.Open();
-        CurrentCrOption()->SetGlPostOption("d");
-        storage.ApplyUpdates();
+        bench::CrBenchRegisterClasses(storage);
+        bench::CrReceiptsBenchDb::OpenOn(db_.params());
         procedures_ = std::make_unique<TKYSStoredProcDataModule>(storage);
         TCrConsolidationFactory::RegisterLedgerConsolidations();
     }
@@ -162,7 +123,7 @@ void CrDepositVoidBenchMeasure(int receipts)
             date = qor::DateTime(46006);
             return true;
         };
-        voider.DateRule = [] { return std::make_unique<CrDepositVoidBenchDateRule>(); };
+        voider.DateRule = [] { return std::make_unique<bench::CrBenchDateRule>(); };
         voider.UpdateStartingEntries = nullptr;
         if (!voider.Execute()) std::printf("  the void of deposit %d was not applied\n", id);
         if (i > 0) times.push_back(bench::Seconds(t0));

@@ -9,7 +9,6 @@
 // and the growth of the process's peak memory from the small to the large
 // transfer per added line (target <= 2 KB).
 #include <malloc.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "BenchDb.h"
+#include "BenchQuietLogger.h"
 #include "BenchRatios.h"
 #include "CRDepartmentBusinessRules.h"
 #include "CRImportDOSUBUnit.h"
@@ -28,22 +28,8 @@
 #include "CRSummaryCodes.h"
 #include "FbAttachment.h"
 #include "KYDao.h"
-#include "QorLoggers.h"
 
 namespace {
-
-// Only the run's own entries are written; a clean file has none worth timing.
-class CrImportDOSUBBenchLogger : public TQorCustomLogger {
-protected:
-    void WriteEntry(const std::string&, const std::string&) override {}
-};
-
-long crImportDOSUBBenchPeakKb()
-{
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
 
 std::string crImportDOSUBBenchFile(int lines)
 {
@@ -64,25 +50,20 @@ std::string crImportDOSUBBenchFile(int lines)
 double crImportDOSUBBenchTransfer(int lines)
 {
     bench::ScratchDb db("dosub", false);
-    {
-        fb::Attachment a;
-        a.connect(db.params());
-        for (const std::string& script : bench::ListedScripts()) bench::RunScript(a, script);
-        a.executeImmediate(
-            "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, NEXT_RCPT_NUM) values (1, "
-            "'Utilities', 'UTILITIES', 1)");
-        a.executeImmediate("insert into GL_ACY_CYCLES (CYCLE_CODE, DESCRIPTION) values ('01', 'July to June')");
-        a.executeImmediate(
-            "insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, PAYMENT_TYPE_DESCR, ACTIVE_YN, "
-            "PAYMENT_TYPE_CODE_UPPER, CR_PAYMENT_CODE_ID) values (6, 'Cash', 'Cash', 'y', 'CASH', 1)");
-        int id = 10;
-        for (const char* code : {"NONE", "SEWER"})
-            a.executeImmediate(
-                "insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, CR_CALC_TYPE_ID, TRANS_CODE, "
-                "TRANS_DESCR, ACTIVE_YN, TRANS_CODE_UPPER) values (" +
-                std::to_string(id++) + ", 1, 3, '" + code + "', 'Fees', 'y', '" + code + "')");
-        a.disconnect();
-    }
+    std::vector<std::string> rows{
+        "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, NEXT_RCPT_NUM) values (1, 'Utilities', "
+        "'UTILITIES', 1)",
+        "insert into GL_ACY_CYCLES (CYCLE_CODE, DESCRIPTION) values ('01', 'July to June')",
+        "insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, PAYMENT_TYPE_DESCR, ACTIVE_YN, "
+        "PAYMENT_TYPE_CODE_UPPER, CR_PAYMENT_CODE_ID) values (6, 'Cash', 'Cash', 'y', 'CASH', 1)",
+    };
+    int id = 10;
+    for (const char* code : {"NONE", "SEWER"})
+        rows.push_back(
+            "insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, CR_CALC_TYPE_ID, TRANS_CODE, "
+            "TRANS_DESCR, ACTIVE_YN, TRANS_CODE_UPPER) values (" +
+            std::to_string(id++) + ", 1, 3, '" + code + "', 'Fees', 'y', '" + code + "')");
+    bench::FillSchema(db.params(), rows);
     KYDao::TStorage& storage = KYDao::SuiteStorage();
     RegisterCrDepartmentClass(storage);
     RegisterCrPaymentTypeClasses(storage);
@@ -92,7 +73,7 @@ double crImportDOSUBBenchTransfer(int lines)
     storage.Open();
 
     const std::string file = crImportDOSUBBenchFile(lines);
-    CrImportDOSUBBenchLogger logger;
+    bench::QuietLogger logger;
     double seconds = 0;
     {
         TCRImportDOSUB importer(logger);
@@ -125,9 +106,9 @@ int main(int argc, char** argv)
     long peakSmall = 0, peakLarge = 0;
     for (int r = 0; r < runs; ++r) {
         small.push_back(crImportDOSUBBenchTransfer(10000));
-        if (r == 0) peakSmall = crImportDOSUBBenchPeakKb();
+        if (r == 0) peakSmall = bench::PeakKb();
         large.push_back(crImportDOSUBBenchTransfer(100000));
-        if (r == 0) peakLarge = crImportDOSUBBenchPeakKb();
+        if (r == 0) peakLarge = bench::PeakKb();
         std::printf("run %d   %8d: %10.4f ms %8d: %10.4f ms  ratio %6.2f\n", r + 1, 10000, small.back() * 1000, 100000,
                     large.back() * 1000, large.back() / small.back());
         std::fflush(stdout);

@@ -167,26 +167,13 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const std::string small = "@" + std::to_string(crListBenchSmall), large = "@" + std::to_string(crListBenchLarge);
-    for (size_t r = 0; r < crListBenchRuns.size(); ++r) {
-        CrListBenchFigures& f = crListBenchRuns[r];
-        std::printf("\nrun %zu\n%-16s %12s %12s %8s\n", r + 1, "page", "ms small", "ms large", "ratio");
-        for (const CrListBenchOrder& order : kCrListBenchOrders)
-            for (const char* move : kCrListBenchMoves) {
-                const std::string k = std::string(move) + "/" + order.name;
-                std::printf("%-16s %12.3f %12.3f %8.2f\n", k.c_str(), f[k + small] * 1000, f[k + large] * 1000,
-                            f[k + large] / f[k + small]);
-            }
-    }
+    const std::vector<std::string> pages = bench::PageKeys(kCrListBenchOrders, kCrListBenchMoves);
+    for (size_t r = 0; r < crListBenchRuns.size(); ++r)
+        bench::PrintPageRun(r + 1, crListBenchRuns[r], pages, crListBenchSmall, crListBenchLarge, 16);
     std::printf("\nratios over %zu runs (%d / %d receipts)\n", crListBenchRuns.size(), crListBenchLarge,
                 crListBenchSmall);
-    for (const CrListBenchOrder& order : kCrListBenchOrders)
-        for (const char* move : kCrListBenchMoves) {
-            const std::string k = std::string(move) + "/" + order.name;
-            std::vector<double> ratios;
-            for (CrListBenchFigures& f : crListBenchRuns) ratios.push_back(f[k + large] / f[k + small]);
-            bench::PrintRatios("page " + k, ratios, 2);
-        }
+    for (const std::string& k : pages)
+        bench::PrintRatios("page " + k, bench::PageRatios(crListBenchRuns, k, crListBenchSmall, crListBenchLarge), 2);
     TCRUserOption::SetFile(nullptr);
     userOptions.reset();
     std::filesystem::remove(options);

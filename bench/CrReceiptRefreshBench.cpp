@@ -33,8 +33,6 @@ constexpr int kCrRefreshBenchLines = 5;
 
 int crRefreshBenchPasses = 3;
 bool crRefreshBenchPlans = false;
-std::unique_ptr<bench::CrReceiptsBenchDb> crRefreshBenchSmall, crRefreshBenchLarge;
-std::vector<double> crRefreshBenchWall, crRefreshBenchCpu;
 
 int CrRefreshBenchPass()
 {
@@ -52,60 +50,23 @@ std::pair<double, double> CrRefreshBenchMeasure(bench::CrReceiptsBenchDb& db)
     const TCrRefreshSelection selection;
     for (int open = selection.Count(); open < kCrRefreshBenchOpen; ++open)
         bench::CrReceiptsBenchDb::SaveReceipt(kCrRefreshBenchLines);
-    std::vector<double> times, cpu;
-    for (int i = 0; i <= crRefreshBenchPasses; ++i) {
-        const auto t0 = bench::Clock::now();
-        const double c0 = bench::CpuSeconds();
-        CrRefreshBenchPass();
-        if (i == 0) continue;  // statements prepare and the caches fill
-        times.push_back(bench::Seconds(t0));
-        cpu.push_back(bench::CpuSeconds() - c0);
-    }
+    const auto [t, c] = bench::CrBenchMedians(
+        crRefreshBenchPasses, [] { return 0; }, [](int) { CrRefreshBenchPass(); });
     if (crRefreshBenchPlans) bench::PrintPlansOf(db.params(), [] { CrRefreshBenchPass(); });
     bench::CrReceiptsBenchDb::Close();
-    const double t = bench::Median(times), c = bench::Median(cpu);
     std::printf("  %8d receipts: refresh of %d open receipts, median %9.1f ms wall, %9.1f ms CPU\n", db.Receipts(),
                 kCrRefreshBenchOpen, t * 1e3, c * 1e3);
     return {t, c};
-}
-
-void BM_ReceiptRefresh(benchmark::State& state)
-{
-    for (auto _ : state) {
-        const auto t0 = bench::Clock::now();
-        const auto small = CrRefreshBenchMeasure(*crRefreshBenchSmall);
-        const auto large = CrRefreshBenchMeasure(*crRefreshBenchLarge);
-        crRefreshBenchWall.push_back(large.first / small.first);
-        crRefreshBenchCpu.push_back(large.second / small.second);
-        state.SetIterationTime(bench::Seconds(t0));
-    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const int runs = bench::IntOption(argc, argv, "--runs", 3);
     crRefreshBenchPasses = bench::IntOption(argc, argv, "--passes", 3);
     crRefreshBenchPlans = bench::IntOption(argc, argv, "--plans", 0) != 0;
-    std::string keep;
-    bench::IntOption(argc, argv, "--keep", 0, &keep);
-    bench::CrReceiptsBenchDb::SetUpProcess();
-    crRefreshBenchSmall = std::make_unique<bench::CrReceiptsBenchDb>(10000, keep);
-    crRefreshBenchLarge = std::make_unique<bench::CrReceiptsBenchDb>(1000000, keep);
-    benchmark::RegisterBenchmark("ReceiptRefresh", BM_ReceiptRefresh)
-        ->Iterations(runs)
-        ->UseManualTime()
-        ->Unit(benchmark::kSecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\nRefresh of %d open receipts, 1,000,000 / 10,000 stored receipts, %d runs:\n", kCrRefreshBenchOpen,
-                runs);
-    bench::PrintRatios("refresh, wall clock", crRefreshBenchWall, 2);
-    bench::PrintRatios("refresh, CPU clock", crRefreshBenchCpu, 2);
-    crRefreshBenchSmall.reset();
-    crRefreshBenchLarge.reset();
-    bench::CrReceiptsBenchDb::TearDownProcess();
+    bench::RunCrReceiptsRatioBench(argc, argv, "ReceiptRefresh", &CrRefreshBenchMeasure,
+                                   "Refresh of " + std::to_string(kCrRefreshBenchOpen) + " open receipts", "refresh",
+                                   2);
     return 0;
 }

@@ -27,8 +27,6 @@ namespace {
 
 int crVoidBenchVoids = 5;
 bool crVoidBenchPlans = false;
-std::unique_ptr<bench::CrReceiptsBenchDb> crVoidBenchSmall, crVoidBenchLarge;
-std::vector<double> crVoidBenchWall, crVoidBenchCpu;
 
 void CrVoidBenchOne(int id)
 {
@@ -40,63 +38,25 @@ void CrVoidBenchOne(int id)
 std::pair<double, double> CrVoidBenchMeasure(bench::CrReceiptsBenchDb& db)
 {
     db.Open();
-    std::vector<double> times, cpu;
-    for (int i = 0; i <= crVoidBenchVoids; ++i) {
-        const int id = bench::CrReceiptsBenchDb::SaveReceipt(20);
-        const auto t0 = bench::Clock::now();
-        const double c0 = bench::CpuSeconds();
-        CrVoidBenchOne(id);
-        if (i == 0) continue;  // statements prepare and the caches fill
-        times.push_back(bench::Seconds(t0));
-        cpu.push_back(bench::CpuSeconds() - c0);
-    }
+    const auto [t, c] = bench::CrBenchMedians(
+        crVoidBenchVoids, [] { return bench::CrReceiptsBenchDb::SaveReceipt(20); }, &CrVoidBenchOne);
     if (crVoidBenchPlans) {
         const int id = bench::CrReceiptsBenchDb::SaveReceipt(20);
         bench::PrintPlansOf(db.params(), [id] { CrVoidBenchOne(id); });
     }
     bench::CrReceiptsBenchDb::Close();
-    const double t = bench::Median(times), c = bench::Median(cpu);
     std::printf("  %8d receipts: void of 20 lines, median %9.3f ms wall, %9.3f ms CPU\n", db.Receipts(), t * 1e3,
                 c * 1e3);
     return {t, c};
-}
-
-void BM_ReceiptVoid(benchmark::State& state)
-{
-    for (auto _ : state) {
-        const auto t0 = bench::Clock::now();
-        const auto small = CrVoidBenchMeasure(*crVoidBenchSmall);
-        const auto large = CrVoidBenchMeasure(*crVoidBenchLarge);
-        crVoidBenchWall.push_back(large.first / small.first);
-        crVoidBenchCpu.push_back(large.second / small.second);
-        state.SetIterationTime(bench::Seconds(t0));
-    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const int runs = bench::IntOption(argc, argv, "--runs", 3);
     crVoidBenchVoids = bench::IntOption(argc, argv, "--voids", 5);
     crVoidBenchPlans = bench::IntOption(argc, argv, "--plans", 0) != 0;
-    std::string keep;
-    bench::IntOption(argc, argv, "--keep", 0, &keep);
-    bench::CrReceiptsBenchDb::SetUpProcess();
-    crVoidBenchSmall = std::make_unique<bench::CrReceiptsBenchDb>(10000, keep);
-    crVoidBenchLarge = std::make_unique<bench::CrReceiptsBenchDb>(1000000, keep);
-    benchmark::RegisterBenchmark("ReceiptVoid", BM_ReceiptVoid)
-        ->Iterations(runs)
-        ->UseManualTime()
-        ->Unit(benchmark::kSecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\nVoid of a 20-line receipt, 1,000,000 / 10,000 stored receipts, %d runs:\n", runs);
-    bench::PrintRatios("void, wall clock", crVoidBenchWall, 2);
-    bench::PrintRatios("void, CPU clock", crVoidBenchCpu, 2);
-    crVoidBenchSmall.reset();
-    crVoidBenchLarge.reset();
-    bench::CrReceiptsBenchDb::TearDownProcess();
+    bench::RunCrReceiptsRatioBench(argc, argv, "ReceiptVoid", &CrVoidBenchMeasure, "Void of a 20-line receipt", "void",
+                                   2);
     return 0;
 }

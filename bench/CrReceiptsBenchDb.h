@@ -15,6 +15,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "BBBanks.h"
 #include "BenchDb.h"
@@ -41,6 +43,64 @@ public:
     bool InPriorYear() const override { return false; }
 };
 
+// The code rows of the receipts database. Department 5 takes the extra
+// `departmentColumns` with their `departmentValues` (", COLUMN" and
+// ", 'value'"); `more` are the rows a benchmark adds, after the funds.
+inline std::vector<std::string> CrBenchCodeRows(const std::string& departmentColumns = "",
+                                                const std::string& departmentValues = "",
+                                                const std::vector<std::string>& more = {})
+{
+    std::vector<std::string> rows{
+        "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, DEPT_PREFIX" + departmentColumns +
+            ") values (5, 'Clerk', 'CLERK', 'A'" + departmentValues + ")",
+        "insert into GL_ACY_CYCLES (CYCLE_CODE, DESCRIPTION) values ('01', 'July to June')",
+        "insert into GL_CHT_FUNDS (FUND_CODE, DESCRIPTION, CYCLE_CODE) values ('100', 'General', '01')",
+    };
+    rows.insert(rows.end(), more.begin(), more.end());
+    for (const char* sql : {
+             "insert into BB_BANKS (BANK_ID, NAME) values (1, 'First National')",
+             "insert into BB_BANK_ACCOUNTS (BANK_ID, BANK_ACCOUNT_CODE, FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
+             "SUBACCOUNT_CODE, ACTIVE_YN, AGENCY_FUND) values (1, 'GEN', '100', '000', '10100', '000', 'y', 'n')",
+             "insert into CR_SUMMARY_CODES (CR_SUMMARY_ID, BANK_ID, BANK_ACCOUNT_CODE, SUMMARY_CODE, "
+             "SUMMARY_DESCR, DEBIT_FUND_CODE, DEBIT_ACTIVITY_CODE, DEBIT_ACCOUNT_CODE, DEBIT_SUBACCOUNT_CODE, "
+             "CREDIT_FUND_CODE, CREDIT_ACTIVITY_CODE, CREDIT_ACCOUNT_CODE, CREDIT_SUBACCOUNT_CODE, ACTIVE_YN, "
+             "SUMMARY_CODE_UPPER) values (1, 1, 'GEN', 'WATER', 'Water', '100', '000', '10100', '000', '100', "
+             "'000', '40000', '000', 'y', 'WATER')",
+             "insert into CR_REPORTING_CATS (CR_REPORTING_CAT_ID, REPORTING_CAT_CODE, REPORTING_CAT_DESCR, "
+             "REPORTING_CAT_CODE_UPPER, ACTIVE_YN) values (1, 'Fees', 'Fees', 'FEES', 'y')",
+             "insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, PAYMENT_TYPE_DESCR, "
+             "ACTIVE_YN, PAYMENT_TYPE_CODE_UPPER, CR_PAYMENT_CODE_ID) values (6, 'Cash', 'Cash', 'y', 'CASH', 1)",
+             "insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, CR_CALC_TYPE_ID, "
+             "TRANS_CODE, TRANS_DESCR, ACTIVE_YN, TRANS_CODE_UPPER) values (13, 5, 3, 'NONE', 'Fees', 'y', "
+             "'NONE')",
+             "insert into CR_TRANSACTION_CODE_DETAILS (CR_TRANSACTION_CODE_DETAIL_ID, CR_TRANSACTION_CODE_ID, "
+             "CR_REPORTING_CAT_ID, CR_SUMMARY_ID, DESCR, AMT_PCT) values (131, 13, 1, 1, 'row', 0)",
+         })
+        rows.push_back(sql);
+    return rows;
+}
+
+// Index selectivity as a restored database has it: the figures taken on the
+// empty tables would steer the plans.
+inline void CrBenchIndexStatistics(fb::Attachment& a)
+{
+    a.executeImmediate(
+        "execute block as declare name varchar(63); begin for select trim(rdb$index_name) from rdb$indices "
+        "where rdb$relation_name starting with 'CR_' into :name do execute statement 'set statistics index ' "
+        "|| :name; end");
+}
+
+// The storage classes the receipts need.
+inline void CrBenchRegisterClasses(KYDao::TStorage& storage)
+{
+    RegisterCrOptionClass(storage);
+    RegisterBankClasses(storage);
+    RegisterCrCodeClasses(storage);
+    RegisterCrDepartmentClass(storage);
+    RegisterCrPaymentTypeClasses(storage);
+    RegisterCrReceiptClasses(storage);
+}
+
 class CrReceiptsBenchDb {
 public:
     static constexpr int kAbove = 2000000;
@@ -56,31 +116,7 @@ public:
         const auto t0 = Clock::now();
         fb::Attachment a;
         a.connect(db_.params());
-        for (const std::string& script : ListedScripts()) RunScript(a, script);
-        for (const char* sql : {
-                 "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, DEPT_PREFIX) values (5, "
-                 "'Clerk', 'CLERK', 'A')",
-                 "insert into GL_ACY_CYCLES (CYCLE_CODE, DESCRIPTION) values ('01', 'July to June')",
-                 "insert into GL_CHT_FUNDS (FUND_CODE, DESCRIPTION, CYCLE_CODE) values ('100', 'General', '01')",
-                 "insert into BB_BANKS (BANK_ID, NAME) values (1, 'First National')",
-                 "insert into BB_BANK_ACCOUNTS (BANK_ID, BANK_ACCOUNT_CODE, FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
-                 "SUBACCOUNT_CODE, ACTIVE_YN, AGENCY_FUND) values (1, 'GEN', '100', '000', '10100', '000', 'y', 'n')",
-                 "insert into CR_SUMMARY_CODES (CR_SUMMARY_ID, BANK_ID, BANK_ACCOUNT_CODE, SUMMARY_CODE, "
-                 "SUMMARY_DESCR, DEBIT_FUND_CODE, DEBIT_ACTIVITY_CODE, DEBIT_ACCOUNT_CODE, DEBIT_SUBACCOUNT_CODE, "
-                 "CREDIT_FUND_CODE, CREDIT_ACTIVITY_CODE, CREDIT_ACCOUNT_CODE, CREDIT_SUBACCOUNT_CODE, ACTIVE_YN, "
-                 "SUMMARY_CODE_UPPER) values (1, 1, 'GEN', 'WATER', 'Water', '100', '000', '10100', '000', '100', "
-                 "'000', '40000', '000', 'y', 'WATER')",
-                 "insert into CR_REPORTING_CATS (CR_REPORTING_CAT_ID, REPORTING_CAT_CODE, REPORTING_CAT_DESCR, "
-                 "REPORTING_CAT_CODE_UPPER, ACTIVE_YN) values (1, 'Fees', 'Fees', 'FEES', 'y')",
-                 "insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, PAYMENT_TYPE_DESCR, "
-                 "ACTIVE_YN, PAYMENT_TYPE_CODE_UPPER, CR_PAYMENT_CODE_ID) values (6, 'Cash', 'Cash', 'y', 'CASH', 1)",
-                 "insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, CR_CALC_TYPE_ID, "
-                 "TRANS_CODE, TRANS_DESCR, ACTIVE_YN, TRANS_CODE_UPPER) values (13, 5, 3, 'NONE', 'Fees', 'y', "
-                 "'NONE')",
-                 "insert into CR_TRANSACTION_CODE_DETAILS (CR_TRANSACTION_CODE_DETAIL_ID, CR_TRANSACTION_CODE_ID, "
-                 "CR_REPORTING_CAT_ID, CR_SUMMARY_ID, DESCR, AMT_PCT) values (131, 13, 1, 1, 'row', 0)",
-             })
-            a.executeImmediate(sql);
+        FillSchema(a, CrBenchCodeRows());
         for (int from = 1; from <= receipts; from += 100000) {
             const int to = std::min(receipts, from + 99999);
             a.executeImmediate(
@@ -106,12 +142,7 @@ public:
                                      "cr_receipt_check_details_ids"})
             a.executeImmediate("alter sequence " + std::string(sequence) + " restart with " + next);
         a.executeImmediate("update CR_DEPARTMENTS set NEXT_RCPT_NUM = " + next + " where CR_DEPT_ID = 5");
-        // Index selectivity as a restored database has it: the figures
-        // taken on the empty tables would steer the plans.
-        a.executeImmediate(
-            "execute block as declare name varchar(63); begin for select trim(rdb$index_name) from rdb$indices "
-            "where rdb$relation_name starting with 'CR_' into :name do execute statement 'set statistics index ' "
-            "|| :name; end");
+        CrBenchIndexStatistics(a);
         a.disconnect();
         db_.Keep();
         std::printf("filled %d receipts in %.1f s\n", receipts, Seconds(t0));
@@ -123,10 +154,11 @@ public:
     int Receipts() const { return receipts_; }
 
     // The suite storage on this database, posting per deposit.
-    void Open()
+    void Open() { OpenOn(db_.params()); }
+    static void OpenOn(const fb::ConnectParams& params)
     {
         KYDao::TStorage& storage = KYDao::SuiteStorage();
-        storage.SetConnectParams(db_.params());
+        storage.SetConnectParams(params);
         storage.Open();
         CurrentCrOption()->SetGlPostOption("d");
         storage.ApplyUpdates();
@@ -141,13 +173,7 @@ public:
     // "Clerk") in a file of the temporary folder, for the process.
     static void SetUpProcess()
     {
-        KYDao::TStorage& storage = KYDao::SuiteStorage();
-        RegisterCrOptionClass(storage);
-        RegisterBankClasses(storage);
-        RegisterCrCodeClasses(storage);
-        RegisterCrDepartmentClass(storage);
-        RegisterCrPaymentTypeClasses(storage);
-        RegisterCrReceiptClasses(storage);
+        CrBenchRegisterClasses(KYDao::SuiteStorage());
         UserOptions() = std::make_unique<TVelnorIniFile>(UserOptionsPath(), "Usr");
         TCRUserOption::SetFile(UserOptions().get());
         TCRUserOption::WriteDefaultDepartment("Clerk");
@@ -231,6 +257,66 @@ inline void PrintPlansOf(const fb::ConnectParams& params, const std::function<vo
         std::printf("%s\n    %s\n", flat.substr(0, 400).c_str(), q.plan().c_str());
     }
     tr.commit();
+}
+
+// Median wall and CPU seconds of `count` timed calls of `work` after one
+// warm-up call (statements prepare and the caches fill); `prepare` runs
+// before each, not timed, and hands its result to `work`.
+inline std::pair<double, double> CrBenchMedians(int count, const std::function<int()>& prepare,
+                                                const std::function<void(int)>& work)
+{
+    std::vector<double> times, cpu;
+    for (int i = 0; i <= count; ++i) {
+        const int prepared = prepare();
+        const auto t0 = Clock::now();
+        const double c0 = CpuSeconds();
+        work(prepared);
+        if (i == 0) continue;
+        times.push_back(Seconds(t0));
+        cpu.push_back(CpuSeconds() - c0);
+    }
+    return {Median(times), Median(cpu)};
+}
+
+// Runs a benchmark whose run measures both sizes (10,000 and 1,000,000
+// stored receipts, made once per process or kept in --keep=DIR) and prints
+// the wall and CPU ratios over --runs runs (default 3) against `target`.
+// `measure` gives the wall and CPU seconds on one database; `what` titles
+// the figures and `label` names the ratios.
+inline void RunCrReceiptsRatioBench(int& argc, char** argv, const char* name,
+                                    const std::function<std::pair<double, double>(CrReceiptsBenchDb&)>& measure,
+                                    const std::string& what, const std::string& label, double target)
+{
+    const int runs = IntOption(argc, argv, "--runs", 3);
+    std::string keep;
+    IntOption(argc, argv, "--keep", 0, &keep);
+    CrReceiptsBenchDb::SetUpProcess();
+    auto small = std::make_unique<CrReceiptsBenchDb>(10000, keep);
+    auto large = std::make_unique<CrReceiptsBenchDb>(1000000, keep);
+    std::vector<double> wall, cpu;
+    benchmark::RegisterBenchmark(name,
+                                 [&](benchmark::State& state) {
+                                     for (auto _ : state) {
+                                         const auto t0 = Clock::now();
+                                         const auto s = measure(*small);
+                                         const auto l = measure(*large);
+                                         wall.push_back(l.first / s.first);
+                                         cpu.push_back(l.second / s.second);
+                                         state.SetIterationTime(Seconds(t0));
+                                     }
+                                 })
+        ->Iterations(runs)
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\n%s, 1,000,000 / 10,000 stored receipts, %d runs:\n", what.c_str(), runs);
+    PrintRatios(label + ", wall clock", wall, target);
+    PrintRatios(label + ", CPU clock", cpu, target);
+    small.reset();
+    large.reset();
+    CrReceiptsBenchDb::TearDownProcess();
 }
 
 }  // namespace bench

@@ -33,6 +33,7 @@
 #include "CRReceiptDetails.h"
 #include "CRSummaryCodes.h"
 #include "CRUserOption.h"
+#include "CrReceiptsBenchDb.h"
 #include "FbAttachment.h"
 #include "KYDao.h"
 #include "QorBusinessRollupFrm.h"
@@ -42,51 +43,19 @@
 
 namespace {
 
-constexpr int kCrMrwBenchAbove = 2000000;
-
 class CrMrwBenchDb {
 public:
     CrMrwBenchDb() : db_("receipts_window", false)
     {
-        fb::Attachment a;
-        a.connect(db_.params());
-        for (const std::string& script : bench::ListedScripts()) bench::RunScript(a, script);
-        for (const char* sql : {
-                 "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, DEPT_PREFIX, ACTIVE_YN) values "
-                 "(5, 'Clerk', 'CLERK', 'A', 'Y')",
-                 "insert into GL_ACY_CYCLES (CYCLE_CODE, DESCRIPTION) values ('01', 'July to June')",
-                 "insert into GL_CHT_FUNDS (FUND_CODE, DESCRIPTION, CYCLE_CODE) values ('100', 'General', '01')",
-                 "insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, SUBACCOUNT_CODE, "
-                 "DESCRIPTION) values ('100', '000', '10100', '000', 'Cash')",
-                 "insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, SUBACCOUNT_CODE, "
-                 "DESCRIPTION) values ('100', '000', '40000', '000', 'Fees')",
-                 "insert into BB_BANKS (BANK_ID, NAME) values (1, 'First National')",
-                 "insert into BB_BANK_ACCOUNTS (BANK_ID, BANK_ACCOUNT_CODE, FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
-                 "SUBACCOUNT_CODE, ACTIVE_YN, AGENCY_FUND) values (1, 'GEN', '100', '000', '10100', '000', 'y', 'n')",
-                 "insert into CR_SUMMARY_CODES (CR_SUMMARY_ID, BANK_ID, BANK_ACCOUNT_CODE, SUMMARY_CODE, "
-                 "SUMMARY_DESCR, DEBIT_FUND_CODE, DEBIT_ACTIVITY_CODE, DEBIT_ACCOUNT_CODE, DEBIT_SUBACCOUNT_CODE, "
-                 "CREDIT_FUND_CODE, CREDIT_ACTIVITY_CODE, CREDIT_ACCOUNT_CODE, CREDIT_SUBACCOUNT_CODE, ACTIVE_YN, "
-                 "SUMMARY_CODE_UPPER) values (1, 1, 'GEN', 'WATER', 'Water', '100', '000', '10100', '000', '100', "
-                 "'000', '40000', '000', 'y', 'WATER')",
-                 "insert into CR_REPORTING_CATS (CR_REPORTING_CAT_ID, REPORTING_CAT_CODE, REPORTING_CAT_DESCR, "
-                 "REPORTING_CAT_CODE_UPPER, ACTIVE_YN) values (1, 'Fees', 'Fees', 'FEES', 'y')",
-                 "insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, PAYMENT_TYPE_DESCR, "
-                 "ACTIVE_YN, PAYMENT_TYPE_CODE_UPPER, CR_PAYMENT_CODE_ID) values (6, 'Cash', 'Cash', 'y', 'CASH', 1)",
-                 "insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, CR_CALC_TYPE_ID, "
-                 "TRANS_CODE, TRANS_DESCR, ACTIVE_YN, TRANS_CODE_UPPER) values (13, 5, 3, 'NONE', 'Fees', 'y', "
-                 "'NONE')",
-                 "insert into CR_TRANSACTION_CODE_DETAILS (CR_TRANSACTION_CODE_DETAIL_ID, CR_TRANSACTION_CODE_ID, "
-                 "CR_REPORTING_CAT_ID, CR_SUMMARY_ID, DESCR, AMT_PCT) values (131, 13, 1, 1, 'row', 0)",
-             })
-            a.executeImmediate(sql);
-        a.disconnect();
+        bench::FillSchema(
+            db_.params(),
+            bench::CrBenchCodeRows(", ACTIVE_YN", ", 'Y'",
+                                   {"insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
+                                    "SUBACCOUNT_CODE, DESCRIPTION) values ('100', '000', '10100', '000', 'Cash')",
+                                    "insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
+                                    "SUBACCOUNT_CODE, DESCRIPTION) values ('100', '000', '40000', '000', 'Fees')"}));
         KYDao::TStorage& storage = KYDao::SuiteStorage();
-        RegisterCrOptionClass(storage);
-        RegisterBankClasses(storage);
-        RegisterCrCodeClasses(storage);
-        RegisterCrDepartmentClass(storage);
-        RegisterCrPaymentTypeClasses(storage);
-        RegisterCrReceiptClasses(storage);
+        bench::CrBenchRegisterClasses(storage);
         RegisterCrListRowClasses(storage);
         RegisterCrCustomerClass(storage);
         storage.SetConnectParams(db_.params());
@@ -111,14 +80,11 @@ public:
             "'2024-01-01'), 5, 10, 10, 10, 'Payer ' || :i, 'PAYER ' || :i, 6, 3, 'n'); "
             "insert into CR_RECEIPT_DETAILS (CR_RECEIPT_DETAIL_ID, CR_RECEIPT_ID, CR_TRANSACTION_CODE_ID, "
             "TRANSACTION_CODE, QUANTITY, AMOUNT) values (:i, :i, 13, 'NONE', 1, 10); i = i + 1; end end");
-        const std::string next = std::to_string(kCrMrwBenchAbove + count);
+        const std::string next = std::to_string(bench::CrReceiptsBenchDb::kAbove + count);
         a.executeImmediate("alter sequence cr_receipts_ids restart with " + next);
         a.executeImmediate("alter sequence cr_receipt_details_ids restart with " + next);
         a.executeImmediate("update CR_DEPARTMENTS set NEXT_RCPT_NUM = " + next + " where CR_DEPT_ID = 5");
-        a.executeImmediate(
-            "execute block as declare name varchar(63); begin for select trim(rdb$index_name) from rdb$indices "
-            "where rdb$relation_name starting with 'CR_' into :name do execute statement 'set statistics index ' "
-            "|| :name; end");
+        bench::CrBenchIndexStatistics(a);
         a.disconnect();
         filled_ = count;
         storage.Open();

@@ -16,7 +16,6 @@
 // 100,000 / 10,000 <= 12), and the peak memory growth per added receipt,
 // the DOS rows included (target <= 6 KB).
 #include <malloc.h>
-#include <sys/resource.h>
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -27,6 +26,7 @@
 
 #include "BBBanks.h"
 #include "BenchDb.h"
+#include "BenchQuietLogger.h"
 #include "BenchRatios.h"
 #include "CRDepartmentBusinessRules.h"
 #include "CRImportQorDosDataReceipts.h"
@@ -40,19 +40,6 @@
 #include "KYDao.h"
 
 namespace {
-
-// The converted codes leave no entries worth timing.
-class DosBenchLogger : public TQorCustomLogger {
-protected:
-    void WriteEntry(const std::string&, const std::string&) override {}
-};
-
-long dosBenchPeakKb()
-{
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
 
 double dosBenchRead(int lines)
 {
@@ -83,7 +70,7 @@ double dosBenchConvert(int codes)
     {
         fb::Attachment a;
         a.connect(db.params());
-        for (const std::string& script : bench::ListedScripts()) bench::RunScript(a, script);
+        bench::FillSchema(a, {});
         a.executeImmediate(
             "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER) values (1, 'Clerk', "
             "'CLERK')");
@@ -131,7 +118,7 @@ double dosBenchConvert(int codes)
     TDosConversionMaps maps;
     maps.Department.AddCode("01", 1);
     for (int s = 1; s <= 3; ++s) maps.SummmaryCode.AddCode("S" + std::to_string(s), s);
-    DosBenchLogger logger;
+    bench::QuietLogger logger;
     TCRImportQorDosDataTranCodesExec step(dos, maps, logger);
     const double t0 = bench::CpuSeconds();
     step.Run();
@@ -149,7 +136,7 @@ double dosBenchReceipts(int receipts)
     {
         fb::Attachment a;
         a.connect(db.params());
-        for (const std::string& script : bench::ListedScripts()) bench::RunScript(a, script);
+        bench::FillSchema(a, {});
         a.executeImmediate(
             "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER) values (1, 'Clerk', 'CLERK')");
         a.executeImmediate(
@@ -194,7 +181,7 @@ double dosBenchReceipts(int receipts)
     maps.Department.AddCode("01", 1);
     maps.TranCode.AddDeptCode("01", "T1", 1);
     maps.TranCode.AddDeptCode("01", "T2", 2);
-    DosBenchLogger logger;
+    bench::QuietLogger logger;
     TCRImportQorDosDataReceiptsExec step(dos, maps, logger);
     const double t0 = bench::CpuSeconds();
     step.Run();
@@ -239,9 +226,9 @@ int main(int argc, char** argv)
     if (only == "read") return 0;
     if (only == "receipts") {
         const double rcptSmall = dosBenchReceipts(10000);
-        const long peakSmall = dosBenchPeakKb();
+        const long peakSmall = bench::PeakKb();
         const double rcptLarge = dosBenchReceipts(100000);
-        const long peakLarge = dosBenchPeakKb();
+        const long peakLarge = bench::PeakKb();
         std::printf("receipts  %8d: %10.4f ms %8d: %10.4f ms  ratio %6.2f (target <= 12)\n", 10000, rcptSmall * 1000,
                     100000, rcptLarge * 1000, rcptLarge / rcptSmall);
         std::printf("peak memory %ld KB -> %ld KB: %.3f KB per added receipt (target <= 6)\n", peakSmall, peakLarge,
@@ -249,9 +236,9 @@ int main(int argc, char** argv)
         return 0;
     }
     const double convertSmall = dosBenchConvert(2000);
-    const long peakSmall = dosBenchPeakKb();
+    const long peakSmall = bench::PeakKb();
     const double convertLarge = dosBenchConvert(20000);
-    const long peakLarge = dosBenchPeakKb();
+    const long peakLarge = bench::PeakKb();
     std::printf("convert   %8d: %10.4f ms %8d: %10.4f ms  ratio %6.2f (target <= 12)\n", 2000, convertSmall * 1000,
                 20000, convertLarge * 1000, convertLarge / convertSmall);
     std::printf("peak memory %ld KB -> %ld KB: %.3f KB per added code (target <= 4)\n", peakSmall, peakLarge,

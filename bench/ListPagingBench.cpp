@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "BenchDb.h"
+#include "BenchRatios.h"
 #include "CrListReceiptsBenchDb.h"
 #include "FbAttachment.h"
 #include "FbStatement.h"
@@ -263,16 +264,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const std::string small = "@" + std::to_string(smallSize), large = "@" + std::to_string(largeSize);
+    const std::vector<std::string> pages = bench::PageKeys(kOrders, kKinds);
     for (size_t r = 0; r < runs.size(); ++r) {
         Figures& f = runs[r];
-        std::printf("\nrun %zu\n%-12s %12s %12s %8s\n", r + 1, "page", "ms small", "ms large", "ratio");
-        for (const ListOrder& order : kOrders)
-            for (const char* kind : kKinds) {
-                const std::string k = std::string(kind) + "/" + order.name;
-                std::printf("%-12s %12.3f %12.3f %8.2f\n", k.c_str(), f[k + small] * 1000, f[k + large] * 1000,
-                            f[k + large] / f[k + small]);
-            }
+        bench::PrintPageRun(r + 1, f, pages, smallSize, largeSize, 12);
         std::printf("identity map: 10,000 rows %.3f s, 100,000 rows %.3f s CPU (%.2f us a row; wall %.3f s, %.3f s)\n",
                     f["map@10000"], f["map@100000"], f["map@100000"] * 10, f["mapwall@10000"], f["mapwall@100000"]);
         std::printf("plain read:   10,000 rows %.3f s, 100,000 rows %.3f s CPU (%.2f us a row; wall %.3f s, %.3f s)\n",
@@ -280,13 +275,8 @@ int main(int argc, char** argv)
     }
 
     std::printf("\nratios over %zu runs (%d / %d receipts)\n", runs.size(), largeSize, smallSize);
-    for (const ListOrder& order : kOrders)
-        for (const char* kind : kKinds) {
-            const std::string k = std::string(kind) + "/" + order.name;
-            std::vector<double> ratios;
-            for (Figures& f : runs) ratios.push_back(f[k + large] / f[k + small]);
-            PrintRatio("page " + k, ratios, "target <= 2");
-        }
+    for (const std::string& k : pages)
+        PrintRatio("page " + k, bench::PageRatios(runs, k, smallSize, largeSize), "target <= 2");
     std::vector<double> scaling, cost, rawScaling;
     for (Figures& f : runs) {
         scaling.push_back(f["map@100000"] / f["map@10000"]);

@@ -243,6 +243,14 @@ protected:
         TypeLine(r, "THIRDS", CrMoney("100.00"));
         form->BindingManager().RefreshUIs();
     }
+    // The window open on the clerk's new receipt, paid in cash.
+    void newCashReceipt()
+    {
+        open();
+        ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+        enterLines();
+        receipt().SetCashAmountPaid(CrMoney("107.50"));
+    }
     std::vector<std::string> texts() const
     {
         std::vector<std::string> out;
@@ -510,10 +518,7 @@ TEST_F(CrReceiptsWindow, ADebitAccountTheLedgerLacksStopsTheSave)
 TEST_F(CrReceiptsWindow, ANumberTakenByAnotherWorkstationIsReplacedSilently)
 {
     qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
-    open();
-    ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
-    enterLines();
-    receipt().SetCashAmountPaid(CrMoney("107.50"));
+    ASSERT_NO_FATAL_FAILURE(newCashReceipt());
     const int id = receipt().CrReceiptId();
     int applies = 0;
     storage.OnBeforeApplyUpdates = [this, &applies](auto&&...) {
@@ -537,10 +542,7 @@ TEST_F(CrReceiptsWindow, ANumberTakenByAnotherWorkstationIsReplacedSilently)
 TEST_F(CrReceiptsWindow, ACollisionThatNeverClearsStopsAfterFiveAttemptsAndARetryStoresEachRowOnce)
 {
     qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
-    open();
-    ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
-    enterLines();
-    receipt().SetCashAmountPaid(CrMoney("107.50"));
+    ASSERT_NO_FATAL_FAILURE(newCashReceipt());
     const int id = receipt().CrReceiptId();
     // Every apply finds its number taken.
     int applies = 0;

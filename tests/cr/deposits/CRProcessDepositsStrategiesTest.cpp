@@ -143,6 +143,28 @@ protected:
         AddLine(receipt, "NONE", CrMoney("50"));
         return receipt;
     }
+    // A clearing move under receipt posting: receipt 12 of SMITH begun in a
+    // fresh consolidation, and its source line of 25.00 to `creditFund`.
+    struct ClearingMove {
+        std::unique_ptr<TCrConsolidation> consolidation;
+        TCRReceipt* receipt = nullptr;
+        TCrReceiptDetailDistEntries scratch, source;
+        TCrReceiptDetailDistEntry* line = nullptr;
+    };
+    std::unique_ptr<ClearingMove> StartClearingMove(const std::string& creditFund)
+    {
+        Options("r");
+        auto move = std::make_unique<ClearingMove>();
+        move->consolidation = TCrConsolidationFactory::ForDepartment(&Department(), false);
+        move->consolidation->DepositDate = kConsolidationToday;
+        move->receipt = &Receipt(12, "SMITH");
+        move->consolidation->BeginReceiptTransaction(*move->receipt);
+        move->line = move->source.AddEntry();
+        move->line->Amount = CrMoney("25");
+        move->line->CreditFund = creditFund;
+        move->line->SetPerReceiptDepositDebitAccntNbr("10-100-101.000");
+        return move;
+    }
     std::string Transactions()
     {
         return Value(
@@ -507,21 +529,13 @@ TEST_F(CrConsolidationDb, MoveClearingToDepositMakesTwoLinesInOneFundAndFourAcro
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Options("r");
-        auto consolidation = TCrConsolidationFactory::ForDepartment(&Department(), false);
-        consolidation->DepositDate = kConsolidationToday;
-        TCRReceipt& receipt = Receipt(12, "SMITH");
-        consolidation->BeginReceiptTransaction(receipt);
-        TCrReceiptDetailDistEntries scratch, source;
-        TCrReceiptDetailDistEntry& d = *source.AddEntry();
-        d.Amount = CrMoney("25");
-        d.CreditFund = c.creditFund;
-        d.SetPerReceiptDepositDebitAccntNbr("10-100-101.000");
-        d.CrSummaryID = 1;
-        TCrPostToGLReceiptAtDeposit::MoveClearingToDeposit(*consolidation, scratch, receipt, d);
-        EXPECT_EQ(c.lines, ConsolidationLines(scratch));
-        for (int i = 0; i < scratch.Count(); ++i) EXPECT_EQ(1, scratch.ItemAt(i)->CrSummaryID);
-        EXPECT_NO_THROW(consolidation->BeforeApply());
+        auto move = StartClearingMove(c.creditFund);
+        move->line->CrSummaryID = 1;
+        TCrPostToGLReceiptAtDeposit::MoveClearingToDeposit(*move->consolidation, move->scratch, *move->receipt,
+                                                           *move->line);
+        EXPECT_EQ(c.lines, ConsolidationLines(move->scratch));
+        for (int i = 0; i < move->scratch.Count(); ++i) EXPECT_EQ(1, move->scratch.ItemAt(i)->CrSummaryID);
+        EXPECT_NO_THROW(move->consolidation->BeforeApply());
         storage.CancelUpdates();
     }
 }
@@ -530,17 +544,11 @@ TEST_F(CrConsolidationDb, MoveClearingRefusedWhenTheMovedFundsDoNotBalance)
 {
     // The clearing move's balancing pair uses the due-to/due-from
     // subaccount options: with the lines in three funds the check refuses.
-    Options("r");
-    auto consolidation = TCrConsolidationFactory::ForDepartment(&Department(), false);
-    consolidation->DepositDate = kConsolidationToday;
-    TCRReceipt& receipt = Receipt(12, "SMITH");
-    consolidation->BeginReceiptTransaction(receipt);
-    TCrReceiptDetailDistEntries scratch, source;
-    TCrReceiptDetailDistEntry& d = *source.AddEntry();
-    d.Amount = CrMoney("25");
-    d.CreditFund = "20";
-    d.SetPerReceiptDepositDebitAccntNbr("10-100-101.000");
-    TCrPostToGLReceiptAtDeposit::MoveClearingToDeposit(*consolidation, scratch, receipt, d);
+    auto move = StartClearingMove("20");
+    TCrConsolidation* consolidation = move->consolidation.get();
+    TCRReceipt& receipt = *move->receipt;
+    TCrReceiptDetailDistEntries& scratch = move->scratch;
+    TCrPostToGLReceiptAtDeposit::MoveClearingToDeposit(*consolidation, scratch, receipt, *move->line);
     // A stray line of fund 30 against fund 10.
     consolidation->AddDistribution(receipt, ConsolidationAddLine(scratch, "30-000-4100.000", "-1.00"));
     consolidation->AddDistribution(receipt, ConsolidationAddLine(scratch, "10-000-4100.000", "1.00"));

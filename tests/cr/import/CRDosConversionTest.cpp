@@ -10,6 +10,7 @@
 #include "CRQuickCodeBusinessRules.h"
 #include "CRReportingCatBusinessRules.h"
 #include "CRSummaryCodes.h"
+#include "DosConversionClasses.h"
 #include "DosFixtureFolder.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
@@ -38,12 +39,7 @@ protected:
                                    "SUBACCOUNT_CODE, DESCRIPTION) values ('") +
                        fund + "', '000', '101', '000', 'Cash')");
         db.execute("alter sequence bb_bank_ids restart with 100");
-        RegisterCrDepartmentClass(storage);
-        RegisterCrCustomerClass(storage);
-        RegisterCrReportingCatClass(storage);
-        RegisterBankClasses(storage);
-        RegisterCrCodeClasses(storage);
-        RegisterCrQuickCodeClasses(storage);
+        dosfixture::RegisterConversionClasses(storage);
         storage.SetConnectParams(db.params());
         storage.Open();
         KysTestFiscalYear().Close();

@@ -28,6 +28,7 @@
 #include "CRRefreshCashReceipts.h"
 #include "CRReportingCatBusinessRules.h"
 #include "CRSummaryCodes.h"
+#include "DosConversionClasses.h"
 #include "DosFixtureFolder.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
@@ -74,12 +75,7 @@ protected:
             "1) matching (CR_PAYMENT_TYPE_ID)");
         db.execute("alter sequence cr_payment_types_ids restart with 10");
         db.execute("alter sequence bb_bank_ids restart with 100");
-        RegisterCrDepartmentClass(storage);
-        RegisterCrCustomerClass(storage);
-        RegisterCrReportingCatClass(storage);
-        RegisterBankClasses(storage);
-        RegisterCrCodeClasses(storage);
-        RegisterCrQuickCodeClasses(storage);
+        dosfixture::RegisterConversionClasses(storage);
         RegisterCrPaymentTypeClasses(storage);
         RegisterCrReceiptClasses(storage);
         RegisterCrReceiptDetailClasses(storage);
