@@ -79,7 +79,7 @@ public:
             "CR_RECEIPT_STATUS_CODE_ID, HASBEENRETURNED_YN) values (:i, :i, dateadd(mod(:i, 700) day to date "
             "'2024-01-01'), 5, 10, 10, 10, 'Payer ' || :i, 'PAYER ' || :i, 6, 3, 'n'); "
             "insert into CR_RECEIPT_DETAILS (CR_RECEIPT_DETAIL_ID, CR_RECEIPT_ID, CR_TRANSACTION_CODE_ID, "
-            "TRANSACTION_CODE, QUANTITY, AMOUNT) values (:i, :i, 13, 'NONE', 1, 10); i = i + 1; end end");
+            "DESCRIPTION, QUANTITY, AMOUNT) values (:i, :i, 13, 'NONE', 1, 10); i = i + 1; end end");
         const std::string next = std::to_string(bench::CrReceiptsBenchDb::kAbove + count);
         a.executeImmediate("alter sequence cr_receipts_ids restart with " + next);
         a.executeImmediate("alter sequence cr_receipt_details_ids restart with " + next);
