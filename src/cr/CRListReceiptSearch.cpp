@@ -204,8 +204,18 @@ TCRListReceiptFromListViewService::TCRListReceiptFromListViewService(TQORSearch*
 std::unique_ptr<TQORCustomBusinessRules> TCRListReceiptFromListViewService::RulesForModel(TCustomModel* row)
 {
     if (GiveEmptyRules || !row) return TCRListReceiptBusinessRules::CreateEmpty();
-    KYDao::TStorage& storage = storage_ ? *storage_ : KYDao::SuiteStorage();
     const int32_t key = ListRowKey(*row);
+    if (key <= 0) {
+        // A row without a key is the page's copy of a new receipt: it gets new
+        // receipt rules with their defaults and takes the new receipt's key, so
+        // that it is found again after the save.
+        std::unique_ptr<TCRReceiptBusinessRules> rules = TCRReceiptBusinessRules::CreateEmpty();
+        rules->InitNewItem();
+        if (auto* tableRow = dynamic_cast<kydao::TTableModel*>(row))
+            tableRow->SetColInt(0, rules->Receipt().CrReceiptId());
+        return rules;
+    }
+    KYDao::TStorage& storage = storage_ ? *storage_ : KYDao::SuiteStorage();
     TCrReceipts* found = storage.FetchCrReceiptsByKey(key);
     const int count = found ? found->Count() : 0;
     if (count == 1) {

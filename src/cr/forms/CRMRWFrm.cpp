@@ -100,23 +100,6 @@ std::string mrwReplaceAll(std::string text, const std::string& from, const std::
     return text;
 }
 
-// The bound service of the list: a new receipt (a page row without a key)
-// gets new receipt rules with their defaults, and the page row takes the new
-// receipt's key, so that it is found again.
-class TCRMRWReceiptListService : public TCRListReceiptFromListViewService {
-public:
-    using TCRListReceiptFromListViewService::TCRListReceiptFromListViewService;
-
-    std::unique_ptr<TQORCustomBusinessRules> CreateRulesFor(TCustomModel* model) override
-    {
-        if (!model || ListRowKey(*model) > 0) return TCRListReceiptFromListViewService::CreateRulesFor(model);
-        std::unique_ptr<TCRReceiptBusinessRules> rules = TCRReceiptBusinessRules::CreateEmpty();
-        rules->InitNewItem();
-        if (auto* row = dynamic_cast<kydao::TTableModel*>(model)) row->SetColInt(0, rules->Receipt().CrReceiptId());
-        return rules;
-    }
-};
-
 }  // namespace
 
 TCRMRWForm::TCRMRWForm(bool depositMode, QWidget* parent)
@@ -280,7 +263,7 @@ void TCRMRWForm::PrepareBusinessObjects()
     search->SetPageSize(kCrMrwUnsizedPageSize);
     SetSearch(std::move(search));
     SetViewService(std::make_unique<TCRListReceiptViewService>(Search()));
-    auto service = std::make_unique<TCRMRWReceiptListService>(Search());
+    auto service = std::make_unique<TCRListReceiptFromListViewService>(Search());
     service->OnQuestion = [this](const void* sender, const std::string& text, TMsgDlgButtons buttons, int& answer) {
         AnswerQuestion(sender, text, answer, buttons);
     };
