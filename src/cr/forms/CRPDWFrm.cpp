@@ -45,6 +45,7 @@ QString pdwText(const std::string& text)
 TCRPDWForm::TCRPDWForm(QWidget* parent) : TCRMRWForm(true, parent), ui_(std::make_unique<Ui::CRPDWForm>())
 {
     ui_->setupUi(this);
+    setObjectName("CRPDWForm");
     SetHeaderCaption("Process Deposits");
     ListCaption = "Receipts &List (Double-Click the receipt you wish to view)";
     // Placed here so that the list's first filter and sort are this window's.
@@ -185,7 +186,8 @@ void TCRPDWForm::ShowEmpty()
 
 void TCRPDWForm::hideEntryControls()
 {
-    for (QToolButton* button : {btnNew(), btnEdit(), btnVoidVoucher(), btnSave(), btnPrint(), btnPrintEndorsement()})
+    for (QToolButton* button :
+         {btnNew(), btnEdit(), btnVoidVoucher(), btnSave(), btnCancel(), btnPrint(), btnPrintEndorsement()})
         if (button) button->hide();
     actCancel->setVisible(false);
 }

@@ -24,8 +24,9 @@ namespace {
 // The combo's key as a number; 0 for a blank combo or a key that is none.
 int32_t pdwQuickKey(const TIncCombo& combo)
 {
+    if (qor::TrimmedView(combo.Text()).empty() || combo.ItemIndex() < 0) return 0;
     const std::string key = qor::Trimmed(combo.SelectedKey());
-    if (key.empty() || qor::TrimmedView(combo.Text()).empty()) return 0;
+    if (key.empty()) return 0;
     try {
         size_t used = 0;
         const int32_t value = std::stoi(key, &used);

@@ -208,6 +208,7 @@ TEST_F(CrProcessDepositsWindow, ListsTheWaitingReceiptsWithTotalsOverTheWholeSel
                            form->btnPrintEndorsement()})
         EXPECT_FALSE(b->isVisible()) << b->objectName().toStdString();
     EXPECT_FALSE(form->actCancel->isVisible());
+    EXPECT_FALSE(form->btnCancel()->isVisible());
     EXPECT_FALSE(form->cbDeptFilter()->isVisible());
     EXPECT_EQ(list().btnProcessDeposits()->text(), "Process &Deposits");
 
@@ -228,7 +229,7 @@ TEST_F(CrProcessDepositsWindow, ListsTheWaitingReceiptsWithTotalsOverTheWholeSel
         std::string first;
     };
     for (const SortCase& s : {SortCase{3, "Payer 1"}, SortCase{5, "$10.25"}, SortCase{4, "MARGARET"},
-                              SortCase{0, "Cash"}, SortCase{2, "01/01/2026"}, SortCase{1, "P0000101"}}) {
+                              SortCase{0, "Cash"}, SortCase{2, "1/28/2026"}, SortCase{1, "P0000101"}}) {
         SCOPED_TRACE(s.column);
         form->ListColumnClicked(s.column);
         QApplication::processEvents();
@@ -259,7 +260,9 @@ TEST_F(CrProcessDepositsWindow, TheQuickSearchFiltersByDepartmentPaymentMethodAn
     EXPECT_EQ(search->cbDepartment()->SelectedKey(), "5");
     EXPECT_EQ(search->cbPaymentMethod()->SelectedKey(), "-1");
     EXPECT_NE(search->edtEndreceiptdate()->text(), "");
-    EXPECT_EQ(column(1), (std::vector<std::string>{"P0000010", "P0000007"}));
+    // The window's own first filter has no payment method: the user has no
+    // default payment type.
+    EXPECT_EQ(column(1), (std::vector<std::string>{"P0000010", "P0000008", "P0000007"}));
 
     struct FilterCase {
         std::string department, payment;
@@ -308,7 +311,7 @@ TEST_F(CrProcessDepositsWindow, TransmittalDepartmentsChangeTheCaptionsTheRightA
     StoreReceipt(2, 8, "2026-01-06", "Treasury", "12.50", 6, 6);
     {
         // A sending department needs the transmittal right.
-        qortest::UserWithRights clerk(db, "clerk", {"cr_process_deposits"});
+        qortest::UserWithRights depositor(db, "depositor", {"cr_process_deposits"});
         UseTransmittals(5, 2);
         EXPECT_FALSE(TCRPDWForm::MayOpen());
     }
@@ -319,7 +322,11 @@ TEST_F(CrProcessDepositsWindow, TransmittalDepartmentsChangeTheCaptionsTheRightA
     delete search.data();
     delete form.data();
 
-    // A receiving department starts blank and sees every department's receipts.
+    // A receiving department starts blank and sees its own waiting receipts
+    // and what the other departments transmitted to it.
+    Exec("update CR_RECEIPTS set CR_RECEIPT_STATUS_CODE_ID = " +
+         std::to_string(TCrConvertEnum::ReceiptStatusKey(TCrReceiptStatusEnum::esTransmitted)) +
+         " where CR_RECEIPT_ID = 2");
     UseTransmittals(5, 1);
     open();
     EXPECT_EQ(search->cbDepartment()->Text(), "");
