@@ -3,49 +3,45 @@
 #include "BBBankAccountEntries.h"
 #include "BBBanks.h"
 #include "BBBanksToolFrm.h"
-#include "CRMainFrm.h"
-#include "CRMTWFrm.h"
-#include "CRPreferencesFrm.h"
+#include "CRComboCodeTables.h"
 #include "CRComboCustomer.h"
+#include "CRComboQuickCode.h"
+#include "CRComboReasonCodes.h"
 #include "CRComboReportingCats.h"
 #include "CRComboSummaryCodes.h"
 #include "CRComboTranCodes.h"
-#include "CRComboQuickCode.h"
-#include "CRQuickCodeBusinessRules.h"
-#include "CRMTWToolQuickCodeFrm.h"
 #include "CRCustomerBusinessRules.h"
 #include "CRCustomerCategoryBusinessRules.h"
 #include "CRCustomerToolFrms.h"
-#include "CRMCWFrm.h"
-#include "CRMRWListViewFrm.h"
-#include "CRMRWFrm.h"
-#include "CRPDWFrm.h"
 #include "CRDepartmentBusinessRules.h"
-#include "CRReportingCatBusinessRules.h"
-#include "CRComboReasonCodes.h"
+#include "CRImportDOSUBFrm.h"
+#include "CRImportQorDosDataFrm.h"
+#include "CRListRows.h"
+#include "CRMCWFrm.h"
+#include "CRMRWFrm.h"
+#include "CRMRWListViewFrm.h"
+#include "CRMRWToolCodeTableFrms.h"
+#include "CRMRWUserOptions.h"
+#include "CRMTWFrm.h"
+#include "CRMTWToolQuickCodeFrm.h"
+#include "CRMTWToolSummaryCodeFrm.h"
+#include "CRMainFrm.h"
+#include "CROptionBusinessRules.h"
+#include "CRPDWFrm.h"
+#include "CRPaymentTypeBusinessRules.h"
+#include "CRPreferencesFrm.h"
+#include "CRProcessDepositsStrategies.h"
+#include "CRQuickCodeBusinessRules.h"
 #include "CRReasonCodeBusinessRules.h"
-#include "CrRCTFrm.h"
+#include "CRReceiptBusinessRules.h"
 #include "CRRefreshCashReceipts.h"
 #include "CRRefreshGLPreviewToolFrm.h"
-#include "CRImportDOSUBFrm.h"
-#include "CRMRWUserOptions.h"
-#include "CRProcessDepositsStrategies.h"
-#include "CRReceiptBusinessRules.h"
-#include "CRSummaryCodes.h"
-#include "CrDepositRecTransmittalBusinessRules.h"
-#include "QorPrefsReportEmailFrm.h"
-#include "CRComboCodeTables.h"
-#include "CRListRows.h"
-#include "CRMRWToolCodeTableFrms.h"
-#include "CRMTWToolSummaryCodeFrm.h"
-#include "CRImportQorDosDataFrm.h"
-#include "CROptionBusinessRules.h"
-#include "CRPaymentTypeBusinessRules.h"
 #include "CRReportDispatch.h"
-#include "QorFrameworkReports.h"
-#include "QorReportPreferencesPanelUnit.h"
-#include "QorSysPrefReportCopyFrm.h"
+#include "CRReportingCatBusinessRules.h"
+#include "CRSummaryCodes.h"
 #include "CrComboObservers.h"
+#include "CrDepositRecTransmittalBusinessRules.h"
+#include "CrRCTFrm.h"
 #include "KYDao.h"
 #include "KYSDaoPersonalCodes.h"
 #include "KYSDaoSystemTables.h"
@@ -56,6 +52,10 @@
 #include "KYSUpdateStartingEntriesProgressFrm.h"
 #include "QOROverviewFrm.h"
 #include "QorFormRegistry.h"
+#include "QorFrameworkReports.h"
+#include "QorPrefsReportEmailFrm.h"
+#include "QorReportPreferencesPanelUnit.h"
+#include "QorSysPrefReportCopyFrm.h"
 #include "SYRptColumnCollectionBusinessRules.h"
 
 void RegisterKysModelClasses(KYDao::TStorage& storage)
@@ -122,8 +122,13 @@ void RegisterCashReceiptsProgram()
     // The receipts window reaches the endorsement and the exception report
     // by name.
     RegisterEntryPoint<void(int)>("PrintCheckEndorsement", std::function<void(int)>(PrintCheckEndorsement));
-    RegisterEntryPoint<bool(const std::string&)>(
-        "ShowReceiptExceptionReport", std::function<bool(const std::string&)>(ShowReceiptExceptionReport));
+    RegisterEntryPoint<bool(const std::string&)>("ShowReceiptExceptionReport",
+                                                 std::function<bool(const std::string&)>(ShowReceiptExceptionReport));
+    // The process-deposits dialog prints the slips and the transmittal by name.
+    using TCrDepositSlipEntry =
+        void(int, const std::string&, const std::string&, const std::string&, const std::string&);
+    RegisterEntryPoint<TCrDepositSlipEntry>("PrintDepositSlip", std::function<TCrDepositSlipEntry>(PrintDepositSlip));
+    RegisterEntryPoint<void(int)>("ShowTransmittalReport", std::function<void(int)>(ShowTransmittalReport));
     RegisterBBBanksToolForms();
     RegisterCrQuickCodeToolForms();
     RegisterCrReasonCodeToolForms();
