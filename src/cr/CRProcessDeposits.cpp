@@ -216,6 +216,9 @@ void TCRProcessDeposits::BuildDepositsAndPostings()
     }
 
     if (!Department) ChooseRunDepartment();
+    // A run without a date is dated today: its deposits, ledger transactions
+    // and receipts all take the same day.
+    if (DepositDate.days() == 0) DepositDate = qor::DateTime(KYDao::SuiteStorage().ServerDate().days());
     std::unique_ptr<TCrDepositStrategy> deposits =
         TCrDepositFactory::ForDepartment(Department, criteria_->PaymentMethodID);
     std::unique_ptr<TCrConsolidation> consolidation = TCrConsolidationFactory::ForDepartment(Department, false);

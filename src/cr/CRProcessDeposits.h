@@ -57,7 +57,8 @@ public:
     TCrReceiptLinkIds ReceiptLinkIds;
     // The run's department (set by the selection check; not owned).
     TCRDepartment* Department = nullptr;
-    // The deposit date; the dialog sets it just before the run.
+    // The deposit date; the dialog sets it just before the run (a run
+    // without one is dated today).
     qor::DateTime DepositDate;
     // Told of an out-of-balance transaction before the run is cancelled;
     // whatever it answers in `abort`, nothing unbalanced is written.

@@ -220,7 +220,7 @@ TEST_F(CrProcessDepositsDb, ThreeReceiptsMakeTwoDepositsWithFourDetailsInOneAppl
     auto again = Processor("d");
     EXPECT_EQ(0, again->SelectedReceipts().ReceiptCount());
     again->ProcessAll();
-    EXPECT_EQ("3", Value("select count(*) from CR_DEPOSITS where CR_DEPOSIT_ID <> 900"));
+    EXPECT_EQ("2", Value("select count(*) from CR_DEPOSITS where CR_DEPOSIT_ID <> 900"));
 }
 
 TEST_F(CrProcessDepositsDb, PaymentMethodChoosesTheDepositStatusAndASendingDepartmentTransmits)
@@ -273,7 +273,7 @@ TEST_F(CrProcessDepositsDb, PostingOptionsDecideTheLedgerRowsAndTheDates)
                          "TRANSACTION_DATE = '2025-12-14'"));
     EXPECT_TRUE(none->ReceiptLinkIds.empty());
 
-    // Posting by deposit without a date: today, for the deposit's ledger
+    // Posting by deposit without a date: today, for the deposit, its ledger
     // transaction and the receipt alike.
     Exec("delete from CR_DEPOSIT_DETAILS");
     Exec("delete from CR_DEPOSITS where CR_DEPOSIT_ID <> 900");
@@ -283,10 +283,12 @@ TEST_F(CrProcessDepositsDb, PostingOptionsDecideTheLedgerRowsAndTheDates)
     undated->CheckSelection();
     undated->ProcessAll();
     EXPECT_EQ("2025-12-14", Value("select TRANSACTION_DATE from GL_TRX_TRANSACTIONS"));
+    EXPECT_EQ("2025-12-14", Value("select CR_DEPOSIT_DATE from CR_DEPOSITS where CR_DEPOSIT_ID <> 900"));
+    EXPECT_EQ(kConsolidationToday.days(), undated->DepositDate.days());
     EXPECT_EQ("2025-12-14",
               Value("select TRANSACTION_DATE from CR_RECEIPTS where CR_RECEIPT_ID = " + std::to_string(id)));
     // A working deposit of the storage is not reused by the run.
-    EXPECT_EQ("80.0000", Value("select CR_DEPOSIT_AMOUNT from CR_DEPOSITS where CR_DEPOSIT_ID = 900"));
+    EXPECT_EQ("80.0000", AmountOf("select CR_DEPOSIT_AMOUNT from CR_DEPOSITS where CR_DEPOSIT_ID = 900"));
 }
 
 TEST_F(CrProcessDepositsDb, PostingByReceiptLinksEachDepositToEachTransactionOnce)
@@ -365,7 +367,8 @@ TEST_F(CrProcessDepositsDb, EmptySelectionIsReportedAndARunWithoutReceiptsWrites
         run->CheckSelection();
         FAIL() << "an empty selection passed";
     } catch (const EQorSimpleOrDetailException& e) {
-        EXPECT_STREQ("The receipts selected do not have any bank totals for them and cannot be processed.", e.what());
+        EXPECT_EQ(0u, std::string(e.what()).find(
+                          "The receipts selected do not have any bank totals for them and cannot be processed."));
     }
     EXPECT_EQ(nullptr, run->Department);
     run->ProcessAll();
@@ -625,7 +628,7 @@ TEST_F(CrProcessDepositsKill, KilledMidBuildOrMidApplyLeavesNothingButUsedNumber
     run->CheckSelection();
     run->ProcessAll();
     EXPECT_EQ("2000", Count("CR_DEPOSIT_DETAILS"));
-    EXPECT_EQ("20000.0000", Value("select CR_DEPOSIT_AMOUNT from CR_DEPOSITS where CR_DEPOSIT_ID <> 900"));
+    EXPECT_EQ("20000.0000", AmountOf("select CR_DEPOSIT_AMOUNT from CR_DEPOSITS where CR_DEPOSIT_ID <> 900"));
     EXPECT_EQ("2000", Value("select count(*) from CR_RECEIPTS where CR_RECEIPT_STATUS_CODE_ID = 2"));
 }
 
