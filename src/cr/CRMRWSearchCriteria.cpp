@@ -311,6 +311,8 @@ std::string TCRMRWSearchCriteria::WhereClause(std::string_view alias) const
     if (!statuses.empty()) {
         if (!w.empty()) w += " and ";
         const std::string transmitted = mrwStatusKey(TCrReceiptStatusEnum::esTransmitted);
+        // No payment method restricts nothing (an empty "and ( )" is no SQL).
+        if (payment.empty()) payment = "1=1";
         if (TransmittalDeptId == 0) {
             w += " cr_receipt_status_code_id in ( " + statuses + ") ";
         } else if (!departments.empty()) {

@@ -269,6 +269,8 @@ void TCRMRWForm::PrepareBusinessObjects()
     };
     BindListService(std::move(service));
     BindingManager().AttachUI(ui_->frameReceipt);
+    // The deposit window places its own list once its overrides are in force.
+    if (depositMode_) return;
     UseListForm(kCrMrwListForm);
     if (TCRMRWListViewForm* list = ListViewForm()) {
         list->OnPrintReceipt = [this] { actPrintReceiptExecute(); };

@@ -237,6 +237,7 @@ TCRMainForm::TCRMainForm(QWidget* parent) : TKYSMainForm(parent), ui_(std::make_
     timer_->start();
 
     SetCRMainWindowContext(this);
+    CrSwitchToTaskHook() = [this](const std::string& className) { return SwitchToTask(className); };
     LoadPrimaryTasks();
     ApplyUserRights();
     statusPanels_[0]->setText(qor::ansiToQString(DateToDisplay(qor::DateTime::today())));
@@ -250,7 +251,10 @@ TCRMainForm::TCRMainForm(QWidget* parent) : TKYSMainForm(parent), ui_(std::make_
 
 TCRMainForm::~TCRMainForm()
 {
-    if (CRMainWindowContext() == this) SetCRMainWindowContext(nullptr);
+    if (CRMainWindowContext() == this) {
+        SetCRMainWindowContext(nullptr);
+        CrSwitchToTaskHook() = nullptr;
+    }
     timer_->stop();
     delete quickSearch_.data();
     if (taskWindow_) {
@@ -749,6 +753,21 @@ void TCRMainForm::RedirectToTask(const std::string& className)
     } clear{Redirecting};
     ShowTaskWindow(className);
     if (const int row = taskRowOf(className); row >= 0) selectTaskRow(row);
+}
+
+bool TCRMainForm::SwitchToTask(const std::string& className)
+{
+    if (!FindFormClass(className)) return false;
+    // The calling task window goes with the switch: it happens after the
+    // caller's handler has returned.
+    QPointer<TCRMainForm> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, className] {
+            if (self) qor::CallGuarded([&] { self->RedirectToTask(className); });
+        },
+        Qt::QueuedConnection);
+    return true;
 }
 
 void TCRMainForm::OpenReceiptsWindow(int64_t payerKey, int64_t receiptKey)

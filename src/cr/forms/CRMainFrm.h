@@ -125,6 +125,9 @@ public:
     void ShowQuickSearch(const std::string& className);
     void ShowStartPage();
     void RedirectToTask(const std::string& className);
+    // RedirectToTask once the caller's handler has returned; false for a
+    // class that is not registered.
+    bool SwitchToTask(const std::string& className);
     void OpenReceiptsWindow(int64_t payerKey, int64_t receiptKey);
     void ShowSecondaryWindow(const std::string& className, const std::string& keyFilter);
     void ViewReport(const std::string& templatePath, const std::string& mode, const qor::StringList& filters);

@@ -19,6 +19,7 @@
 #include "CRMCWFrm.h"
 #include "CRMRWListViewFrm.h"
 #include "CRMRWFrm.h"
+#include "CRPDWFrm.h"
 #include "CRDepartmentBusinessRules.h"
 #include "CRReportingCatBusinessRules.h"
 #include "CRComboReasonCodes.h"
@@ -117,6 +118,7 @@ void RegisterCashReceiptsProgram()
     RegisterCrTranCodeWindows();
     RegisterCrReceiptListForms();
     RegisterCrReceiptsWindowForms();
+    RegisterCrProcessDepositsForms();
     // The receipts window reaches the endorsement and the exception report
     // by name.
     RegisterEntryPoint<void(int)>("PrintCheckEndorsement", std::function<void(int)>(PrintCheckEndorsement));
