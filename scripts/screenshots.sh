@@ -29,6 +29,7 @@ pictures=(
   cr_import_dosub_main cr_import_dosub_defaults cr_import_dosub_import cr_import_dosub_stats
   CRMRWFormList CRMRWFormNewReceipt CRMRWFormVoided CRMRWFormSecondary
   CRPreferencesGeneralPanel CRPreferencesWorkstationPanel CRPreferencesAccountsPanel KYSPrefsSystemConfigPanel KYSPrefsReportMessagesPanel KYSPrefsOptionalMessagesPanel cr_preferences_dialog
+  CrCTTForm CRCatFormIdle CRCatFormEntering
   dos_conversion_folder dos_conversion_export dos_conversion_reading dos_conversion_banks dos_conversion_accounts dos_conversion_progress dos_conversion_statistics
 )
 run=()

@@ -24,6 +24,8 @@
 #include "CRComboReasonCodes.h"
 #include "CRReasonCodeBusinessRules.h"
 #include "CrRCTFrm.h"
+#include "CrCTTFrm.h"
+#include "CRCatFrm.h"
 #include "CRRefreshCashReceipts.h"
 #include "CRRefreshGLPreviewToolFrm.h"
 #include "CRImportDOSUBFrm.h"
@@ -125,6 +127,8 @@ void RegisterCashReceiptsProgram()
     RegisterBBBanksToolForms();
     RegisterCrQuickCodeToolForms();
     RegisterCrReasonCodeToolForms();
+    RegisterCrCashTransferTool();
+    RegisterCrCashAdjustmentsTool();
     RegisterCrRefreshToolForms();
     RegisterCrRefreshOpenReceipts();
     RegisterCRImportQorDosDataForm();
