@@ -25,6 +25,8 @@
 #include "CRComboReasonCodes.h"
 #include "CRReasonCodeBusinessRules.h"
 #include "CrRCTFrm.h"
+#include "CrCTTFrm.h"
+#include "CRCatFrm.h"
 #include "CRRefreshCashReceipts.h"
 #include "CRRefreshGLPreviewToolFrm.h"
 #include "CRImportDOSUBFrm.h"
@@ -127,6 +129,8 @@ void RegisterCashReceiptsProgram()
     RegisterBBBanksToolForms();
     RegisterCrQuickCodeToolForms();
     RegisterCrReasonCodeToolForms();
+    RegisterCrCashTransferTool();
+    RegisterCrCashAdjustmentsTool();
     RegisterCrRefreshToolForms();
     RegisterCrRefreshOpenReceipts();
     RegisterCRImportQorDosDataForm();
