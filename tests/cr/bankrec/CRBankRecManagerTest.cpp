@@ -112,7 +112,7 @@ protected:
         Deposit(13, "2024-03-07", "13.00", "dv");
         Deposit(14, "2024-03-08", "14.00", "bd");
         Entry(101, 1001, "2024-03-02", "200.00", "ACME Supply");
-        Entry(102, 1002, "2024-03-03", "75.50", "Water Works", "Open", "ECheck");
+        Entry(102, 1002, "2024-03-03", "75.50", "Water Works", "Open", "E-Check");
         Entry(103, 1003, "2024-03-03", "1.00", "Cleared Co", "Cleared");
         Entry(104, 1004, "2024-04-03", "2.00", "Later Co");
         Entry(105, 1005, "2024-03-03", "3.00", "Voided Co", "Voided");
@@ -280,11 +280,11 @@ TEST_F(BankRecManagerTest, TotalsForNoneOneAndTwoItems)
         EXPECT_EQ(rec.TotalDepositAmt(), depositTotal);
         EXPECT_EQ(rec.TotalDepositCount(), c.items);
         EXPECT_EQ(rec.TotalWithdrawalCount(), c.items);
-        EXPECT_EQ(rec.ClearedBalance(), BankRecMoney("1000") + depositTotal - rec.TotalWithdrawalAmt());
+        EXPECT_EQ(rec.ClearedBalance(), BankRecMoney(c.cleared));
         EXPECT_EQ(rec.TotalWithdrawalAmt(), c.items == 0   ? qor::Money()
                                             : c.items == 1 ? BankRecMoney("10.005")
                                                            : BankRecMoney("15.005"));
-        EXPECT_EQ(rec.Difference(), BankRecMoney("1100") - rec.ClearedBalance());
+        EXPECT_EQ(rec.Difference(), BankRecMoney(c.difference));
         EXPECT_FALSE(rec.IsBalanced());
         EXPECT_EQ(rec.TotalUnclearedDepositAmt(), BankRecMoney(c.unclearedDeposits));
         EXPECT_EQ(rec.TotalUnclearedWithdrawalAmt(), BankRecMoney(c.unclearedWithdrawals));
@@ -409,7 +409,8 @@ TEST_F(BankRecManagerTest, ResumeKeepsTheMarksAndAddsNewItemsUnselected)
     EXPECT_EQ(Value("select count(*) from CR_BANK_REC_DEPOSITS"), "6");
     EXPECT_EQ(Value("select count(*) from CR_BANK_REC_WITHDRAWALS"), "9");
     EXPECT_EQ(Value("select count(*) from CR_BANK_REC_WITHDRAWALS where CR_BANK_REC_WITHDRAWAL_ID <= 0"), "0");
-    EXPECT_EQ(DepositLines(*other.Reconciliation()), "1:y 2:n 3:y 4:n 5:n 20:n ");
+    // Reread, the lines come in date order.
+    EXPECT_EQ(DepositLines(*other.Reconciliation()), "1:y 2:n 3:y 4:n 20:n 5:n ");
 
     // The account grid is replaced as a whole.
     TCrBankRecGrid one;
@@ -568,6 +569,7 @@ TEST_F(BankRecManagerTest, DeleteRemovesLinesSummaryAndReconciliationTogether)
     const int32_t key = SaveAndKey();
     manager.StartNew("PAY");
     manager.Reconciliation()->SetStatementDate(statementDate.days());
+    manager.LoadCandidates();
     const int32_t otherKey = SaveAndKey();
     manager.LockBankRec("PAY", statementDate);
 
@@ -576,18 +578,22 @@ TEST_F(BankRecManagerTest, DeleteRemovesLinesSummaryAndReconciliationTogether)
     db.execute(
         "create trigger BANKREC_TEST_NO_DELETE for CR_BANK_RECONCILIATIONS before delete as begin exception "
         "BANKREC_TEST_REFUSED; end");
+    const std::string ofKey = " where CR_BANK_RECONCILIATION_ID = " + std::to_string(key);
     EXPECT_THROW(manager.DeleteReconciliation(key), std::exception);
-    EXPECT_EQ(Value("select count(*) from CR_BANK_REC_DEPOSITS"), "5");
-    EXPECT_EQ(Value("select count(*) from CR_BANK_REC_WITHDRAWALS"), "7");
-    EXPECT_EQ(Value("select count(*) from CR_BANK_REC_GLSUMMARYS"), "1");
+    EXPECT_EQ(Value("select count(*) from CR_BANK_REC_DEPOSITS" + ofKey), "5");
+    EXPECT_EQ(Value("select count(*) from CR_BANK_REC_WITHDRAWALS" + ofKey), "7");
+    EXPECT_EQ(Value("select count(*) from CR_BANK_REC_GLSUMMARYS" + ofKey), "1");
     db.execute("drop trigger BANKREC_TEST_NO_DELETE");
     storage.CancelUpdates();
 
     manager.DeleteReconciliation(key);
     EXPECT_EQ(manager.Reconciliation(), nullptr);
-    EXPECT_EQ(Value("select count(*) from CR_BANK_REC_DEPOSITS"), "0");
-    EXPECT_EQ(Value("select count(*) from CR_BANK_REC_WITHDRAWALS"), "0");
+    EXPECT_EQ(Value("select count(*) from CR_BANK_REC_DEPOSITS" + ofKey), "0");
+    EXPECT_EQ(Value("select count(*) from CR_BANK_REC_WITHDRAWALS" + ofKey), "0");
     EXPECT_EQ(Value("select count(*) from CR_BANK_REC_GLSUMMARYS"), "0");
+    // The other account's reconciliation keeps its lines.
+    EXPECT_EQ(Value("select count(*) from CR_BANK_REC_DEPOSITS"), "1");
+    EXPECT_EQ(Value("select count(*) from CR_BANK_REC_WITHDRAWALS"), "1");
     EXPECT_EQ(Value("select list(CR_BANK_RECONCILIATION_ID) from CR_BANK_RECONCILIATIONS"), std::to_string(otherKey));
     // The deleting manager's own lock row went with its reconciliation.
     EXPECT_EQ(Value("select count(*) from SY_LOCKS"), "0");
