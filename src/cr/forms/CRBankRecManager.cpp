@@ -66,6 +66,17 @@ bool BankRecReadKey(const TCrBankRecGrid::Cell& cell, int64_t& key)
     return error == std::errc() && end == trimmed.data() + trimmed.size();
 }
 
+// Not on a stored line of the reconciliation: `lines` is the line table,
+// `column` its column matched against `outer`. "+ 0" keeps the server on the
+// index of the matched column (one probe per candidate) instead of reading
+// every line of the reconciliation for each candidate.
+std::string BankRecNotOnStoredLine(const char* lines, const char* column, const std::string& outer,
+                                   const std::string& key, const char* extra = "")
+{
+    return std::string(" and not exists (select 1 from ") + lines + " l where l." + column + " = " + outer +
+           " and l.CR_BANK_RECONCILIATION_ID + 0 = " + key + extra + ")";
+}
+
 // The check number of a grid row, from the bank-book entry already loaded.
 std::string BankRecGridCheckNumber(const TCustomCrBankRecWithdrawal& line, const TCustomBbBankAccountEntry* entry)
 {
@@ -279,15 +290,18 @@ void TCRBankRecManager::LoadCandidateDeposits()
     KYDao::TStorage& storage = BankRecStorage();
     TCrBankRecDeposits& lines = rec.CrBankRecDeposits();
     // Deposits already on a line of a saved reconciliation are not offered
-    // again; the lines are all loaded, so one look-up set serves every
-    // candidate.
+    // again: the query leaves out the stored lines, the set any line added
+    // since.
     std::unordered_set<int32_t> onLines;
     if (status == TCrBankRecStatus::brsNew)
         lines.ClearModels();
     else
         for (int i = 0, n = lines.Count(); i < n; ++i) onLines.insert(lines.ModelAt(i)->CrDepositId());
-    TCrDeposits* candidates = storage.FetchCrDepositsFirstPage(
-        kBankRecManagerAllRows, BankRecDepositCondition(rec, kBankRecDepositStatuses), "cr_deposit_date");
+    std::string where = BankRecDepositCondition(rec, kBankRecDepositStatuses);
+    if (status == TCrBankRecStatus::brsSaved)
+        where += BankRecNotOnStoredLine("CR_BANK_REC_DEPOSITS", "CR_DEPOSIT_ID", "CR_DEPOSITS.CR_DEPOSIT_ID",
+                                        ReconciliationKeyText());
+    TCrDeposits* candidates = storage.FetchCrDepositsFirstPage(kBankRecManagerAllRows, where, "cr_deposit_date");
     for (int i = 0, n = candidates ? candidates->Count() : 0; i < n; ++i) {
         const TCustomCrDeposit* deposit = candidates->ModelAt(i);
         if (onLines.count(deposit->CrDepositId())) continue;
@@ -327,7 +341,8 @@ void TCRBankRecManager::LoadCandidateWithdrawals()
     TCrBankRecWithdrawals& lines = rec.CRBankRecWithdrawals();
 
     // Entries and deposits already on a line of a saved reconciliation are
-    // not offered again (one look-up set each, the lines being loaded).
+    // not offered again: the queries leave out the stored lines, the sets
+    // any line added since.
     std::unordered_set<int64_t> entriesOnLines;
     std::unordered_set<int32_t> depositsOnLines;
     if (status == TCrBankRecStatus::brsNew) {
@@ -344,11 +359,14 @@ void TCRBankRecManager::LoadCandidateWithdrawals()
     }
 
     // Checks from the bank book.
-    const std::string tail = " from bb_bank_account_entries where Entry_Status = " +
-                             kydao::textLiteral(TBbConvertEnum::StatusWord(TBBBankAccountEntryStatus::esOpen)) +
-                             " and Entry_Date <= " + kydao::dateLiteral(qor::DateTime(rec.StatementDate())) +
-                             " and Bank_ID = " + kydao::integerLiteral(rec.BankId()) +
-                             " and Bank_Account_Code = " + kydao::textLiteral(rec.BankAccountCode());
+    std::string tail = " from bb_bank_account_entries where Entry_Status = " +
+                       kydao::textLiteral(TBbConvertEnum::StatusWord(TBBBankAccountEntryStatus::esOpen)) +
+                       " and Entry_Date <= " + kydao::dateLiteral(qor::DateTime(rec.StatementDate())) +
+                       " and Bank_ID = " + kydao::integerLiteral(rec.BankId()) +
+                       " and Bank_Account_Code = " + kydao::textLiteral(rec.BankAccountCode());
+    if (status == TCrBankRecStatus::brsSaved)
+        tail += BankRecNotOnStoredLine("CR_BANK_REC_WITHDRAWALS", "BANK_ACCOUNT_ENTRY_ID",
+                                       "bb_bank_account_entries.BANK_ACCOUNT_ENTRY_ID", ReconciliationKeyText());
     TBbBankAccountEntries* entries =
         storage.FetchBbBankAccountEntriesFirstPageBySql(tail, kBankRecManagerAllRows, "bank_account_entry_nbr");
     for (int i = 0, n = entries ? entries->Count() : 0; i < n; ++i) {
@@ -368,8 +386,11 @@ void TCRBankRecManager::LoadCandidateWithdrawals()
     }
 
     // Withdrawal-type deposits.
-    TCrDeposits* deposits = storage.FetchCrDepositsFirstPage(
-        kBankRecManagerAllRows, BankRecDepositCondition(rec, kBankRecWithdrawalStatuses), "cr_deposit_date");
+    std::string where = BankRecDepositCondition(rec, kBankRecWithdrawalStatuses);
+    if (status == TCrBankRecStatus::brsSaved)
+        where += BankRecNotOnStoredLine("CR_BANK_REC_WITHDRAWALS", "CR_DEPOSIT_ID", "CR_DEPOSITS.CR_DEPOSIT_ID",
+                                        ReconciliationKeyText(), " and l.BANK_ACCOUNT_ENTRY_ID is null");
+    TCrDeposits* deposits = storage.FetchCrDepositsFirstPage(kBankRecManagerAllRows, where, "cr_deposit_date");
     const std::string returned = TCrConvertEnum::DepositStatusCode(TCrDepositStatus::dsNSFVoid);
     for (int i = 0, n = deposits ? deposits->Count() : 0; i < n; ++i) {
         const TCustomCrDeposit* deposit = deposits->ModelAt(i);
