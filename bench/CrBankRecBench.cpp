@@ -10,7 +10,8 @@
 // lines) is reopened: its lines read, voided checks looked for, and the
 // checks and deposits recorded since added. The rows are stored by SQL (not
 // timed). Each figure is the median of N runs (default 3) after one warm-up
-// run, on the wall clock; targets: large / small <= 12 for both.
+// run, on the wall clock and on the process's CPU clock; targets: large /
+// small <= 12 for both.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -109,10 +110,11 @@ void CrBankRecBenchMark(TCrBankRecGrid& grid)
 void CrBankRecBenchNew(int checks)
 {
     CrBankRecBenchOpen(checks);
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     int lines = 0;
     for (int i = 0; i <= crBankRecBenchRuns; ++i) {
         TCRBankRecManager manager;
+        const double c0 = bench::CpuSeconds();
         const auto t0 = bench::Clock::now();
         manager.StartNew("GEN");
         manager.Reconciliation()->SetStatementDate(qor::DateTime::fromDate(2024, 3, 31).days());
@@ -124,32 +126,43 @@ void CrBankRecBenchNew(int checks)
         CrBankRecBenchMark(withdrawals);
         manager.ReadWithdrawalGrid(withdrawals);
         manager.ReadDepositGrid(deposits);
-        if (i > 0) times.push_back(bench::Seconds(t0));
+        if (i > 0) {
+            times.push_back(bench::Seconds(t0));
+            cpu.push_back(bench::CpuSeconds() - c0);
+        }
         lines = deposits.RowCount() + withdrawals.RowCount();
         manager.AbandonReconciliation();
     }
     const double t = bench::Median(times);
     bench::Figures()["new@" + std::to_string(checks)] = t;
-    std::printf("  %6d checks: new reconciliation of %d lines, median %9.3f ms\n", checks, lines, t * 1e3);
+    bench::Figures()["newcpu@" + std::to_string(checks)] = bench::Median(cpu);
+    std::printf("  %6d checks: new reconciliation of %d lines, median %9.3f ms (CPU %9.3f ms)\n", checks, lines,
+                t * 1e3, bench::Median(cpu) * 1e3);
 }
 
 void CrBankRecBenchResume(int checks)
 {
     CrBankRecBenchOpen(checks);
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     int lines = 0;
     for (int i = 0; i <= crBankRecBenchRuns; ++i) {
         TCRBankRecManager manager;
+        const double c0 = bench::CpuSeconds();
         const auto t0 = bench::Clock::now();
         manager.ReopenReconciliation(kBankRecBenchSavedKey);
-        if (i > 0) times.push_back(bench::Seconds(t0));
+        if (i > 0) {
+            times.push_back(bench::Seconds(t0));
+            cpu.push_back(bench::CpuSeconds() - c0);
+        }
         TCRBankReconciliation& rec = *manager.Reconciliation();
         lines = rec.CrBankRecDeposits().Count() + rec.CRBankRecWithdrawals().Count();
         manager.AbandonReconciliation();
     }
     const double t = bench::Median(times);
     bench::Figures()["resume@" + std::to_string(checks)] = t;
-    std::printf("  %6d checks: resume, %d lines after it, median %9.3f ms\n", checks, lines, t * 1e3);
+    bench::Figures()["resumecpu@" + std::to_string(checks)] = bench::Median(cpu);
+    std::printf("  %6d checks: resume, %d lines after it, median %9.3f ms (CPU %9.3f ms)\n", checks, lines, t * 1e3,
+                bench::Median(cpu) * 1e3);
 }
 
 void BM_BankRecNew(benchmark::State& state)
@@ -196,5 +209,8 @@ int main(int argc, char** argv)
     std::printf("\nBank reconciliation, 100,000 / 10,000 open checks (target <= 12):\n");
     bench::ReportRatio("new", "new", kBankRecBenchSmall, kBankRecBenchLarge, 12);
     bench::ReportRatio("resume", "resume", kBankRecBenchSmall, kBankRecBenchLarge, 12);
+    std::printf("CPU clock of the process (the embedded engine's threads included):\n");
+    bench::ReportRatio("new cpu", "newcpu", kBankRecBenchSmall, kBankRecBenchLarge, 12);
+    bench::ReportRatio("resume cpu", "resumecpu", kBankRecBenchSmall, kBankRecBenchLarge, 12);
     return 0;
 }
