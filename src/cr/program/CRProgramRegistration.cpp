@@ -2,6 +2,7 @@
 
 #include "BBBankAccountEntries.h"
 #include "BBBanks.h"
+#include "CRBankReconciliationBusinessRules.h"
 #include "BBBanksToolFrm.h"
 #include "CRMainFrm.h"
 #include "CRMTWFrm.h"
@@ -98,6 +99,7 @@ void RegisterCrModelClasses(KYDao::TStorage& storage)
     RegisterCrDepositRecTransmittalClass(storage);
     RegisterCrListRowClasses(storage);
     RegisterCrReceiptClasses(storage);
+    RegisterCrBankRecClasses(storage);
 }
 
 void RegisterBbModelClasses(KYDao::TStorage& storage)
