@@ -59,12 +59,7 @@ void TCRBankDepositFilterForm::ReadInputOptions(const TCRBankDepositInputOptions
 
 void TCRBankDepositFilterForm::LoadLists()
 {
-    std::vector<std::string> items, keys;
-    CrDepartmentsFreeTextConfigure().SetUpFilterList(items, keys);
-    CrFillFilterList(*ui_->frameDepartments, items, keys);
-    items.clear(), keys.clear();
-    CrReceiptStatusNoVoidConfigure().SetUpFilterList(items, keys);
-    CrFillFilterList(*ui_->frameStatus, items, keys);
+    CrLoadDepartmentsAndStatuses(*ui_->frameDepartments, *ui_->frameStatus, false);
     KysSyAthUsersConfigure().SetUpFilterList(*ui_->frameUsers, kCrBankDepositUsersRight);
 }
 
@@ -90,18 +85,14 @@ void TCRBankDepositFilterForm::InitControlStates()
 void TCRBankDepositFilterForm::CollectControlValues()
 {
     qor::StringList& values = shScreenContents();
-    values.add("DEPARTMENTIDS=" + CrCheckedKeys(*ui_->frameDepartments));
-    values.add("DEPARTMENTNAMES=" + CrCheckedCaptions(*ui_->frameDepartments));
-    values.add("STATUSCODES=" + CrCheckedKeys(*ui_->frameStatus));
-    values.add("STATUSNAMES=" + CrCheckedCaptions(*ui_->frameStatus));
+    CrCollectDepartmentsAndStatuses(values, *ui_->frameDepartments, *ui_->frameStatus);
     values.add("USERNAMES=" + CrCheckedCaptions(*ui_->frameUsers));
 }
 
 void TCRBankDepositFilterForm::ApplyControlValues()
 {
     const qor::StringList& values = shScreenContents();
-    CrApplyCheckedKeys(*ui_->frameDepartments, values.value("DEPARTMENTIDS"));
-    CrApplyCheckedKeys(*ui_->frameStatus, values.value("STATUSCODES"));
+    CrApplyDepartmentsAndStatuses(values, *ui_->frameDepartments, *ui_->frameStatus);
     CrApplyCheckedKeys(*ui_->frameUsers, values.value("USERNAMES"));
 }
 

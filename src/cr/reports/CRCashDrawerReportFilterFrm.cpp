@@ -59,14 +59,9 @@ void TCRCashDrawerReportFilterForm::ReadInputOptions(const TCRCashDrawerInputOpt
 
 void TCRCashDrawerReportFilterForm::LoadLists()
 {
-    std::vector<std::string> items, keys;
-    CrDepartmentsFreeTextConfigure().SetUpFilterList(items, keys);
-    CrFillFilterList(*ui_->frameDepartments, items, keys);
-    items.clear(), keys.clear();
-    CrReceiptStatusConfigure().SetUpFilterList(items, keys);
-    CrFillFilterList(*ui_->frameStatus, items, keys);
+    CrLoadDepartmentsAndStatuses(*ui_->frameDepartments, *ui_->frameStatus, true);
     CrPaymentTypesWithCategoriesConfigure().SetUpCombo(*ui_->cbPayMethod);
-    items.clear(), keys.clear();
+    std::vector<std::string> items, keys;
     CrReportingCatsNoAddConfigure().SetUpFilterList(items, keys);
     CrFillFilterList(*ui_->frameReportingCats, items, keys);
 }
@@ -85,10 +80,7 @@ void TCRCashDrawerReportFilterForm::InitControlStates()
 void TCRCashDrawerReportFilterForm::CollectControlValues()
 {
     qor::StringList& values = shScreenContents();
-    values.add("DEPARTMENTIDS=" + CrCheckedKeys(*ui_->frameDepartments));
-    values.add("DEPARTMENTNAMES=" + CrCheckedCaptions(*ui_->frameDepartments));
-    values.add("STATUSCODES=" + CrCheckedKeys(*ui_->frameStatus));
-    values.add("STATUSNAMES=" + CrCheckedCaptions(*ui_->frameStatus));
+    CrCollectDepartmentsAndStatuses(values, *ui_->frameDepartments, *ui_->frameStatus);
     values.add("RCATNAMES=" + CrCheckedCaptions(*ui_->frameReportingCats));
     values.add("RCATIDS=" + CrCheckedKeys(*ui_->frameReportingCats));
 }
@@ -96,8 +88,7 @@ void TCRCashDrawerReportFilterForm::CollectControlValues()
 void TCRCashDrawerReportFilterForm::ApplyControlValues()
 {
     const qor::StringList& values = shScreenContents();
-    CrApplyCheckedKeys(*ui_->frameDepartments, values.value("DEPARTMENTIDS"));
-    CrApplyCheckedKeys(*ui_->frameStatus, values.value("STATUSCODES"));
+    CrApplyDepartmentsAndStatuses(values, *ui_->frameDepartments, *ui_->frameStatus);
     CrApplyCheckedKeys(*ui_->frameReportingCats, values.value("RCATIDS"));
 }
 

@@ -54,12 +54,7 @@ void TCRDepositSlipFilterForm::ReadInputOptions(const TCRDepositSlipInputOptions
 void TCRDepositSlipFilterForm::LoadLists()
 {
     BBBankAccountsConfigure().SetUpCombo(*ui_->cbBankAccount, false);
-    std::vector<std::string> items, keys;
-    CrDepartmentsFreeTextConfigure().SetUpFilterList(items, keys);
-    CrFillFilterList(*ui_->frameDepartments, items, keys);
-    items.clear(), keys.clear();
-    CrReceiptStatusConfigure().SetUpFilterList(items, keys);
-    CrFillFilterList(*ui_->frameStatus, items, keys);
+    CrLoadDepartmentsAndStatuses(*ui_->frameDepartments, *ui_->frameStatus, true);
     CrPaymentTypesWithCategoriesConfigure().SetUpCombo(*ui_->cbPayMethod);
 }
 
@@ -76,16 +71,12 @@ void TCRDepositSlipFilterForm::InitControlStates()
 void TCRDepositSlipFilterForm::CollectControlValues()
 {
     qor::StringList& values = shScreenContents();
-    values.add("DEPARTMENTIDS=" + CrCheckedKeys(*ui_->frameDepartments));
-    values.add("DEPARTMENTNAMES=" + CrCheckedCaptions(*ui_->frameDepartments));
-    values.add("STATUSCODES=" + CrCheckedKeys(*ui_->frameStatus));
-    values.add("STATUSNAMES=" + CrCheckedCaptions(*ui_->frameStatus));
+    CrCollectDepartmentsAndStatuses(values, *ui_->frameDepartments, *ui_->frameStatus);
 }
 
 void TCRDepositSlipFilterForm::ApplyControlValues()
 {
-    CrApplyCheckedKeys(*ui_->frameDepartments, shScreenContents().value("DEPARTMENTIDS"));
-    CrApplyCheckedKeys(*ui_->frameStatus, shScreenContents().value("STATUSCODES"));
+    CrApplyDepartmentsAndStatuses(shScreenContents(), *ui_->frameDepartments, *ui_->frameStatus);
 }
 
 bool TCRDepositSlipFilterForm::CloseQuery(int modalResult)

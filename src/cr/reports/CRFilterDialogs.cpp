@@ -1,5 +1,6 @@
 #include "CRFilterDialogs.h"
 
+#include "CRCMWFilterFrm.h"
 #include "CRMRWQuickSearchFrm.h"
 #include "CRMRWSearchCriteria.h"
 #include "CRMTWFrm.h"
@@ -44,6 +45,15 @@ bool RunTransactionCodesWindowFilter(TCRMTWSearchCriteria& criteria)
     TCRTransactionCodesOutputOptions output;
     output.Criteria = &criteria;
     return RunTransactionCodeFilterDialog(input, output);
+}
+
+bool RunCashManagementWindowFilter(TCRCMWSearchCriteria& criteria)
+{
+    TCRCMWInputOptions input;
+    input.ReportMode = false;
+    TCRCMWOutputOptions output;
+    output.Criteria = &criteria;
+    return RunCashManagementFilterDialog(input, output);
 }
 
 void RegisterCRFilterDialogs()

@@ -7,6 +7,7 @@
 
 class TCRMRWSearchCriteria;
 class TCRMTWSearchCriteria;
+class TCRCMWSearchCriteria;
 
 // The receipts window: its payment-method key (when negative) and status
 // preset; on OK the criteria hold the clerk's choice and ReceiptStatus the
@@ -19,6 +20,10 @@ bool RunProcessDepositsFilter(TCRMRWSearchCriteria& criteria);
 // The transaction codes window: the transaction code filter without the
 // report's choices; on OK the criteria hold the clerk's choice.
 bool RunTransactionCodesWindowFilter(TCRMTWSearchCriteria& criteria);
+
+// The cash management window: the cash management filter without the
+// report's choices; on OK the criteria hold the clerk's choice.
+bool RunCashManagementWindowFilter(TCRCMWSearchCriteria& criteria);
 
 // Installs the advanced searches in the windows that call them by hook.
 void RegisterCRFilterDialogs();

@@ -4,11 +4,14 @@
 #include <QRadioButton>
 #include <charconv>
 
+#include "CRComboCodeTables.h"
+#include "CRComboReceiptStatus.h"
 #include "CRUserDefaults.h"
 #include "IncCombo.h"
 #include "QorListBoxFilterFrame.h"
 #include "QorStrUtils.h"
 #include "QorText.h"
+#include "StringList.h"
 
 void CrFilterListCaptions(TQorListBoxFilterFrame& frame, const char* selected, const char* all)
 {
@@ -90,4 +93,31 @@ void CrCopyBlankEnd(const TIncCombo& begin, TIncCombo& end)
     if (!qor::TrimmedView(end.Text()).empty()) return;
     end.AssignText(begin.Text());
     end.selectAll();
+}
+
+void CrLoadDepartmentsAndStatuses(TQorListBoxFilterFrame& departments, TQorListBoxFilterFrame& statuses,
+                                  bool withVoided)
+{
+    std::vector<std::string> items, keys;
+    CrDepartmentsFreeTextConfigure().SetUpFilterList(items, keys);
+    CrFillFilterList(departments, items, keys);
+    items.clear(), keys.clear();
+    (withVoided ? CrReceiptStatusConfigure() : CrReceiptStatusNoVoidConfigure()).SetUpFilterList(items, keys);
+    CrFillFilterList(statuses, items, keys);
+}
+
+void CrCollectDepartmentsAndStatuses(qor::StringList& values, TQorListBoxFilterFrame& departments,
+                                     TQorListBoxFilterFrame& statuses)
+{
+    values.add("DEPARTMENTIDS=" + CrCheckedKeys(departments));
+    values.add("DEPARTMENTNAMES=" + CrCheckedCaptions(departments));
+    values.add("STATUSCODES=" + CrCheckedKeys(statuses));
+    values.add("STATUSNAMES=" + CrCheckedCaptions(statuses));
+}
+
+void CrApplyDepartmentsAndStatuses(const qor::StringList& values, TQorListBoxFilterFrame& departments,
+                                   TQorListBoxFilterFrame& statuses)
+{
+    CrApplyCheckedKeys(departments, values.value("DEPARTMENTIDS"));
+    CrApplyCheckedKeys(statuses, values.value("STATUSCODES"));
 }

@@ -12,6 +12,9 @@
 class QLineEdit;
 class TIncCombo;
 class TQorListBoxFilterFrame;
+namespace qor {
+class StringList;
+}
 
 void CrFilterListCaptions(TQorListBoxFilterFrame& frame, const char* selected, const char* all);
 void CrFillFilterList(TQorListBoxFilterFrame& frame, const std::vector<std::string>& items,
@@ -22,6 +25,15 @@ bool CrFilterListHolds(const TQorListBoxFilterFrame& frame, int key);
 // The checked keys as the frame quotes them; the captions unquoted.
 std::string CrCheckedKeys(TQorListBoxFilterFrame& frame);
 std::string CrCheckedCaptions(TQorListBoxFilterFrame& frame);
+// Every department and the receipt statuses (Voided among them or not).
+void CrLoadDepartmentsAndStatuses(TQorListBoxFilterFrame& departments, TQorListBoxFilterFrame& statuses,
+                                  bool withVoided);
+// "DEPARTMENTIDS=", "DEPARTMENTNAMES=", "STATUSCODES=", "STATUSNAMES=", in this
+// order; and back from a saved filter.
+void CrCollectDepartmentsAndStatuses(qor::StringList& values, TQorListBoxFilterFrame& departments,
+                                     TQorListBoxFilterFrame& statuses);
+void CrApplyDepartmentsAndStatuses(const qor::StringList& values, TQorListBoxFilterFrame& departments,
+                                   TQorListBoxFilterFrame& statuses);
 // A saved filter's keys: exactly those the list holds are checked (a blank
 // text leaves the list at All).
 void CrApplyCheckedKeys(TQorListBoxFilterFrame& frame, const std::string& keys);

@@ -65,12 +65,7 @@ void TCRLedgerDistFilterForm::ReadInputOptions(const TCRLedgerDistInputOptions& 
 
 void TCRLedgerDistFilterForm::LoadLists()
 {
-    std::vector<std::string> items, keys;
-    CrDepartmentsFreeTextConfigure().SetUpFilterList(items, keys);
-    CrFillFilterList(*ui_->frameDepartments, items, keys);
-    items.clear(), keys.clear();
-    CrReceiptStatusConfigure().SetUpFilterList(items, keys);
-    CrFillFilterList(*ui_->frameStatus, items, keys);
+    CrLoadDepartmentsAndStatuses(*ui_->frameDepartments, *ui_->frameStatus, true);
     KysLedgerAccountConfigure().SetUpCombo(*ui_->cbBeginAcntNbr, TKysAccountTypes::All(), false, false);
     KysLedgerAccountConfigure().SetUpCombo(*ui_->cbEndAcntNbr, TKysAccountTypes::All(), false, false);
 }
@@ -88,16 +83,12 @@ void TCRLedgerDistFilterForm::InitControlStates()
 void TCRLedgerDistFilterForm::CollectControlValues()
 {
     qor::StringList& values = shScreenContents();
-    values.add("DEPARTMENTIDS=" + CrCheckedKeys(*ui_->frameDepartments));
-    values.add("DEPARTMENTNAMES=" + CrCheckedCaptions(*ui_->frameDepartments));
-    values.add("STATUSCODES=" + CrCheckedKeys(*ui_->frameStatus));
-    values.add("STATUSNAMES=" + CrCheckedCaptions(*ui_->frameStatus));
+    CrCollectDepartmentsAndStatuses(values, *ui_->frameDepartments, *ui_->frameStatus);
 }
 
 void TCRLedgerDistFilterForm::ApplyControlValues()
 {
-    CrApplyCheckedKeys(*ui_->frameDepartments, shScreenContents().value("DEPARTMENTIDS"));
-    CrApplyCheckedKeys(*ui_->frameStatus, shScreenContents().value("STATUSCODES"));
+    CrApplyDepartmentsAndStatuses(shScreenContents(), *ui_->frameDepartments, *ui_->frameStatus);
 }
 
 bool TCRLedgerDistFilterForm::eventFilter(QObject* watched, QEvent* event)

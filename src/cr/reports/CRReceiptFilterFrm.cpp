@@ -201,15 +201,10 @@ void TCRReceiptFilterForm::LoadLists(bool firstTime)
 {
     if (firstTime) {
         KysCycleCodeConfigure().SetUpCombo(*ui_->cbFiscalYear);
+        CrLoadDepartmentsAndStatuses(*ui_->frameDepartments, *ui_->frameStatus, true);
         std::vector<std::string> items, keys;
-        CrDepartmentsFreeTextConfigure().SetUpFilterList(items, keys);
-        CrFillFilterList(*ui_->frameDepartments, items, keys);
-        items.clear(), keys.clear();
-        CrReceiptStatusConfigure().SetUpFilterList(items, keys);
-        CrFillFilterList(*ui_->frameStatus, items, keys);
         CrCustomersConfigure(true, false).SetUpCombo(*ui_->cbBeginName);
         CrCustomersConfigure(true, false).SetUpCombo(*ui_->cbEndName);
-        items.clear(), keys.clear();
         CrPaymentTypesConfigure().SetUpFilterList(items, keys);
         CrFillFilterList(*ui_->framePayMethods, items, keys);
         loadPaymentCodes();

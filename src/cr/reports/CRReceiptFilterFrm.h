@@ -82,6 +82,7 @@ public:
     // The first time every list; then only the transaction code combos
     // (of the checked departments).
     void LoadLists(bool firstTime);
+    void LoadLists() override { LoadLists(true); }
     // Refills the sort levels from `level` (1 or 2) on.
     void FillSortChoices(int level);
 

@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 
 #include "CRBankDepostFilterFrm.h"
+#include "CRCMWFilterFrm.h"
+#include "CRCMWSearchCriteria.h"
 #include "CRCashDrawerReportFilterFrm.h"
 #include "CRComboTransmittals.h"
 #include "CRDepositSlipFilterFrm.h"
@@ -30,6 +33,7 @@
 #include "QorFormCore.h"
 #include "QorRadioGroup.h"
 #include "TestQorCheckBox.h"
+#include "TestQorRadioButtonv3.h"
 #include "TestSupport.h"
 
 namespace {
@@ -289,6 +293,46 @@ TEST_F(CrReportFilterFormsDb, TransactionCodesWindowSearchesThroughItsAdvancedFi
     EXPECT_EQ(
         Value("select list(cr_transaction_code_id) from cr_list_transaction_codes where " + criteria.WhereClause(true)),
         "40");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CrReportFilterFormsDb, CashManagementSortLevelsAndCriteria)
+{
+    TCRCMWInputOptions input;
+    input.ShowOrderPage = true;
+    input.ShowDetailSummary = true;
+    auto form = Open<TCRCMWFilterForm>(input);
+    EXPECT_EQ(Items(*form->SortByIncCombo(1)), (FormStrings{"Date", "Bank Account"}));
+    EXPECT_EQ(Items(*form->SortByIncCombo(2)), (FormStrings{"Bank Account", "<None>"}));
+    ChooseSort(*form, 1, "Bank Account");
+    EXPECT_EQ(Items(*form->SortByIncCombo(2)), (FormStrings{"Date", "<None>"}));
+    ChooseSort(*form, 1, "Date");
+    form->rbDescending(1)->setChecked(true);
+    form->SortByIncCombo(2)->SelectItem(1);
+    EXPECT_EQ(form->frameTypes()->ItemKeys().count(), 13);
+    EXPECT_EQ(form->rgReconcile()->ItemIndex(), 1);
+    Check(*form->frameTypes(), {"tr", "d"});
+    form->edtBeginDepositNbr()->setText("12");
+    Enter(*form->edtEndDepositNbr());
+    EXPECT_EQ(form->edtEndDepositNbr()->text().toStdString(), "12");
+
+    TCRCMWSearchCriteria criteria;
+    TCRCMWOutputOptions output;
+    output.Criteria = &criteria;
+    form->WriteOutputOptions(output);
+    EXPECT_EQ(output.OrderByKeys, "CR_DEPOSIT_DATE desc ");
+    EXPECT_EQ(output.OrderByCaptions, "Date desc ");
+    EXPECT_EQ(criteria.BeginDepositNbr, 12);
+    EXPECT_EQ(criteria.EndDepositNbr, 12);
+    EXPECT_EQ(criteria.Reconciled, "No");
+    EXPECT_EQ(output.ScreenValues.value("TYPEIDS"), criteria.DepositStatusList);
+    EXPECT_TRUE(output.DetailChecked);
+    EXPECT_NO_THROW(Value("select count(*) from cr_deposits where " + criteria.WhereClause(false)));
+    form->resize(form->sizeHint());
+    qortest::saveScreenshot(*form, "CRCMWFilterForm");
 }
 
 }  // namespace
