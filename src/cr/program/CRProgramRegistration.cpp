@@ -45,6 +45,7 @@
 #include "CROptionBusinessRules.h"
 #include "CRPaymentTypeBusinessRules.h"
 #include "CRReportDispatch.h"
+#include "CRFilterDialogs.h"
 #include "QorFrameworkReports.h"
 #include "QorReportPreferencesPanelUnit.h"
 #include "QorSysPrefReportCopyFrm.h"
@@ -145,6 +146,7 @@ void RegisterCashReceiptsProgram()
     RegisterKysPreferencePanels();
     qor::reports::RegisterFrameworkReportEntryPoints();
     RegisterCRReportEntryPoints();
+    RegisterCRFilterDialogs();
     // The main window sets the report panels' permits from the user's
     // rights at each refresh: preferences, e-mail (SMTP) settings, copy.
     RegisterEntryPoint<void(bool, bool, bool)>(
