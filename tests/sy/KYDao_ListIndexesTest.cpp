@@ -222,8 +222,8 @@ TEST_F(ListIndexDepartmentPlans, TheDefaultListWalksTheDepartmentsPartOfItsIndex
         {"Customer_Name_Upper", "Customer_Name_Upper DESC ", "Customer_Name_Upper", "'PAYER 500'",
          "IX_CR_RECEIPTS_DEPT_NAME", "IX_CR_RECEIPTS_DEPT_NAME_DESC"},
         // Latest payment first: forwards through the descending index.
-        {"Payment_Date desc, Receipt_Num desc", "Payment_Date ASC , Receipt_Num ASC ", "Payment_Date",
-         "'2021-06-01'", "IX_CR_RECEIPTS_DEPT_DATE_DESC", "IX_CR_RECEIPTS_DEPT_DATE"},
+        {"Payment_Date desc, Receipt_Num desc", "Payment_Date ASC , Receipt_Num ASC ", "Payment_Date", "'2021-06-01'",
+         "IX_CR_RECEIPTS_DEPT_DATE_DESC", "IX_CR_RECEIPTS_DEPT_DATE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);
