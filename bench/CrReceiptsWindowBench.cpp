@@ -36,8 +36,10 @@
 #include "CrReceiptsBenchDb.h"
 #include "FbAttachment.h"
 #include "KYDao.h"
+#include "KYSStoredProcDM.h"
 #include "QorBusinessRollupFrm.h"
 #include "QorDialogs.h"
+#include "QorIbxAuthDM.h"
 #include "QorScriptedDialogPresenter.h"
 #include "VelnorIniFiles.h"
 
@@ -47,26 +49,54 @@ class CrMrwBenchDb {
 public:
     CrMrwBenchDb() : db_("receipts_window", false)
     {
-        bench::FillSchema(
-            db_.params(),
-            bench::CrBenchCodeRows(", ACTIVE_YN", ", 'Y'",
-                                   {"insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
-                                    "SUBACCOUNT_CODE, DESCRIPTION) values ('100', '000', '10100', '000', 'Cash')",
-                                    "insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
-                                    "SUBACCOUNT_CODE, DESCRIPTION) values ('100', '000', '40000', '000', 'Fees')"}));
+        bench::FillSchema(db_.params(),
+                          bench::CrBenchCodeRows(
+                              ", ACTIVE_YN", ", 'Y'",
+                              {"insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
+                               "SUBACCOUNT_CODE, DESCRIPTION) values ('100', '000', '10100', '000', 'Cash')",
+                               "insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
+                               "SUBACCOUNT_CODE, DESCRIPTION) values ('100', '000', '40000', '000', 'Fees')",
+                               // The save checks the receipt's date against the fiscal years.
+                               "insert into GL_ACY_CYCLE_YEARS (CYCLE_CODE, OPEN_MDATE, CLOSE_MDATE) values "
+                               "('01', '2025-07-01', '2026-07-01')",
+                               "insert into GL_ACY_CYCLE_YEARS (CYCLE_CODE, OPEN_MDATE, CLOSE_MDATE) values "
+                               "('01', '2026-07-01', '2027-07-01')",
+                               "insert into GL_ACY_CYCLE_YEARS (CYCLE_CODE, OPEN_MDATE, CLOSE_MDATE) values "
+                               "('01', '2027-07-01', '2028-07-01')",
+                               // The clerk's rights of the save road.
+                               "insert into SY_ATH_USERS (USER_CODE) values ('clerk')",
+                               "insert into SY_ATH_GROUPS (GROUP_CODE) values ('CLERKS')",
+                               "insert into SY_ATH_GROUPS_USERS (GROUP_CODE, USER_CODE) values ('CLERKS', 'clerk')",
+                               "insert into SY_ATH_GROUPS_RIGHTS (GROUP_CODE, RIGHT_CODE) select 'CLERKS', r.c "
+                               "from (select 'cr_add_receipts' c from rdb$database union all select "
+                               "'cr_edit_receipts' from rdb$database union all select 'cr_void_receipts' from "
+                               "rdb$database union all select 'cr_print_receipts' from rdb$database union all "
+                               "select 'cr_upd_current_fiscal_year' from rdb$database union all select "
+                               "'cr_upd_prior_fiscal_year' from rdb$database) r"}));
+        fb::ConnectParams clerk = db_.params();
+        clerk.user = "clerk";
+        clerk_.connect(clerk);
+        rights_ = std::make_unique<TQorIbxAuthDataModule>(clerk_, "cr");
         KYDao::TStorage& storage = KYDao::SuiteStorage();
         bench::CrBenchRegisterClasses(storage);
         RegisterCrListRowClasses(storage);
         RegisterCrCustomerClass(storage);
         storage.SetConnectParams(db_.params());
     }
-    ~CrMrwBenchDb() { KYDao::SuiteStorage().Close(); }
+    ~CrMrwBenchDb()
+    {
+        procedures_.reset();
+        rights_.reset();
+        clerk_.disconnect();
+        KYDao::SuiteStorage().Close();
+    }
 
     // Stored receipts (one line each) up to `count`; keys and numbers of the
     // saved receipts continue above every size.
     void FillTo(int count)
     {
         KYDao::TStorage& storage = KYDao::SuiteStorage();
+        procedures_.reset();
         if (storage.Active()) storage.Close();
         fb::Attachment a;
         a.connect(db_.params());
@@ -88,6 +118,8 @@ public:
         a.disconnect();
         filled_ = count;
         storage.Open();
+        // The fiscal-year rule of the save reads through the stored procedures' module.
+        procedures_ = std::make_unique<TKYSStoredProcDataModule>(storage);
         TCROption* options = CurrentCrOption();
         options->SetGlPostOption("d");
         options->SetSharedCheckingAcctsYn("y");
@@ -96,11 +128,25 @@ public:
 
 private:
     bench::ScratchDb db_;
+    fb::Attachment clerk_;
+    std::unique_ptr<TQorIbxAuthDataModule> rights_;
+    std::unique_ptr<TKYSStoredProcDataModule> procedures_;
     int filled_ = 0;
 };
 
 int crMrwBenchRuns = 5;
 CrMrwBenchDb* crMrwBenchDb = nullptr;
+TQorScriptedDialogPresenter* crMrwBenchPresenter = nullptr;
+
+// A save that stopped at a question or an error measures nothing.
+void CrMrwBenchExpectSaved(TCRMRWForm& form)
+{
+    const bool saved = form.RollupMode() == 0 && crMrwBenchPresenter->Messages.empty();
+    if (saved) return;
+    for (const auto& m : crMrwBenchPresenter->Messages) std::fprintf(stderr, "message: %s\n", m.Text.c_str());
+    std::fprintf(stderr, "the receipt was not saved\n");
+    std::exit(1);
+}
 
 std::unique_ptr<TCRMRWForm> CrMrwBenchWindow()
 {
@@ -130,6 +176,7 @@ void CrMrwBenchSave(int receipts)
         const auto t0 = bench::Clock::now();
         form->actSaveExecute();
         if (i > 0) times.push_back(bench::Seconds(t0));
+        CrMrwBenchExpectSaved(*form);
     }
     const double t = bench::Median(times);
     bench::Figures()["save@" + std::to_string(receipts)] = t;
@@ -168,18 +215,12 @@ void BM_ReceiptsWindowOpen(benchmark::State& state)
 {
     bench::RunMeasure(state, &CrMrwBenchOpen);
 }
-BENCHMARK(BM_ReceiptsWindowSave)
-    ->Arg(10000)
-    ->Arg(1000000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReceiptsWindowOpen)
-    ->Arg(10000)
-    ->Arg(1000000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// Both measures at 10,000 receipts before the fill to 1,000,000: the
+// database only grows.
+BENCHMARK(BM_ReceiptsWindowSave)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceiptsWindowOpen)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceiptsWindowSave)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceiptsWindowOpen)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -198,6 +239,7 @@ int main(int argc, char** argv)
     TCRUserOption::WritePrintReceiptOption(TCrPrintReceiptOption::proNever);
     TQorScriptedDialogPresenter presenter;
     TScopedDialogPresenter scoped(presenter);
+    crMrwBenchPresenter = &presenter;
     SetRollupScreenWidthProvider([](const QWidget*) { return 1280; });
     RegisterCrReceiptListForms();
     RegisterCrReceiptsWindowForms();
