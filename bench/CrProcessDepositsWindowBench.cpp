@@ -75,7 +75,7 @@ public:
             "CASH_AMOUNT_PAID, TOTAL_AMOUNT_PAID, CUSTOMER_NAME, CUSTOMER_NAME_UPPER, CR_PAYMENT_TYPE_ID, "
             "CR_RECEIPT_STATUS_CODE_ID, HASBEENRETURNED_YN, CYCLE_CODE_DN, MODIFIEDBY, MODIFIEDBY_UPPER) values "
             "(:i, :i, dateadd(mod(:i, 300) day to date '2025-09-01'), 5, 10, 10, 10, 'Payer ' || :i, 'PAYER ' || "
-            ":i, 6, 1, 'n', '01', 'ANN', 'ANN'); "
+            ":i, 6, 3, 'n', '01', 'ANN', 'ANN'); "
             "insert into CR_RECEIPT_DETAILS (CR_RECEIPT_DETAIL_ID, CR_RECEIPT_ID, CR_TRANSACTION_CODE_ID, "
             "DESCRIPTION, QUANTITY, AMOUNT) values (:i, :i, 13, 'NONE', 1, 10); "
             "insert into CR_RECEIPT_BANKS (CR_RECEIPTS_BANKS_ID, CR_RECEIPT_ID, BANK_ID, BANK_ACCOUNT_CODE, "
@@ -98,10 +98,11 @@ private:
 int crPdwBenchRuns = 5;
 CrPdwBenchDb* crPdwBenchDb = nullptr;
 
-void CrPdwBenchList(int receipts)
+// Both measures at one size: the database only grows.
+void CrPdwBenchMeasure(int receipts)
 {
     crPdwBenchDb->FillTo(receipts);
-    std::vector<double> times;
+    std::vector<double> listTimes;
     // One opening first: statements prepare and the caches fill.
     for (int i = 0; i <= crPdwBenchRuns; ++i) {
         const auto t0 = bench::Clock::now();
@@ -110,43 +111,35 @@ void CrPdwBenchList(int receipts)
         form->show();
         QApplication::processEvents();
         const bool counted = form->PdwListViewForm()->pnlTotalReceiptsFld()->text() == QString::number(receipts);
-        if (i > 0) times.push_back(bench::Seconds(t0));
-        if (!counted || form->ListView()->topLevelItemCount() == 0) std::printf("  the list is not complete!\n");
+        if (i > 0) listTimes.push_back(bench::Seconds(t0));
+        if (!counted || form->ListView()->topLevelItemCount() == 0)
+            std::printf("  the list is not complete: %s!\n",
+                        qPrintable(form->PdwListViewForm()->pnlTotalReceiptsFld()->text()));
     }
-    const double t = bench::Median(times);
-    bench::Figures()["list@" + std::to_string(receipts)] = t;
-    std::printf("  %8d receipts: window, list and totals, median %9.3f ms\n", receipts, t * 1e3);
-}
-
-void CrPdwBenchDialog(int receipts)
-{
-    crPdwBenchDb->FillTo(receipts);
     TCRMRWSearchCriteria criteria;
     criteria.ResetForProcessDeposits();
-    std::vector<double> times;
+    std::vector<double> dialogTimes;
     for (int i = 0; i <= crPdwBenchRuns; ++i) {
         const auto t0 = bench::Clock::now();
         TCrPDWConfirmDialogForm dialog;
         dialog.TakeCriteria(criteria);
-        if (i > 0) times.push_back(bench::Seconds(t0));
+        if (i > 0) dialogTimes.push_back(bench::Seconds(t0));
         if (dialog.DepositTotal() != qor::Money::fromUnits(10LL * receipts))
             std::printf("  the bank totals are not complete!\n");
     }
-    const double t = bench::Median(times);
-    bench::Figures()["dialog@" + std::to_string(receipts)] = t;
-    std::printf("  %8d receipts: confirmation dialog loaded, median %9.3f ms\n", receipts, t * 1e3);
+    const double list = bench::Median(listTimes);
+    const double dialog = bench::Median(dialogTimes);
+    bench::Figures()["list@" + std::to_string(receipts)] = list;
+    bench::Figures()["dialog@" + std::to_string(receipts)] = dialog;
+    std::printf("  %8d receipts: window, list and totals, median %9.3f ms\n", receipts, list * 1e3);
+    std::printf("  %8d receipts: confirmation dialog loaded, median %9.3f ms\n", receipts, dialog * 1e3);
 }
 
-void BM_ProcessDepositsList(benchmark::State& state)
+void BM_ProcessDepositsWindow(benchmark::State& state)
 {
-    bench::RunMeasure(state, &CrPdwBenchList);
+    bench::RunMeasure(state, &CrPdwBenchMeasure);
 }
-void BM_ProcessDepositsDialog(benchmark::State& state)
-{
-    bench::RunMeasure(state, &CrPdwBenchDialog);
-}
-BENCHMARK(BM_ProcessDepositsList)->Arg(2000)->Arg(20000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProcessDepositsDialog)
+BENCHMARK(BM_ProcessDepositsWindow)
     ->Arg(2000)
     ->Arg(20000)
     ->Iterations(1)

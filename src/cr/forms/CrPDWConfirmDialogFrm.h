@@ -30,8 +30,6 @@ inline constexpr const char* kCrPdwAmountsDiffer =
     "a discrepancy in the bank reconciliation.  Do you wish to continue?";
 inline constexpr const char* kCrPdwInactiveAccount =
     "The following deposit will be made into an inactive bank account.  Are you sure you wish to continue?";
-inline constexpr const char* kCrPdwPriorYear =
-    "This transaction will be recorded in a prior year, is this date correct?";
 inline constexpr const char* kCrPdwNoUserDepartment =
     "The default department in preferences must be set to a valid department name.";
 inline constexpr const char* kCrPdwPrintSlip = "Print deposit slip for Bank Account Code \"%1\"";
