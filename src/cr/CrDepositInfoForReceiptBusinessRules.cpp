@@ -5,6 +5,7 @@
 #include "QorConversions.h"
 #include "QorDateTime.h"
 #include "QorStrUtils.h"
+#include "QorText.h"
 
 const ModelClass TCrDepositInfoForReceipt::Class{"TCrDepositInfoForReceipt", &MakeModel<TCrDepositInfoForReceipt>};
 

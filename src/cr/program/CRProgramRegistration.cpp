@@ -17,6 +17,7 @@
 #include "CRCustomerCategoryBusinessRules.h"
 #include "CRCustomerToolFrms.h"
 #include "CRMCWFrm.h"
+#include "CRCMWFrm.h"
 #include "CRMRWListViewFrm.h"
 #include "CRMRWFrm.h"
 #include "CRDepartmentBusinessRules.h"
@@ -117,6 +118,8 @@ void RegisterCashReceiptsProgram()
     RegisterCrTranCodeWindows();
     RegisterCrReceiptListForms();
     RegisterCrReceiptsWindowForms();
+    RegisterCrCashManagementForms();
+    RegisterEntryPoint<void(int)>("ShowTransmittalReceipt", std::function<void(int)>(ShowTransmittalReceipt));
     // The receipts window reaches the endorsement and the exception report
     // by name.
     RegisterEntryPoint<void(int)>("PrintCheckEndorsement", std::function<void(int)>(PrintCheckEndorsement));

@@ -508,7 +508,8 @@ TEST_F(CRFirstRun, WelcomeCreatesADatabaseAndTheFirstLoginOpensTheMainWindow)
     // The first user administers cash receipts: tasks, tools and reports.
     EXPECT_TRUE(form.lbTasks()->isEnabled());
     EXPECT_EQ(crFirstRunItems(form.lbTasks()),
-              (std::vector<std::string>{"Start Page", "Manage Payers", "Manage Transaction Codes", "Manage Receipts"}));
+              (std::vector<std::string>{"Start Page", "Manage Payers", "Manage Transaction Codes", "Manage Receipts",
+                                        "Cash Management"}));
     EXPECT_EQ(crFirstRunItems(form.lbTools()),
               (std::vector<std::string>{"Departments", "Payment Methods", "Reporting Categories", "Customer Categories",
                                         "Summary Codes", "Copy Transaction Codes", "Banks", "Quick Codes",
