@@ -672,12 +672,14 @@ TEST_F(CrTransmittalReconciliation, OfTwoUsersOnOneTransmittalOnlyTheFirstIsReco
     Exec(
         "insert into CR_DEPOSIT_REC_TRANSMITTALS (CR_DEPOSIT_REC_TRANSMITTAL_ID, CR_DEPOSIT_ID, RECEIVED_BY, "
         "TOTAL_CASH) values (1, 920, 'Other', 100)");
-    t->FormSaveAction->trigger();
-    QApplication::processEvents();
+    try {
+        t->FormSaveActionExecute();
+        FAIL() << "the second reconciliation was saved";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(kCrTransmittalAlreadyReconciled, e.what());
+    }
     EXPECT_FALSE(t->Saved());
-    const std::vector<std::string> shown = texts();
-    EXPECT_NE(std::find(shown.begin(), shown.end(), std::string(kCrTransmittalAlreadyReconciled)), shown.end())
-        << ::testing::PrintToString(shown);
+    EXPECT_EQ(Buffered(), 1) << "only the dialog's own row, dropped on close";
     t.reset();
     storage.ApplyUpdates();
     EXPECT_EQ(Rows(), "1");
