@@ -33,6 +33,7 @@
 #include "CRReceiptBusinessRules.h"
 #include "CRReceiptUtils.h"
 #include "CrDepositRecTransmittalBusinessRules.h"
+#include "CrMainWindowStandIn.h"
 #include "CrReceiptsTestDb.h"
 #include "CrToolReconcileTransmittalFrm.h"
 #include "CrToolReconcileTransmittalFrme.h"
@@ -66,15 +67,6 @@ const std::vector<std::string> kCmwAllRights = {
     "cr_void_receipts",           "cr_void_deposits",        "cr_void_transmittal",
     "cr_reconcile_transmittal",   "cr_manage_bankrec",       "cr_edit_receipts",
     "cr_upd_current_fiscal_year", "cr_upd_prior_fiscal_year"};
-
-class CmwMainWindowStandIn : public IQORBusinessRollupFormContext {
-public:
-    void SetRollupMode(int mode) override { Mode = mode; }
-    int RollupMode() const override { return Mode; }
-    void CancelTaskFormChanges() override {}
-    void ApplyTaskFormChanges() override {}
-    int Mode = 0;
-};
 
 class CmwDateRule : public IQorTransactionDateValidator {
 public:
@@ -280,7 +272,7 @@ protected:
     }
 
     qortest::TempDir dir;
-    CmwMainWindowStandIn mainWindow;
+    crtest::TCrMainWindowStandIn mainWindow;
     qor::ApplicationExceptionHandler savedHandler;
     std::string savedLog;
     std::unique_ptr<TKYSStoredProcDataModule> procedures;
