@@ -17,6 +17,7 @@ pictures=(
   CrSummaryCodesToolWindow BBBanksToolWindow
   ReportSelection ReportPreferencesPanel report_email_preferences
   CrPayerWindow CrPayerWindowDetail
+  CrCashManagementList CrCashManagementDetailReceipts CrCashManagementDetailLedger CrCashManagementDetailTransmittal CrTransmittalReconciliation
   cr_transaction_codes_window cr_transaction_codes_list cr_copy_transaction_codes
   CrQuickCodesToolWindowList
   CRMRWNSFVoidReasonForm CRMRWNSFVoidReasonFormReadOnly

@@ -18,6 +18,7 @@
 #include "CRCustomerCategoryBusinessRules.h"
 #include "CRCustomerToolFrms.h"
 #include "CRMCWFrm.h"
+#include "CRCMWFrm.h"
 #include "CRMRWListViewFrm.h"
 #include "CRMRWFrm.h"
 #include "CRPDWFrm.h"
@@ -124,6 +125,8 @@ void RegisterCashReceiptsProgram()
     RegisterCrReceiptListForms();
     RegisterCrReceiptsWindowForms();
     RegisterCrProcessDepositsForms();
+    RegisterCrCashManagementForms();
+    RegisterEntryPoint<void(int)>("ShowTransmittalReceipt", std::function<void(int)>(ShowTransmittalReceipt));
     // The receipts window reaches the endorsement and the exception report
     // by name.
     RegisterEntryPoint<void(int)>("PrintCheckEndorsement", std::function<void(int)>(PrintCheckEndorsement));

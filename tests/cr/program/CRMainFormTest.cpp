@@ -509,7 +509,7 @@ TEST_F(CRFirstRun, WelcomeCreatesADatabaseAndTheFirstLoginOpensTheMainWindow)
     EXPECT_TRUE(form.lbTasks()->isEnabled());
     EXPECT_EQ(crFirstRunItems(form.lbTasks()),
               (std::vector<std::string>{"Start Page", "Manage Payers", "Manage Transaction Codes", "Manage Receipts",
-                                        "Process Deposits"}));
+                                        "Process Deposits", "Cash Management"}));
     EXPECT_EQ(crFirstRunItems(form.lbTools()),
               (std::vector<std::string>{"Departments", "Payment Methods", "Reporting Categories", "Customer Categories",
                                         "Summary Codes", "Copy Transaction Codes", "Banks", "Quick Codes",
