@@ -1,11 +1,13 @@
 #include "CRFilterDialogs.h"
 
 #include "CRCMWFilterFrm.h"
+#include "CRCMWQuickSearchFrm.h"
 #include "CRMRWQuickSearchFrm.h"
 #include "CRMRWSearchCriteria.h"
 #include "CRMTWFrm.h"
 #include "CRReceiptFilterFrm.h"
 #include "CRTransactionCodesFilterFrm.h"
+#include "CrPDWQuickSearchFrm.h"
 
 bool RunReceiptsWindowFilter(TCRMRWSearchCriteria& criteria, int32_t paymentMethodKey, TCrReceiptStatusEnum status)
 {
@@ -60,4 +62,6 @@ void RegisterCRFilterDialogs()
 {
     CrReceiptFilterDialogHook() = RunReceiptsWindowFilter;
     CrTranCodeFilterDialogHook() = RunTransactionCodesWindowFilter;
+    CrProcessDepositsFilterDialogHook() = RunProcessDepositsFilter;
+    CrCashManagementFilterDialogHook() = RunCashManagementWindowFilter;
 }
