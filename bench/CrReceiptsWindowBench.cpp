@@ -4,7 +4,10 @@
 //   open: a receipt chosen in the list shown in the editor (its rules, its
 //         lines and its ledger preview).
 //
-//   cr_receipts_window_bench [--runs=N] [google benchmark flags]
+//   cr_receipts_window_bench [--runs=N] [--plans] [google benchmark flags]
+//
+// --plans prints, for one more save at 1,000,000 receipts, every statement
+// the save sent with the wall time until the next one and the server's plan.
 //
 // Each size is the median of N operations (default 5) on the wall clock;
 // targets: save 1,000,000 / 10,000 <= 1.5, open 1,000,000 / 10,000 <= 2.
@@ -12,6 +15,8 @@
 
 #include <QApplication>
 #include <QTreeWidget>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -83,6 +88,7 @@ public:
         RegisterCrCustomerClass(storage);
         storage.SetConnectParams(db_.params());
     }
+    const fb::ConnectParams& params() const { return db_.params(); }
     ~CrMrwBenchDb()
     {
         procedures_.reset();
@@ -135,6 +141,7 @@ private:
 };
 
 int crMrwBenchRuns = 5;
+bool crMrwBenchPlans = false;
 CrMrwBenchDb* crMrwBenchDb = nullptr;
 TQorScriptedDialogPresenter* crMrwBenchPresenter = nullptr;
 
@@ -158,6 +165,63 @@ std::unique_ptr<TCRMRWForm> CrMrwBenchWindow()
     return form;
 }
 
+// A new receipt of 20 lines paid in cash, entered in the editor.
+void CrMrwBenchEnter(TCRMRWForm& form)
+{
+    form.actNewExecute();
+    TCRReceipt& receipt = form.ReceiptRules()->Receipt();
+    for (int line = 0; line < 20; ++line) {
+        TCrReceiptDetailEntry& entry = *receipt.CRReceiptDetails().AddLine();
+        entry.SetTransactionCode("NONE");
+        entry.SetAmount(qor::Money::fromUnits(5));
+    }
+    receipt.SetCashAmountPaid(qor::Money::fromUnits(100));
+}
+
+// One save with every statement it sent, the time until the next event (its
+// execution and fetches) and the server's plan, slowest first.
+void CrMrwBenchPrintSavePlans(TCRMRWForm& form)
+{
+    struct Sent {
+        std::string text;
+        double seconds = 0;
+    };
+    std::vector<Sent> sent;
+    auto last = bench::Clock::now();
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    storage.Database().setTraceHook([&](const fb::TraceEvent& e) {
+        const auto now = bench::Clock::now();
+        if (!sent.empty()) sent.back().seconds += std::chrono::duration<double>(now - last).count();
+        last = now;
+        if (e.kind == fb::TraceKind::Execute || e.kind == fb::TraceKind::Statement) sent.push_back({e.text, 0});
+    });
+    CrMrwBenchEnter(form);
+    form.actSaveExecute();
+    storage.Database().setTraceHook(nullptr);
+    if (!sent.empty()) sent.back().seconds += bench::Seconds(last);
+    std::stable_sort(sent.begin(), sent.end(), [](const Sent& a, const Sent& b) { return a.seconds > b.seconds; });
+    fb::Attachment other;
+    other.connect(crMrwBenchDb->params());
+    fb::Transaction tr(other);
+    tr.start();
+    std::printf("\nStatements of one save at %zu statements, slowest first:\n", sent.size());
+    for (const Sent& s : sent) {
+        std::string flat;
+        for (char c : s.text)
+            if (!(c == ' ' && !flat.empty() && flat.back() == ' ')) flat += (c == '\n' || c == '\r') ? ' ' : c;
+        std::string plan;
+        try {
+            fb::Statement q(tr);
+            q.prepare(s.text);
+            plan = q.plan();
+        } catch (const std::exception& e) {
+            plan = std::string("(no plan: ") + e.what() + ")";
+        }
+        std::printf("%9.3f ms  %s\n    %s\n", s.seconds * 1e3, flat.substr(0, 500).c_str(), plan.c_str());
+    }
+    tr.commit();
+}
+
 void CrMrwBenchSave(int receipts)
 {
     crMrwBenchDb->FillTo(receipts);
@@ -165,19 +229,13 @@ void CrMrwBenchSave(int receipts)
     std::vector<double> times;
     // One save first: statements prepare and the caches fill.
     for (int i = 0; i <= crMrwBenchRuns; ++i) {
-        form->actNewExecute();
-        TCRReceipt& receipt = form->ReceiptRules()->Receipt();
-        for (int line = 0; line < 20; ++line) {
-            TCrReceiptDetailEntry& entry = *receipt.CRReceiptDetails().AddLine();
-            entry.SetTransactionCode("NONE");
-            entry.SetAmount(qor::Money::fromUnits(5));
-        }
-        receipt.SetCashAmountPaid(qor::Money::fromUnits(100));
+        CrMrwBenchEnter(*form);
         const auto t0 = bench::Clock::now();
         form->actSaveExecute();
         if (i > 0) times.push_back(bench::Seconds(t0));
         CrMrwBenchExpectSaved(*form);
     }
+    if (crMrwBenchPlans && receipts >= 1000000) CrMrwBenchPrintSavePlans(*form);
     const double t = bench::Median(times);
     bench::Figures()["save@" + std::to_string(receipts)] = t;
     std::printf("  %8d receipts: save of 20 lines, median %9.3f ms\n", receipts, t * 1e3);
@@ -229,6 +287,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     crMrwBenchRuns = bench::RunsOption(argc, argv, 5);
+    crMrwBenchPlans = bench::IntOption(argc, argv, "--plans", 0) != 0;
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                          ("qor-mrw-bench-" + std::to_string(QCoreApplication::applicationPid()));
     std::filesystem::create_directories(folder);
