@@ -168,8 +168,11 @@ void CrProcessDepositsBenchMeasure(int receipts, bool consolidates, const char* 
         run.CheckSelection();
         run.ProcessAll();
         const double t = bench::Seconds(t0);
-        if (run.CreatedDepositIds.size() != 2)
-            std::printf("  the run made %zu deposits\n", run.CreatedDepositIds.size());
+        // CreatedDepositIds keeps each receipt's last bank's deposit: every
+        // receipt ends with "PAY", so one id for the run's two deposits.
+        if (run.CreatedDepositIds.size() != 1)
+            std::printf("  the run recorded %zu deposit ids, 1 expected (each receipt's last bank)\n",
+                        run.CreatedDepositIds.size());
         if (i > 0) times.push_back(t);
     }
     const double t = bench::Median(times);
