@@ -14,6 +14,7 @@
 // receipt) and printed beside it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -177,7 +178,9 @@ void CrProcessDepositsBenchMeasure(int receipts, bool consolidates, const char* 
     }
     const double t = bench::Median(times);
     bench::Figures()[std::string(key) + "@" + std::to_string(receipts)] = t;
-    std::printf("  %6d receipts: %s, median %9.3f ms\n", receipts, key, t * 1e3);
+    const auto [lo, hi] = std::minmax_element(times.begin(), times.end());
+    std::printf("  %6d receipts: %s, median %9.3f ms (range %.3f to %.3f ms)\n", receipts, key, t * 1e3,
+                times.empty() ? 0.0 : *lo * 1e3, times.empty() ? 0.0 : *hi * 1e3);
 }
 
 void BM_ProcessDepositsConsolidated(benchmark::State& state)
