@@ -17,8 +17,10 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "CrTypes.h"
 #include "KYDao_Models.h"
 #include "QorDateTime.h"
 #include "QorExceptions.h"
@@ -226,11 +228,222 @@ public:
     static void RegisterLedgerConsolidations();
 };
 
-class TCrPostToGLReceiptAtDeposit {
+// --- Deposit strategies ------------------------------------------------------
+//
+// A deposit run hands three jobs to small strategies: which deposit rows a
+// receipt's money goes into (one deposit per bank account of the run), how
+// each deposited receipt changes, and how a receipt's ledger lines reach the
+// run's consolidation. The factories pick the kind from the options, the
+// transmittal role of the user's department and the caller.
+
+class TCrReceiptsList;
+class TCRPostOneReceipt;
+class TCRProcessDeposits;
+class TCRReceiptBusinessRules;
+
+// Receipt id (decimal text) -> key of the link row recorded for it, in the
+// order the run recorded them; a lookup takes the first pair of a name.
+using TCrReceiptLinkIds = std::vector<std::pair<std::string, int32_t>>;
+
+inline constexpr const char* kCrDepositNotSet = "FCrDeposit not set";
+
+class TCrDepositStrategy {
 public:
+    TCrDepositStrategy() = default;
+    virtual ~TCrDepositStrategy() = default;
+    TCrDepositStrategy(const TCrDepositStrategy&) = delete;
+    TCrDepositStrategy& operator=(const TCrDepositStrategy&) = delete;
+
+    virtual void AddReceiptToDeposits(TCRReceipt& receipt, TCrConsolidation& consolidation) = 0;
+    virtual void BeginRun(qor::DateTime depositDate);
+    virtual void FinishRun() {}
+    virtual void LinkLedgerTransactions(TCrReceiptsList& receipts, const TCrReceiptLinkIds& receiptLinkIds);
+    // The status of the run's deposits from the payment-method filter of its
+    // criteria (a type id, or -1/-2/-3 for every type of the cash drawer,
+    // credit and lock-box codes); a sending department makes transmittals.
+    virtual void ChooseDepositStatus(int32_t paymentMethodId);
+
+    // The deposit last used; a programming error before the first one.
+    int32_t CurrentDepositId() const;
+    TCustomCrDeposit* CurrentDeposit() const { return deposit_; }
+
+    // The run's department (not owned).
+    TCRDepartment* Department = nullptr;
+    qor::DateTime DepositDate;
+    // The status new deposits take; a caller may set it after the factory
+    // chose it (a returned item makes "n" deposits).
+    TCrDepositStatus DepositStatus = TCrDepositStatus::dsDeposit;
+
+    // The names the receipt side uses.
+    void BeginUpdate(qor::DateTime depositDate) { BeginRun(depositDate); }
+    void AddReceipt(TCRReceipt& receipt, TCrConsolidation& consolidation)
+    {
+        AddReceiptToDeposits(receipt, consolidation);
+    }
+    void FinishUpdate() { FinishRun(); }
+
+protected:
+    TCustomCrDeposit* deposit_ = nullptr;
+};
+
+// One deposit per bank account of the run.
+class TCrDepositPerBank : public TCrDepositStrategy {
+public:
+    // Only the run's own deposits are found afterwards: the working deposits
+    // and those as last read are emptied first.
+    void BeginRun(qor::DateTime depositDate) override;
+    void AddReceiptToDeposits(TCRReceipt& receipt, TCrConsolidation& consolidation) override;
+    // Links each deposit of a receipt to the ledger transaction recorded for
+    // that receipt, once per deposit and transaction.
+    void LinkLedgerTransactions(TCrReceiptsList& receipts, const TCrReceiptLinkIds& receiptLinkIds) override;
+    virtual void LinkDepositToTransaction(TCustomCrDeposit& deposit, TCrConsolidation& consolidation);
+    // The run's deposit of the bank total's bank account, made when the run
+    // has none yet; it becomes the current deposit.
+    TCustomCrDeposit& DepositForBankAccount(const TCustomCrReceiptBank& bankTotal);
+};
+
+// One deposit per bank account, linked to the run's one ledger transaction.
+class TCrDepositPerBankConsolidated : public TCrDepositPerBank {
+public:
+    void LinkDepositToTransaction(TCustomCrDeposit& deposit, TCrConsolidation& consolidation) override;
+};
+
+class TCrDepositFactory {
+public:
+    TCrDepositFactory() = delete;
+    static std::unique_ptr<TCrDepositStrategy> ForDepartment(TCRDepartment* department, int32_t paymentMethodId);
+    static std::unique_ptr<TCrDepositStrategy> Create(TCRDepartment* department, int32_t paymentMethodId)
+    {
+        return ForDepartment(department, paymentMethodId);
+    }
+};
+
+class TCrProcessDepositUtils {
+public:
+    TCrProcessDepositUtils() = delete;
+    // The deposit's first link row, else a new one of that deposit.
+    static TCustomCrDepositGlTrx& DepositLinkRow(const TCustomCrDeposit& deposit);
+};
+
+// --- Receipt updaters ----------------------------------------------------------
+
+class TCrUpdateReceipt {
+public:
+    explicit TCrUpdateReceipt(TCrDepositStrategy* depositStrategy) : depositStrategy_(depositStrategy) {}
+    virtual ~TCrUpdateReceipt() = default;
+    TCrUpdateReceipt(const TCrUpdateReceipt&) = delete;
+    TCrUpdateReceipt& operator=(const TCrUpdateReceipt&) = delete;
+
+    virtual TCRReceipt* Receipt() const { return receipt_; }
+    virtual void SetReceipt(TCRReceipt* receipt) { receipt_ = receipt; }
+    virtual TCrDepositStrategy* DepositStrategy() const { return depositStrategy_; }
+    virtual void UpdateStatus() = 0;
+
+private:
+    TCRReceipt* receipt_ = nullptr;
+    TCrDepositStrategy* depositStrategy_;
+};
+
+class TCrUpdateReceiptDefault : public TCrUpdateReceipt {
+public:
+    using TCrUpdateReceipt::TCrUpdateReceipt;
+    void UpdateStatus() override;
+};
+
+class TCrUpdateReceiptSendTransmittal : public TCrUpdateReceipt {
+public:
+    using TCrUpdateReceipt::TCrUpdateReceipt;
+    void UpdateStatus() override;
+};
+
+// Forwards everything to the updater it owns.
+class TCrUpdateReceiptDecorator : public TCrUpdateReceipt {
+public:
+    explicit TCrUpdateReceiptDecorator(std::unique_ptr<TCrUpdateReceipt> wrapped);
+    TCRReceipt* Receipt() const override { return wrapped_->Receipt(); }
+    void SetReceipt(TCRReceipt* receipt) override { wrapped_->SetReceipt(receipt); }
+    TCrDepositStrategy* DepositStrategy() const override { return wrapped_->DepositStrategy(); }
+    void UpdateStatus() override { wrapped_->UpdateStatus(); }
+    TCrUpdateReceipt& Wrapped() const { return *wrapped_; }
+
+private:
+    std::unique_ptr<TCrUpdateReceipt> wrapped_;
+};
+
+// Posting by deposit: the receipt takes the deposit date as its transaction
+// date (today when the run has no date, as its ledger transaction does).
+class TCrUpdateReceiptSetTrxDate : public TCrUpdateReceiptDecorator {
+public:
+    using TCrUpdateReceiptDecorator::TCrUpdateReceiptDecorator;
+    void UpdateStatus() override;
+};
+
+class TCrUpdateReceiptFactory {
+public:
+    TCrUpdateReceiptFactory() = delete;
+    // Keeps an updater of the wanted kind, else makes one for the strategy;
+    // posting by deposit wraps it to set the transaction date. The caller
+    // sets the receipt afterwards.
+    static void Prepare(std::unique_ptr<TCrUpdateReceipt>& updater, TCRReceipt& receipt,
+                        TCrDepositStrategy& depositStrategy);
+};
+
+// --- Ledger posters --------------------------------------------------------------
+
+class TCrPostToGL {
+public:
+    TCrPostToGL() = default;
+    virtual ~TCrPostToGL() = default;
+    TCrPostToGL(const TCrPostToGL&) = delete;
+    TCrPostToGL& operator=(const TCrPostToGL&) = delete;
+
+    virtual void PostReceipt(TCRReceipt& receipt, TCrConsolidation& consolidation) = 0;
+    virtual void VoidReceipt(TCRReceipt& receipt, TCrConsolidation& consolidation) = 0;
+    // The name the receipt side uses.
+    void Execute(TCRReceipt& receipt, TCrConsolidation& consolidation) { PostReceipt(receipt, consolidation); }
+};
+
+// The receipt's ledger preview, line by line.
+class TCrPostToGLDefault : public TCrPostToGL {
+public:
+    void PostReceipt(TCRReceipt& receipt, TCrConsolidation& consolidation) override;
+    void VoidReceipt(TCRReceipt& receipt, TCrConsolidation& consolidation) override;
+};
+
+class TCrPostToGLNone : public TCrPostToGL {
+public:
+    void PostReceipt(TCRReceipt&, TCrConsolidation&) override {}
+    void VoidReceipt(TCRReceipt&, TCrConsolidation&) override {}
+};
+
+// A receipt that posted when it was saved: at the deposit only its clearing
+// account moves to the deposit accounts.
+class TCrPostToGLReceiptAtDeposit : public TCrPostToGL {
+public:
+    void PostReceipt(TCRReceipt& receipt, TCrConsolidation& consolidation) override;
+    void VoidReceipt(TCRReceipt&, TCrConsolidation&) override {}
+
     // The clearing account of a receipt that posted at save time moved to
     // the deposit accounts of distribution d; the lines made go to the
     // scratch list and at once to the consolidation.
     static void MoveClearingToDeposit(TCrConsolidation& consolidation, TCrReceiptDetailDistEntries& lines,
                                       TCRReceipt& receipt, const TCrReceiptDetailDistEntry& d);
+};
+
+// The poster for each caller; posting option "n" posts nothing whoever asks.
+class TCrPostToGLFactory {
+public:
+    TCrPostToGLFactory() = delete;
+    static std::unique_ptr<TCrPostToGL> ForCaller(const TCRPostOneReceipt& caller);
+    static std::unique_ptr<TCrPostToGL> ForCaller(const TCRReceiptBusinessRules& caller);
+    static std::unique_ptr<TCrPostToGL> ForCaller(const TCRProcessDeposits& caller);
+    template <class Caller>
+    static std::unique_ptr<TCrPostToGL> Create(const Caller& caller)
+    {
+        return ForCaller(caller);
+    }
+    // What the callers get: a deposit run, and a receipt posted or voided
+    // on its own (the one-receipt poster, the receipt rules).
+    static std::unique_ptr<TCrPostToGL> ForDepositRun();
+    static std::unique_ptr<TCrPostToGL> ForReceipt();
 };

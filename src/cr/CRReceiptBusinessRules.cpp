@@ -8,6 +8,7 @@
 #include "CRDepositBusinessRules.h"
 #include "CROptionBusinessRules.h"
 #include "CRPaymentTypeBusinessRules.h"
+#include "CRPostOneReceipt.h"
 #include "CRPublishedProps.h"
 #include "CRQuickCodeBusinessRules.h"
 #include "CRReceiptDetailDistEntries.h"
@@ -819,22 +820,24 @@ void TCRReceiptBusinessRules::SaveData()
 {
     TKYSBusinessRules::SaveData();
     TCRReceipt& r = *receipt_;
-    // Refused before anything is added: a receipt must never be stored
-    // without the ledger posting its option asks for.
-    const TCROption* options = CurrentCrOption();
-    if (options && options->PosttoGLViaReceipts() && r.CurrentStatus() != TCrReceiptStatusEnum::esSummary)
-        throw qor::Exception(kCrRcptPostingNotAvailable);
     KYDao::TStorage& storage = KYDao::SuiteStorage();
     savedDetails_ = storage.CrReceiptDetailsWorking().Count();
     savedDists_ = storage.CrReceiptDetailDistsWorking().Count();
     savedBanks_ = storage.CrReceiptBanksWorking().Count();
     savedChecks_ = storage.CrReceiptCheckDetailsWorking().Count();
+    savedTransactions_ = storage.GlTrxTransactionsWorking().Count();
+    savedEntries_ = storage.GlTrxEntriesWorking().Count();
     r.SetReceiptNum(TCrReceiptUtils::TakeNextReceiptNumber(r.CrDeptId()));
     r.SaveTransactions();
     r.SaveCheckDetails();
     if (const TCrReceiptDateDefaults& dates = CrReceiptDateDefaults(); dates.Remember)
         dates.Remember(r.TransactionDate(), r.PaymentDate());
     r.RecordWarnings();
+    // Posting by receipt: the ledger rows go with the receipt's rows into
+    // the same apply, or neither does.
+    const TCROption* options = CurrentCrOption();
+    if (options && options->PosttoGLViaReceipts() && r.CurrentStatus() != TCrReceiptStatusEnum::esSummary)
+        TCRPostOneReceipt().PostToLedger(r);
 }
 
 void TCRReceiptBusinessRules::DiscardSaveRows()
@@ -850,6 +853,8 @@ void TCRReceiptBusinessRules::DiscardSaveRows()
     dropFrom(storage.CrReceiptDetailDistsWorking(), savedDists_);
     dropFrom(storage.CrReceiptBanksWorking(), savedBanks_);
     dropFrom(storage.CrReceiptCheckDetailsWorking(), savedChecks_);
+    dropFrom(storage.GlTrxEntriesWorking(), savedEntries_);
+    dropFrom(storage.GlTrxTransactionsWorking(), savedTransactions_);
     // The warnings are recorded again by the retry.
     receipt_->RemoveWarnings();
     receipt_->ReleaseBanks();

@@ -229,9 +229,6 @@ inline constexpr const char* kCrRcptRequiredTotal =
 
 inline constexpr const char* kCrRcptAccountMissing =
     "Account Number \"%1\" on line with description \"%2\" was not found in G/L. ";
-inline constexpr const char* kCrRcptPostingNotAvailable =
-    "Receipts cannot be saved while the ledger is posted by receipt: posting a single receipt is not available "
-    "in this version.  Please post by deposit.";
 
 // The rules of one receipt: its checks before a save (every message at
 // once) and the lookups the receipts window needs.
@@ -303,6 +300,7 @@ private:
     std::unique_ptr<IQorTransactionDateValidator> dateValidator_;
     // Row counts of the working collections before the save added its rows.
     int savedDetails_ = -1, savedDists_ = 0, savedBanks_ = 0, savedChecks_ = 0;
+    int savedTransactions_ = 0, savedEntries_ = 0;
 
 public:
     // Void or returned item of the receipt, applied to the database; false

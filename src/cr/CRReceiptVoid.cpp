@@ -252,9 +252,8 @@ TCRReceipt* TCrReceiptUtils::MakeReversingReceipt(TCRReceipt& receipt, const std
         for (int i = 0; i < rows.Count(); ++i) list.push_back(rows.ModelAt(i));
         return list;
     };
-    const auto checks =
-        snapshot(*storage.FetchCrReceiptCheckDetailsFirstPage(INT32_MAX, CrVoidKeyFilter("cr_receipt_id", oldKey),
-                                                             CrSortedKeyOrder("CR_RECEIPT_CHECK_DETAIL_ID")));
+    const auto checks = snapshot(*storage.FetchCrReceiptCheckDetailsFirstPage(
+        INT32_MAX, CrVoidKeyFilter("cr_receipt_id", oldKey), CrSortedKeyOrder("CR_RECEIPT_CHECK_DETAIL_ID")));
     for (kydao::TTableModel* model : checks) {
         auto* row = static_cast<TCustomCrReceiptCheckDetail*>(storage.CrReceiptCheckDetailsWorking().AddModel());
         row->CopyValues(*model);
@@ -269,9 +268,8 @@ TCRReceipt* TCrReceiptUtils::MakeReversingReceipt(TCRReceipt& receipt, const std
         row->SetCrReceiptId(newKey);
         row->SetDepositAmt(-row->DepositAmt());
     }
-    const auto details =
-        snapshot(*storage.FetchCrReceiptDetailsFirstPage(INT32_MAX, CrVoidKeyFilter("cr_receipt_id", oldKey),
-                                                        CrSortedKeyOrder("CR_RECEIPT_DETAIL_ID")));
+    const auto details = snapshot(*storage.FetchCrReceiptDetailsFirstPage(
+        INT32_MAX, CrVoidKeyFilter("cr_receipt_id", oldKey), CrSortedKeyOrder("CR_RECEIPT_DETAIL_ID")));
     for (kydao::TTableModel* model : details) {
         const auto& detail = static_cast<TCustomCrReceiptDetail&>(*model);
         const auto dists = snapshot(*storage.FetchCrReceiptDetailDistsFirstPage(
@@ -503,10 +501,52 @@ bool TCRReceiptBusinessRules::VoidOrReturn(TCrConsolidation* consolidation)
 
 void TCRReceiptBusinessRules::SaveReturnedItem()
 {
-    throw qor::Exception(kCrReturnedItemNotAvailable);
+    TCRReceipt& receipt = Receipt();
+    qor::StringList messages;
+    receipt.CollectAccountWarnings(messages);
+    if (messages.count() > 0) throw EQorSimpleOrDetailException::CreateFromList("", messages);
+    // The posting's deposit strategy starts from empty deposit collections;
+    // emptied before the mark, a failed attempt cannot bring back read
+    // deposits as new rows.
+    KYDao::SuiteStorage().CrDepositsWorking().ClearModels();
+    KYDao::SuiteStorage().CrDepositsOriginal().ClearModels();
+    // The receipt and its posting are one apply: a failed posting or apply
+    // leaves neither, and the wizard's input stays for a retry that stores
+    // every row once.
+    CrApplyWithFreshNumbers([&] {
+        receipt.SetReceiptNum(TCrReceiptUtils::TakeNextReceiptNumber(receipt.CrDeptId()));
+        receipt.EnteredAsReturnedItem = true;
+        receipt.SaveTransactions();
+        receipt.SaveCheckDetails();
+        PostReturnedItem();
+    });
 }
 
 void TCRReceiptBusinessRules::PostReturnedItem()
 {
-    throw qor::Exception(kCrReturnedItemNotAvailable);
+    TCRReceipt& receipt = Receipt();
+    std::unique_ptr<TCrConsolidation> consolidation = TCrConsolidationFactory::CreateForReturnedItem(receipt);
+    std::unique_ptr<TCrPostToGL> poster = TCrPostToGLFactory::Create(*this);
+    std::unique_ptr<TCrDepositStrategy> strategy =
+        TCrDepositFactory::Create(receipt.Department(), receipt.CrPaymentTypeId());
+    consolidation->DepositDate = qor::DateTime(receipt.PaymentDate());
+    strategy->BeginUpdate(qor::DateTime(receipt.TransactionDate()));
+    strategy->DepositStatus = TCrDepositStatus::dsNSFVoid;
+    consolidation->BeginReceiptTransaction(receipt);
+    strategy->AddReceipt(receipt, *consolidation);
+    {
+        struct ReadOnlyScope {
+            TCRReceipt& receipt;
+            ~ReadOnlyScope() { receipt.MarkReadOnly(false); }
+        } readOnly{receipt};
+        receipt.MarkReadOnly(true);
+        poster->Execute(receipt, *consolidation);
+    }
+    consolidation->LinkToDeposit(strategy->CurrentDepositId());
+    if (TCustomGlTrxTransaction* transaction = consolidation->Transaction()) {
+        transaction->SetDescription(CrVoidCut(receipt.VoidReason()));
+        transaction->SetReference(CrVoidCut(receipt.UIReceiptNbr()));
+    }
+    strategy->FinishUpdate();
+    consolidation->BeforeApply();
 }

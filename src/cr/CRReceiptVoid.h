@@ -51,9 +51,6 @@ inline constexpr const char* kCrGuardBankDeposit =
 inline constexpr const char* kCrLedgerReversalNotAvailable =
     "The ledger entries of this receipt cannot be reversed: ledger postings of voids and returned items are not "
     "available in this version.  Nothing was changed.";
-inline constexpr const char* kCrReturnedItemNotAvailable =
-    "Returned items cannot be saved: posting a returned item to the deposits and the ledger is not available in "
-    "this version.  Nothing was changed.";
 
 // The upper-cased apply error names the receipt-number index and a
 // duplicate: another workstation stored the number first.

@@ -243,21 +243,20 @@ TEST_F(CrReceiptSave, AFailedApplyThenARetryStoresEveryRowOnce)
     EXPECT_EQ("2", Count("CR_RECEIPTS_WARNINGS", id));
 }
 
-TEST_F(CrReceiptSave, PostingByReceiptIsRefusedBeforeAnythingIsAdded)
+TEST_F(CrReceiptSave, PostingByReceiptThatFailsLeavesNothingAfterTheDiscard)
 {
+    // Neither account of the summary code is in this ledger: the posting
+    // of the save fails after the receipt's rows were added.
     SetOptions("r", false);
     TCRReceipt& receipt = PaidReceipt();
     TCRReceiptBusinessRules rules(receipt, std::make_unique<CrRulesTestDateRule>("", &dateRuleCalls));
     const int details = storage.CrReceiptDetailsWorking().Count();
-    try {
-        rules.SaveData();
-        ADD_FAILURE() << "saved without its posting";
-    } catch (const qor::Exception& e) {
-        EXPECT_EQ(kCrRcptPostingNotAvailable, std::string(e.what()));
-    }
-    EXPECT_EQ(0, receipt.ReceiptNum());
+    EXPECT_ANY_THROW(rules.SaveData());
+    rules.DiscardSaveRows();
     EXPECT_EQ(details, storage.CrReceiptDetailsWorking().Count());
     EXPECT_EQ(0, storage.CrReceiptCheckDetailsWorking().Count());
+    EXPECT_EQ(0, storage.GlTrxTransactionsWorking().Count());
+    EXPECT_EQ(0, storage.GlTrxEntriesWorking().Count());
 }
 
 }  // namespace

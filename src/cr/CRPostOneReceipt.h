@@ -1,0 +1,16 @@
+#pragma once
+// Posting one receipt to the general ledger when it is saved (posting option
+// "r"): one transaction for the receipt, dated by its payment date and
+// referenced by its number, balanced by fund, as pending rows of the save's
+// unit of work. The caller applies.
+class TCRReceipt;
+
+class TCRPostOneReceipt {
+public:
+    // Raises EGlOutOfBalance when the receipt's lines do not balance within
+    // each fund; the caller cancels then.
+    void PostToLedger(TCRReceipt& receipt);
+    void Run(TCRReceipt& receipt) { PostToLedger(receipt); }
+    // The name the receipt side uses.
+    void Execute(TCRReceipt& receipt) { PostToLedger(receipt); }
+};
