@@ -30,6 +30,7 @@ pictures=(
   CRMRWFormList CRMRWFormNewReceipt CRMRWFormVoided CRMRWFormSecondary
   CRPreferencesGeneralPanel CRPreferencesWorkstationPanel CRPreferencesAccountsPanel KYSPrefsSystemConfigPanel KYSPrefsReportMessagesPanel KYSPrefsOptionalMessagesPanel cr_preferences_dialog
   CrCTTForm CRCatFormIdle CRCatFormEntering
+  CRCatFormReturnSearch CRCatFormReturnReview
   dos_conversion_folder dos_conversion_export dos_conversion_reading dos_conversion_banks dos_conversion_accounts dos_conversion_progress dos_conversion_statistics
 )
 run=()
