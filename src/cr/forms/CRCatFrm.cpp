@@ -126,7 +126,8 @@ TCRCatForm::TCRCatForm(QWidget* parent)
         CrReasonCodesConfigure().SetUpComboForType(*page_->cbReasonCode, TCrAdjustmentType::atBankCredit);
         // Settled once: the dialog asks only when the funds use several fiscal years.
         AskFiscalYearCycle(cycleCode_);
-        CrCustomersConfigure(true, false).SetUpCombo(*search_->cbPayerName);
+        // A payer typed in full or in part is searched too.
+        CrCustomersConfigure(true, true).SetUpCombo(*search_->cbPayerName);
     }
     for (QRadioButton* radio : {page_->rbBankCredit, page_->rbBankDebit, page_->rbReturnItem})
         connect(radio, &QRadioButton::toggled, this, [this](bool on) {

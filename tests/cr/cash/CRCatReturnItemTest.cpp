@@ -15,7 +15,9 @@
 #include "CRCatFrm.h"
 #include "CrDepositsTestDb.h"
 #include "IncCombo.h"
+#include "KYSClock.h"
 #include "QORCalendarEdit.h"
+#include "QorConversions.h"
 #include "QorDialogs.h"
 #include "RightsTestDb.h"
 #include "TestSupport.h"
@@ -28,6 +30,7 @@ protected:
     {
         CrConsolidationDb::SetUp();
         TCrConsolidationFactory::RegisterLedgerConsolidations();
+        clock = std::make_unique<TScopedKysClock>(crtest::kConsolidationToday);
         clerk = std::make_unique<qortest::UserWithRights>(
             db, "clerk",
             std::vector<std::string>{"cr_cash_adjustments", "cr_return_receipts", "cr_upd_current_fiscal_year",
@@ -45,12 +48,15 @@ protected:
             delete window.data();
         }
         clerk.reset();
+        clock.reset();
         CrConsolidationDb::TearDown();
     }
     // A receipt of 25.00 of the payer in deposit `depositId` of GEN.
     int Deposited(const char* payer, int depositId)
     {
         const int id = SaveReceipt(TCrReceiptStatusEnum::esDeposited, "d", "d", "NONE", "25.00", payer);
+        // The name the list searches, as the receipts window stores it.
+        Exec("update CR_RECEIPTS set CUSTOMER_NAME_UPPER = upper(CUSTOMER_NAME)");
         const std::string key = std::to_string(depositId);
         Exec(
             "insert into CR_DEPOSITS (CR_DEPOSIT_ID, BANK_ID, BANK_ACCOUNT_CODE, CR_DEPOSIT_DATE, CR_DEPOSIT_AMOUNT, "
@@ -86,6 +92,7 @@ protected:
     std::string Returned() { return Count("CR_RECEIPTS where CR_ORIG_RECEIPT_RETURNED_ID = " + std::to_string(smith)); }
 
     std::unique_ptr<qortest::UserWithRights> clerk;
+    std::unique_ptr<TScopedKysClock> clock;
     QPointer<TCRCatForm> window;
     int smith = 0, jones = 0;
 };
@@ -104,7 +111,7 @@ TEST_F(CrCatReturnItemWindow, EachPageRefusesWhatIsMissingAndTheSearchChoosesOne
     EXPECT_EQ(kCrCatDateFirst, LastMessage());
     window->dteTransactionDate()->SetDateValue(crtest::kConsolidationToday);
     window->btnNext()->click();
-    ASSERT_EQ(1, Page());
+    ASSERT_EQ(1, Page()) << LastMessage();
     EXPECT_EQ("Returned Item", window->memReturnReason()->toPlainText());
     // Page 1 needs a reason.
     window->memReturnReason()->setPlainText("  ");
@@ -156,7 +163,7 @@ TEST_F(CrCatReturnItemWindow, EachPageRefusesWhatIsMissingAndTheSearchChoosesOne
     EXPECT_TRUE(window->btnFinish()->isEnabled());
     const std::string summary = window->memSummary()->toPlainText().toStdString();
     EXPECT_NE(std::string::npos, summary.find("A returned receipt will be created: "));
-    EXPECT_NE(std::string::npos, summary.find("   Amount: -25.00"));
+    EXPECT_NE(std::string::npos, summary.find("   Amount: " + CurrToDisplay(qor::Money::parse("-25.00"))));
     EXPECT_NE(std::string::npos, summary.find("A reversing G/L transaction will be added: "));
     window->resize(640, 560);
     QApplication::processEvents();
