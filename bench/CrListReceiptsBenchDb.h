@@ -9,6 +9,8 @@
 
 #include "BenchDb.h"
 #include "FbAttachment.h"
+#include "FbIndexStatistics.h"
+#include "FbTransaction.h"
 
 namespace bench {
 
@@ -60,6 +62,13 @@ public:
                 "'CLERK', mod(:i, 8) + 1, mod(:i, 5) + 1, 'n'); i = i + 1; end end");
         }
         RunScript(a, kCrListIndexScript);
+        // The figures a database has after a bulk load: the DOS conversion
+        // counts the selectivity of the receipts' indexes again when it is
+        // done (the schema's own indexes were made on the empty tables).
+        fb::Transaction statistics(a);
+        statistics.start();
+        fb::RecountIndexStatistics(statistics, "CR_");
+        statistics.commit();
         a.disconnect();
         Keep();
         std::printf("filled %d receipts in %.1f s\n", n,

@@ -14,6 +14,7 @@
 // receipt) and printed beside it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -168,13 +169,18 @@ void CrProcessDepositsBenchMeasure(int receipts, bool consolidates, const char* 
         run.CheckSelection();
         run.ProcessAll();
         const double t = bench::Seconds(t0);
-        if (run.CreatedDepositIds.size() != 2)
-            std::printf("  the run made %zu deposits\n", run.CreatedDepositIds.size());
+        // CreatedDepositIds keeps each receipt's last bank's deposit: every
+        // receipt ends with "PAY", so one id for the run's two deposits.
+        if (run.CreatedDepositIds.size() != 1)
+            std::printf("  the run recorded %zu deposit ids, 1 expected (each receipt's last bank)\n",
+                        run.CreatedDepositIds.size());
         if (i > 0) times.push_back(t);
     }
     const double t = bench::Median(times);
     bench::Figures()[std::string(key) + "@" + std::to_string(receipts)] = t;
-    std::printf("  %6d receipts: %s, median %9.3f ms\n", receipts, key, t * 1e3);
+    const auto [lo, hi] = std::minmax_element(times.begin(), times.end());
+    std::printf("  %6d receipts: %s, median %9.3f ms (range %.3f to %.3f ms)\n", receipts, key, t * 1e3,
+                times.empty() ? 0.0 : *lo * 1e3, times.empty() ? 0.0 : *hi * 1e3);
 }
 
 void BM_ProcessDepositsConsolidated(benchmark::State& state)

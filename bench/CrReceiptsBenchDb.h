@@ -29,6 +29,7 @@
 #include "CRSummaryCodes.h"
 #include "CRUserOption.h"
 #include "FbAttachment.h"
+#include "FbIndexStatistics.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "KYDao.h"
@@ -80,14 +81,15 @@ inline std::vector<std::string> CrBenchCodeRows(const std::string& departmentCol
     return rows;
 }
 
-// Index selectivity as a restored database has it: the figures taken on the
-// empty tables would steer the plans.
+// Index selectivity as a restored database has it (and as the DOS
+// conversion leaves it): the figures taken on the empty tables would steer
+// the plans.
 inline void CrBenchIndexStatistics(fb::Attachment& a)
 {
-    a.executeImmediate(
-        "execute block as declare name varchar(63); begin for select trim(rdb$index_name) from rdb$indices "
-        "where rdb$relation_name starting with 'CR_' into :name do execute statement 'set statistics index ' "
-        "|| :name; end");
+    fb::Transaction statistics(a);
+    statistics.start();
+    fb::RecountIndexStatistics(statistics, "CR_");
+    statistics.commit();
 }
 
 // The storage classes the receipts need.

@@ -4,7 +4,10 @@
 //   open: a receipt chosen in the list shown in the editor (its rules, its
 //         lines and its ledger preview).
 //
-//   cr_receipts_window_bench [--runs=N] [google benchmark flags]
+//   cr_receipts_window_bench [--runs=N] [--plans] [google benchmark flags]
+//
+// --plans prints, for one more save at 1,000,000 receipts, every statement
+// the save sent with the wall time until the next one and the server's plan.
 //
 // Each size is the median of N operations (default 5) on the wall clock;
 // targets: save 1,000,000 / 10,000 <= 1.5, open 1,000,000 / 10,000 <= 2.
@@ -12,6 +15,8 @@
 
 #include <QApplication>
 #include <QTreeWidget>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -36,8 +41,10 @@
 #include "CrReceiptsBenchDb.h"
 #include "FbAttachment.h"
 #include "KYDao.h"
+#include "KYSStoredProcDM.h"
 #include "QorBusinessRollupFrm.h"
 #include "QorDialogs.h"
+#include "QorIbxAuthDM.h"
 #include "QorScriptedDialogPresenter.h"
 #include "VelnorIniFiles.h"
 
@@ -47,26 +54,55 @@ class CrMrwBenchDb {
 public:
     CrMrwBenchDb() : db_("receipts_window", false)
     {
-        bench::FillSchema(
-            db_.params(),
-            bench::CrBenchCodeRows(", ACTIVE_YN", ", 'Y'",
-                                   {"insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
-                                    "SUBACCOUNT_CODE, DESCRIPTION) values ('100', '000', '10100', '000', 'Cash')",
-                                    "insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
-                                    "SUBACCOUNT_CODE, DESCRIPTION) values ('100', '000', '40000', '000', 'Fees')"}));
+        bench::FillSchema(db_.params(),
+                          bench::CrBenchCodeRows(
+                              ", ACTIVE_YN", ", 'Y'",
+                              {"insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
+                               "SUBACCOUNT_CODE, DESCRIPTION) values ('100', '000', '10100', '000', 'Cash')",
+                               "insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
+                               "SUBACCOUNT_CODE, DESCRIPTION) values ('100', '000', '40000', '000', 'Fees')",
+                               // The save checks the receipt's date against the fiscal years.
+                               "insert into GL_ACY_CYCLE_YEARS (CYCLE_CODE, OPEN_MDATE, CLOSE_MDATE) values "
+                               "('01', '2025-07-01', '2026-07-01')",
+                               "insert into GL_ACY_CYCLE_YEARS (CYCLE_CODE, OPEN_MDATE, CLOSE_MDATE) values "
+                               "('01', '2026-07-01', '2027-07-01')",
+                               "insert into GL_ACY_CYCLE_YEARS (CYCLE_CODE, OPEN_MDATE, CLOSE_MDATE) values "
+                               "('01', '2027-07-01', '2028-07-01')",
+                               // The clerk's rights of the save road.
+                               "insert into SY_ATH_USERS (USER_CODE) values ('clerk')",
+                               "insert into SY_ATH_GROUPS (GROUP_CODE) values ('CLERKS')",
+                               "insert into SY_ATH_GROUPS_USERS (GROUP_CODE, USER_CODE) values ('CLERKS', 'clerk')",
+                               "insert into SY_ATH_GROUPS_RIGHTS (GROUP_CODE, RIGHT_CODE) select 'CLERKS', r.c "
+                               "from (select 'cr_add_receipts' c from rdb$database union all select "
+                               "'cr_edit_receipts' from rdb$database union all select 'cr_void_receipts' from "
+                               "rdb$database union all select 'cr_print_receipts' from rdb$database union all "
+                               "select 'cr_upd_current_fiscal_year' from rdb$database union all select "
+                               "'cr_upd_prior_fiscal_year' from rdb$database) r"}));
+        fb::ConnectParams clerk = db_.params();
+        clerk.user = "clerk";
+        clerk_.connect(clerk);
+        rights_ = std::make_unique<TQorIbxAuthDataModule>(clerk_, "cr");
         KYDao::TStorage& storage = KYDao::SuiteStorage();
         bench::CrBenchRegisterClasses(storage);
         RegisterCrListRowClasses(storage);
         RegisterCrCustomerClass(storage);
         storage.SetConnectParams(db_.params());
     }
-    ~CrMrwBenchDb() { KYDao::SuiteStorage().Close(); }
+    const fb::ConnectParams& params() const { return db_.params(); }
+    ~CrMrwBenchDb()
+    {
+        procedures_.reset();
+        rights_.reset();
+        clerk_.disconnect();
+        KYDao::SuiteStorage().Close();
+    }
 
     // Stored receipts (one line each) up to `count`; keys and numbers of the
     // saved receipts continue above every size.
     void FillTo(int count)
     {
         KYDao::TStorage& storage = KYDao::SuiteStorage();
+        procedures_.reset();
         if (storage.Active()) storage.Close();
         fb::Attachment a;
         a.connect(db_.params());
@@ -88,6 +124,8 @@ public:
         a.disconnect();
         filled_ = count;
         storage.Open();
+        // The fiscal-year rule of the save reads through the stored procedures' module.
+        procedures_ = std::make_unique<TKYSStoredProcDataModule>(storage);
         TCROption* options = CurrentCrOption();
         options->SetGlPostOption("d");
         options->SetSharedCheckingAcctsYn("y");
@@ -96,11 +134,26 @@ public:
 
 private:
     bench::ScratchDb db_;
+    fb::Attachment clerk_;
+    std::unique_ptr<TQorIbxAuthDataModule> rights_;
+    std::unique_ptr<TKYSStoredProcDataModule> procedures_;
     int filled_ = 0;
 };
 
 int crMrwBenchRuns = 5;
+bool crMrwBenchPlans = false;
 CrMrwBenchDb* crMrwBenchDb = nullptr;
+TQorScriptedDialogPresenter* crMrwBenchPresenter = nullptr;
+
+// A save that stopped at a question or an error measures nothing.
+void CrMrwBenchExpectSaved(TCRMRWForm& form)
+{
+    const bool saved = form.RollupMode() == 0 && crMrwBenchPresenter->Messages.empty();
+    if (saved) return;
+    for (const auto& m : crMrwBenchPresenter->Messages) std::fprintf(stderr, "message: %s\n", m.Text.c_str());
+    std::fprintf(stderr, "the receipt was not saved\n");
+    std::exit(1);
+}
 
 std::unique_ptr<TCRMRWForm> CrMrwBenchWindow()
 {
@@ -112,6 +165,63 @@ std::unique_ptr<TCRMRWForm> CrMrwBenchWindow()
     return form;
 }
 
+// A new receipt of 20 lines paid in cash, entered in the editor.
+void CrMrwBenchEnter(TCRMRWForm& form)
+{
+    form.actNewExecute();
+    TCRReceipt& receipt = form.ReceiptRules()->Receipt();
+    for (int line = 0; line < 20; ++line) {
+        TCrReceiptDetailEntry& entry = *receipt.CRReceiptDetails().AddLine();
+        entry.SetTransactionCode("NONE");
+        entry.SetAmount(qor::Money::fromUnits(5));
+    }
+    receipt.SetCashAmountPaid(qor::Money::fromUnits(100));
+}
+
+// One save with every statement it sent, the time until the next event (its
+// execution and fetches) and the server's plan, slowest first.
+void CrMrwBenchPrintSavePlans(TCRMRWForm& form)
+{
+    struct Sent {
+        std::string text;
+        double seconds = 0;
+    };
+    std::vector<Sent> sent;
+    auto last = bench::Clock::now();
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    storage.Database().setTraceHook([&](const fb::TraceEvent& e) {
+        const auto now = bench::Clock::now();
+        if (!sent.empty()) sent.back().seconds += std::chrono::duration<double>(now - last).count();
+        last = now;
+        if (e.kind == fb::TraceKind::Execute || e.kind == fb::TraceKind::Statement) sent.push_back({e.text, 0});
+    });
+    CrMrwBenchEnter(form);
+    form.actSaveExecute();
+    storage.Database().setTraceHook(nullptr);
+    if (!sent.empty()) sent.back().seconds += bench::Seconds(last);
+    std::stable_sort(sent.begin(), sent.end(), [](const Sent& a, const Sent& b) { return a.seconds > b.seconds; });
+    fb::Attachment other;
+    other.connect(crMrwBenchDb->params());
+    fb::Transaction tr(other);
+    tr.start();
+    std::printf("\nStatements of one save at %zu statements, slowest first:\n", sent.size());
+    for (const Sent& s : sent) {
+        std::string flat;
+        for (char c : s.text)
+            if (!(c == ' ' && !flat.empty() && flat.back() == ' ')) flat += (c == '\n' || c == '\r') ? ' ' : c;
+        std::string plan;
+        try {
+            fb::Statement q(tr);
+            q.prepare(s.text);
+            plan = q.plan();
+        } catch (const std::exception& e) {
+            plan = std::string("(no plan: ") + e.what() + ")";
+        }
+        std::printf("%9.3f ms  %s\n    %s\n", s.seconds * 1e3, flat.substr(0, 500).c_str(), plan.c_str());
+    }
+    tr.commit();
+}
+
 void CrMrwBenchSave(int receipts)
 {
     crMrwBenchDb->FillTo(receipts);
@@ -119,18 +229,13 @@ void CrMrwBenchSave(int receipts)
     std::vector<double> times;
     // One save first: statements prepare and the caches fill.
     for (int i = 0; i <= crMrwBenchRuns; ++i) {
-        form->actNewExecute();
-        TCRReceipt& receipt = form->ReceiptRules()->Receipt();
-        for (int line = 0; line < 20; ++line) {
-            TCrReceiptDetailEntry& entry = *receipt.CRReceiptDetails().AddLine();
-            entry.SetTransactionCode("NONE");
-            entry.SetAmount(qor::Money::fromUnits(5));
-        }
-        receipt.SetCashAmountPaid(qor::Money::fromUnits(100));
+        CrMrwBenchEnter(*form);
         const auto t0 = bench::Clock::now();
         form->actSaveExecute();
         if (i > 0) times.push_back(bench::Seconds(t0));
+        CrMrwBenchExpectSaved(*form);
     }
+    if (crMrwBenchPlans && receipts >= 1000000) CrMrwBenchPrintSavePlans(*form);
     const double t = bench::Median(times);
     bench::Figures()["save@" + std::to_string(receipts)] = t;
     std::printf("  %8d receipts: save of 20 lines, median %9.3f ms\n", receipts, t * 1e3);
@@ -168,18 +273,12 @@ void BM_ReceiptsWindowOpen(benchmark::State& state)
 {
     bench::RunMeasure(state, &CrMrwBenchOpen);
 }
-BENCHMARK(BM_ReceiptsWindowSave)
-    ->Arg(10000)
-    ->Arg(1000000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReceiptsWindowOpen)
-    ->Arg(10000)
-    ->Arg(1000000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// Both measures at 10,000 receipts before the fill to 1,000,000: the
+// database only grows.
+BENCHMARK(BM_ReceiptsWindowSave)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceiptsWindowOpen)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceiptsWindowSave)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceiptsWindowOpen)->Arg(1000000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -188,6 +287,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     crMrwBenchRuns = bench::RunsOption(argc, argv, 5);
+    crMrwBenchPlans = bench::IntOption(argc, argv, "--plans", 0) != 0;
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                          ("qor-mrw-bench-" + std::to_string(QCoreApplication::applicationPid()));
     std::filesystem::create_directories(folder);
@@ -198,6 +298,7 @@ int main(int argc, char** argv)
     TCRUserOption::WritePrintReceiptOption(TCrPrintReceiptOption::proNever);
     TQorScriptedDialogPresenter presenter;
     TScopedDialogPresenter scoped(presenter);
+    crMrwBenchPresenter = &presenter;
     SetRollupScreenWidthProvider([](const QWidget*) { return 1280; });
     RegisterCrReceiptListForms();
     RegisterCrReceiptsWindowForms();

@@ -5,6 +5,7 @@
 #include "CRListRows.h"
 #include "KYDao.h"
 #include "KYDao_cr_codes.h"
+#include "KYDao_cr_deposits.h"
 #include "KYDao_cr_trancodes.h"
 #include "KYDao_cr_views.h"
 #include "QorBusinessRules.h"
@@ -125,6 +126,12 @@ const TCRCodeTableList crCodeTableLists[] = {
      [](KYDao::TStorage& s, int32_t key) -> TCustomModels* { return s.FetchBbBanksByKey(key); },
      CR_SECOND(TCustomBbListBank, Name), &crListRulesOf<TBbListBankBusinessRules, TBbListBank>,
      &crEmptyListRulesOf<TBbListBankBusinessRules>},
+    // Messages name the deposit by its date.
+    {TCRCodeTable::ctDeposits, "CR_LIST_DEPOSITS", TCRListPaging::KeysetPages,
+     "TCRDeposit with ID of %d, date of %s has been deleted", "More than one Deposit with ID of %d, date of %s found.",
+     false, CR_PAGE(Deposits), CR_LAST_PAGE(Deposits), CR_NEXT_PAGE(Deposits), CR_PRIOR_PAGE(Deposits),
+     CR_BY_KEY(Deposits), [](const TCustomModel& row) { return static_cast<const TCRListDeposit&>(row).CrDepositdateStr(); },
+     &crListRulesOf<TCRListDepositBusinessRules, TCRListDeposit>, &crEmptyListRulesOf<TCRListDepositBusinessRules>},
 };
 
 #undef CR_PAGE

@@ -46,7 +46,8 @@ enum class TCRCodeTable {
     ctTransactionCodes,
     ctReasonCodes,
     ctCustomerCategories,
-    ctBanks
+    ctBanks,
+    ctDeposits
 };
 
 // One member of the family.
@@ -181,5 +182,6 @@ CR_CODE_TABLE_LIST_CLASSES(TransactionCode, TCRCodeTable::ctTransactionCodes)
 CR_CODE_TABLE_LIST_CLASSES(ReasonCode, TCRCodeTable::ctReasonCodes)
 CR_CODE_TABLE_LIST_CLASSES(CustomerCategory, TCRCodeTable::ctCustomerCategories)
 CR_CODE_TABLE_LIST_CLASSES(Bank, TCRCodeTable::ctBanks)
+CR_CODE_TABLE_LIST_CLASSES(Deposit, TCRCodeTable::ctDeposits)
 
 #undef CR_CODE_TABLE_LIST_CLASSES

@@ -431,6 +431,10 @@ const TPropertyTable& TCRDeposit::PublishedProperties() const
         t.Add(CrStringProp<R>("ReconciledYnStr", &R::ReconciledYnStr));
         t.Add(CrStringProp<R>("StatusStr", &R::StatusStr));
         t.Add(CrStringProp<R>("BankNameStr", &R::BankNameStr));
+        // Read from the deposit's receipts on first use.
+        t.Add(MakeProp<R>("DeptName", TTypeKind::tkLString, "string", [](const R& r) {
+            return QVariant(QByteArray::fromStdString(const_cast<R&>(r).DeptName()));
+        }));
         t.Add(CrStringProp<R>("BankRoutingNbrStr", &R::BankRoutingNbrStr));
         t.Add(CrStringProp<R>("BankAccountNumber", &R::BankAccountNumber));
         t.Add(MakeProp<R>("CrDepositAmountNbr", TTypeKind::tkFloat, "Currency",

@@ -54,13 +54,7 @@ std::string mrwStatusKey(TCrReceiptStatusEnum status)
 std::string mrwPaymentCondition(int32_t id)
 {
     if (id > 0) return "cr_payment_type_id = " + kydao::integerLiteral(id);
-    static constexpr TCrPaymentCodesEnum codes[] = {TCrPaymentCodesEnum::pcCashDrawer, TCrPaymentCodesEnum::pcCredit,
-                                                    TCrPaymentCodesEnum::pcLockBox};
-    const int index = -id - 1;
-    if (index < 0 || index > 2) return {};
-    const std::string key = kydao::integerLiteral(TCrConvertEnum::PaymentCodeKey(codes[index]));
-    return std::string(" cr_payment_type_id in (select cr_payment_type_id from cr_payment_types where ") +
-           " cr_payment_code_id in (" + key + ") " + ") ";
+    return CrPaymentCodeGroupClause(id);
 }
 
 [[noreturn]] void mrwBadKeyList(std::string_view list, std::string_view listName)
@@ -70,6 +64,17 @@ std::string mrwPaymentCondition(int32_t id)
 }
 
 }  // namespace
+
+std::string CrPaymentCodeGroupClause(int32_t group)
+{
+    static constexpr TCrPaymentCodesEnum codes[] = {TCrPaymentCodesEnum::pcCashDrawer, TCrPaymentCodesEnum::pcCredit,
+                                                    TCrPaymentCodesEnum::pcLockBox};
+    const int index = -group - 1;
+    if (index < 0 || index > 2) return {};
+    const std::string key = kydao::integerLiteral(TCrConvertEnum::PaymentCodeKey(codes[index]));
+    return std::string(" cr_payment_type_id in (select cr_payment_type_id from cr_payment_types where ") +
+           " cr_payment_code_id in (" + key + ") " + ") ";
+}
 
 std::string CrMrwKeyList(std::string_view list, std::string_view listName)
 {

@@ -106,3 +106,6 @@ std::string CrMrwKeyList(std::string_view list, std::string_view listName);
 // A user-name list: each name upper-cased and written as a quoted literal
 // (quotes a caller put around a name are taken off first).
 std::string CrMrwUserList(std::string_view list);
+// The payment types of the payment code behind -1, -2, -3 (cash drawers,
+// credit cards, lock boxes) as a sub-select; empty for any other value.
+std::string CrPaymentCodeGroupClause(int32_t group);

@@ -216,7 +216,11 @@ std::string TCrConsolidation::EntryDescription(TCRReceipt&, const TCrReceiptDeta
 
 void TCrConsolidation::CheckAccountExists(const TCrReceiptDetailDistEntry& line)
 {
+    auto key = std::make_tuple(line.DebitFund, line.DebitActivity, line.DebitAccount, line.DebitSubAccount);
+    if (checkedAccounts_.count(key)) return;
+    // Only a found account is remembered: a missing one is refused again.
     TKYAccountUtils::CheckLedgerAccount(line.DebitFund, line.DebitActivity, line.DebitAccount, line.DebitSubAccount);
+    checkedAccounts_.insert(std::move(key));
 }
 
 TCustomGlTrxEntry* TCrConsolidation::NewEntry(const TCrReceiptDetailDistEntry& line)

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -131,6 +132,9 @@ private:
     std::vector<TCustomGlTrxTransaction*> made_;
     std::map<CycleKey, int> madeIndex_;
     std::map<EntryKey, TCustomGlTrxEntry*> entries_;  // first entry per transaction and account
+    // Ledger accounts already found in the chart: a run's lines repeat a few
+    // accounts, and the chart does not change under the run.
+    std::set<std::tuple<std::string, std::string, std::string, std::string>> checkedAccounts_;
 };
 
 // One transaction per receipt, referenced by its number; entries never merged.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 #include <vector>
 
 #include "CRDepartmentBusinessRules.h"
@@ -287,8 +288,25 @@ void TCRReceipt::SetColText(int column, std::string_view value)
     static const int voidReason = CrReceiptColumn("VOID_REASON");
     static const int memo = CrReceiptColumn("MEMO");
     static const int checkNumbers = CrReceiptColumn("CHECK_NUMBERS");
+    // The payer's name and address and the clerk's name keep an upper-case
+    // copy, which the receipts list sorts and searches by.
+    static const std::pair<int, int> upperCopies[] = {
+        {CrReceiptColumn("CUSTOMER_NAME"), CrReceiptColumn("CUSTOMER_NAME_UPPER")},
+        {CrReceiptColumn("ADDRESS1"), CrReceiptColumn("ADDRESS1_UPPER")},
+        {CrReceiptColumn("ADDRESS2"), CrReceiptColumn("ADDRESS2_UPPER")},
+        {CrReceiptColumn("CITY"), CrReceiptColumn("CITY_UPPER")},
+        {CrReceiptColumn("STATE"), CrReceiptColumn("STATE_UPPER")},
+        {CrReceiptColumn("ZIPCODE"), CrReceiptColumn("ZIPCODE_UPPER")},
+        {CrReceiptColumn("MODIFIEDBY"), CrReceiptColumn("MODIFIEDBY_UPPER")},
+    };
     if (column == voidReason || column == memo)
         value = value.substr(0, std::min(value.size(), kCrReceiptLongTextLength));
+    for (const auto& [source, copy] : upperCopies) {
+        if (column != source) continue;
+        TCustomCrReceipt::SetColText(column, value);
+        TCustomCrReceipt::SetColText(copy, CrUpper(value));
+        return;
+    }
     if (column != checkNumbers) return TCustomCrReceipt::SetColText(column, value);
     const bool changed = value != CheckNumbers();
     TCustomCrReceipt::SetColText(column, value);

@@ -2,7 +2,11 @@
 
 #include <functional>
 
+#include "CRReceiptVoid.h"
+#include "FbError.h"
 #include "KYDao.h"
+#include "KYDao_DomainValidates.h"
+#include "QorIbxModels.h"
 #include "QorBusinessRules.h"
 #include "QorConversions.h"
 #include "QorDateTime.h"
@@ -199,16 +203,56 @@ void TCrDepositRecTransmittalBusinessRules::CheckAll()
     throw qor::EAbort("");
 }
 
+void CrRefuseReconciledTransmittal(int32_t depositId)
+{
+    std::unique_ptr<TQorIbxQuery> query = KYDao::SuiteStorage().CreateQuery();
+    bool open = false;
+    try {
+        query->prepare("select RECONCILED_YN from CR_DEPOSITS where CR_DEPOSIT_ID = " +
+                       kydao::integerLiteral(depositId) + " with lock");
+        query->open();
+        open = !query->eof() && query->field(0u).asTrimmedString() != "y";
+        query->close();
+    } catch (const fb::Error& e) {
+        if (!e.isLockConflict()) throw;
+    }
+    if (!open) throw qor::Exception(kCrTransmittalAlreadyReconciled);
+}
+
+void CrApplyTransmittalReceipt(int32_t depositId, const std::function<void()>& bufferChanges)
+{
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    TCrPendingRowsMark mark;
+    try {
+        bufferChanges();
+        storage.BeginUpdates();
+        CrRefuseReconciledTransmittal(depositId);
+        storage.ApplyUpdates();
+    } catch (...) {
+        if (storage.UpdatesBegun()) {
+            if (storage.Transaction().inTransaction()) storage.Transaction().rollback();
+            storage.AbandonProcedures(false);
+        }
+        mark.Restore();
+        throw;
+    }
+}
+
 void TCrDepositRecTransmittalBusinessRules::SaveData()
 {
     TKYSBusinessRules::SaveData();
     KYDao::TStorage& storage = KYDao::SuiteStorage();
-    if (TCRDeposit* deposit = Transmittal()) {
+    TCRDeposit* deposit = Transmittal();
+    if (!deposit) {
+        row_->SetCrDepositRecTransmittalId(storage.NextProvisionalCrDepositRecTransmittalsKey());
+        storage.ApplyUpdates();
+        return;
+    }
+    CrApplyTransmittalReceipt(deposit->CrDepositId(), [&] {
         deposit->StoreReconciledYnBool(true);
         row_->SetCrDepositId(deposit->CrDepositId());
-    }
-    row_->SetCrDepositRecTransmittalId(storage.NextProvisionalCrDepositRecTransmittalsKey());
-    storage.ApplyUpdates();
+        row_->SetCrDepositRecTransmittalId(storage.NextProvisionalCrDepositRecTransmittalsKey());
+    });
 }
 
 void TCrDepositRecTransmittalBusinessRules::DeleteData()

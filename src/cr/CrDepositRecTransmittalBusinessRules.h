@@ -3,6 +3,8 @@
 // (cash, checks and card amounts counted, who received it and when) against
 // the transmittal deposit, with the balance still unaccounted for. Saving
 // marks the transmittal reconciled and writes both in one apply.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -55,6 +57,16 @@ private:
 };
 
 void RegisterCrDepositRecTransmittalClass(KYDao::TStorage& storage);
+
+inline constexpr const char* kCrTransmittalAlreadyReconciled =
+    "This transmittal has already been reconciled by another user.";
+// Inside the apply's transaction: the transmittal read again under a row
+// lock; one another user reconciled (or holds) meanwhile raises
+// kCrTransmittalAlreadyReconciled, so no transmittal is received twice.
+void CrRefuseReconciledTransmittal(int32_t depositId);
+// Applies the storage with that check first; a refused or failed apply
+// rolls back and leaves nothing of the save buffered.
+void CrApplyTransmittalReceipt(int32_t depositId, const std::function<void()>& bufferChanges);
 
 class TCrDepositRecTransmittalBusinessRules : public TKYSBusinessRules {
 public:

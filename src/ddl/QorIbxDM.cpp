@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "FbError.h"
+#include "FbIndexStatistics.h"
 #include "QorDebug.h"
 #include "QorDialogs.h"
 #include "QorExceptions.h"
@@ -589,6 +590,17 @@ void TQorIbxDataModule::UpdateSchema(const std::string& schema, const qor::Strin
             const int32_t n = strictInt(scripts.valueFromIndex(i));
             if (DataRevision < total + n) RunScript(scripts.nameAt(i), DataRevision - total + 1);
             total += n;
+        }
+        // Indexes the scripts made on tables that already hold rows, and the
+        // older ones beside them, get figures of the tables as they are now.
+        // Only the plans depend on them: a user without the right to count
+        // them still has an updated schema.
+        try {
+            IBTransaction.ensureStarted();
+            fb::RecountIndexStatistics(IBTransaction, "");
+            IBTransaction.commit();
+        } catch (const fb::Error&) {
+            if (IBTransaction.inTransaction()) IBTransaction.rollback();
         }
     }
     if (DataRevision == ScriptRevision) ApplyPatch(schema, DataRevision);

@@ -317,8 +317,13 @@ bool TQORBusinessRollupForm::readLookAhead(bool dropAtBack, Read read)
     }
     search_->SetPageSize(size);
     const bool end = search_->PageCount() < size + 1;
-    if (!end) search_->Page()->DeleteModel(dropAtBack ? search_->PageCount() - 1 : 0);
+    if (!end) DropLookAheadRow(dropAtBack);
     return end;
+}
+
+void TQORBusinessRollupForm::DropLookAheadRow(bool atBack)
+{
+    search_->Page()->DeleteModel(atBack ? search_->PageCount() - 1 : 0);
 }
 
 void TQORBusinessRollupForm::FilterSearch()

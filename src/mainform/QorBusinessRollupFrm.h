@@ -227,6 +227,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     virtual void RolloutExpand();
     virtual void RolloutCollapse();
+    // Drops the look-ahead row of a page just read with one row more than a
+    // page: the last row as read for a move down the list, the first for a
+    // move up. A search that reads pages in reverse drops its own.
+    virtual void DropLookAheadRow(bool atBack);
     void SetInserting(bool inserting) { inserting_ = inserting; }
     // The deferred step after every expansion: select and focus the list.
     void ListShown();

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
@@ -365,6 +367,63 @@ TEST_F(CrReceiptsWindow, BrowsesAPageOfSixtyReceipts)
     EXPECT_EQ(column(1).size(), 60u);
     EXPECT_EQ(column(1).front(), "P0000070");
     qortest::saveScreenshot(*form, "CRMRWFormList");
+}
+
+// The window's own order, latest payment first, reads its next pages and
+// its prior pages in reverse: each drops the look-ahead row at the far end
+// of the page as shown, so paging down and back up shows every receipt once.
+TEST_F(CrReceiptsWindow, PagesOfTheLatestPaymentFirstKeepEveryReceiptOnceBothWays)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    // 150 receipts, 40 a payment date, numbered against their keys.
+    Exec(
+        "execute block as declare i integer = 1; begin while (i <= 150) do begin "
+        "insert into CR_RECEIPTS (CR_RECEIPT_ID, RECEIPT_NUM, PAYMENT_DATE, CR_DEPT_ID, AMOUNT_DUE, "
+        "CASH_AMOUNT_PAID, TOTAL_AMOUNT_PAID, CHANGE_DUE, CUSTOMER_NAME, CUSTOMER_NAME_UPPER, CR_PAYMENT_TYPE_ID, "
+        "CR_RECEIPT_STATUS_CODE_ID, HASBEENRETURNED_YN, MODIFIEDBY) values (:i, 1000 - :i, "
+        "dateadd(:i / 40 day to date '2026-01-02'), 5, 10, 10, 10, 0, 'Payer ' || :i, 'PAYER ' || :i, 6, " +
+        std::to_string(TCrConvertEnum::ReceiptStatusKey(TCrReceiptStatusEnum::esNotDeposited)) +
+        ", 'n', 'MARGARET'); i = i + 1; end end");
+    std::vector<std::string> all;
+    {
+        const std::string numbers = Value(
+            "select list(RECEIPT_NUM, ',') from (select RECEIPT_NUM from CR_RECEIPTS where CR_DEPT_ID = 5 "
+            "order by PAYMENT_DATE desc, RECEIPT_NUM desc)");
+        for (size_t at = 0; at < numbers.size();) {
+            const size_t comma = std::min(numbers.find(',', at), numbers.size());
+            all.push_back("P" + std::string(7 - (comma - at), '0') + numbers.substr(at, comma - at));
+            at = comma + 1;
+        }
+    }
+    ASSERT_EQ(all.size(), 150u);
+    const auto rows = [&](size_t from, size_t to) {
+        return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(from),
+                                        all.begin() + static_cast<std::ptrdiff_t>(to));
+    };
+    open();
+    form->SwitchView(-5);
+    EXPECT_EQ(column(1), rows(0, 60));
+    EXPECT_FALSE(form->AtLastPage());
+    form->ShowNextPage();
+    EXPECT_EQ(column(1), rows(60, 120));
+    EXPECT_FALSE(form->AtFirstPage());
+    EXPECT_FALSE(form->AtLastPage());
+    form->ShowNextPage();
+    EXPECT_EQ(column(1), rows(120, 150));
+    EXPECT_TRUE(form->AtLastPage());
+    form->ShowPriorPage();
+    EXPECT_EQ(column(1), rows(60, 120));
+    EXPECT_FALSE(form->AtFirstPage());
+    form->ShowPriorPage();
+    EXPECT_EQ(column(1), rows(0, 60));
+    EXPECT_TRUE(form->AtFirstPage());
+    form->ShowLastPage();
+    EXPECT_EQ(column(1), rows(90, 150));
+    form->ShowPriorPage();
+    EXPECT_EQ(column(1), rows(30, 90));
+    form->ShowNextPage();
+    EXPECT_EQ(column(1), rows(90, 150));
+    EXPECT_TRUE(form->AtLastPage());
 }
 
 TEST_F(CrReceiptsWindow, EndToEndACashAndCheckReceiptIsSavedWholeAndReadsBack)

@@ -219,6 +219,28 @@ TEST_F(CrReceiptSave, TheAppliedReceiptReadsBackWithItsNewestNumber)
               Value("select CHECK_NUMBER from CR_RECEIPT_CHECK_DETAILS where CR_RECEIPT_ID = " + std::to_string(id)));
 }
 
+TEST_F(CrReceiptSave, ThePayerAndClerkAreStoredWithTheirUpperCaseCopies)
+{
+    TCRReceipt& receipt = PaidReceipt();
+    const int id = receipt.CrReceiptId();
+    receipt.SetCustomerName("o'Brien & Sons");
+    receipt.SetAddress1("12 elm st");
+    receipt.SetCity("Springfield");
+    receipt.SetModifiedby("anne");
+    TCRReceiptBusinessRules rules(receipt, std::make_unique<CrRulesTestDateRule>("", &dateRuleCalls));
+    rules.SaveData();
+    storage.ApplyUpdates();
+    const std::string where = " from CR_RECEIPTS where CR_RECEIPT_ID = " + std::to_string(id);
+    EXPECT_EQ("o'Brien & Sons", Value("select CUSTOMER_NAME" + where));
+    EXPECT_EQ("O'BRIEN & SONS", Value("select CUSTOMER_NAME_UPPER" + where));
+    EXPECT_EQ("12 ELM ST", Value("select ADDRESS1_UPPER" + where));
+    EXPECT_EQ("SPRINGFIELD", Value("select CITY_UPPER" + where));
+    // The receipts list finds the payer by the start of the name in any case.
+    EXPECT_EQ("1", Value("select count(*) from CR_LIST_RECEIPTS where CUSTOMER_NAME_UPPER starting with 'O''BRIEN' and "
+                         "CR_RECEIPT_ID = " +
+                         std::to_string(id)));
+}
+
 TEST_F(CrReceiptSave, AFailedApplyThenARetryStoresEveryRowOnce)
 {
     TCRReceipt& receipt = PaidReceipt();

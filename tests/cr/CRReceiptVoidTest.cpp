@@ -331,7 +331,9 @@ TEST_F(CrReceiptVoid, ReturningADepositedReceipt)
                                [](const std::string& s) { return s.rfind("link deposit", 0) == 0; }));
 }
 
-TEST_F(CrReceiptVoid, AReturnWithoutTheLedgerSideIsRefusedBeforeAnythingChanges)
+// This fixture's chart has no ledger accounts, so the return cannot post:
+// it must fail before anything changes, and so must a returned-item save.
+TEST_F(CrReceiptVoid, AReturnThatCannotPostChangesNothing)
 {
     const int id = SavedReceipt(TCrReceiptStatusEnum::esDeposited);
     AddDeposit(70, id, TCrDepositStatus::dsDeposit);

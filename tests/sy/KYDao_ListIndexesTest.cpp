@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "FbAttachment.h"
+#include "FbIndexStatistics.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "KYDao_CrTestDb.h"
@@ -175,6 +178,81 @@ TEST_F(ListIndexPlans, DescendingOrdersWalkTheirIndexesBothWays)
         ExpectIndexWalk(PlanOfPage([&] { (*c.read)(PageKind::Prior, Pattern(column, c.literal, true), inverted); }),
                         c.ascending, c.table);
         ExpectIndexWalk(PlanOfPage([&] { (*c.read)(PageKind::Last, "1=1", inverted); }), c.ascending, c.table);
+    }
+}
+
+// The receipts window's default list, one department's receipts of one
+// status, on a table that holds many departments and whose index figures were
+// counted after it filled (as the schema update and the DOS conversion leave
+// them): every page walks the department's part of a department-led index,
+// and no statement collects the department's keys into a bitmap first.
+class ListIndexDepartmentPlans : public ListIndexPlans {
+protected:
+    static void SetUpTestSuite()
+    {
+        ListIndexPlans::SetUpTestSuite();
+        Exec(
+            "execute block as declare i integer = 0; begin while (i < 5000) do begin "
+            "insert into CR_RECEIPTS (CR_RECEIPT_ID, RECEIPT_NUM, CR_DEPT_ID, AMOUNT_DUE, CUSTOMER_NAME, "
+            "CUSTOMER_NAME_UPPER, PAYMENT_DATE, CR_RECEIPT_STATUS_CODE_ID) values (:i + 1, :i + 1, mod(:i, 50) + 1, "
+            "1, 'Payer ' || mod(:i * 7919, 997), 'PAYER ' || mod(:i * 7919, 997), date '2020-01-01' + mod(:i * 37, "
+            "1500), mod(:i, 5) + 1); i = i + 1; end end");
+        fb::Attachment a;
+        a.connect(db().params());
+        fb::Transaction tr(a);
+        tr.start();
+        fb::RecountIndexStatistics(tr, "CR_");
+        tr.commit();
+    }
+};
+
+TEST_F(ListIndexDepartmentPlans, TheDefaultListWalksTheDepartmentsPartOfItsIndexInBothOrders)
+{
+    const std::string where = "cr_receipt_status_code_id = 3 and  cr_dept_id = 3";
+    const auto in = [&](const std::string& keyset) { return "(" + where + ") and " + keyset; };
+    struct Case {
+        const char* fields;
+        const char* inverted;
+        const char* column;
+        const char* literal;
+        const char* forward;
+        const char* backward;
+    };
+    const Case cases[] = {
+        {"Customer_Name_Upper", "Customer_Name_Upper DESC ", "Customer_Name_Upper", "'PAYER 500'",
+         "IX_CR_RECEIPTS_DEPT_NAME", "IX_CR_RECEIPTS_DEPT_NAME_DESC"},
+        // Latest payment first: forwards through the descending index.
+        {"Payment_Date desc, Receipt_Num desc", "Payment_Date ASC , Receipt_Num ASC ", "Payment_Date", "'2021-06-01'",
+         "IX_CR_RECEIPTS_DEPT_DATE_DESC", "IX_CR_RECEIPTS_DEPT_DATE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        const bool latestFirst = std::string(c.fields).find("desc") != std::string::npos;
+        const std::string first = PlanOfPage([&] { s.FetchCrListReceiptsFirstPage(61, where, c.fields); });
+        const std::string last = PlanOfPage([&] { s.FetchCrListReceiptsLastPage(61, where, c.inverted); });
+        const std::string next = PlanOfPage([&] {
+            if (latestFirst)
+                s.FetchCrListReceiptsPriorPage(2503, 61, in(Pattern(c.column, c.literal, false)), c.fields);
+            else
+                s.FetchCrListReceiptsNextPage(2503, 61, in(Pattern(c.column, c.literal, true)), c.fields);
+        });
+        // (A next page's statement of the edge row's own value may sort the
+        // one receipt the department's number finds.)
+        for (const std::string& plans : {first, last}) {
+            EXPECT_EQ(plans.find("RECEIPTS_CRDEPTID_RECEIPTNUM"), std::string::npos) << plans;
+            EXPECT_EQ(plans.find("SORT"), std::string::npos) << plans;
+        }
+        // The index by its whole name (the ascending one's is a prefix of its twin's).
+        const auto walks = [](const std::string& plans, const std::string& index) {
+            for (size_t at = 0; (at = plans.find("ORDER " + index, at)) != std::string::npos; ++at) {
+                const char after = plans[at + 6 + index.size()];
+                if (after != '_' && !std::isalnum(static_cast<unsigned char>(after))) return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(walks(first, c.forward)) << first;
+        EXPECT_TRUE(walks(next, c.forward)) << next;
+        EXPECT_TRUE(walks(last, c.backward)) << last;
     }
 }
 

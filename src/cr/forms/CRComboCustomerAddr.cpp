@@ -6,6 +6,7 @@
 #include "IncCombo.h"
 #include "KYDao.h"
 #include "KYDao_DomainValidates.h"
+#include "KYDao_cr_codes.h"
 #include "KysComboAccounts.h"
 
 TCrComboConfigureCustomerAddrs::TCrComboConfigureCustomerAddrs() : TKysComboConfigure("cr_customers") {}

@@ -319,6 +319,18 @@ bool TCRMRWForm::PageInDescendingDateOrder() const
            (LastPageAction == PageAction::Prior || !OnFirstPage);
 }
 
+void TCRMRWForm::DropLookAheadRow(bool atBack)
+{
+    // A page of the descending date order read in reverse holds its
+    // look-ahead row at the other end of the page as read.
+    auto* search = dynamic_cast<TCRListReceiptSearch*>(Search());
+    if (!search) {
+        TCRBusinessRollupForm::DropLookAheadRow(atBack);
+        return;
+    }
+    search->DropLookAhead(search->PageSize());
+}
+
 void TCRMRWForm::LoadList()
 {
     TCRBusinessRollupForm::LoadList();

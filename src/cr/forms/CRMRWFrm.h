@@ -130,6 +130,7 @@ public:
     void PrepareBusinessObjects() override;
     void FillListItem(QTreeWidgetItem& item) override;
     void LoadList() override;
+    void DropLookAheadRow(bool atBack) override;
     void ColumnFieldAndProperty(int column, std::string& sortFields, std::string& sortProperties) override;
     void ResetFilterText() override;
     void AddNewKeyToQuery() override;

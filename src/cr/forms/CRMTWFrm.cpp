@@ -125,7 +125,22 @@ TCRMTWQuickSearchForm::TCRMTWQuickSearchForm(QWidget* parent)
     department_->AssignText(CrDefaultDepartmentName());
     department_->OnExit = [this](TIncCombo&) { qor::CallGuarded([this] { cbDepartmentNameExit(); }); };
     // The transaction-code filter comes with the reports.
-    btnAdvanced->hide();
+    btnAdvanced->setVisible(static_cast<bool>(CrTranCodeFilterDialogHook()));
+    connect(btnAdvanced, &QPushButton::clicked, this, [this] { qor::CallGuarded([this] { btnAdvancedClick(); }); });
+}
+
+std::function<bool(TCRMTWSearchCriteria& criteria)>& CrTranCodeFilterDialogHook()
+{
+    static std::function<bool(TCRMTWSearchCriteria & criteria)> hook;
+    return hook;
+}
+
+void TCRMTWQuickSearchForm::btnAdvancedClick()
+{
+    auto* owner = dynamic_cast<ICRMTWSearchHandler*>(RelatedForm());
+    if (!owner || !CrTranCodeFilterDialogHook() || !CrTranCodeFilterDialogHook()(*criteria_)) return;
+    owner->AssignSearchCriteria(criteria_.get());
+    owner->RunSearch();
 }
 
 TCRMTWQuickSearchForm::~TCRMTWQuickSearchForm()

@@ -8,6 +8,7 @@
 // Closing after a save or delete drops the transaction-code combo cache;
 // closing after a save offers to refresh the open receipts (when the user
 // may and the ledger is not posted per receipt).
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,11 @@ private:
     TIncCombo* goTo_;
 };
 
+// The transaction code filter of the reports as the window's advanced
+// search: true on OK with the clerk's choice in the criteria. Empty (and
+// Advanced hidden) until the reports register it.
+std::function<bool(TCRMTWSearchCriteria& criteria)>& CrTranCodeFilterDialogHook();
+
 class TCRMTWQuickSearchForm : public TCRQuickSearchForm, public IQorComboReloadListener {
     Q_OBJECT
 
@@ -51,6 +57,8 @@ public:
     void CheckAndSearch() override;
     // Leaving the department combo: the code combo follows the department.
     void cbDepartmentNameExit();
+    // The filter form searches with the clerk's choice.
+    void btnAdvancedClick();
     // The departments changed: their combo is filled again.
     void ComboSourceChanged(const IQorTableObserver& observer) override;
 

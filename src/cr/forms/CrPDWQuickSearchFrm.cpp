@@ -146,15 +146,19 @@ void TCrPDWQuickSearchForm::SearchByPaymentGroup(int32_t group)
     CheckAndSearch();
 }
 
+TCrProcessDepositsFilterDialog& CrProcessDepositsFilterDialogHook()
+{
+    static TCrProcessDepositsFilterDialog hook;
+    return hook;
+}
+
 void TCrPDWQuickSearchForm::btnAdvancedClick()
 {
-    if (!CrReceiptFilterDialogHook()) {
+    if (!CrProcessDepositsFilterDialogHook()) {
         ShowNotAvailable("Receipt Filter");
         return;
     }
-    const int32_t payment = pdwQuickKey(*ui_->cbPaymentMethod);
-    if (!CrReceiptFilterDialogHook()(*criteria_, payment < 0 ? payment : 0, TCrReceiptStatusEnum::esNotDeposited))
-        return;
+    if (!CrProcessDepositsFilterDialogHook()(*criteria_)) return;
     criteria_->SetProcessDepositStatuses();
     ui_->cbDepartment->AssignText("");
     ui_->cbPaymentMethod->AssignText("");

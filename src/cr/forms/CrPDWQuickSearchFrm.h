@@ -5,6 +5,7 @@
 // the process-deposits defaults and these fields, refuses a blank payment
 // method, and hands the criteria to the window, which filters its list.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "QORQuickSearchFrm.h"
@@ -16,6 +17,12 @@ class CrPDWQuickSearchForm;
 class TIncCombo;
 class TQORCalendarEdit;
 class TCRMRWSearchCriteria;
+
+// The receipt filter in its process-deposits form: shows the criteria and
+// writes the clerk's choice into them; true on OK. Empty until the reports
+// register it.
+using TCrProcessDepositsFilterDialog = std::function<bool(TCRMRWSearchCriteria& criteria)>;
+TCrProcessDepositsFilterDialog& CrProcessDepositsFilterDialogHook();
 
 class TCrPDWQuickSearchForm : public TCRQuickSearchForm, private IQorComboReloadListener {
     Q_OBJECT

@@ -4,6 +4,9 @@
 #include <QDir>
 
 #include "CrTypes.h"
+#include "FbError.h"
+#include "FbIndexStatistics.h"
+#include "FbTransaction.h"
 #include "KYDao.h"
 #include "QorDialogs.h"
 #include "VelnorIniFiles.h"
@@ -218,6 +221,17 @@ void TCRImportQorDosDataExec::ConvertAll()
         if (ImportPreferences && !stopped) {
             preferences_->PassThruFileName = dos_.PassThruFileName();
             runStep(*preferences_, 8);
+        }
+        // The tables were empty when their indexes were made: the optimizer
+        // needs figures of the tables as the conversion left them.
+        // Only the plans depend on them: the converted data stands without.
+        std::unique_ptr<fb::Transaction> statistics = KYDao::SuiteStorage().CreateTransaction();
+        try {
+            statistics->start();
+            fb::RecountIndexStatistics(*statistics, "CR_");
+            statistics->commit();
+        } catch (const fb::Error&) {
+            if (statistics->inTransaction()) statistics->rollback();
         }
     } catch (...) {
         try {

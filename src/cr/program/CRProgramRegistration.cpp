@@ -2,6 +2,7 @@
 
 #include "BBBankAccountEntries.h"
 #include "BBBanks.h"
+#include "CRBankReconciliationBusinessRules.h"
 #include "BBBanksToolFrm.h"
 #include "CRMainFrm.h"
 #include "CRMTWFrm.h"
@@ -17,6 +18,7 @@
 #include "CRCustomerCategoryBusinessRules.h"
 #include "CRCustomerToolFrms.h"
 #include "CRMCWFrm.h"
+#include "CRCMWFrm.h"
 #include "CRMRWListViewFrm.h"
 #include "CRMRWFrm.h"
 #include "CRPDWFrm.h"
@@ -25,6 +27,8 @@
 #include "CRComboReasonCodes.h"
 #include "CRReasonCodeBusinessRules.h"
 #include "CrRCTFrm.h"
+#include "CrCTTFrm.h"
+#include "CRCatFrm.h"
 #include "CRRefreshCashReceipts.h"
 #include "CRRefreshGLPreviewToolFrm.h"
 #include "CRImportDOSUBFrm.h"
@@ -42,6 +46,7 @@
 #include "CROptionBusinessRules.h"
 #include "CRPaymentTypeBusinessRules.h"
 #include "CRReportDispatch.h"
+#include "CRFilterDialogs.h"
 #include "QorFrameworkReports.h"
 #include "QorReportPreferencesPanelUnit.h"
 #include "QorSysPrefReportCopyFrm.h"
@@ -96,6 +101,7 @@ void RegisterCrModelClasses(KYDao::TStorage& storage)
     RegisterCrDepositRecTransmittalClass(storage);
     RegisterCrListRowClasses(storage);
     RegisterCrReceiptClasses(storage);
+    RegisterCrBankRecClasses(storage);
 }
 
 void RegisterBbModelClasses(KYDao::TStorage& storage)
@@ -119,6 +125,8 @@ void RegisterCashReceiptsProgram()
     RegisterCrReceiptListForms();
     RegisterCrReceiptsWindowForms();
     RegisterCrProcessDepositsForms();
+    RegisterCrCashManagementForms();
+    RegisterEntryPoint<void(int)>("ShowTransmittalReceipt", std::function<void(int)>(ShowTransmittalReceipt));
     // The receipts window reaches the endorsement and the exception report
     // by name.
     RegisterEntryPoint<void(int)>("PrintCheckEndorsement", std::function<void(int)>(PrintCheckEndorsement));
@@ -132,6 +140,8 @@ void RegisterCashReceiptsProgram()
     RegisterBBBanksToolForms();
     RegisterCrQuickCodeToolForms();
     RegisterCrReasonCodeToolForms();
+    RegisterCrCashTransferTool();
+    RegisterCrCashAdjustmentsTool();
     RegisterCrRefreshToolForms();
     RegisterCrRefreshOpenReceipts();
     RegisterCRImportQorDosDataForm();
@@ -144,6 +154,7 @@ void RegisterCashReceiptsProgram()
     RegisterKysPreferencePanels();
     qor::reports::RegisterFrameworkReportEntryPoints();
     RegisterCRReportEntryPoints();
+    RegisterCRFilterDialogs();
     // The main window sets the report panels' permits from the user's
     // rights at each refresh: preferences, e-mail (SMTP) settings, copy.
     RegisterEntryPoint<void(bool, bool, bool)>(

@@ -130,6 +130,8 @@ TEST_F(CrDepositStrategies, ReceiptsFillOneDepositPerBankAccountAndEachDepositLi
     const int r1 = Deposited("NONE", "100.00");
     const int r2 = Deposited("NONE", "40.00");
     const int r3 = Deposited("SPLIT", "30.00");
+    // A deposit of GEN read before the run.
+    ASSERT_NE(nullptr, TCRDeposit::FindDeposit(900));
     Deposit({r1, r2, r3}, 0, kStrategyDepositDate);
 
     EXPECT_EQ("GEN 170.0000 d y 2025-12-12 5 n | SEW 30.0000 d y 2025-12-12 5 n", Deposits());

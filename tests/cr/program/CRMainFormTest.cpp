@@ -509,11 +509,12 @@ TEST_F(CRFirstRun, WelcomeCreatesADatabaseAndTheFirstLoginOpensTheMainWindow)
     EXPECT_TRUE(form.lbTasks()->isEnabled());
     EXPECT_EQ(crFirstRunItems(form.lbTasks()),
               (std::vector<std::string>{"Start Page", "Manage Payers", "Manage Transaction Codes", "Manage Receipts",
-                                        "Process Deposits"}));
+                                        "Process Deposits", "Cash Management"}));
     EXPECT_EQ(crFirstRunItems(form.lbTools()),
               (std::vector<std::string>{"Departments", "Payment Methods", "Reporting Categories", "Customer Categories",
                                         "Summary Codes", "Copy Transaction Codes", "Banks", "Quick Codes",
-                                        "Reason Codes", "Refresh Receipts"}));
+                                        "Reason Codes", "Refresh Receipts", "Transfer Cash",
+                                        "Cash Adjustments"}));
     EXPECT_TRUE(form.CRReportsReceiptsRptsAction->isEnabled());
     // The report panels follow the rights: preferences and copy for the
     // cash-receipts administrator, the e-mail settings for a user who is no

@@ -20,6 +20,16 @@ create descending index IX_CR_RECEIPTS_PAYDATE_NUM_DESC
 /* The window's order read backwards (its last and prior pages: earliest date and lowest number
    first). */
 create index IX_CR_RECEIPTS_PAYDATE_NUM on CR_RECEIPTS (PAYMENT_DATE, RECEIPT_NUM, CR_RECEIPT_ID)#
+/* The receipts window lists one department, the clerk's by default, by payer name and in its
+   own order: an index led by the department walks that department's rows in order. Without it
+   the server collects the department's keys from RECEIPTS_CRDEPTID_RECEIPTNUM into a bitmap
+   before the first row of every page. The optimizer takes these only with index figures counted
+   on the filled table (see fb::RecountIndexStatistics). */
+create index IX_CR_RECEIPTS_DEPT_NAME on CR_RECEIPTS (CR_DEPT_ID, CUSTOMER_NAME_UPPER, CR_RECEIPT_ID)#
+create descending index IX_CR_RECEIPTS_DEPT_NAME_DESC on CR_RECEIPTS (CR_DEPT_ID, CUSTOMER_NAME_UPPER, CR_RECEIPT_ID)#
+create index IX_CR_RECEIPTS_DEPT_DATE on CR_RECEIPTS (CR_DEPT_ID, PAYMENT_DATE, RECEIPT_NUM, CR_RECEIPT_ID)#
+create descending index IX_CR_RECEIPTS_DEPT_DATE_DESC
+  on CR_RECEIPTS (CR_DEPT_ID, PAYMENT_DATE, RECEIPT_NUM, CR_RECEIPT_ID)#
 create index IX_CR_RECEIPTS_NUM_ID on CR_RECEIPTS (RECEIPT_NUM, CR_RECEIPT_ID)#
 create descending index IX_CR_RECEIPTS_NUM_ID_DESC on CR_RECEIPTS (RECEIPT_NUM, CR_RECEIPT_ID)#
 create index IX_CR_RECEIPTS_AMOUNT_ID on CR_RECEIPTS (AMOUNT_DUE, CR_RECEIPT_ID)#

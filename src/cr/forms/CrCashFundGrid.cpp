@@ -1,0 +1,226 @@
+#include "CrCashFundGrid.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+#include "CROptionBusinessRules.h"
+#include "QorBusinessRules.h"
+#include "QorCXGDataSource.h"
+#include "QorConversions.h"
+#include "QorDialogs.h"
+#include "QorGridView.h"
+#include "QorWarningDialogFrm.h"
+#include "StringList.h"
+
+namespace {
+
+constexpr int kCashGridAppendButton = 7;
+constexpr int kCashGridFundHandle = 1;
+constexpr int kCashGridAmountHandle = 2;
+constexpr int kCashGridBalanceHandle = 3;
+
+}  // namespace
+
+class TCrCashFundRow : public TCustomModel {
+public:
+    static const ModelClass Class;
+    std::string Fund;
+    qor::Money Amount;
+    qor::Money Balance;
+
+    const TPropertyTable& PublishedProperties() const override
+    {
+        static const TPropertyTable table = [] {
+            TPropertyTable t;
+            t.Add(MakeProp<TCrCashFundRow>(
+                "Fund", TTypeKind::tkLString, "string",
+                [](const TCrCashFundRow& m) { return QVariant(QByteArray::fromStdString(m.Fund)); },
+                [](TCrCashFundRow& m, const QVariant& v) { m.Fund = v.toByteArray().toStdString(); }));
+            auto money = [&t](const char* name, qor::Money TCrCashFundRow::*field) {
+                t.Add(MakeProp<TCrCashFundRow>(
+                    name, TTypeKind::tkFloat, "Currency",
+                    [field](const TCrCashFundRow& m) { return QVariant((m.*field).toDouble()); },
+                    [field](TCrCashFundRow& m, const QVariant& v) {
+                        m.*field = qor::Money::fromDouble(v.toDouble());
+                    }));
+            };
+            money("Amount", &TCrCashFundRow::Amount);
+            money("Balance", &TCrCashFundRow::Balance);
+            return t;
+        }();
+        return table;
+    }
+};
+const ModelClass TCrCashFundRow::Class{"TCrCashFundRow", &MakeModel<TCrCashFundRow>};
+
+class TCrCashFundRows : public TCustomModel {
+public:
+    TCustomModels Rows{TCrCashFundRow::Class};
+
+    const TPropertyTable& PublishedProperties() const override
+    {
+        static const TPropertyTable table = [] {
+            TPropInfo funds;
+            funds.Name = "Funds";
+            funds.Kind = TTypeKind::tkClass;
+            funds.TypeName = "TCustomModels";
+            funds.GetObject = [](const IQorPublished& o) -> IQorPublished* {
+                return &const_cast<TCrCashFundRows&>(static_cast<const TCrCashFundRows&>(o)).Rows;
+            };
+            return TPropertyTable{funds};
+        }();
+        return table;
+    }
+    TCrCashFundRow* Row(int index) const { return static_cast<TCrCashFundRow*>(Rows.ModelAt(index)); }
+};
+
+TCrCashFundGrid::TCrCashFundGrid(TQorGridView* view, const QString& prefix, bool withBalance, QWidget* focusTarget)
+    : QObject(view), view_(view), rows_(std::make_unique<TCrCashFundRows>())
+{
+    TQorGridColumn* fund =
+        view->AddColumn(prefix + "_Fund", QStringLiteral("Bank Account Fund"), TQorGridEditorKind::Text, 150);
+    fund->Binding = kCashGridFundHandle;
+    fund->ReadOnly = true;
+    TQorGridColumn* amount =
+        view->AddColumn(prefix + "_Amount", QStringLiteral("Amount"), TQorGridEditorKind::Money, 120);
+    amount->Binding = kCashGridAmountHandle;
+    if (withBalance) {
+        TQorGridColumn* balance =
+            view->AddColumn(prefix + "_YTDBalance", QStringLiteral("YTD Balance"), TQorGridEditorKind::Money, 120);
+        balance->Binding = kCashGridBalanceHandle;
+        balance->ReadOnly = true;
+    }
+    view->ApplyColumns();
+    view->SetNavigatorHints();
+    rules_ = std::make_unique<TQORBusinessRules>(rows_.get());
+    source_ = new TQORCXGDataSource(this);
+    source_->ColumnProperties().add("fund");
+    source_->ColumnProperties().add("amount");
+    source_->ColumnProperties().add("balance");
+    source_->SetBusinessRules(rules_.get());
+    source_->SetCollectionPropertyName("Funds");
+    source_->SetCollection(&rows_->Rows);
+    view->SetDataSource(source_);
+    Utils.AttachTableView(view);
+    Utils.FocusTarget = focusTarget;
+    connect(view, &TQorGridView::Entering, this, [this] {
+        if (editable_ && (!MayEdit || MayEdit())) Utils.AppendRowIfEmpty(true);
+    });
+    connect(view, &TQorGridView::EditorKeyDown, this, [this](int key, int column) {
+        if (editable_) Utils.HandleGridKey(key, column);
+    });
+    connect(view, &TQorGridView::FocusedCellChanged, this, [this](int row, int column) { cellChanged(row, column); });
+    view->OnNavigatorButtonClick = [this](TQorGridView&, int button, bool& handled) {
+        if (button != kCashGridAppendButton) return;
+        if (!editable_ || (MayEdit && !MayEdit()) || !Utils.CanAddRow()) handled = true;
+    };
+    SetEditable(false);
+}
+
+TCrCashFundGrid::~TCrCashFundGrid()
+{
+    view_->SetDataSource(nullptr);
+}
+
+void TCrCashFundGrid::Fill(const TBBFundList& funds, qor::Money amountForOne,
+                           const std::function<qor::Money(const std::string&)>& balance)
+{
+    rows_->Rows.ClearModels();
+    for (const TBBFundEntry& entry : funds) {
+        auto* row = static_cast<TCrCashFundRow*>(rows_->Rows.AddModel());
+        row->Fund = entry.Code;
+        if (funds.size() == 1) row->Amount = amountForOne;
+        if (balance) row->Balance = balance(entry.Code);
+    }
+    source_->SetCollection(&rows_->Rows);
+}
+
+void TCrCashFundGrid::Clear()
+{
+    rows_->Rows.ClearModels();
+    source_->SetCollection(&rows_->Rows);
+}
+
+int TCrCashFundGrid::RowCount() const
+{
+    return rows_->Rows.Count();
+}
+
+std::string TCrCashFundGrid::FundAt(int row) const
+{
+    return rows_->Row(row)->Fund;
+}
+
+qor::Money TCrCashFundGrid::AmountAt(int row) const
+{
+    return rows_->Row(row)->Amount;
+}
+
+void TCrCashFundGrid::SetAmountAt(int row, qor::Money amount)
+{
+    source_->SetValue(row, kCashGridAmountHandle, QVariant(amount.toDouble()));
+}
+
+qor::Money TCrCashFundGrid::Total() const
+{
+    qor::Money sum;
+    for (int i = 0; i < RowCount(); ++i) sum += AmountAt(i);
+    return sum;
+}
+
+void TCrCashFundGrid::SetEditable(bool editable)
+{
+    editable_ = editable;
+    Utils.ApplyEditMode(editable);
+}
+
+void TCrCashFundGrid::Post()
+{
+    view_->Post();
+}
+
+void TCrCashFundGrid::cellChanged(int row, int column)
+{
+    if (!editable_ || column != 1 || row < 0 || row >= RowCount() || !RemainingAmount) return;
+    if (AmountAt(row).isZero()) SetAmountAt(row, RemainingAmount());
+}
+
+TBBFundList CrCashFundsOf(const TBBBankAccount& account)
+{
+    TBBFundList funds;
+    const TCROption* options = CurrentCrOption();
+    if (options && options->SharedCheckingAccntsYesBool())
+        account.FillFundList(funds, true);
+    else
+        account.FillOwnFund(funds);
+    return funds;
+}
+
+bool CrCashAcceptWarnings(const qor::StringList& warnings)
+{
+    if (warnings.count() == 0) return true;
+    TQORWarningDialogForm dialog;
+    if (warnings.count() == 1) {
+        dialog.ShowUserMessage(warnings[0] + "\nDo you wish to continue?");
+    } else {
+        std::string text = "One or more fields may not be filled out correctly.  Do you wish to continue?";
+        for (int i = 0; i < warnings.count(); ++i) text += "\n" + warnings[i];
+        dialog.ShowUserMessage(text);
+    }
+    dialog.SetDefaultAnswer(1);
+    return DialogPresenter().ExecModal(dialog) == mrYes;
+}
+
+void CrCashSetUpAmountEdit(QLineEdit* edit)
+{
+    edit->setMaxLength(13);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), edit));
+}
+
+qor::Money CrCashAmountOf(const QLineEdit* edit)
+{
+    qor::Money amount;
+    if (!TryTextToMoney(edit->text().trimmed().toStdString(), '.', amount)) return {};
+    return amount;
+}

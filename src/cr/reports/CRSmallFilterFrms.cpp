@@ -1,0 +1,215 @@
+#include "CRSmallFilterFrms.h"
+
+#include <QEvent>
+
+#include "BBComboBBBankAccounts.h"
+#include "CRComboBankRecStatementDates.h"
+#include "CRComboReasonCodes.h"
+#include "CRComboTransmittals.h"
+#include "CRFilterFormSupport.h"
+#include "CRReportSearchCriteria.h"
+#include "IncCombo.h"
+#include "QorApplicationExceptions.h"
+#include "QorConversions.h"
+#include "QorDialogs.h"
+#include "QorText.h"
+#include "TestQorCheckBox.h"
+#include "ui_CRBankRecReportFilterFrm.h"
+#include "ui_CRReasonCodeFilterFrm.h"
+#include "ui_CRTransmittalReportFilterFrm.h"
+
+namespace {
+
+// OK and Cancel close the form with their results.
+template <typename Form, typename UiForm>
+void smallFilterButtons(Form& form, UiForm& ui)
+{
+    form.SetButtonModalResult(ui.OKButton, mrOk);
+    form.SetButtonModalResult(ui.CancelButton, mrCancel);
+    form.SetCancelButton(ui.CancelButton);
+}
+
+// Shown unchecked; hidden and unchecked when the caller does not allow it.
+void smallFilterPrinterBox(QCheckBox& box, bool allowed)
+{
+    box.setChecked(false);
+    box.setVisible(allowed);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Reason codes
+
+TCRReasonCodeFilterForm::TCRReasonCodeFilterForm(QWidget* parent)
+    : TKysReportFilterForm(parent), ui_(std::make_unique<Ui::CRReasonCodeFilterForm>())
+{
+    ui_->setupUi(this);
+    smallFilterButtons(*this, *ui_);
+    CrReasonCodesNoAddConfigure().SetUpComboAllTypes(*ui_->cbBeginCode);
+    CrReasonCodesNoAddConfigure().SetUpComboAllTypes(*ui_->cbEndCode);
+    ui_->cbEndCode->installEventFilter(this);
+}
+
+TCRReasonCodeFilterForm::~TCRReasonCodeFilterForm() = default;
+
+TIncCombo* TCRReasonCodeFilterForm::cbBeginCode() const
+{
+    return ui_->cbBeginCode;
+}
+TIncCombo* TCRReasonCodeFilterForm::cbEndCode() const
+{
+    return ui_->cbEndCode;
+}
+QCheckBox* TCRReasonCodeFilterForm::ckbToPrinter() const
+{
+    return ui_->ckbToPrinter;
+}
+QPushButton* TCRReasonCodeFilterForm::OKButton() const
+{
+    return ui_->OKButton;
+}
+
+bool TCRReasonCodeFilterForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui_->cbEndCode && event->type() == QEvent::FocusIn)
+        CrCopyBlankEnd(*ui_->cbBeginCode, *ui_->cbEndCode);
+    return TKysReportFilterForm::eventFilter(watched, event);
+}
+
+void TCRReasonCodeFilterForm::ReadInputOptions(const TCRReasonCodeInputOptions& input)
+{
+    smallFilterPrinterBox(*ui_->ckbToPrinter, input.AllowToPrinter);
+}
+
+void TCRReasonCodeFilterForm::WriteOutputOptions(TCRReasonCodeOutputOptions& output) const
+{
+    output.ToPrinter =
+        !ui_->ckbToPrinter->isHidden() && !ui_->ckbToPrinter->ReadOnly() && ui_->ckbToPrinter->isChecked();
+    output.BeginCode = ui_->cbBeginCode->Text();
+    output.EndCode = ui_->cbEndCode->Text();
+    output.ActiveText = ui_->rbActive->isChecked() ? "Active" : ui_->rbInactive->isChecked() ? "Inactive" : "";
+    output.WhereText = CrReasonCodeWhereText(output.BeginCode, output.EndCode, output.ActiveText);
+}
+
+bool RunReasonCodeFilterDialog(const TCRReasonCodeInputOptions& input, TCRReasonCodeOutputOptions& output)
+{
+    return CrRunFilterForm<TCRReasonCodeFilterForm>(input, output);
+}
+
+// ---------------------------------------------------------------------------
+// Transmittals
+
+TCRTransmittalReportFilterForm::TCRTransmittalReportFilterForm(QWidget* parent)
+    : TKysReportFilterForm(parent), ui_(std::make_unique<Ui::CRTransmittalReportFilterForm>())
+{
+    ui_->setupUi(this);
+    smallFilterButtons(*this, *ui_);
+    CrTransmittalsConfigure().SetUpCombo(*ui_->cbTransmittal);
+}
+
+TCRTransmittalReportFilterForm::~TCRTransmittalReportFilterForm() = default;
+
+TIncCombo* TCRTransmittalReportFilterForm::cbTransmittal() const
+{
+    return ui_->cbTransmittal;
+}
+QCheckBox* TCRTransmittalReportFilterForm::ckbToPrinter() const
+{
+    return ui_->ckbToPrinter;
+}
+QPushButton* TCRTransmittalReportFilterForm::OKButton() const
+{
+    return ui_->OKButton;
+}
+
+void TCRTransmittalReportFilterForm::ReadInputOptions(const TCRTransmittalInputOptions& input)
+{
+    smallFilterPrinterBox(*ui_->ckbToPrinter, input.AllowToPrinter);
+}
+
+bool TCRTransmittalReportFilterForm::CloseQuery(int modalResult)
+{
+    if (!TKysReportFilterForm::CloseQuery(modalResult)) return false;
+    if (modalResult != mrOk || !qor::TrimmedView(ui_->cbTransmittal->Text()).empty()) return true;
+    ShowMsgDialog(kCrNeedTransmittal, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    return false;
+}
+
+void TCRTransmittalReportFilterForm::WriteOutputOptions(TCRTransmittalOutputOptions& output) const
+{
+    output.DepositKey = CrFilterKey(ui_->cbTransmittal->ItemIndex() >= 0 ? ui_->cbTransmittal->SelectedKey() : "");
+    output.ToPrinter = !ui_->ckbToPrinter->isHidden() && ui_->ckbToPrinter->isChecked();
+}
+
+bool RunTransmittalFilterDialog(const TCRTransmittalInputOptions& input, TCRTransmittalOutputOptions& output)
+{
+    return CrRunFilterForm<TCRTransmittalReportFilterForm>(input, output);
+}
+
+// ---------------------------------------------------------------------------
+// Bank reconciliation
+
+TCRBankRecReportFilterForm::TCRBankRecReportFilterForm(QWidget* parent)
+    : TKysReportFilterForm(parent), ui_(std::make_unique<Ui::CRBankRecReportFilterForm>())
+{
+    ui_->setupUi(this);
+    smallFilterButtons(*this, *ui_);
+    ui_->OKButton->setEnabled(false);
+    ui_->cbBankAcntToReconcile->OnCloseUp = [this](TIncCombo&) { qor::CallGuarded([this] { BankAccountCloseUp(); }); };
+    for (TIncCombo* combo : {ui_->cbBankAcntToReconcile, ui_->cbStatementDate})
+        connect(combo, &QLineEdit::textChanged, this, [this] { UpdateUI(); });
+}
+
+TCRBankRecReportFilterForm::~TCRBankRecReportFilterForm() = default;
+
+TIncCombo* TCRBankRecReportFilterForm::cbBankAcntToReconcile() const
+{
+    return ui_->cbBankAcntToReconcile;
+}
+TIncCombo* TCRBankRecReportFilterForm::cbStatementDate() const
+{
+    return ui_->cbStatementDate;
+}
+QCheckBox* TCRBankRecReportFilterForm::ckbToPrinter() const
+{
+    return ui_->ckbToPrinter;
+}
+QPushButton* TCRBankRecReportFilterForm::OKButton() const
+{
+    return ui_->OKButton;
+}
+
+void TCRBankRecReportFilterForm::ReadInputOptions(const TCRBankRecInputOptions& input)
+{
+    smallFilterPrinterBox(*ui_->ckbToPrinter, input.AllowToPrinter);
+    BBBankAccountsConfigure().SetUpCombo(*ui_->cbBankAcntToReconcile, false);
+}
+
+void TCRBankRecReportFilterForm::BankAccountCloseUp()
+{
+    CrBankRecStatementDatesConfigure().SetUpCombo(qor::Trimmed(ui_->cbBankAcntToReconcile->Text()),
+                                                  ui_->cbStatementDate);
+    UpdateUI();
+}
+
+void TCRBankRecReportFilterForm::FormUpdateUIActionExecute()
+{
+    ui_->OKButton->setEnabled(!qor::TrimmedView(ui_->cbBankAcntToReconcile->Text()).empty() &&
+                              !qor::TrimmedView(ui_->cbStatementDate->Text()).empty());
+}
+
+void TCRBankRecReportFilterForm::WriteOutputOptions(TCRBankRecOutputOptions& output) const
+{
+    const qor::DateTime date = TextToDate(qor::Trimmed(ui_->cbStatementDate->KeyOrText()));
+    const std::string account = qor::Trimmed(ui_->cbBankAcntToReconcile->Text());
+    output.ToPrinter = !ui_->ckbToPrinter->isHidden() && ui_->ckbToPrinter->isChecked();
+    output.BankAccountText = ui_->cbBankAcntToReconcile->Text();
+    output.StatementDate = date;
+    output.WhereText = CrBankRecWhereText(account, date);
+}
+
+bool RunBankRecFilterDialog(const TCRBankRecInputOptions& input, TCRBankRecOutputOptions& output)
+{
+    return CrRunFilterForm<TCRBankRecReportFilterForm>(input, output);
+}

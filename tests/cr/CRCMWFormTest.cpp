@@ -1,0 +1,695 @@
+// The cash-management window on a real embedded database, driven through its
+// list, quick search and buttons: the unreconciled deposits at first, the
+// type, date and reconciled filters, sorting by every column, the detail
+// refused without a receipts right, the detail pages (a receipt's ledger
+// transaction found by its number, empty zero cells), the void and
+// reconciliation buttons by status and right, the void of deposits sharing a
+// receipt through the button, and the transmittal reconciliation tool
+// (difference, Save, close without saving, two users on one transmittal).
+// Pictures of the list, the detail pages and the tool go to the build's
+// screens folder.
+#include "CRCMWFrm.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "CRCMWDetailFrme.h"
+#include "CRCMWQuickSearchFrm.h"
+#include "CRCMWSearchCriteria.h"
+#include "CRDepositBusinessRules.h"
+#include "CRDepositVoid.h"
+#include "CRListRows.h"
+#include "CRMainWindowContext.h"
+#include "CRProcessDepositsStrategies.h"
+#include "CRReceiptBusinessRules.h"
+#include "CRReceiptUtils.h"
+#include "CrDepositRecTransmittalBusinessRules.h"
+#include "CrMainWindowStandIn.h"
+#include "CrReceiptsTestDb.h"
+#include "CrToolReconcileTransmittalFrm.h"
+#include "CrToolReconcileTransmittalFrme.h"
+#include "IncCombo.h"
+#include "KYDao.h"
+#include "KYSStoredProcDM.h"
+#include "KysExceptionHandler.h"
+#include "QORCalendarEdit.h"
+#include "QORCurrencyEdit.h"
+#include "QorAnsi.h"
+#include "QorApplicationExceptions.h"
+#include "QorBusinessRollupFrm.h"
+#include "QorCXGDataSource.h"
+#include "QorConversions.h"
+#include "QorDebug.h"
+#include "QorDialogs.h"
+#include "QorFormRegistry.h"
+#include "QorGridView.h"
+#include "QorTransactionDateRule.h"
+#include "RightsTestDb.h"
+#include "TestSupport.h"
+
+namespace {
+
+using crtest::CrMoney;
+
+constexpr double kCmwToday = 46005;  // 2025-12-14
+
+const std::vector<std::string> kCmwAllRights = {
+    "cr_cash_management",         "cr_add_receipts",         "cr_print_receipts",
+    "cr_void_receipts",           "cr_void_deposits",        "cr_void_transmittal",
+    "cr_reconcile_transmittal",   "cr_manage_bankrec",       "cr_edit_receipts",
+    "cr_upd_current_fiscal_year", "cr_upd_prior_fiscal_year"};
+
+class CmwDateRule : public IQorTransactionDateValidator {
+public:
+    explicit CmwDateRule(bool fails = false) : fails_(fails) {}
+    void Validate(const std::string&, qor::DateTime) override
+    {
+        if (fails_) throw EValidationException("The date is closed");
+    }
+    bool InPriorYear() const override { return false; }
+
+private:
+    bool fails_;
+};
+
+class CrCashManagementWindow : public crtest::CrReceiptsDbTest {
+protected:
+    static void SetUpTestSuite() { RegisterCrCashManagementForms(); }
+    static void TearDownTestSuite() { UnregisterCrCashManagementForms(); }
+    void SetUp() override
+    {
+        RegisterCrListRowClasses(storage);
+        RegisterCrDepositRecTransmittalClass(storage);
+        crtest::CrReceiptsDbTest::SetUp();
+        Exec(
+            "update CR_DEPARTMENTS set DEPT_PREFIX = 'A', NEXT_RCPT_NUM = 100, CONS_JRNL_ENRIES_YN = 'y' where "
+            "CR_DEPT_ID = 5");
+        Exec(
+            "insert into GL_ACY_CYCLE_YEARS (CYCLE_CODE, OPEN_MDATE, CLOSE_MDATE) values ('01', '2025-07-01', "
+            "'2026-07-01')");
+        for (const char* account : {"10100", "40000"})
+            Exec(std::string("insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
+                             "SUBACCOUNT_CODE, DESCRIPTION) values ('100', '000', '") +
+                 account + "', '000', 'Account " + account + "')");
+        AddCode(17, "SEWR", 3);
+        AddCodeRow(171, 17, 2, "0");
+        SetOptions("d", false);
+        storage.FixServerDate(qor::DateTime(kCmwToday));
+        procedures = std::make_unique<TKYSStoredProcDataModule>(storage);
+        TCrConsolidationFactory::RegisterLedgerConsolidations();
+        SetRollupScreenWidthProvider([](const QWidget*) { return 1280; });
+        SetCRMainWindowContext(&mainWindow);
+        savedHandler = qor::SetApplicationExceptionHandler(KysApplicationExceptionHandler());
+        savedLog = LogFileName();
+        SetLogFileName(dir.file("cr.log"));
+        RegisterEntryPoint<void(int)>("ShowTransmittalReceipt",
+                                      std::function<void(int)>([this](int key) { receiptsShown.push_back(key); }));
+    }
+    void TearDown() override
+    {
+        delete search.data();
+        delete form.data();
+        UnregisterEntryPoint("ShowTransmittalReceipt");
+        qor::SetApplicationExceptionHandler(savedHandler);
+        SetLogFileName(savedLog);
+        SetCRMainWindowContext(nullptr);
+        SetRollupScreenWidthProvider(nullptr);
+        TCrConsolidationFactory::Register(nullptr);
+        procedures.reset();
+        storage.FixServerDate(qor::DateTime(0));
+        crtest::CrReceiptsDbTest::TearDown();
+    }
+    // A receipt of 25.00 on NONE (bank account GEN), with a second 25.00 on
+    // SEWR (SEW) when `twoBanks`, saved and then marked deposited.
+    int Saved(const char* payer, bool twoBanks = false)
+    {
+        TCRReceipt& receipt = NewReceipt(TCrReceiptStatusEnum::esNotDeposited);
+        receipt.SetReceiptNum(0);
+        receipt.SetTransactionDate(kCmwToday);
+        receipt.SetCustomerName(payer);
+        AddLine(receipt, "NONE", CrMoney("25.00"));
+        if (twoBanks) AddLine(receipt, "SEWR", CrMoney("25.00"));
+        const qor::Money amount = twoBanks ? CrMoney("50.00") : CrMoney("25.00");
+        receipt.SetCashAmountPaid(amount);
+        receipt.SetTotalAmountPaid(amount);
+        receipt.SetAmountDue(amount);
+        const int id = receipt.CrReceiptId();
+        TCRReceiptBusinessRules rules(receipt, std::make_unique<CmwDateRule>());
+        rules.SaveData();
+        storage.ApplyUpdates();
+        SetReceiptStatus(id, TCrReceiptStatusEnum::esDeposited);
+        storage.CancelUpdates();
+        return id;
+    }
+    void SetReceiptStatus(int id, TCrReceiptStatusEnum status)
+    {
+        Exec("update CR_RECEIPTS set CR_RECEIPT_STATUS_CODE_ID = " +
+             std::to_string(TCrConvertEnum::ReceiptStatusKey(status)) + " where CR_RECEIPT_ID = " + std::to_string(id));
+    }
+    void Deposit(int id, const char* account, const char* status = "d", const char* reconciled = "n",
+                 const char* amount = "25", const char* date = "2025-12-10")
+    {
+        Exec(
+            "insert into CR_DEPOSITS (CR_DEPOSIT_ID, BANK_ID, BANK_ACCOUNT_CODE, CR_DEPOSIT_DATE, CR_DEPOSIT_AMOUNT, "
+            "STATUS, RECONCILED_YN, UPDATE_GL_YN, CR_DEPT_ID) values (" +
+            std::to_string(id) + ", 1, '" + account + "', '" + date + "', " + amount + ", '" + status + "', '" +
+            reconciled + "', 'y', 5)");
+    }
+    void Holds(int depositId, int receiptId)
+    {
+        Exec(
+            "insert into CR_DEPOSIT_DETAILS (CR_DEPOSIT_DETAIL_ID, CR_DEPOSIT_ID, CR_RECEIPT_ID, RECEIPTVOIDEDYN) "
+            "values (" +
+            std::to_string(depositId * 100 + receiptId % 100) + ", " + std::to_string(depositId) + ", " +
+            std::to_string(receiptId) + ", 'n')");
+    }
+    // A ledger transaction of the deposit with its entries (amounts; 0 too).
+    void Posted(int depositId, int number, const std::string& reference, const std::vector<const char*>& amounts)
+    {
+        const std::string key = "'01', '2025-12-01', " + std::to_string(number);
+        Exec(
+            "insert into GL_TRX_TRANSACTIONS (TRANSACTION_CYCLE_CODE, TRANSACTION_CYCLE_MDATE, "
+            "TRANSACTION_CYCLE_NBR, TRANSACTION_DATE, SOURCE_CODE, REFERENCE, DESCRIPTION) values (" +
+            key + ", '2025-12-10', 'CR', '" + reference + "', 'Deposit " + std::to_string(depositId) + "')");
+        Exec(
+            "insert into CR_DEPOSIT_GL_TRXS (CR_DEPOSIT_GL_TRX_ID, CR_DEPOSIT_ID, TRANSACTION_CYCLE_CODE, "
+            "TRANSACTION_CYCLE_MDATE, TRANSACTION_CYCLE_NBR) values (" +
+            std::to_string(depositId * 10 + number) + ", " + std::to_string(depositId) + ", " + key + ")");
+        int entry = number * 10;
+        for (const char* amount : amounts)
+            Exec(
+                "insert into GL_TRX_ENTRIES (ENTRY_ID, TRANSACTION_CYCLE_CODE, TRANSACTION_CYCLE_MDATE, "
+                "TRANSACTION_CYCLE_NBR, FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, SUBACCOUNT_CODE, AMOUNT, "
+                "DESCRIPTION) values (" +
+                std::to_string(++entry) + ", " + key + ", '100', '000', '" +
+                (std::string(amount).front() == '-' ? "40000" : "10100") + "', '000', " + amount + ", 'Entry')");
+    }
+    void open()
+    {
+        form = new TCRCMWForm();
+        form->resize(1000, 700);
+        search = new TCRCMWQuickSearchForm();
+        form->AttachQuickSearchForm(search);
+        form->show();
+        QApplication::processEvents();
+    }
+    std::vector<std::string> column(int c) const
+    {
+        std::vector<std::string> texts;
+        for (int i = 0; i < form->ListView()->topLevelItemCount(); ++i)
+            texts.push_back(form->ListView()->topLevelItem(i)->text(c).toStdString());
+        return texts;
+    }
+    int rowOf(const std::string& item) const
+    {
+        const std::vector<std::string> items = column(0);
+        const auto at = std::find(items.begin(), items.end(), item);
+        return at == items.end() ? -1 : static_cast<int>(at - items.begin());
+    }
+    void select(const std::string& item)
+    {
+        const int row = rowOf(item);
+        ASSERT_GE(row, 0) << item;
+        form->SelectListRow(row);
+        form->ListView()->setCurrentItem(form->ListView()->topLevelItem(row));
+        QApplication::processEvents();
+    }
+    void openRow(const std::string& item)
+    {
+        select(item);
+        QTest::keyClick(form->ListView(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    void quickSearch(const std::string& typeKey, const std::string& reconciled, qor::DateTime begin = {},
+                     qor::DateTime end = {})
+    {
+        if (typeKey.empty())
+            search->cbDepositstatus()->AssignText("");
+        else
+            search->cbDepositstatus()->SelectByKey(typeKey);
+        search->cbReconciled()->SelectByKey(reconciled);
+        search->edtBeginDepositDate()->SetDateValue(begin);
+        search->edtEndDepositDate()->SetDateValue(end);
+        QTest::mouseClick(search->btnSearch, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    std::string DepositState(int id)
+    {
+        return Value("select STATUS || '/' || RECONCILED_YN from CR_DEPOSITS where CR_DEPOSIT_ID = " +
+                     std::to_string(id));
+    }
+    std::string Count(const std::string& table) { return Value("select count(*) from " + table); }
+    int Buffered()
+    {
+        return storage.GlTrxTransactionsWorking().Count() + storage.GlTrxEntriesWorking().Count() +
+               storage.CrDepositGlTrxsWorking().Count() + storage.CrDepositRecTransmittalsWorking().Count();
+    }
+    void prepareVoid(bool dateFails = false)
+    {
+        form->PrepareVoid = [dateFails](TCRDepositVoid& voider) {
+            voider.AskDate = [](qor::DateTime& date, const std::string&) {
+                date = qor::DateTime(kCmwToday);
+                return true;
+            };
+            voider.DateRule = [dateFails] { return std::make_unique<CmwDateRule>(dateFails); };
+            voider.UpdateStartingEntries = [] {};
+        };
+    }
+    std::vector<std::string> texts() const
+    {
+        std::vector<std::string> out;
+        for (const auto& m : presenter.Messages) out.push_back(m.Text);
+        return out;
+    }
+
+    qortest::TempDir dir;
+    crtest::TCrMainWindowStandIn mainWindow;
+    qor::ApplicationExceptionHandler savedHandler;
+    std::string savedLog;
+    std::unique_ptr<TKYSStoredProcDataModule> procedures;
+    QPointer<TCRCMWForm> form;
+    QPointer<TCRCMWQuickSearchForm> search;
+    std::vector<int> receiptsShown;
+};
+
+TEST_F(CrCashManagementWindow, ListsUnreconciledDepositsAndFiltersByTypeDatesAndReconciled)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCmwAllRights);
+    Deposit(901, "GEN", "d", "n", "25", "2025-12-10");
+    Deposit(902, "GEN", "cc", "n", "40", "2025-12-11");
+    Deposit(903, "GEN", "d", "y", "12.5", "2025-12-09");
+    Deposit(904, "GEN", "tr", "n", "100", "2025-12-12");
+    Deposit(905, "GEN", "bd", "n", "7", "2025-12-08");
+    open();
+    EXPECT_EQ(form->windowTitle(), "Cash Management");
+    EXPECT_TRUE(TCRCMWForm::MayOpen());
+    std::string quickSearchClass;
+    form->QuickSearchFormClassName(quickSearchClass);
+    EXPECT_EQ(quickSearchClass, "TCRCMWQuickSearchForm");
+    for (const char* name : {"TCRCMWForm", "TCRCMWListviewForm", "TCRCMWQuickSearchForm"})
+        EXPECT_TRUE(FindFormClass(name)) << name;
+    QTreeWidget* list = form->ListView();
+    ASSERT_NE(list, nullptr);
+    const std::vector<std::string> headers{"Item #", "Deposit Date", "Type", "Department",
+                                           "Bank",   "Bank Account", "Rec",  "Amount"};
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(list->headerItem()->text(c).toStdString(), headers[c]);
+    EXPECT_EQ(search->cbReconciled()->Text(), "No");
+    // Unreconciled only, newest first.
+    EXPECT_EQ(column(0), (std::vector<std::string>{"904", "902", "901", "905"}));
+    EXPECT_EQ(column(2)[0], "Transmittal");
+    EXPECT_EQ(column(3)[0], "Clerk");
+    EXPECT_EQ(column(4)[0], "First National");
+    EXPECT_EQ(column(6), (std::vector<std::string>{"No", "No", "No", "No"}));
+    EXPECT_EQ(column(7)[3], qor::ansiToQString(CurrToDisplay(CrMoney("-7"))).toStdString());
+
+    const struct {
+        const char* name;
+        const char* type;
+        const char* reconciled;
+        qor::DateTime begin, end;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"credit cards", "cc", "No", {}, {}, {"902"}},
+        {"every type, reconciled too", "b", "All", {}, {}, {"904", "902", "901", "903", "905"}},
+        {"reconciled only", "", "Yes", {}, {}, {"903"}},
+        {"a date range",
+         "",
+         "All",
+         qor::DateTime::fromDate(2025, 12, 9),
+         qor::DateTime::fromDate(2025, 12, 10),
+         {"901", "903"}},
+        {"deposits of a range", "d", "All", qor::DateTime::fromDate(2025, 12, 10), {}, {"901"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quickSearch(c.type, c.reconciled, c.begin, c.end);
+        EXPECT_EQ(column(0), c.expected);
+    }
+    // Every column sorts, each row once.
+    quickSearch("b", "All");
+    for (int c = 0; c < 8; ++c) {
+        SCOPED_TRACE(c);
+        form->ListColumnClicked(c);
+        QApplication::processEvents();
+        std::vector<std::string> items = column(0);
+        std::sort(items.begin(), items.end());
+        EXPECT_EQ(items, (std::vector<std::string>{"901", "902", "903", "904", "905"}));
+    }
+    form->ListColumnClicked(0);
+    const std::vector<std::string> byItem = column(0);
+    EXPECT_TRUE(byItem == (std::vector<std::string>{"901", "902", "903", "904", "905"}) ||
+                byItem == (std::vector<std::string>{"905", "904", "903", "902", "901"}));
+    // Advanced waits for the reports' filter.
+    presenter.Messages.clear();
+    QTest::mouseClick(search->btnAdvanced, Qt::LeftButton);
+    EXPECT_EQ(presenter.Messages.size(), 1u);
+}
+
+TEST_F(CrCashManagementWindow, AdvancedHandsTheFilteredCriteriaToTheWindow)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCmwAllRights);
+    Deposit(901, "GEN", "d", "n");
+    Deposit(903, "GEN", "d", "y");
+    Deposit(906, "GEN", "lb", "y");
+    open();
+    CrCashManagementFilterDialogHook() = [](TCRCMWSearchCriteria& criteria) {
+        criteria.Reconciled = "Yes";
+        criteria.DepositStatusList = "'lb'";
+        return true;
+    };
+    QTest::mouseClick(search->btnAdvanced, Qt::LeftButton);
+    CrCashManagementFilterDialogHook() = nullptr;
+    EXPECT_EQ(column(0), std::vector<std::string>{"906"});
+    EXPECT_EQ(search->cbReconciled()->Text(), "Yes");
+    EXPECT_EQ(search->cbDepositstatus()->Text(), "");
+}
+
+TEST_F(CrCashManagementWindow, AUserWithoutAReceiptsRightSeesTheListOnly)
+{
+    qortest::UserWithRights viewer(db, "viewer", {"cr_cash_management"});
+    Deposit(901, "GEN");
+    open();
+    EXPECT_FALSE(TCRCMWForm::DetailAllowed());
+    EXPECT_EQ(form->ListCaption, kCrCmwListCaptionNoDetail);
+    openRow("901");
+    EXPECT_FALSE(form->Rollout().Collapsed());
+    EXPECT_FALSE(form->btnVoid()->defaultAction()->isEnabled());
+    EXPECT_FALSE(form->btnBankRec()->defaultAction()->isEnabled());
+}
+
+TEST_F(CrCashManagementWindow, TheDetailFindsAReceiptsLedgerTransactionAndLeavesZeroCellsEmpty)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCmwAllRights);
+    const int a = Saved("SMITH");
+    const int b = Saved("JONES");
+    Deposit(901, "GEN", "d", "n", "50");
+    Holds(901, a);
+    Holds(901, b);
+    const std::string numberA = TCrReceiptUtils::ReceiptNumberText(
+        std::stoi(Value("select RECEIPT_NUM from CR_RECEIPTS where CR_RECEIPT_ID = " + std::to_string(a))), 5);
+    const std::string numberB = TCrReceiptUtils::ReceiptNumberText(
+        std::stoi(Value("select RECEIPT_NUM from CR_RECEIPTS where CR_RECEIPT_ID = " + std::to_string(b))), 5);
+    Posted(901, 1, numberA, {"25", "-25", "0"});
+    Posted(901, 2, numberB, {"25", "-25"});
+    open();
+    EXPECT_EQ(form->ListCaption, kCrCmwListCaption);
+    openRow("901");
+    ASSERT_TRUE(form->Rollout().Collapsed());
+    TCRCMWDetailFrame& frame = *form->frameDeposit();
+    EXPECT_EQ(frame.findChild<QLabel*>("lblCrdepositid")->text(), "901");
+    EXPECT_EQ(frame.findChild<QLabel*>("lblDeptName")->text(), "Clerk");
+    EXPECT_EQ(frame.findChild<QLabel*>("lblStatusStr")->text(), "Deposited Cash Drawers");
+    EXPECT_FALSE(frame.pgcDeposit()->isTabVisible(frame.pgcDeposit()->indexOf(frame.tbsTransmittal())));
+    TQorGridView* receipts = frame.cxgvDepositReceipts();
+    ASSERT_EQ(receipts->TableView()->model()->rowCount(), 2);
+    EXPECT_EQ(receipts->Column(6)->Visible, false);
+    qortest::saveScreenshot(*form, "CrCashManagementDetailReceipts");
+
+    // The second receipt's transaction is found by its number.
+    const int rowB = TCRCMWDetailFrame::CellText(receipts, 0, 0).toStdString() == numberB ? 0 : 1;
+    receipts->SetFocusedCell(rowB, 0);
+    EXPECT_EQ(frame.FocusedReceiptId(), b);
+    frame.pgcDeposit()->setCurrentWidget(frame.tbsGLTran());
+    QApplication::processEvents();
+    TQorGridView* trans = frame.cxgvGLTrans();
+    ASSERT_GE(trans->FocusedRow(), 0);
+    EXPECT_EQ(TCRCMWDetailFrame::CellText(trans, trans->FocusedRow(), 3).toStdString(), numberB);
+    EXPECT_EQ(frame.cxgvGLTrxEntries()->TableView()->model()->rowCount(), 2);
+
+    // The first: debit, credit and a zero entry whose cells stay empty.
+    receipts->SetFocusedCell(1 - rowB, 0);
+    frame.tbsGLTranShow();
+    EXPECT_EQ(TCRCMWDetailFrame::CellText(trans, trans->FocusedRow(), 3).toStdString(), numberA);
+    TQorGridView* entries = frame.cxgvGLTrxEntries();
+    ASSERT_EQ(entries->TableView()->model()->rowCount(), 3);
+    std::vector<std::string> cells;
+    for (int r = 0; r < 3; ++r)
+        cells.push_back(TCRCMWDetailFrame::CellText(entries, r, 1).toStdString() + "|" +
+                        TCRCMWDetailFrame::CellText(entries, r, 2).toStdString());
+    std::sort(cells.begin(), cells.end());
+    const std::string amount = qor::ansiToQString(CurrToDisplay(CrMoney("25"))).toStdString();
+    EXPECT_EQ(cells, (std::vector<std::string>{amount + "|", "|", "|" + amount}));
+    qortest::saveScreenshot(*form, "CrCashManagementDetailLedger");
+}
+
+TEST_F(CrCashManagementWindow, VoidAndReconcileFollowTheStatusAndTheRights)
+{
+    Deposit(901, "GEN", "d");
+    Deposit(902, "GEN", "cc");
+    Deposit(903, "GEN", "lb");
+    Deposit(904, "GEN", "tr");
+    Deposit(905, "GEN", "tr", "y");
+    Deposit(906, "GEN", "bc");
+    Deposit(907, "GEN", "td");
+    Deposit(908, "GEN", "tw");
+    const struct {
+        const char* item;
+        const char* caption;
+        bool voidWithRights;
+        bool reconcileWithRights;
+    } cases[] = {
+        {"901", "Vo&id Deposit", true, false},  {"902", "Vo&id Deposit", true, false},
+        {"903", "Vo&id Deposit", true, false},  {"904", "Vo&id Transmittal", true, true},
+        {"905", "Vo&id Deposit", false, false}, {"906", "Vo&id Deposit", false, false},
+        {"907", "Vo&id Deposit", false, false}, {"908", "Vo&id Deposit", false, false},
+    };
+    for (const bool withRights : {true, false}) {
+        SCOPED_TRACE(withRights ? "with the rights" : "without the void and reconcile rights");
+        qortest::UserWithRights user(
+            db, withRights ? "clerk" : "viewer",
+            withRights ? kCmwAllRights : std::vector<std::string>{"cr_cash_management", "cr_add_receipts"});
+        open();
+        quickSearch("b", "All");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.item);
+            select(c.item);
+            EXPECT_EQ(form->btnVoid()->defaultAction()->text().toStdString(), c.caption);
+            EXPECT_EQ(form->btnVoid()->defaultAction()->isEnabled(), withRights && c.voidWithRights);
+            EXPECT_EQ(form->btnReconcileTransmittal()->defaultAction()->isEnabled(),
+                      withRights && c.reconcileWithRights);
+        }
+        // The reconciliation button shows with the list, Void with the detail.
+        EXPECT_EQ(form->btnReconcileTransmittal()->isVisible(), withRights);
+        EXPECT_FALSE(form->btnVoid()->isVisible());
+        EXPECT_EQ(form->btnBankRec()->defaultAction()->isEnabled(), withRights);
+        openRow("901");
+        EXPECT_TRUE(form->btnVoid()->isVisible());
+        EXPECT_FALSE(form->btnReconcileTransmittal()->isVisible());
+        delete search.data();
+        delete form.data();
+    }
+}
+
+TEST_F(CrCashManagementWindow, TheVoidButtonVoidsDepositsSharingAReceiptInOneTransaction)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCmwAllRights);
+    const int r1 = Saved("SMITH", true);
+    Deposit(901, "GEN");
+    Deposit(902, "SEW", "d", "n", "25", "2025-12-09");
+    Deposit(903, "GEN", "d", "n", "30", "2025-12-08");
+    Holds(901, r1);
+    Holds(902, r1);
+    open();
+    prepareVoid();
+    select("901");
+    ASSERT_TRUE(form->btnVoid()->defaultAction()->isEnabled());
+    presenter.QueueAnswer(mrYes);
+    form->btnVoid()->defaultAction()->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(presenter.Messages.size(), 1u) << ::testing::PrintToString(texts());
+    // Both deposits are named in the question, both voided, one transaction.
+    EXPECT_NE(presenter.Messages[0].Text.find("Deposit 901"), std::string::npos);
+    EXPECT_NE(presenter.Messages[0].Text.find("Deposit 902"), std::string::npos);
+    EXPECT_EQ(DepositState(901), "v/y");
+    EXPECT_EQ(DepositState(902), "v/y");
+    EXPECT_EQ(Count("GL_TRX_TRANSACTIONS"), "1");
+    EXPECT_EQ(Value("select REFERENCE from GL_TRX_TRANSACTIONS"), "901");
+    // The list is read again: the voided deposits are reconciled now.
+    EXPECT_EQ(column(0), std::vector<std::string>{"903"});
+    EXPECT_EQ(form->ListView()->currentItem(), form->ListView()->topLevelItem(0));
+}
+
+TEST_F(CrCashManagementWindow, RefusedAndFailedVoidsLeaveNothingWrittenOrBuffered)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCmwAllRights);
+    const int r1 = Saved("SMITH");
+    const int r2 = Saved("JONES");
+    SetReceiptStatus(r1, TCrReceiptStatusEnum::esReconciled);
+    SetReceiptStatus(r2, TCrReceiptStatusEnum::esTransmitted);
+    Deposit(910, "GEN", "tr", "n", "50");
+    Holds(910, r1);
+    Holds(910, r2);
+    const int r3 = Saved("BAKER");
+    Deposit(901, "GEN", "d", "n", "25", "2025-12-09");
+    Holds(901, r3);
+    open();
+    prepareVoid();
+    select("910");
+    form->btnVoid()->defaultAction()->trigger();
+    EXPECT_EQ(texts(), std::vector<std::string>{kCrVoidTransmittalReconciled});
+    EXPECT_EQ(DepositState(910), "tr/n");
+
+    presenter.Messages.clear();
+    prepareVoid(true);
+    select("901");
+    presenter.QueueAnswer(mrYes);
+    form->btnVoid()->defaultAction()->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(Buffered(), 0);
+    EXPECT_EQ(DepositState(901), "d/n");
+    storage.ApplyUpdates();
+    EXPECT_EQ(DepositState(901), "d/n");
+    EXPECT_EQ(Count("GL_TRX_TRANSACTIONS"), "0");
+}
+
+class CrTransmittalReconciliation : public CrCashManagementWindow {
+protected:
+    void SetUp() override
+    {
+        CrCashManagementWindow::SetUp();
+        Deposit(920, "GEN", "tr", "n", "100", "2025-12-12");
+    }
+    // The tool as the button makes it, without showing it modally.
+    std::unique_ptr<TCrToolReconcileTransmittalForm> tool(int depositId = 920)
+    {
+        auto t = std::make_unique<TCrToolReconcileTransmittalForm>();
+        t->TakeTransmittal(TCRDeposit::FindDeposit(depositId));
+        t->show();
+        QApplication::processEvents();
+        return t;
+    }
+    void enter(TCrToolReconcileTransmittalForm& t, TQORCurrencyEdit* edit, const char* amount)
+    {
+        edit->setText(amount);
+        t.Frame()->Binder().PushControlValue(edit);
+        QApplication::processEvents();
+    }
+    std::string Rows() { return Count("CR_DEPOSIT_REC_TRANSMITTALS"); }
+};
+
+TEST_F(CrTransmittalReconciliation, TheDifferenceDecidesSaveAndSaveRecordsOneRow)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCmwAllRights);
+    auto t = tool();
+    EXPECT_EQ(t->windowTitle(), "Transmittal Reconciliation");
+    EXPECT_NE(t->wbHelp()->toPlainText().indexOf("recieved a transmittal"), -1);
+    TCrToolReconcileTransmittalFrame& f = *t->Frame();
+    const std::string hundred = qor::ansiToQString(CurrToDisplay(CrMoney("100"))).toStdString();
+    EXPECT_EQ(f.lblTransmittalAmt()->text().toStdString(), hundred);
+    EXPECT_FALSE(t->SaveButton()->isEnabled());
+
+    enter(*t, f.edtTotalCash(), "60.00");
+    EXPECT_EQ(f.lblBalance()->text().toStdString(), qor::ansiToQString(CurrToDisplay(CrMoney("40"))).toStdString());
+    EXPECT_NE(f.lblBalance()->styleSheet().indexOf("red"), -1);
+    EXPECT_FALSE(t->SaveButton()->isEnabled());
+
+    enter(*t, f.edtTotalChecks(), "40.00");
+    EXPECT_EQ(f.lblBalance()->text().toStdString(), qor::ansiToQString(CurrToDisplay(CrMoney("0"))).toStdString());
+    EXPECT_NE(f.lblBalance()->styleSheet().indexOf("green"), -1);
+    EXPECT_TRUE(t->SaveButton()->isEnabled());
+    f.edtReceivedBy()->setText("Treasurer");
+    qortest::saveScreenshot(*t, "CrTransmittalReconciliation");
+
+    t->FormSaveAction->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(t->Saved()) << ::testing::PrintToString(texts());
+    t.reset();
+    EXPECT_EQ(Rows(), "1");
+    EXPECT_EQ(Value("select TOTAL_CASH || '/' || TOTAL_CHECKS || '/' || RECEIVED_BY from "
+                    "CR_DEPOSIT_REC_TRANSMITTALS where CR_DEPOSIT_ID = 920"),
+              "60.0000/40.0000/Treasurer");
+    EXPECT_EQ(DepositState(920), "tr/y");
+    EXPECT_EQ(receiptsShown, std::vector<int>{920});
+
+    // The detail shows the received transmittal's page.
+    open();
+    quickSearch("b", "All");
+    openRow("920");
+    TCRCMWDetailFrame& frame = *form->frameDeposit();
+    EXPECT_TRUE(frame.pgcDeposit()->isTabVisible(frame.pgcDeposit()->indexOf(frame.tbsTransmittal())));
+    frame.pgcDeposit()->setCurrentWidget(frame.tbsTransmittal());
+    QApplication::processEvents();
+    EXPECT_EQ(frame.cxgvReconciledTransmittalInfo()->TableView()->model()->rowCount(), 1);
+    EXPECT_FALSE(form->btnVoid()->defaultAction()->isEnabled());
+    qortest::saveScreenshot(*form, "CrCashManagementDetailTransmittal");
+    frame.btnPrintTransmittalReceipt()->click();
+    EXPECT_EQ(receiptsShown, (std::vector<int>{920, 920}));
+}
+
+TEST_F(CrTransmittalReconciliation, ClosingWithoutSavingAndBadInputLeaveNoRow)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCmwAllRights);
+    {
+        auto t = tool();
+        enter(*t, t->Frame()->edtTotalCash(), "100.00");
+        t->FormCancelAction->trigger();
+    }
+    {
+        auto t = tool();
+        enter(*t, t->Frame()->edtTotalCash(), "100.00");
+    }
+    EXPECT_EQ(Buffered(), 0);
+    storage.ApplyUpdates();
+    EXPECT_EQ(Rows(), "0");
+    EXPECT_EQ(DepositState(920), "tr/n");
+
+    // No "received by": the message at its control, nothing saved.
+    auto t = tool();
+    enter(*t, t->Frame()->edtTotalCash(), "100.00");
+    t->Frame()->edtReceivedBy()->clear();
+    t->Frame()->Binder().PushControlValue(t->Frame()->edtReceivedBy());
+    t->FormSaveAction->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(t->Saved());
+    EXPECT_EQ(Rows(), "0");
+}
+
+TEST_F(CrTransmittalReconciliation, OfTwoUsersOnOneTransmittalOnlyTheFirstIsRecorded)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCmwAllRights);
+    auto t = tool();
+    enter(*t, t->Frame()->edtTotalCash(), "100.00");
+    t->Frame()->edtReceivedBy()->setText("Treasurer");
+    // Another workstation reconciles the transmittal first.
+    Exec("update CR_DEPOSITS set RECONCILED_YN = 'y' where CR_DEPOSIT_ID = 920");
+    Exec(
+        "insert into CR_DEPOSIT_REC_TRANSMITTALS (CR_DEPOSIT_REC_TRANSMITTAL_ID, CR_DEPOSIT_ID, RECEIVED_BY, "
+        "TOTAL_CASH) values (1, 920, 'Other', 100)");
+    try {
+        t->FormSaveActionExecute();
+        FAIL() << "the second reconciliation was saved";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(kCrTransmittalAlreadyReconciled, e.what());
+    }
+    EXPECT_FALSE(t->Saved());
+    EXPECT_EQ(Buffered(), 1) << "only the dialog's own row, dropped on close";
+    t.reset();
+    storage.ApplyUpdates();
+    EXPECT_EQ(Rows(), "1");
+    EXPECT_EQ(Value("select RECEIVED_BY from CR_DEPOSIT_REC_TRANSMITTALS"), "Other");
+}
+
+TEST_F(CrCashManagementWindow, ScreenshotOfAListOfSixtyMixedRows)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCmwAllRights);
+    const char* statuses[] = {"d", "cc", "lb", "tr", "bc", "bd", "td", "tw", "n", "dd"};
+    for (int i = 0; i < 60; ++i) {
+        const std::string date = "2025-11-" + std::string(i % 28 + 1 < 10 ? "0" : "") + std::to_string(i % 28 + 1);
+        Deposit(1000 + i, i % 3 ? "GEN" : "SEW", statuses[i % 10], "n", std::to_string(25 + i * 13.25).c_str(),
+                date.c_str());
+    }
+    open();
+    EXPECT_EQ(form->ListView()->topLevelItemCount(), 60);
+    qortest::saveScreenshot(*form, "CrCashManagementList");
+}
+
+}  // namespace

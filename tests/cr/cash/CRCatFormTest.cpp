@@ -1,0 +1,162 @@
+// The cash adjustments window on a real database, offscreen: the buttons
+// and labels of each state, the G/L part following the reason code, a
+// bank credit saved through Finish, the warnings answered, and a failed
+// save that keeps the clerk's input.
+#include "CRCatFrm.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "CRCashAdjustments.h"
+#include "CrCashFundGrid.h"
+#include "CrCashTestDb.h"
+#include "IncCombo.h"
+#include "QORCalendarEdit.h"
+#include "QorDialogs.h"
+#include "QorText.h"
+#include "TestSupport.h"
+
+namespace {
+
+using crtest::kCashToday;
+
+class CrCashAdjustmentsWindow : public crtest::CrCashDbTest {
+protected:
+    void SetUp() override
+    {
+        CrCashDbTest::SetUp();
+        for (const char* row : {"1, 1, 'GEN', '100'", "2, 1, 'GEN', '200'"})
+            Exec(std::string("insert into BB_BANK_ACCOUNT_FUNDS (BANK_ACCOUNT_FUND_ID, BANK_ID, BANK_ACCOUNT_CODE, "
+                             "FUND_CODE) values (") +
+                 row + ")");
+        storage.Close();
+        storage.Open();
+        SetCashOptions(true);
+        window = new TCRCatForm();
+        window->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (window) {
+            window->btnCancelClick();
+            delete window.data();
+        }
+        CrCashDbTest::TearDown();
+    }
+    // New, a bank credit of the amount on GEN today with the reason.
+    void Enter(const char* reason, const char* amount, double date = kCashToday)
+    {
+        window->btnNew()->click();
+        window->rbBankCredit()->setChecked(true);
+        window->dteTransactionDate()->SetDateValue(qor::DateTime(date));
+        window->edtAmount()->setText(amount);
+        window->cbReasonCode()->AssignText(reason);
+        window->cbReasonCodeChange();
+        window->cbBankAccount()->AssignText("GEN");
+        window->cbBankAccountChange();
+    }
+
+    QPointer<TCRCatForm> window;
+};
+
+TEST_F(CrCashAdjustmentsWindow, StatesAndTheLedgerPartFollowTheReasonCode)
+{
+    EXPECT_EQ(window->btnCancel()->text(), "&Close");
+    EXPECT_TRUE(window->btnNew()->isEnabled());
+    EXPECT_FALSE(window->btnFinish()->isEnabled());
+    EXPECT_EQ(window->CycleCode(), "01");
+    window->resize(640, 560);
+    QApplication::processEvents();
+    qortest::saveScreenshot(*window, "CRCatFormIdle");
+    window->btnNew()->click();
+    EXPECT_EQ(window->btnCancel()->text(), "&Cancel");
+    EXPECT_FALSE(window->btnFinish()->isEnabled());
+    window->rbBankCredit()->setChecked(true);
+    EXPECT_TRUE(window->btnFinish()->isEnabled());
+    EXPECT_FALSE(window->btnNext()->isEnabled());
+    // The credit list holds the credit codes only.
+    EXPECT_GE(window->cbReasonCode()->IndexOfText("INTEREST"), 0);
+    EXPECT_LT(window->cbReasonCode()->IndexOfText("CHARGE"), 0);
+    window->cbReasonCode()->AssignText("INTEREST");
+    window->cbReasonCodeChange();
+    EXPECT_EQ(window->lblAccount()->text(), "4610");
+    window->cbBankAccount()->AssignText("GEN");
+    window->cbBankAccountChange();
+    EXPECT_TRUE(window->chkCreateGL()->isChecked());
+    ASSERT_EQ(window->FundGrid().RowCount(), 2);
+    EXPECT_EQ(window->lblAccount()->text(), "");
+    // A reason code without G/L turns the G/L part off.
+    window->cbReasonCode()->AssignText("NOG");
+    window->cbReasonCodeChange();
+    EXPECT_FALSE(window->chkCreateGL()->isChecked());
+    EXPECT_FALSE(window->FundGrid().Editable());
+    // Closing while entering is refused; Cancel ends the entry, the window stays.
+    EXPECT_FALSE(window->close());
+    ASSERT_FALSE(presenter.Messages.empty());
+    EXPECT_EQ(presenter.Messages.back().Text, kCrCashCloseRefused);
+    window->btnCancel()->click();
+    EXPECT_FALSE(window->Entering());
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(CrCashAdjustmentsWindow, FinishSavesTheCreditSpreadOverTheFunds)
+{
+    Enter("INTEREST", "100.00");
+    ASSERT_EQ(window->FundGrid().RowCount(), 2);
+    window->FundGrid().SetAmountAt(0, qor::Money::parse("60.00"));
+    window->FundGrid().SetAmountAt(1, qor::Money::parse("40.00"));
+    window->resize(640, 560);
+    QApplication::processEvents();
+    qortest::saveScreenshot(*window, "CRCatFormEntering");
+    window->btnFinishClick();
+    EXPECT_FALSE(window->Entering());
+    EXPECT_EQ((std::vector<std::string>{"100-000-4610.000 -60.00", "100-000-10100.000 60.00", "200-000-4610.000 -40.00",
+                                        "200-000-10100.000 40.00"}),
+              StoredEntries());
+    EXPECT_EQ("bc", Value("select STATUS from CR_DEPOSITS"));
+}
+
+TEST_F(CrCashAdjustmentsWindow, WarningsMayBeAcceptedAndAFailedSaveKeepsTheInput)
+{
+    // A future date: the warning dialog, Yes saves.
+    Enter("INTEREST", "25.00", kCashToday + 10);
+    window->FundGrid().SetAmountAt(0, qor::Money::parse("25.00"));
+    presenter.QueueDialog([](QDialog& d) { TQorScriptedDialogPresenter::ClickButton(d, "btnYes"); });
+    window->btnFinishClick();
+    EXPECT_EQ("1", Count("CR_DEPOSITS"));
+
+    // The grid short of the amount: one error, nothing written, input kept.
+    Enter("INTEREST", "50.00");
+    window->FundGrid().SetAmountAt(0, qor::Money::parse("30.00"));
+    try {
+        window->btnFinishClick();
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(qor::Trimmed(e.what()), kCrCashGridMismatch);
+    }
+    EXPECT_TRUE(window->Entering());
+    EXPECT_EQ(window->edtAmount()->text(), "50.00");
+
+    // The apply fails, then succeeds: one adjustment.
+    Exec("create exception cr_cat_test_refused 'refused by the test'");
+    Exec(
+        "create trigger cr_cat_test_refuse for CR_DEPOSITS before insert as begin exception cr_cat_test_refused; "
+        "end");
+    window->FundGrid().SetAmountAt(0, qor::Money::parse("50.00"));
+    EXPECT_ANY_THROW(window->btnFinishClick());
+    EXPECT_TRUE(window->Entering());
+    Exec("drop trigger cr_cat_test_refuse");
+    window->btnFinishClick();
+    EXPECT_FALSE(window->Entering());
+    EXPECT_EQ("2", Count("CR_DEPOSITS"));
+    EXPECT_EQ("2", Count("GL_TRX_TRANSACTIONS"));
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+// The returned-item pages of the cash adjustments window on a real ledger
+// database, offscreen: the messages of each page, the search of deposited
+// receipts, the review, and Finish returning the chosen receipt (also after
+// a failed apply, which must leave nothing for the retry to write twice).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "CRCatFrm.h"
+#include "CrDepositsTestDb.h"
+#include "IncCombo.h"
+#include "KYSClock.h"
+#include "QORCalendarEdit.h"
+#include "QorConversions.h"
+#include "QorDialogs.h"
+#include "RightsTestDb.h"
+#include "TestSupport.h"
+
+namespace {
+
+class CrCatReturnItemWindow : public crtest::CrConsolidationDb {
+protected:
+    void SetUp() override
+    {
+        CrConsolidationDb::SetUp();
+        TCrConsolidationFactory::RegisterLedgerConsolidations();
+        clock = std::make_unique<TScopedKysClock>(crtest::kConsolidationToday);
+        clerk = std::make_unique<qortest::UserWithRights>(
+            db, "clerk",
+            std::vector<std::string>{"cr_cash_adjustments", "cr_return_receipts", "cr_upd_current_fiscal_year",
+                                     "cr_upd_prior_fiscal_year"});
+        smith = Deposited("SMITH", 901);
+        jones = Deposited("JONES", 902);
+        window = new TCRCatForm();
+        window->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (window) {
+            if (window->Entering()) window->btnCancelClick();
+            delete window.data();
+        }
+        clerk.reset();
+        clock.reset();
+        CrConsolidationDb::TearDown();
+    }
+    // A receipt of 25.00 of the payer in deposit `depositId` of GEN.
+    int Deposited(const char* payer, int depositId)
+    {
+        const int id = SaveReceipt(TCrReceiptStatusEnum::esDeposited, "d", "d", "NONE", "25.00", payer);
+        // The name the list searches, as the receipts window stores it.
+        Exec("update CR_RECEIPTS set CUSTOMER_NAME_UPPER = upper(CUSTOMER_NAME)");
+        const std::string key = std::to_string(depositId);
+        Exec(
+            "insert into CR_DEPOSITS (CR_DEPOSIT_ID, BANK_ID, BANK_ACCOUNT_CODE, CR_DEPOSIT_DATE, CR_DEPOSIT_AMOUNT, "
+            "STATUS, RECONCILED_YN, CR_DEPT_ID) values (" +
+            key + ", 1, 'GEN', '2025-12-10', 25, 'd', 'n', 5)");
+        Exec(
+            "insert into CR_DEPOSIT_DETAILS (CR_DEPOSIT_DETAIL_ID, CR_DEPOSIT_ID, CR_RECEIPT_ID, RECEIPTVOIDEDYN) "
+            "values (" +
+            key + "0, " + key + ", " + std::to_string(id) + ", 'n')");
+        return id;
+    }
+    int Page() const { return window->Pages()->currentIndex(); }
+    std::string LastMessage() const
+    {
+        return presenter.Messages.empty() ? std::string() : presenter.Messages.back().Text;
+    }
+    // New, Return Item dated today, Next to the reason page.
+    void StartReturn()
+    {
+        window->btnNew()->click();
+        window->rbReturnItem()->setChecked(true);
+        window->dteTransactionDate()->SetDateValue(crtest::kConsolidationToday);
+        window->btnNext()->click();
+    }
+    // Search on the payer's name; the receipts listed.
+    int SearchPayer(const char* payer)
+    {
+        window->cbPayerName()->AssignText(payer);
+        window->btnSearchClick();
+        return window->lvReceipts()->topLevelItemCount();
+    }
+    void Check(int row) { window->lvReceipts()->topLevelItem(row)->setCheckState(0, Qt::Checked); }
+    std::string Returned() { return Count("CR_RECEIPTS where CR_ORIG_RECEIPT_RETURNED_ID = " + std::to_string(smith)); }
+
+    std::unique_ptr<qortest::UserWithRights> clerk;
+    std::unique_ptr<TScopedKysClock> clock;
+    QPointer<TCRCatForm> window;
+    int smith = 0, jones = 0;
+};
+
+TEST_F(CrCatReturnItemWindow, EachPageRefusesWhatIsMissingAndTheSearchChoosesOneReceipt)
+{
+    window->btnNew()->click();
+    ASSERT_TRUE(window->rbReturnItem()->isEnabled());
+    window->rbReturnItem()->setChecked(true);
+    EXPECT_TRUE(window->btnNext()->isEnabled());
+    EXPECT_FALSE(window->btnFinish()->isEnabled());
+    EXPECT_EQ("", window->cbBankAccount()->Text());
+    // Page 0 needs the date.
+    window->btnNext()->click();
+    EXPECT_EQ(0, Page());
+    EXPECT_EQ(kCrCatDateFirst, LastMessage());
+    window->dteTransactionDate()->SetDateValue(crtest::kConsolidationToday);
+    window->btnNext()->click();
+    ASSERT_EQ(1, Page()) << LastMessage();
+    EXPECT_EQ("Returned Item", window->memReturnReason()->toPlainText());
+    // Page 1 needs a reason.
+    window->memReturnReason()->setPlainText("  ");
+    window->btnNext()->click();
+    EXPECT_EQ(1, Page());
+    EXPECT_EQ(kCrCatReasonFirst, LastMessage());
+    window->memReturnReason()->setPlainText("Bounced check");
+    window->btnNext()->click();
+    ASSERT_EQ(2, Page());
+
+    // Page 2: a search needs a field; amount and check number warn first.
+    window->btnSearchClick();
+    EXPECT_EQ(kCrCatSearchFieldFirst, LastMessage());
+    window->edtCheckNumber()->setText("1234");
+    presenter.QueueAnswer(mrNo);
+    window->btnSearchClick();
+    EXPECT_EQ(kCrCatSlowSearch, LastMessage());
+    EXPECT_EQ(0, window->lvReceipts()->topLevelItemCount());
+    presenter.QueueAnswer(mrYes);
+    window->btnSearchClick();
+    EXPECT_EQ(2, window->lvReceipts()->topLevelItemCount());
+    window->edtCheckNumber()->clear();
+    ASSERT_EQ(1, SearchPayer("SMITH"));
+    QTreeWidgetItem* row = window->lvReceipts()->topLevelItem(0);
+    EXPECT_EQ("SMITH", row->text(2).toStdString());
+    EXPECT_EQ("Deposited", row->text(3).toStdString());
+    window->lvReceipts()->setCurrentItem(row);
+    EXPECT_EQ("1234", window->findChild<QLabel*>("lblCheckNumbers")->text().toStdString());
+
+    // Two checked receipts are refused; none asks for a voucher.
+    window->cbPayerName()->AssignText("");
+    window->dteBeginDate()->SetDateValue(qor::DateTime::fromDate(2020, 1, 1));
+    window->btnSearchClick();
+    ASSERT_EQ(2, window->lvReceipts()->topLevelItemCount());
+    window->btnNext()->click();
+    EXPECT_EQ(kCrCatNoneSelected, LastMessage());
+    EXPECT_EQ(2, Page());
+    Check(0);
+    Check(1);
+    window->btnNext()->click();
+    EXPECT_EQ(kCrCatOneReceiptOnly, LastMessage());
+    EXPECT_EQ(2, Page());
+    window->lvReceipts()->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+
+    // One receipt goes straight to the review; Back returns to the search.
+    window->btnNext()->click();
+    ASSERT_EQ(4, Page());
+    ASSERT_NE(nullptr, window->ReturnRules());
+    EXPECT_TRUE(window->btnFinish()->isEnabled());
+    const std::string summary = window->memSummary()->toPlainText().toStdString();
+    EXPECT_NE(std::string::npos, summary.find("A returned receipt will be created: "));
+    EXPECT_NE(std::string::npos, summary.find("   Amount: " + CurrToDisplay(qor::Money::parse("-25.00"))));
+    EXPECT_NE(std::string::npos, summary.find("A reversing G/L transaction will be added: "));
+    window->resize(640, 560);
+    QApplication::processEvents();
+    qortest::saveScreenshot(*window, "CRCatFormReturnReview");
+    window->btnBack()->click();
+    EXPECT_EQ(2, Page());
+    EXPECT_EQ(nullptr, window->ReturnRules());
+    QApplication::processEvents();
+    qortest::saveScreenshot(*window, "CRCatFormReturnSearch");
+    // Cancel leaves the receipt as it was.
+    window->btnCancel()->click();
+    EXPECT_FALSE(window->Entering());
+    EXPECT_EQ(0, Page());
+    EXPECT_EQ("0", Returned());
+}
+
+TEST_F(CrCatReturnItemWindow, FinishReturnsTheChosenReceiptOnceEvenAfterAFailedApply)
+{
+    StartReturn();
+    window->memReturnReason()->setPlainText("Bounced check");
+    window->btnNext()->click();
+    ASSERT_EQ(1, SearchPayer("SMITH"));
+    Check(0);
+    window->btnNext()->click();
+    ASSERT_EQ(4, Page());
+    const std::string transactions = Count("GL_TRX_TRANSACTIONS");
+
+    // The database refuses the returned-item deposit: nothing stays.
+    Exec("create exception cr_cat_return_refused 'refused by the test'");
+    Exec(
+        "create trigger cr_cat_return_refuse for CR_DEPOSITS before insert as begin exception "
+        "cr_cat_return_refused; end");
+    EXPECT_ANY_THROW(window->btnFinishClick());
+    EXPECT_TRUE(window->Entering());
+    EXPECT_EQ(4, Page());
+    EXPECT_EQ("0", Returned());
+    EXPECT_EQ(transactions, Count("GL_TRX_TRANSACTIONS"));
+    Exec("drop trigger cr_cat_return_refuse");
+
+    window->btnFinishClick();
+    EXPECT_FALSE(window->Entering());
+    EXPECT_EQ(0, Page());
+    ASSERT_EQ("1", Returned());
+    const std::string reversing =
+        Value("select CR_RECEIPT_ID from CR_RECEIPTS where CR_ORIG_RECEIPT_RETURNED_ID = " + std::to_string(smith));
+    EXPECT_EQ("y", Value("select HASBEENRETURNED_YN from CR_RECEIPTS where CR_RECEIPT_ID = " + std::to_string(smith)));
+    EXPECT_EQ("Bounced check",
+              Value("select VOID_REASON from CR_RECEIPTS where CR_RECEIPT_ID = " + std::to_string(smith)));
+    // One "n" deposit for GEN with minus the receipt, one reversing transaction.
+    EXPECT_EQ("GEN -25.0000 2025-12-14",
+              Value("select d.BANK_ACCOUNT_CODE || ' ' || d.CR_DEPOSIT_AMOUNT || ' ' || d.CR_DEPOSIT_DATE from "
+                    "CR_DEPOSITS d join CR_DEPOSIT_DETAILS t on t.CR_DEPOSIT_ID = d.CR_DEPOSIT_ID where d.STATUS = "
+                    "'n' and t.CR_RECEIPT_ID = " +
+                    reversing));
+    EXPECT_EQ("1", Count("CR_DEPOSITS where STATUS = 'n'"));
+    EXPECT_EQ(std::to_string(std::stoi(transactions) + 1), Count("GL_TRX_TRANSACTIONS"));
+    // The returned receipt is no longer offered.
+    StartReturn();
+    window->btnNext()->click();
+    EXPECT_EQ(0, SearchPayer("SMITH"));
+}
+
+}  // namespace

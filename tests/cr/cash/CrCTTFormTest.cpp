@@ -1,0 +1,159 @@
+// The cash transfer window on a real database, offscreen: the buttons of
+// each state, the refusal to close while entering, the fund grid of the to
+// account, a transfer saved through the window and a failed save that
+// keeps the clerk's input and writes nothing twice.
+#include "CrCTTFrm.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+
+#include "CRCashAdjustments.h"
+#include "CrCashFundGrid.h"
+#include "CrCashTestDb.h"
+#include "IncCombo.h"
+#include "QORCalendarEdit.h"
+#include "QorConversions.h"
+#include "TestSupport.h"
+
+namespace {
+
+using crtest::kCashToday;
+
+class CrCashTransferWindow : public crtest::CrCashDbTest {
+protected:
+    void SetUp() override
+    {
+        CrCashDbTest::SetUp();
+        // GEN takes deposits of fund 100, PAY of funds 100 and 200.
+        const char* rows[][2] = {{"1, 1, 'GEN'", "100"}, {"2, 1, 'PAY'", "100"}, {"3, 1, 'PAY'", "200"}};
+        for (const auto& r : rows)
+            Exec(std::string("insert into BB_BANK_ACCOUNT_FUNDS (BANK_ACCOUNT_FUND_ID, BANK_ID, BANK_ACCOUNT_CODE, "
+                             "FUND_CODE) values (") +
+                 r[0] + ", '" + r[1] + "')");
+        storage.Close();
+        storage.Open();
+        SetCashOptions(true);
+        window = new TCrCTTForm();
+        window->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (window) {
+            window->btnCancelClick();
+            delete window.data();
+        }
+        CrCashDbTest::TearDown();
+    }
+    // New, today, the amount, GEN fund 100 to PAY.
+    void Enter(const char* amount)
+    {
+        window->btnNew()->click();
+        window->dteTransferDate()->SetDateValue(qor::DateTime(kCashToday));
+        window->edtAmount()->setText(amount);
+        window->cbFromAccount()->AssignText("GEN");
+        window->cbFromAccountChange();
+        window->cbToAccount()->AssignText("PAY");
+        window->cbToAccountChange();
+    }
+
+    // GEN has no ledger balance: every transfer warns that it goes negative.
+    void AcceptWarning()
+    {
+        presenter.QueueDialog([](QDialog& d) { TQorScriptedDialogPresenter::ClickButton(d, "btnYes"); });
+    }
+
+    QPointer<TCrCTTForm> window;
+};
+
+TEST_F(CrCashTransferWindow, ButtonsFollowTheStateAndClosingWhileEnteringIsRefused)
+{
+    EXPECT_TRUE(window->btnNew()->isEnabled());
+    EXPECT_FALSE(window->btnSave()->isEnabled());
+    EXPECT_FALSE(window->btnCancel()->isEnabled());
+    EXPECT_TRUE(window->IntroductionHtml().contains(kCrCttIntroduction));
+    EXPECT_TRUE(window->IntroductionHtml().contains("background-color:#FAF8CC"));
+    EXPECT_TRUE(window->brwIntroduction()->toPlainText().startsWith("The Cash Transfer tool"));
+    // The amount takes digits and one decimal point only.
+    window->btnNew()->click();
+    EXPECT_FALSE(window->btnNew()->isEnabled());
+    EXPECT_TRUE(window->btnSave()->isEnabled());
+    EXPECT_TRUE(window->chkCreateGL()->isChecked());
+    QTest::keyClicks(window->edtAmount(), "-12a3.4.5");
+    EXPECT_EQ(window->edtAmount()->text(), "123.45");
+    EXPECT_EQ(window->edtAmount()->maxLength(), 13);
+    // The from account alone: its fund is chosen, the to account's funds missing.
+    window->cbFromAccount()->AssignText("GEN");
+    window->cbFromAccountChange();
+    EXPECT_EQ(window->cbFromFund()->SelectedKey(), "100");
+    EXPECT_TRUE(window->lblYTDBalance()->text().startsWith("YTD Balance: "));
+    EXPECT_FALSE(window->close());
+    ASSERT_FALSE(presenter.Messages.empty());
+    EXPECT_EQ(presenter.Messages.back().Text, kCrCashCloseRefused);
+    window->btnCancel()->click();
+    EXPECT_TRUE(window->btnNew()->isEnabled());
+    EXPECT_EQ(window->edtAmount()->text(), "");
+}
+
+TEST_F(CrCashTransferWindow, SavesATransferSpreadOverTheToAccountsFunds)
+{
+    Enter("100.00");
+    ASSERT_EQ(window->FundGrid().RowCount(), 2);
+    EXPECT_EQ(window->FundGrid().FundAt(0), "100");
+    EXPECT_EQ(window->FundGrid().FundAt(1), "200");
+    window->FundGrid().SetAmountAt(0, qor::Money::parse("70.00"));
+    window->FundGrid().SetAmountAt(1, qor::Money::parse("30.00"));
+    window->resize(640, 560);
+    QApplication::processEvents();
+    qortest::saveScreenshot(*window, "CrCTTForm");
+    AcceptWarning();
+    try {
+        window->btnSaveClick();
+    } catch (const EQorDetailedException& e) {
+        ADD_FAILURE() << e.Detail();
+    }
+    EXPECT_EQ(presenter.Messages.size(), 0u) << (presenter.Messages.empty() ? "" : presenter.Messages[0].Text);
+    EXPECT_FALSE(window->Entering());
+    EXPECT_EQ((std::vector<std::string>{"100-000-10100.000 -100.00", "100-000-10200.000 70.00",
+                                        "200-000-10200.000 30.00", "200-100-130.100 -30.00", "100-100-230.200 30.00"}),
+              StoredEntries());
+    EXPECT_EQ("2", Count("CR_DEPOSITS"));
+}
+
+TEST_F(CrCashTransferWindow, AFailedSaveKeepsTheInputAndTheRetryWritesOneTransfer)
+{
+    Exec("create exception cr_ctt_test_refused 'refused by the test'");
+    Exec(
+        "create trigger cr_ctt_test_refuse for GL_TRX_ENTRIES before insert as begin exception cr_ctt_test_refused; "
+        "end");
+    Enter("100.00");
+    window->FundGrid().SetAmountAt(0, qor::Money::parse("100.00"));
+    AcceptWarning();
+    EXPECT_ANY_THROW(window->btnSaveClick());
+    EXPECT_TRUE(window->Entering());
+    EXPECT_EQ(window->edtAmount()->text(), "100.00");
+    EXPECT_EQ(window->FundGrid().AmountAt(0).toString(), "100.0000");
+    Exec("drop trigger cr_ctt_test_refuse");
+    AcceptWarning();
+    window->btnSaveClick();
+    EXPECT_FALSE(window->Entering());
+    EXPECT_EQ("2", Count("CR_DEPOSITS"));
+    EXPECT_EQ("1", Count("GL_TRX_TRANSACTIONS"));
+    EXPECT_EQ("2", Count("GL_TRX_ENTRIES"));
+
+    // A total that differs from the amount: one exception, nothing written.
+    Enter("50.00");
+    window->FundGrid().SetAmountAt(0, qor::Money::parse("20.00"));
+    AcceptWarning();
+    EXPECT_ANY_THROW(window->btnSaveClick());
+    EXPECT_EQ("2", Count("CR_DEPOSITS"));
+}
+
+}  // namespace

@@ -1,0 +1,338 @@
+// The filter forms besides the receipt filter, offscreen on a real embedded
+// database: their input options and OK checks (deposit slip, transmittal,
+// the bank reconciliation's disabled OK), the lists they open with and what
+// a saved filter brings back, the texts they hand the runners, the
+// transmittal combo (newest first, captions ending in ";", repeats dropped,
+// keys paired with captions), users by right, statement dates only once an
+// account is chosen, and the transaction codes window's advanced search.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "CRBankDepostFilterFrm.h"
+#include "CRCMWFilterFrm.h"
+#include "CRCMWSearchCriteria.h"
+#include "CRCashDrawerReportFilterFrm.h"
+#include "CRComboTransmittals.h"
+#include "CRDepositSlipFilterFrm.h"
+#include "CRFilterDialogs.h"
+#include "CRLedgerDistFilterFrm.h"
+#include "CRMRWQuickSearchFrm.h"
+#include "CRMTWFrm.h"
+#include "CRMTWSearchCriteria.h"
+#include "CRSmallFilterFrms.h"
+#include "CRTransactionCodesFilterFrm.h"
+#include "CrFilterTestDb.h"
+#include "KYSComboSyAthUsers.h"
+#include "QORCalendarEdit.h"
+#include "QORComboBox.h"
+#include "QorConversions.h"
+#include "QorFormCore.h"
+#include "QorRadioGroup.h"
+#include "TestQorCheckBox.h"
+#include "TestQorRadioButtonv3.h"
+#include "TestSupport.h"
+
+namespace {
+
+using FormStrings = std::vector<std::string>;
+
+class CrReportFilterFormsDb : public crtest::CrFilterFormsDb {
+protected:
+    template <typename Form, typename Input>
+    std::unique_ptr<Form> Open(const Input& input)
+    {
+        auto form = std::make_unique<Form>();
+        form->ReadInputOptions(input);
+        form->show();
+        form->FormCore().RunPendingStartup();
+        return form;
+    }
+    // An open transmittal of department 5 holding receipt `receipt`.
+    void AddTransmittal(int id, const std::string& date, const std::string& amount, int receipt)
+    {
+        Exec(
+            "insert into CR_RECEIPTS (CR_RECEIPT_ID, RECEIPT_NUM, PAYMENT_DATE, CR_DEPT_ID, AMOUNT_DUE, "
+            "CUSTOMER_NAME, CUSTOMER_NAME_UPPER, CR_PAYMENT_TYPE_ID, CR_RECEIPT_STATUS_CODE_ID) values (" +
+            std::to_string(receipt) + ", " + std::to_string(receipt) + ", '" + date +
+            "', 5, 10, 'Payer', 'PAYER', 6, 8)");
+        Exec(
+            "insert into CR_DEPOSITS (CR_DEPOSIT_ID, BANK_ID, BANK_ACCOUNT_CODE, CR_DEPOSIT_DATE, CR_DEPOSIT_AMOUNT, "
+            "STATUS) values (" +
+            std::to_string(id) + ", 1, 'GEN', '" + date + "', " + amount + ", 'tr')");
+        Exec("insert into CR_DEPOSIT_DETAILS (CR_DEPOSIT_DETAIL_ID, CR_DEPOSIT_ID, CR_RECEIPT_ID) values (" +
+             std::to_string(id) + ", " + std::to_string(id) + ", " + std::to_string(receipt) + ")");
+    }
+};
+
+TEST_F(CrReportFilterFormsDb, LedgerDistributionOpensWithItsPresetsAndGivesThreeTexts)
+{
+    auto form = Open<TCRLedgerDistFilterForm>(TCRLedgerDistInputOptions());
+    EXPECT_EQ(Checked(*form->frameStatus()), FormStrings{"3"});
+    EXPECT_EQ(Checked(*form->frameDepartments()), FormStrings{"5"});
+    EXPECT_EQ(form->frameStatus()->rbAll()->text().toStdString(), "All Status's");
+    form->edtBeginTransdate()->SetDateValue(qor::DateTime::fromDate(2025, 7, 1));
+    form->cbBeginAcntNbr()->AssignText("100-000-10100.000");
+    Enter(*form->edtEndTransDate());
+    Enter(*form->cbEndAcntNbr());
+    EXPECT_EQ(form->cbEndAcntNbr()->Text(), "100-000-10100.000");
+    TCRLedgerDistOutputOptions output;
+    form->WriteOutputOptions(output);
+    EXPECT_EQ(output.WhereText,
+              " Transaction_Date >= '2025-07-01' and  Transaction_Date <= '2025-07-01' and  cr_dept_id in ( 5)  and  "
+              "cr_receipt_status_code_id in ( 3) ");
+    EXPECT_NE(output.DebitText.find(">= '100-000-10100.000'"), std::string::npos);
+    EXPECT_NE(output.CreditText.find("<= '100-000-10100.000'"), std::string::npos);
+    EXPECT_EQ(form->edtEndTransDate()->DateValue().days(), qor::DateTime::fromDate(2025, 7, 1).days());
+    EXPECT_EQ(output.ScreenValues.value("STATUSNAMES"), "Open");
+    form->resize(form->sizeHint());
+    qortest::saveScreenshot(*form, "CRLedgerDistFilterForm");
+}
+
+TEST_F(CrReportFilterFormsDb, BankDepositUsersCountOnlyWhereTheTemplateShowsThem)
+{
+    for (const bool showUsers : {false, true}) {
+        SCOPED_TRACE(showUsers);
+        TCRBankDepositInputOptions input;
+        input.ShowUsers = showUsers;
+        input.ShowDetailSummary = showUsers;
+        input.PresetDepositedStatuses = true;
+        auto form = Open<TCRBankDepositFilterForm>(input);
+        EXPECT_EQ(form->frameUsers()->isVisible(), showUsers);
+        EXPECT_EQ(form->pnlDetailSummary()->isVisible(), showUsers);
+        // Users holding the receipts right; the statuses without Voided.
+        EXPECT_EQ(form->frameUsers()->ItemTexts().count(), 1);
+        EXPECT_FALSE(Checked(*form->frameStatus()).empty());
+        EXPECT_LT(form->frameStatus()->ItemKeys().indexOf("6"), 0);
+        Check(*form->frameUsers(), {"CARL"});
+        TCRBankDepositOutputOptions output;
+        form->WriteOutputOptions(output);
+        EXPECT_EQ(output.Criteria.UserCodes, showUsers ? "'CARL'" : "");
+        EXPECT_EQ(output.ScreenValues.value("USERNAMES"), "CARL");
+        EXPECT_EQ(output.Criteria.StatusKeys, "'2'");
+        EXPECT_TRUE(output.SummaryChecked);
+        EXPECT_NO_THROW(Value("select count(*) from cr_receipts where " + output.Criteria.WhereClause()));
+        if (showUsers) qortest::saveScreenshot(*form, "CRBankDepositFilterForm");
+    }
+}
+
+TEST_F(CrReportFilterFormsDb, CashDrawerSavedFilterBringsBackItsCategories)
+{
+    auto form = Open<TCRCashDrawerReportFilterForm>(TCRCashDrawerInputOptions());
+    EXPECT_EQ(form->windowTitle().toStdString(), "Report");
+    EXPECT_TRUE(form->ckbSubTotal()->isChecked());
+    FormStrings statuses = Checked(*form->frameStatus());
+    std::sort(statuses.begin(), statuses.end());
+    EXPECT_EQ(statuses, (FormStrings{"3", "4", "6"}));
+    Check(*form->frameReportingCats(), {"2"});
+    presenter.QueueAnswer(mrOk);
+    form->FilterComboBox()->setEditText("Licenses only");
+    form->SaveFilterButton()->click();
+    form->ResetForm();
+    EXPECT_TRUE(form->frameReportingCats()->rbAll()->isChecked());
+    form->RestoreFilter("Licenses only");
+    EXPECT_EQ(Checked(*form->frameReportingCats()), FormStrings{"2"});
+
+    form->cbPayMethod()->SelectByKey("-2");
+    form->ckbToPrinter()->setChecked(true);
+    TCRCashDrawerOutputOptions output;
+    form->WriteOutputOptions(output);
+    EXPECT_EQ(output.Criteria.PaymentMethod, -2);
+    EXPECT_TRUE(output.ToPrinter);
+    EXPECT_EQ(output.ScreenValues.value("RCATIDS"), "'2'");
+    EXPECT_NO_THROW(Value("select count(*) from cr_receipts where " + output.Criteria.WhereClause()));
+    form->resize(form->sizeHint());
+    qortest::saveScreenshot(*form, "CRCashDrawerReportFilterForm");
+}
+
+TEST_F(CrReportFilterFormsDb, DepositSlipNeedsABankAccount)
+{
+    TCRDepositSlipOutputOptions output;
+    output.SlipAccountCode = "before";
+    presenter.QueueAnswer(mrOk);
+    presenter.QueueDialog([&](QDialog& dialog) {
+        auto& form = dynamic_cast<TCRDepositSlipFilterForm&>(dialog);
+        form.FormCore().RunPendingStartup();
+        form.OKButton()->click();
+        EXPECT_EQ(form.result(), mrNone);
+        form.cbBankAccount()->AssignText("GEN");
+        form.OKButton()->click();
+    });
+    ASSERT_TRUE(RunDepositSlipFilterDialog(TCRDepositSlipInputOptions(), output));
+    ASSERT_EQ(presenter.Messages.size(), 1u);
+    EXPECT_EQ(presenter.Messages[0].Text, kCrNeedSlipAccount);
+    EXPECT_EQ(output.SlipAccountCode, "GEN");
+    EXPECT_EQ(output.Criteria.BankAccountCode, "GEN");
+    EXPECT_EQ(output.Criteria.StatusKeys, "'3'");
+}
+
+TEST_F(CrReportFilterFormsDb, TransmittalComboNewestFirstWithoutRepeats)
+{
+    AddTransmittal(60, "2025-06-01", "10", 601);
+    AddTransmittal(61, "2025-07-01", "25", 611);
+    AddTransmittal(62, "2025-07-01", "25", 621);
+    AddTransmittal(63, "2025-07-01", "5", 631);
+    TCRTransmittalReportFilterForm form;
+    TIncCombo& combo = *form.cbTransmittal();
+    const std::string july = DateToDisplay(qor::DateTime::fromDate(2025, 7, 1));
+    const std::string june = DateToDisplay(qor::DateTime::fromDate(2025, 6, 1));
+    EXPECT_EQ(Items(combo), (FormStrings{"Clerk;" + july + ";" + CurrToDisplay(qor::Money::fromRaw(50000)) + ";",
+                                         "Clerk;" + july + ";" + CurrToDisplay(qor::Money::fromRaw(250000)) + ";",
+                                         "Clerk;" + june + ";" + CurrToDisplay(qor::Money::fromRaw(100000)) + ";"}));
+    EXPECT_EQ(combo.Keys(), (FormStrings{"63", "61", "60"}));
+
+    // The pairing holds for any repeats: each caption keeps its own deposit.
+    std::vector<TCrTransmittalEntry> entries = {{"A", 1, 1, 1}, {"A", 1, 1, 2}, {"B", 1, 1, 3}, {"A", 1, 1, 4}};
+    std::vector<std::string> captions, keys;
+    TCrComboConfigureTranmittal::BuildItems(entries, captions, keys);
+    ASSERT_EQ(captions.size(), 2u);
+    EXPECT_EQ(keys, (FormStrings{"1", "3"}));
+    EXPECT_EQ(captions[1].substr(0, 2), "B;");
+
+    presenter.QueueAnswer(mrOk);
+    presenter.QueueDialog([](QDialog& dialog) {
+        auto& f = dynamic_cast<TCRTransmittalReportFilterForm&>(dialog);
+        f.OKButton()->click();
+        EXPECT_EQ(f.result(), mrNone);
+        f.cbTransmittal()->SelectItem(1);
+        f.OKButton()->click();
+    });
+    TCRTransmittalOutputOptions output;
+    ASSERT_TRUE(RunTransmittalFilterDialog(TCRTransmittalInputOptions(), output));
+    EXPECT_EQ(presenter.Messages.at(0).Text, kCrNeedTransmittal);
+    EXPECT_EQ(output.DepositKey, 61);
+}
+
+TEST_F(CrReportFilterFormsDb, ReasonCodesGiveTheirCondition)
+{
+    TCRReasonCodeFilterForm form;
+    form.ReadInputOptions(TCRReasonCodeInputOptions());
+    EXPECT_TRUE(form.ckbToPrinter()->isHidden());
+    form.cbBeginCode()->AssignText("b");
+    Enter(*form.cbEndCode());
+    EXPECT_EQ(form.cbEndCode()->Text(), "b");
+    form.cbEndCode()->AssignText("c");
+    TCRReasonCodeOutputOptions output;
+    form.WriteOutputOptions(output);
+    EXPECT_EQ(output.ActiveText, "Active");
+    EXPECT_EQ(output.WhereText, CrReasonCodeWhereText("b", "c", "Active"));
+    EXPECT_FALSE(output.ToPrinter);
+    EXPECT_NO_THROW(Value("select count(*) from cr_list_reason_codes where " + output.WhereText));
+    form.resize(form.sizeHint());
+    qortest::saveScreenshot(form, "CRReasonCodeFilterForm");
+}
+
+TEST_F(CrReportFilterFormsDb, BankRecStatementDatesWaitForTheAccount)
+{
+    Exec(
+        "insert into CR_BANK_RECONCILIATIONS (CR_BANK_RECONCILIATION_ID, BANK_ID, BANK_ACCOUNT_CODE, "
+        "STATEMENT_DATE, STARTING_BALANCE, ENDING_BALANCE, BANK_REC_STATUS) values (1, 1, 'GEN', '2025-06-30', 0, "
+        "0, 's')");
+    TCRBankRecReportFilterForm form;
+    form.ReadInputOptions(TCRBankRecInputOptions());
+    form.show();
+    form.FormCore().RunPendingStartup();
+    EXPECT_EQ(form.cbStatementDate()->Items().Count(), 0);
+    EXPECT_FALSE(form.OKButton()->isEnabled());
+    form.cbBankAcntToReconcile()->SelectItem(form.cbBankAcntToReconcile()->IndexOfText("GEN"));
+    EXPECT_FALSE(form.OKButton()->isEnabled());
+    form.BankAccountCloseUp();
+    ASSERT_EQ(form.cbStatementDate()->Items().Count(), 1);
+    form.cbStatementDate()->SelectItem(0);
+    EXPECT_TRUE(form.OKButton()->isEnabled());
+    TCRBankRecOutputOptions output;
+    form.WriteOutputOptions(output);
+    EXPECT_EQ(output.WhereText, " Bank_Account_Code = 'GEN' and Statement_Date = '2025-06-30'");
+    EXPECT_EQ(Value("select count(*) from cr_bank_reconciliations where " + output.WhereText), "1");
+    form.resize(form.sizeHint());
+    qortest::saveScreenshot(form, "CRBankRecReportFilterForm");
+}
+
+TEST_F(CrReportFilterFormsDb, UsersByRight)
+{
+    TQorListBoxFilterFrame frame;
+    KysSyAthUsersConfigure().SetUpFilterList(frame, "cr_view_reports");
+    EXPECT_EQ(frame.ItemTexts().count(), 2);
+    EXPECT_EQ(frame.ItemKeys()[1], frame.ItemTexts()[1]);
+    KysSyAthUsersConfigure().SetUpFilterList(frame, "");
+    EXPECT_EQ(std::to_string(frame.ItemTexts().count()), Value("select count(*) from sy_ath_users"));
+    KysSyAthUsersConfigure().SetUpFilterList(frame, "x') or ('1'='1");
+    EXPECT_EQ(frame.ItemTexts().count(), 0);
+}
+
+TEST_F(CrReportFilterFormsDb, TransactionCodesWindowSearchesThroughItsAdvancedFilter)
+{
+    RegisterCRFilterDialogs();
+    ASSERT_TRUE(CrTranCodeFilterDialogHook());
+    presenter.QueueDialog([](QDialog& dialog) {
+        auto& form = dynamic_cast<TCRTransactionCodesFilterForm&>(dialog);
+        form.FormCore().RunPendingStartup();
+        EXPECT_EQ(form.windowTitle().toStdString(), "Transaction Code Filter");
+        EXPECT_FALSE(form.rgSummaryDetail()->isVisible());
+        EXPECT_TRUE(form.frameDepartments()->rbAll()->isChecked());
+        Check(*form.frameDepartments(), {"6"});
+        form.frameDepartments()->lbItemsClick();
+        // The codes follow the department.
+        EXPECT_EQ(form.edtBeginTranCode()->Items().Count(), 1);
+        form.rgStatus()->SetItemIndex(2);
+        form.resize(form.sizeHint());
+        qortest::saveScreenshot(form, "CRTransactionCodesFilterForm");
+        form.OKButton()->click();
+    });
+    TCRMTWSearchCriteria criteria;
+    criteria.DepartmentPrefix = "Clerk";
+    ASSERT_TRUE(CrTranCodeFilterDialogHook()(criteria));
+    CrTranCodeFilterDialogHook() = nullptr;
+    CrReceiptFilterDialogHook() = nullptr;
+    EXPECT_EQ(criteria.DepartmentPrefix, "");
+    EXPECT_EQ(criteria.State, TCRMTWSearchCriteria::All);
+    EXPECT_EQ(criteria.DepartmentKeys(), "6");
+    EXPECT_EQ(
+        Value("select list(cr_transaction_code_id) from cr_list_transaction_codes where " + criteria.WhereClause(true)),
+        "40");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CrReportFilterFormsDb, CashManagementSortLevelsAndCriteria)
+{
+    TCRCMWInputOptions input;
+    input.ShowOrderPage = true;
+    input.ShowDetailSummary = true;
+    auto form = Open<TCRCMWFilterForm>(input);
+    EXPECT_EQ(Items(*form->SortByIncCombo(1)), (FormStrings{"Date", "Bank Account"}));
+    EXPECT_EQ(Items(*form->SortByIncCombo(2)), (FormStrings{"Bank Account", "<None>"}));
+    ChooseSort(*form, 1, "Bank Account");
+    EXPECT_EQ(Items(*form->SortByIncCombo(2)), (FormStrings{"Date", "<None>"}));
+    ChooseSort(*form, 1, "Date");
+    form->rbDescending(1)->setChecked(true);
+    form->SortByIncCombo(2)->SelectItem(1);
+    EXPECT_EQ(form->frameTypes()->ItemKeys().count(), 13);
+    EXPECT_EQ(form->rgReconcile()->ItemIndex(), 1);
+    Check(*form->frameTypes(), {"tr", "d"});
+    form->edtBeginDepositNbr()->setText("12");
+    Enter(*form->edtEndDepositNbr());
+    EXPECT_EQ(form->edtEndDepositNbr()->text().toStdString(), "12");
+
+    TCRCMWSearchCriteria criteria;
+    TCRCMWOutputOptions output;
+    output.Criteria = &criteria;
+    form->WriteOutputOptions(output);
+    EXPECT_EQ(output.OrderByKeys, "CR_DEPOSIT_DATE desc ");
+    EXPECT_EQ(output.OrderByCaptions, "Date desc ");
+    EXPECT_EQ(criteria.BeginDepositNbr, 12);
+    EXPECT_EQ(criteria.EndDepositNbr, 12);
+    EXPECT_EQ(criteria.Reconciled, "No");
+    EXPECT_EQ(output.ScreenValues.value("TYPEIDS"), criteria.DepositStatusList);
+    EXPECT_TRUE(output.DetailChecked);
+    EXPECT_NO_THROW(Value("select count(*) from cr_deposits where " + criteria.WhereClause(false)));
+    form->resize(form->sizeHint());
+    qortest::saveScreenshot(*form, "CRCMWFilterForm");
+}
+
+}  // namespace
