@@ -109,8 +109,8 @@ QPushButton* TCrPDWConfirmDialogForm::btnCancel() const
 void TCrPDWConfirmDialogForm::TakeCriteria(const TCRMRWSearchCriteria& criteria)
 {
     criteria_->CopyCriteria(criteria);
+    // The window checked the selection before it opened this dialog.
     processor_ = std::make_unique<TCRProcessDeposits>(*criteria_);
-    processor_->CheckSelection();
     // The run stays on this thread: the gauge is painted as it goes.
     processor_->OnProgress = [this](TCRProcessDeposits&, float percent) {
         ui_->Gauge->setValue(static_cast<int>(percent));

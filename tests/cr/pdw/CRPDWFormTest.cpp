@@ -63,7 +63,7 @@ protected:
     {
         RegisterCrListRowClasses(storage);
         crtest::CrReceiptsDbTest::SetUp();
-        SetOptions("d", false);
+        SetOptions("d", true);
         procedures = std::make_unique<TKYSStoredProcDataModule>(storage);
         for (const char* year : {"2025", "2026", "2027"})
             Exec(std::string("insert into GL_ACY_CYCLE_YEARS (CYCLE_CODE, OPEN_MDATE, CLOSE_MDATE) values ('01', '") +
@@ -518,6 +518,9 @@ protected:
         const int id = receipt.CrReceiptId();
         TCRReceiptBusinessRules rules(receipt, std::make_unique<crtest::ConsolidationTestDateRule>());
         rules.SaveData();
+        // The funds' fiscal cycle (the fixture's codes name none): the run's
+        // date is checked against its years.
+        receipt.SetCycleCodeDn("01");
         storage.ApplyUpdates();
         return id;
     }
@@ -568,8 +571,7 @@ protected:
     std::string captions;
 };
 
-// Disabled until the fixture's receipts carry a fiscal cycle with a year.
-TEST_F(CrProcessDepositsRun, DISABLED_AClerkConfirmsAndGetsTheDepositsTheSlipsInOrderAndCashManagement)
+TEST_F(CrProcessDepositsRun, AClerkConfirmsAndGetsTheDepositsTheSlipsInOrderAndCashManagement)
 {
     qortest::UserWithRights clerk(
         db, "clerk",
@@ -602,8 +604,7 @@ TEST_F(CrProcessDepositsRun, DISABLED_AClerkConfirmsAndGetsTheDepositsTheSlipsIn
                                         "switch TCRCMWForm"}));
 }
 
-// Disabled until the fixture's receipts carry a fiscal cycle with a year.
-TEST_F(CrProcessDepositsRun, DISABLED_ARunRefusedBecauseAnotherWorkstationDepositedFirstNeverCountsAsDone)
+TEST_F(CrProcessDepositsRun, ARunRefusedBecauseAnotherWorkstationDepositedFirstNeverCountsAsDone)
 {
     qortest::UserWithRights clerk(
         db, "clerk",
@@ -629,8 +630,7 @@ TEST_F(CrProcessDepositsRun, DISABLED_ARunRefusedBecauseAnotherWorkstationDeposi
     EXPECT_EQ(form->ListView()->topLevelItemCount(), 1);
 }
 
-// Disabled until the fixture's receipts carry a fiscal cycle with a year.
-TEST_F(CrProcessDepositsRun, DISABLED_APriorYearDateAfterYesRunsAndThenUpdatesTheStartingEntries)
+TEST_F(CrProcessDepositsRun, APriorYearDateAfterYesRunsAndThenUpdatesTheStartingEntries)
 {
     qortest::UserWithRights clerk(db, "clerk",
                                   {"cr_process_deposits", "cr_upd_current_fiscal_year", "cr_upd_prior_fiscal_year"});
@@ -680,8 +680,7 @@ TEST_F(CrProcessDepositsRun, ReceiptWarningsAskForTheExceptionReportAndNothingRu
     EXPECT_NE(events[0].find(form->Criteria().WhereClause()), std::string::npos) << events[0];
 }
 
-// Disabled until the fixture's receipts carry a fiscal cycle with a year.
-TEST_F(CrProcessDepositsRun, DISABLED_ASendingDepartmentIsAskedAboutOtherDepartmentsAndGetsItsTransmittalReport)
+TEST_F(CrProcessDepositsRun, ASendingDepartmentIsAskedAboutOtherDepartmentsAndGetsItsTransmittalReport)
 {
     qortest::UserWithRights clerk(db, "clerk", {"cr_process_transmittals", "cr_upd_current_fiscal_year"});
     Stored({{"NONE", "100.00"}}, "SMITH");
