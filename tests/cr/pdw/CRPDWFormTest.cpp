@@ -5,6 +5,7 @@
 // the transmittal captions, and the dialog's bank rows, totals and the
 // questions that keep it open. Pictures go to the build's screens folder.
 #include "CRPDWFrm.h"
+#include "KYSClock.h"
 
 #include <gtest/gtest.h>
 
@@ -561,6 +562,8 @@ protected:
 
     static constexpr const char* kCrPdwRunnerKeys[] = {"CR_RPT_DEPOSITSLIP_EXEC", "CR_RPT_TRANSMITTAL_EXEC",
                                                        "CR_RPT_RECEIPT_EXEC"};
+    // The fiscal years are read against the fixture's today.
+    TScopedKysClock clock{crtest::kConsolidationToday};
     qortest::ReportSetupEnvironment env;
     crtest::TCrMainWindowStandIn mainWindow;
     QPointer<TCRPDWForm> form;
