@@ -12,6 +12,7 @@
 #include "CRMRWSearchCriteria.h"
 #include "CRMainWindowContext.h"
 #include "CROptionBusinessRules.h"
+#include "CRProcessDeposits.h"
 #include "CRUserOption.h"
 #include "CrPDWConfirmDialogFrm.h"
 #include "CrPDWListViewFrm.h"
@@ -22,6 +23,7 @@
 #include "QorAnsi.h"
 #include "QorConversions.h"
 #include "QorCursors.h"
+#include "QorDebug.h"
 #include "QorDialogs.h"
 #include "QorExceptions.h"
 #include "QorFormRegistry.h"
@@ -223,6 +225,24 @@ bool TCRPDWForm::ProcessSelectedReceipts()
         std::string problem;
         if (TCrTransmittalUtils::VerifyDepartmentRoles(problem) == kCrCheckErrors) {
             ShowMsgDialog(problem + "\n\r\n\r" + kCrPdwDepartmentSetup, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+            return false;
+        }
+    }
+    {
+        // The checks read the selection once; the dialog makes its own run.
+        TCRProcessDeposits processor(Criteria());
+        if (!processor.AllReceiptsFromUserDepartment() && ShowMsgDialog(kCrPdwOtherDepartments, TMsgDlgType::mtWarning,
+                                                                        {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes)
+            return false;
+        processor.CheckSelection();
+        if (processor.HasReceiptWarnings()) {
+            if (ShowMsgDialog(kCrPdwReceiptWarnings, TMsgDlgType::mtConfirmation,
+                              {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) == mrYes) {
+                if (auto report = FindEntryPoint<bool(const std::string&)>("ShowReceiptExceptionReport"))
+                    report(Criteria().WhereClause());
+                else
+                    ShowNotAvailable("Receipt Exception Report");
+            }
             return false;
         }
     }

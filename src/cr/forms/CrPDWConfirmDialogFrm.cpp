@@ -9,9 +9,17 @@
 
 #include "BBBanks.h"
 #include "CRDepartmentBusinessRules.h"
+#include "CRDepositBusinessRules.h"
+#include "CRListReceipts.h"
+#include "CRMRWFrm.h"
 #include "CRMRWSearchCriteria.h"
+#include "CROptionBusinessRules.h"
+#include "CRProcessDeposits.h"
+#include "CRReceiptBusinessRules.h"
 #include "KYDao.h"
 #include "KYDao_Procedures.h"
+#include "KYSFiscalYear.h"
+#include "KYSStoredProcDM.h"
 #include "KysRounding.h"
 #include "QORCalendarEdit.h"
 #include "QORCurrencyEdit.h"
@@ -20,6 +28,8 @@
 #include "QorConversions.h"
 #include "QorDebug.h"
 #include "QorDialogs.h"
+#include "QorFormRegistry.h"
+#include "QorStrUtils.h"
 #include "QorText.h"
 #include "ui_CrPDWConfirmDialogFrm.h"
 
@@ -99,6 +109,13 @@ QPushButton* TCrPDWConfirmDialogForm::btnCancel() const
 void TCrPDWConfirmDialogForm::TakeCriteria(const TCRMRWSearchCriteria& criteria)
 {
     criteria_->CopyCriteria(criteria);
+    // The window checked the selection before it opened this dialog.
+    processor_ = std::make_unique<TCRProcessDeposits>(*criteria_);
+    // The run stays on this thread: the gauge is painted as it goes.
+    processor_->OnProgress = [this](TCRProcessDeposits&, float percent) {
+        ui_->Gauge->setValue(static_cast<int>(percent));
+        ui_->Gauge->repaint();
+    };
     loadBankTotals();
     loadTransactionTotal();
     if (TCrTransmittalUtils::UserDepartmentSends()) {
@@ -148,15 +165,95 @@ bool TCrPDWConfirmDialogForm::anyInactiveAccount() const
 
 void TCrPDWConfirmDialogForm::btnProcessClick()
 {
+    if (!processor_) return;
     if (qor::TrimmedView(ui_->edtDepositDate->text().toStdString()).empty()) {
         ShowMsgDialog(kCrPdwNoDepositDate, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
         return;
     }
+    const qor::DateTime date = ui_->edtDepositDate->DateValue();
     if (transactionTotal_ != depositTotal_ &&
         ShowMsgDialog(kCrPdwAmountsDiffer, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes)
         return;
-    if (anyInactiveAccount() && ShowMsgDialog(kCrPdwInactiveAccount, TMsgDlgType::mtConfirmation,
-                                              {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes)
+    bool priorYear = false;
+    if (processor_->SelectedReceipts().ReceiptCount() > 0) {
+        if (anyInactiveAccount() && ShowMsgDialog(kCrPdwInactiveAccount, TMsgDlgType::mtConfirmation,
+                                                  {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes)
+            return;
+        if (!checkDepositDate(date, priorYear)) return;
+    }
+    if (priorYear &&
+        ShowMsgDialog(kCrMrwPriorYear, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes)
         return;
-    ShowNotAvailable("Process Deposits");
+    runDeposit(date, priorYear);
+    if (ui_->chkPrintDepositSlip->isChecked()) offerDepositSlips();
+    done(mrOk);
+}
+
+bool TCrPDWConfirmDialogForm::checkDepositDate(qor::DateTime date, bool& priorYear)
+{
+    priorYear = false;
+    const TCROption* options = CurrentCrOption();
+    // Transmittals posted with their deposits, and no posting at all, have
+    // no ledger date to check.
+    if (!options || (options->PosttoGLViaDeposits() && TCrTransmittalUtils::UserDepartmentSends()) ||
+        options->PosttoGLNone())
+        return true;
+    try {
+        TKYFiscalYearDateValidator validator;
+        validator.Validate(processor_->SelectedReceipts().ReceiptAt(0)->CycleCodeDn(), date);
+        priorYear = validator.InPriorYear();
+    } catch (const std::exception& e) {
+        ShowMsgDialog(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        return false;
+    }
+    return true;
+}
+
+void TCrPDWConfirmDialogForm::runDeposit(qor::DateTime date, bool priorYear)
+{
+    processor_->DepositDate = date;
+    const TCRDepartment* userDepartment = TCrTransmittalUtils::CurrentUserDepartment();
+    if (!userDepartment) throw qor::Exception(kCrPdwNoUserDepartment);
+    std::string departmentName = qor::UpperAscii(userDepartment->DeptName());
+    TCrReceiptsList& receipts = processor_->SelectedReceipts();
+    if (receipts.ReceiptCount() > 0)
+        if (const TCRDepartment* first = TCRDepartment::FindByKey(receipts.ReceiptAt(0)->CrDeptId()))
+            departmentName = qor::UpperAscii(first->DeptName());
+    try {
+        processor_->ProcessAll();
+    } catch (...) {
+        // A refused run never counts as done; the error goes on to the
+        // application's handler.
+        done(mrAbort);
+        throw;
+    }
+    if (priorYear)
+        if (TKYSStoredProcDataModule* procedures = KYSStoredProcDataModule())
+            procedures->ShowStartingEntriesProgress("");
+    if (TCrTransmittalUtils::UserDepartmentSends())
+        if (const TCRDeposit* transmittal = TCRDeposit::LatestTransmittal(departmentName)) {
+            if (auto report = FindEntryPoint<void(int)>("ShowTransmittalReport"))
+                report(transmittal->CrDepositId());
+            else
+                ShowNotAvailable("Transmittal Report");
+        }
+}
+
+void TCrPDWConfirmDialogForm::offerDepositSlips()
+{
+    using TSlip = void(int, const std::string&, const std::string&, const std::string&, const std::string&);
+    const auto print = FindEntryPoint<TSlip>("PrintDepositSlip");
+    for (const int32_t id : processor_->CreatedDepositIds) {
+        const TCRDeposit* deposit = TCRDeposit::FindDeposit(id);
+        if (!deposit) continue;
+        const std::string question = FormatWinMessage(kCrPdwPrintSlip, {deposit->BankAccountCode()});
+        if (ShowMsgDialog(question, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) != mrOk)
+            continue;
+        if (!print) {
+            ShowNotAvailable("Print Deposit Slip");
+            continue;
+        }
+        print(id, deposit->BankNameStr(), deposit->BankAccountCode(), deposit->BankRoutingNbrStr(),
+              deposit->BankAccountNumber());
+    }
 }

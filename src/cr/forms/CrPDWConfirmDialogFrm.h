@@ -21,6 +21,7 @@ class QProgressBar;
 class QPushButton;
 class QTableWidget;
 class TCRMRWSearchCriteria;
+class TCRProcessDeposits;
 class TQORCalendarEdit;
 class TQORCurrencyEdit;
 
@@ -41,11 +42,16 @@ public:
     explicit TCrPDWConfirmDialogForm(QWidget* parent = nullptr);
     ~TCrPDWConfirmDialogForm() override;
 
-    // Copies the criteria, checks the selection, loads the bank totals and
-    // the transaction total, and names a transmittal for a sending
-    // department.
+    // Copies the criteria, makes the dialog's run over the copy and checks
+    // its selection, loads the bank totals and the transaction total, and
+    // names a transmittal for a sending department.
     void TakeCriteria(const TCRMRWSearchCriteria& criteria);
+    // Closes the dialog with OK after a run; a failed run closes it with
+    // mrAbort and raises again.
     void btnProcessClick();
+
+    // The dialog's run (null before TakeCriteria).
+    TCRProcessDeposits* Processor() const { return processor_.get(); }
 
     qor::Money TransactionTotal() const { return transactionTotal_; }
     qor::Money DepositTotal() const { return depositTotal_; }
@@ -63,9 +69,15 @@ private:
     void loadBankTotals();
     void loadTransactionTotal();
     bool anyInactiveAccount() const;
+    // The fiscal-year rule for the deposit date; false (after the error box)
+    // when it refuses the date.
+    bool checkDepositDate(qor::DateTime date, bool& priorYear);
+    void runDeposit(qor::DateTime date, bool priorYear);
+    void offerDepositSlips();
 
     std::unique_ptr<Ui::CrPDWConfirmDialogForm> ui_;
     std::unique_ptr<TCRMRWSearchCriteria> criteria_;
+    std::unique_ptr<TCRProcessDeposits> processor_;
     qor::Money transactionTotal_;
     qor::Money depositTotal_;
 };

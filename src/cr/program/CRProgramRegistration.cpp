@@ -132,6 +132,11 @@ void RegisterCashReceiptsProgram()
     RegisterEntryPoint<void(int)>("PrintCheckEndorsement", std::function<void(int)>(PrintCheckEndorsement));
     RegisterEntryPoint<bool(const std::string&)>(
         "ShowReceiptExceptionReport", std::function<bool(const std::string&)>(ShowReceiptExceptionReport));
+    // The process-deposits dialog prints the slips and the transmittal by name.
+    using TCrDepositSlipEntry =
+        void(int, const std::string&, const std::string&, const std::string&, const std::string&);
+    RegisterEntryPoint<TCrDepositSlipEntry>("PrintDepositSlip", std::function<TCrDepositSlipEntry>(PrintDepositSlip));
+    RegisterEntryPoint<void(int)>("ShowTransmittalReport", std::function<void(int)>(ShowTransmittalReport));
     RegisterBBBanksToolForms();
     RegisterCrQuickCodeToolForms();
     RegisterCrReasonCodeToolForms();

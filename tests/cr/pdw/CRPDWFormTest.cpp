@@ -5,11 +5,13 @@
 // the transmittal captions, and the dialog's bank rows, totals and the
 // questions that keep it open. Pictures go to the build's screens folder.
 #include "CRPDWFrm.h"
+#include "KYSClock.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -27,7 +29,9 @@
 #include "CRMRWSearchCriteria.h"
 #include "CRMainWindowContext.h"
 #include "CROptionBusinessRules.h"
+#include "CRReportDispatch.h"
 #include "CRUserOption.h"
+#include "CrDepositsTestDb.h"
 #include "CrMainWindowStandIn.h"
 #include "CrPDWConfirmDialogFrm.h"
 #include "CrPDWListViewFrm.h"
@@ -35,6 +39,7 @@
 #include "CrReceiptsTestDb.h"
 #include "IncCombo.h"
 #include "KYSStoredProcDM.h"
+#include "KYSUpdateStartingEntries.h"
 #include "QORCalendarEdit.h"
 #include "QORCurrencyEdit.h"
 #include "QorApplicationExceptions.h"
@@ -42,6 +47,7 @@
 #include "QorConversions.h"
 #include "QorDialogs.h"
 #include "QorFormRegistry.h"
+#include "ReportSetupEnvironment.h"
 #include "RightsTestDb.h"
 #include "TestSupport.h"
 #include "VelnorIniFiles.h"
@@ -429,6 +435,294 @@ TEST_F(CrProcessDepositsWindow, DifferingTotalsAreAskedAboutAndNoKeepsTheDialogO
     EXPECT_EQ(presenter.Messages.back().Type, TMsgDlgType::mtWarning);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(Value("select count(*) from CR_DEPOSITS"), "0");
+}
+
+// --- The run: the window with the deposit run of the storage ----------------
+
+// Bank account "PAY" of fund 200 (summary code 4 "WAGES", code 17 "WAGE")
+// beside "GEN", both at bank 1 with a routing number; the fixed documents
+// go to fixture runners registered under their runner keys.
+class CrProcessDepositsRun : public crtest::CrConsolidationDb {
+protected:
+    static void SetUpTestSuite() { RegisterCrProcessDepositsForms(); }
+    void SetUp() override
+    {
+        RegisterCrListRowClasses(storage);
+        crtest::CrConsolidationDb::SetUp();
+        AddBankAccount("PAY", "200", false);
+        AddSummaryCode(4, "WAGES", "PAY", "200-000-10100.000", "200-000-40000.000");
+        AddCode(17, "WAGE", 3);
+        AddCodeRow(171, 17, 4, "0");
+        Exec("update BB_BANKS set ROUTING_NBR = '071000013' where BANK_ID = 1");
+        Exec("update BB_BANK_ACCOUNTS set BANK_ACCOUNT_NBR = '1000-22' where BANK_ACCOUNT_CODE = 'GEN'");
+        Exec("update BB_BANK_ACCOUNTS set BANK_ACCOUNT_NBR = '2000-33' where BANK_ACCOUNT_CODE = 'PAY'");
+        Options("d");
+        storage.ApplyUpdates();
+        SetRollupScreenWidthProvider([](const QWidget*) { return 1280; });
+        SetCRMainWindowContext(&mainWindow);
+        CrSwitchToTaskHook() = [this](const std::string& className) {
+            events.push_back("switch " + className);
+            return true;
+        };
+        using TSlip = void(int, const std::string&, const std::string&, const std::string&, const std::string&);
+        RegisterEntryPoint<TSlip>("PrintDepositSlip", std::function<TSlip>(PrintDepositSlip));
+        RegisterEntryPoint<void(int)>("ShowTransmittalReport", std::function<void(int)>(ShowTransmittalReport));
+        RegisterEntryPoint<bool(const std::string&)>(
+            "ShowReceiptExceptionReport", std::function<bool(const std::string&)>(ShowReceiptExceptionReport));
+        qortest::writeReportTemplate(env.Standard + "receiptfrms/DepositSlip.rtm", "Deposit Slip");
+        qortest::writeReportTemplate(env.Standard + "deposits/TransmittalReport.rtm", "Transmittal");
+        qortest::writeReportTemplate(env.Standard + "receiptrpts/RcptExpt.rtm", "Exceptions");
+        for (const char* key : kCrPdwRunnerKeys)
+            RegisterFixedDocumentRunner(key, [this, key](const std::string&, const TCRFixedDocumentCall& call) {
+                events.push_back(std::string(key) + " " + std::to_string(call.DepositKey) + " " + call.BankName + "|" +
+                                 call.AccountCode + "|" + call.RoutingNumber + "|" + call.AccountNumber +
+                                 (call.Condition.empty() ? "" : " " + call.Condition));
+                return true;
+            });
+        SetStartingEntriesProgressView([this](TKYSUpdateStartingEntriesProgress& progress) {
+            QEventLoop modal;
+            progress.OnCompleted = [&] { modal.quit(); };
+            progress.Activate();
+            if (!progress.Completed()) modal.exec();
+            events.push_back("starting entries");
+        });
+    }
+    void TearDown() override
+    {
+        delete search.data();
+        delete form.data();
+        SetStartingEntriesProgressView({});
+        for (const char* key : kCrPdwRunnerKeys) UnregisterFixedDocumentRunner(key);
+        CrSwitchToTaskHook() = nullptr;
+        SetCRMainWindowContext(nullptr);
+        SetRollupScreenWidthProvider(nullptr);
+        crtest::CrConsolidationDb::TearDown();
+    }
+    // A receipt of department `department` with one line per (code,
+    // amount), paid by check, saved through the receipt rules.
+    int Stored(const std::vector<std::pair<const char*, const char*>>& lines, const std::string& payer)
+    {
+        TCRReceipt& receipt = NewReceipt(TCrReceiptStatusEnum::esNotDeposited);
+        receipt.SetReceiptNum(0);
+        receipt.SetTransactionDate(crtest::kConsolidationToday.days());
+        receipt.SetPaymentDate(crtest::kConsolidationToday.days());
+        receipt.SetCustomerName(payer);
+        qor::Money total;
+        for (const auto& [code, amount] : lines) {
+            AddLine(receipt, code, crtest::CrMoney(amount));
+            total += crtest::CrMoney(amount);
+        }
+        receipt.SetCheckNumbers("1234");
+        receipt.SetCheckAmountPaid(total);
+        receipt.SetTotalAmountPaid(total);
+        receipt.SetAmountDue(total);
+        const int id = receipt.CrReceiptId();
+        TCRReceiptBusinessRules rules(receipt, std::make_unique<crtest::ConsolidationTestDateRule>());
+        rules.SaveData();
+        // The funds' fiscal cycle (the fixture's codes name none): the run's
+        // date is checked against its years.
+        receipt.SetCycleCodeDn("01");
+        storage.ApplyUpdates();
+        return id;
+    }
+    void open()
+    {
+        form = new TCRPDWForm();
+        form->resize(1100, 760);
+        search = new TCrPDWQuickSearchForm();
+        form->AttachQuickSearchForm(search);
+        form->show();
+        QApplication::processEvents();
+    }
+    // The dialog's part of the clerk: the date, the slip choice, Process.
+    void confirmWith(qor::DateTime date, bool slips, std::function<void()> beforeProcess = {})
+    {
+        presenter.QueueDialog([this, date, slips, beforeProcess](QDialog& shown) {
+            auto& dialog = dynamic_cast<TCrPDWConfirmDialogForm&>(shown);
+            dialogRows = dialog.grdBankTotals()->rowCount();
+            dialog.edtDepositDate()->SetDateValue(date);
+            dialog.chkPrintDepositSlip()->setChecked(slips);
+            if (beforeProcess) beforeProcess();
+            dialog.btnProcess()->click();
+            dialogResult = dialog.result();
+        });
+    }
+    void process()
+    {
+        form->PdwListViewForm()->btnProcessDeposits()->click();
+        QApplication::processEvents();
+    }
+    std::vector<std::string> texts() const
+    {
+        std::vector<std::string> out;
+        for (const auto& m : presenter.Messages) out.push_back(m.Text);
+        return out;
+    }
+    std::string Count(const std::string& tableAndWhere) { return Value("select count(*) from " + tableAndWhere); }
+
+    static constexpr const char* kCrPdwRunnerKeys[] = {"CR_RPT_DEPOSITSLIP_EXEC", "CR_RPT_TRANSMITTAL_EXEC",
+                                                       "CR_RPT_RECEIPT_EXEC"};
+    // The fiscal years are read against the fixture's today.
+    TScopedKysClock clock{crtest::kConsolidationToday};
+    qortest::ReportSetupEnvironment env;
+    crtest::TCrMainWindowStandIn mainWindow;
+    QPointer<TCRPDWForm> form;
+    QPointer<TCrPDWQuickSearchForm> search;
+    std::vector<std::string> events;
+    int dialogRows = -1;
+    int dialogResult = -1;
+    std::string captions;
+};
+
+TEST_F(CrProcessDepositsRun, AClerkConfirmsAndGetsTheDepositsTheSlipsInOrderAndCashManagement)
+{
+    qortest::UserWithRights clerk(
+        db, "clerk",
+        {"cr_process_deposits", "cr_cash_management", "cr_upd_current_fiscal_year", "cr_upd_prior_fiscal_year"});
+    Stored({{"NONE", "100.00"}}, "SMITH");
+    Stored({{"NONE", "40.00"}, {"WAGE", "10.00"}}, "JONES");
+    Stored({{"WAGE", "25.00"}}, "BROWN");
+    open();
+    ASSERT_EQ(form->ListView()->topLevelItemCount(), 3);
+    confirmWith(qor::DateTime::fromDate(2025, 12, 12), true);
+    presenter.QueueAnswer(mrOk);
+    presenter.QueueAnswer(mrOk);
+    qor::TScopedRecordingExceptionHandler handler;
+    process();
+    EXPECT_TRUE(handler.Messages.empty()) << ::testing::PrintToString(handler.Messages);
+    EXPECT_EQ(presenter.Dialogs, std::vector<std::string>{"CrPDWConfirmDialogForm"});
+    EXPECT_EQ(dialogRows, 2);
+    EXPECT_EQ(dialogResult, mrOk);
+    EXPECT_EQ(Count("CR_DEPOSITS where CR_DEPOSIT_ID <> 900"), "2");
+    EXPECT_EQ(Count("CR_RECEIPTS where CR_RECEIPT_STATUS_CODE_ID = 3"), "0");
+    const std::string gen = Value(
+        "select CR_DEPOSIT_ID from CR_DEPOSITS where CR_DEPOSIT_ID <> 900 and "
+        "BANK_ACCOUNT_CODE = 'GEN'");
+    const std::string pay = Value("select CR_DEPOSIT_ID from CR_DEPOSITS where BANK_ACCOUNT_CODE = 'PAY'");
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Print deposit slip for Bank Account Code \"GEN\"",
+                                                 "Print deposit slip for Bank Account Code \"PAY\""}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"CR_RPT_DEPOSITSLIP_EXEC " + gen + " First National|GEN|071000013|1000-22",
+                                        "CR_RPT_DEPOSITSLIP_EXEC " + pay + " First National|PAY|071000013|2000-33",
+                                        "switch TCRCMWForm"}));
+}
+
+TEST_F(CrProcessDepositsRun, ARunRefusedBecauseAnotherWorkstationDepositedFirstNeverCountsAsDone)
+{
+    qortest::UserWithRights clerk(
+        db, "clerk",
+        {"cr_process_deposits", "cr_cash_management", "cr_upd_current_fiscal_year", "cr_upd_prior_fiscal_year"});
+    const int first = Stored({{"NONE", "100.00"}}, "SMITH");
+    Stored({{"WAGE", "25.00"}}, "BROWN");
+    open();
+    // Between the dialog's reading and its run another workstation takes the
+    // first receipt.
+    confirmWith(qor::DateTime::fromDate(2025, 12, 12), true, [this, first] {
+        Exec("update CR_RECEIPTS set CR_RECEIPT_STATUS_CODE_ID = " +
+             std::to_string(TCrConvertEnum::ReceiptStatusKey(TCrReceiptStatusEnum::esDeposited)) +
+             " where CR_RECEIPT_ID = " + std::to_string(first));
+    });
+    qor::TScopedRecordingExceptionHandler handler;
+    process();
+    ASSERT_EQ(handler.Messages.size(), 1u);
+    EXPECT_NE(dialogResult, mrOk);
+    EXPECT_TRUE(presenter.Messages.empty()) << ::testing::PrintToString(texts());
+    EXPECT_TRUE(events.empty()) << ::testing::PrintToString(events);
+    EXPECT_EQ(Count("CR_DEPOSITS where CR_DEPOSIT_ID <> 900"), "0");
+    // The list was read again: the other workstation's receipt is gone.
+    EXPECT_EQ(form->ListView()->topLevelItemCount(), 1);
+}
+
+TEST_F(CrProcessDepositsRun, APriorYearDateAfterYesRunsAndThenUpdatesTheStartingEntries)
+{
+    qortest::UserWithRights clerk(db, "clerk",
+                                  {"cr_process_deposits", "cr_upd_current_fiscal_year", "cr_upd_prior_fiscal_year"});
+    Stored({{"NONE", "100.00"}}, "SMITH");
+    open();
+    confirmWith(qor::DateTime::fromDate(2025, 6, 30), false);
+    presenter.QueueAnswer(mrYes);
+    qor::TScopedRecordingExceptionHandler handler;
+    process();
+    EXPECT_TRUE(handler.Messages.empty()) << ::testing::PrintToString(handler.Messages);
+    EXPECT_EQ(texts(), std::vector<std::string>{kCrMrwPriorYear});
+    EXPECT_EQ(dialogResult, mrOk);
+    EXPECT_EQ(Count("CR_DEPOSITS where CR_DEPOSIT_ID <> 900"), "1");
+    EXPECT_EQ(events, std::vector<std::string>{"starting entries"});
+    // No cash-management right: the list reloads, empty now.
+    EXPECT_EQ(form->ListView()->topLevelItemCount(), 0);
+}
+
+TEST_F(CrProcessDepositsRun, NoToTheAmountQuestionRunsNothingAndOffersNoSlip)
+{
+    qortest::UserWithRights clerk(db, "clerk", {"cr_process_deposits", "cr_upd_current_fiscal_year"});
+    const int id = Stored({{"NONE", "100.00"}}, "SMITH");
+    Exec("update CR_RECEIPT_BANKS set DEPOSIT_AMT = 99.99 where CR_RECEIPT_ID = " + std::to_string(id));
+    open();
+    confirmWith(qor::DateTime::fromDate(2025, 12, 12), true);
+    presenter.QueueAnswer(mrNo);
+    process();
+    EXPECT_EQ(texts(), std::vector<std::string>{kCrPdwAmountsDiffer});
+    EXPECT_EQ(dialogResult, mrNone);
+    EXPECT_TRUE(events.empty()) << ::testing::PrintToString(events);
+    EXPECT_EQ(Count("CR_DEPOSITS where CR_DEPOSIT_ID <> 900"), "0");
+}
+
+TEST_F(CrProcessDepositsRun, ReceiptWarningsAskForTheExceptionReportAndNothingRuns)
+{
+    qortest::UserWithRights clerk(db, "clerk", {"cr_process_deposits", "cr_upd_current_fiscal_year"});
+    const int id = Stored({{"NONE", "100.00"}}, "SMITH");
+    Exec("insert into CR_RECEIPTS_WARNINGS (CR_RECEIPT_WARNING_ID, CR_RECEIPT_ID, DESCR) values (1, " +
+         std::to_string(id) + ", 'Account missing')");
+    open();
+    presenter.QueueAnswer(mrYes);
+    process();
+    EXPECT_EQ(texts(), std::vector<std::string>{kCrPdwReceiptWarnings});
+    EXPECT_TRUE(presenter.Dialogs.empty());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].rfind("CR_RPT_RECEIPT_EXEC 0 |||", 0), 0u) << events[0];
+    EXPECT_NE(events[0].find(form->Criteria().WhereClause()), std::string::npos) << events[0];
+}
+
+TEST_F(CrProcessDepositsRun, ASendingDepartmentIsAskedAboutOtherDepartmentsAndGetsItsTransmittalReport)
+{
+    qortest::UserWithRights clerk(db, "clerk", {"cr_process_transmittals", "cr_upd_current_fiscal_year"});
+    Stored({{"NONE", "100.00"}}, "SMITH");
+    CurrentCrOption()->SetUseTransmittalsYn("y");
+    TCRDepartment::FindByKey(5)->SetCrTransmittalTypeId(2);
+    TCRDepartment::FindByKey(6)->SetCrTransmittalTypeId(1);
+    storage.ApplyUpdates();
+    open();
+    EXPECT_EQ(form->PdwListViewForm()->btnProcessDeposits()->text(), "Process &Transmittals");
+    // A receipt of another department in the selection, and No: nothing runs.
+    Exec("update CR_RECEIPTS set CR_DEPT_ID = 6");
+    form->Criteria().DepartmentList.clear();
+    form->Criteria().FilterByDefaultDepartment = false;
+    presenter.QueueAnswer(mrNo);
+    process();
+    EXPECT_EQ(texts(), std::vector<std::string>{kCrPdwOtherDepartments});
+    EXPECT_EQ(presenter.Messages.back().Type, TMsgDlgType::mtWarning);
+    EXPECT_TRUE(presenter.Dialogs.empty());
+    // Its own receipts: the transmittal captions and, after the run, the
+    // department's latest transmittal in the report.
+    Exec("update CR_RECEIPTS set CR_DEPT_ID = 5");
+    presenter.Messages.clear();
+    ASSERT_TRUE(search != nullptr);
+    search->cbDepartment()->SelectByKey("5");
+    search->CheckAndSearch();
+    presenter.QueueDialog([this](QDialog& shown) {
+        auto& dialog = dynamic_cast<TCrPDWConfirmDialogForm&>(shown);
+        captions = dialog.windowTitle().toStdString() + "|" + dialog.btnProcess()->text().toStdString();
+        dialog.edtDepositDate()->SetDateValue(qor::DateTime::fromDate(2025, 12, 12));
+        dialog.btnProcess()->click();
+        dialogResult = dialog.result();
+    });
+    qor::TScopedRecordingExceptionHandler handler;
+    process();
+    EXPECT_TRUE(handler.Messages.empty()) << ::testing::PrintToString(handler.Messages);
+    EXPECT_EQ(captions, "Confirm Process Transmittal|&Process Transmittal");
+    EXPECT_EQ(dialogResult, mrOk);
+    const std::string transmittal = Value("select max(CR_DEPOSIT_ID) from CR_DEPOSITS where STATUS = 'tr'");
+    EXPECT_EQ(events, std::vector<std::string>{"CR_RPT_TRANSMITTAL_EXEC " + transmittal + " |||"});
 }
 
 }  // namespace
