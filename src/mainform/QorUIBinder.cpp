@@ -115,8 +115,9 @@ std::string binderVariantText(const QVariant& v)
     return qor::qStringToAnsi(v.toString());
 }
 
-// The text of a property as the controls show it: amounts with their four
-// decimals (read back as they are), everything else as PropertyText.
+// The text of a property as the editable controls show it: amounts with their
+// four decimals (read back as they are), everything else as PropertyText.
+// Display-only controls (labels, titles) take PropertyText itself.
 std::string binderPropertyText(const IQorPublished* owner, const TPropInfo* prop, bool numbers)
 {
     if (prop->Kind == TTypeKind::tkFloat && prop->TypeName == "Currency" && prop->Get) {
@@ -483,10 +484,13 @@ void TQORUIBinder::showValue(QWidget* control, IQorPublished* owner, const TProp
         }
     } else if (auto* list = qobject_cast<QTreeWidget*>(control)) {
         showListView(list, owner, prop, row);
+    } else if (qobject_cast<QLabel*>(control)) {
+        // A label is never read back, so an amount shows as currency text.
+        control->setProperty("text", qor::ansiToQString(PropertyText(owner, prop, false)));
     } else if (binderHasProperty(control, "text")) {
         control->setProperty("text", qor::ansiToQString(text(false)));
     } else if (binderHasProperty(control, "title")) {
-        control->setProperty("title", qor::ansiToQString(text(false)));
+        control->setProperty("title", qor::ansiToQString(PropertyText(owner, prop, false)));
     }
 }
 

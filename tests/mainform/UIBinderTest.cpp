@@ -19,6 +19,7 @@
 #include "QORCalendarEdit.h"
 #include "QORComboBox.h"
 #include "QorBindingManager.h"
+#include "QorConversions.h"
 #include "QorCxComboBox.h"
 #include "QorCxRadioGroup.h"
 #include "QorDialogs.h"
@@ -215,6 +216,31 @@ TEST_F(UIBinderTest, ShowsAndPullsValues)
     EXPECT_EQ(payment_.Count, 9);
     EXPECT_EQ(payment_.Amount, 0);
     EXPECT_FALSE(rules_.ChangePublisher().Held());
+}
+
+TEST_F(UIBinderTest, ALabelShowsAnAmountAsCurrencyTextWhileAnEditKeepsItsExactForm)
+{
+    const struct {
+        double amount;
+        const char* edit;
+    } cases[] = {{1234.5, "1234.5000"}, {0, "0.0000"}, {-12.3456, "-12.3456"}};
+    bind();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        payment_.Amount = c.amount;
+        TQORUIFrame display;
+        auto* label = new QLabel(&display);
+        label->setObjectName("lblAmount");
+        display.Binder().BindRules(&rules_);
+        rules_.ChangePublisher().RefreshAll();
+        // Display-only: the amount as the clerk reads money.
+        EXPECT_EQ(label->text().toStdString(), CurrToDisplay(qor::Money::fromDouble(c.amount)));
+        // Read back: every decimal kept, so nothing is rounded away.
+        EXPECT_EQ(frame_.edtAmount->text().toStdString(), c.edit);
+        frame_.PullValues();
+        EXPECT_DOUBLE_EQ(payment_.Amount, c.amount);
+        display.Binder().BindRules(nullptr);
+    }
 }
 
 TEST_F(UIBinderTest, ACalendarWithTagMinus999ReadsUnreadableTextAsTheNullDate)
