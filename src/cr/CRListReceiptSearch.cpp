@@ -1,13 +1,21 @@
 #include "CRListReceiptSearch.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <algorithm>
+#include <cmath>
+#include <set>
 #include <utility>
 
 #include "CRListReceipts.h"
 #include "CRReceiptBusinessRules.h"
 #include "KYDao.h"
+#include "KYDao_DomainValidates.h"
+#include "KYDao_TableBase.h"
 #include "KYDao_cr_receipts.h"
 #include "KYDao_cr_views.h"
 #include "QorCustomModels.h"
+#include "QorDateTime.h"
 #include "QorDebug.h"
 #include "QorText.h"
 #include "QorTransactionDateRule.h"
@@ -35,6 +43,127 @@ int32_t receiptSearchKey(const TCustomModel& model)
 {
     return ListRowKey(model);
 }
+
+template <class T>
+int receiptSearchThreeWay(const T& a, const T& b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// Text compares without its trailing blanks, as the server compares it.
+std::string_view receiptSearchRightTrimmed(std::string_view text)
+{
+    const size_t last = text.find_last_not_of(' ');
+    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
+// A list order of the receipts list compared on list rows in memory: its
+// columns in turn, then the key in the direction of the order's last item.
+class TReceiptSearchOrder {
+public:
+    TReceiptSearchOrder(std::string_view order, const kydao::TableInfo& view)
+    {
+        size_t start = 0;
+        for (;;) {
+            const size_t comma = order.find(',', start);
+            const std::string item =
+                qor::Trimmed(order.substr(start, comma == std::string_view::npos ? order.npos : comma - start));
+            std::string name = item.substr(0, item.find(' '));
+            if (const size_t dot = name.rfind('.'); dot != std::string::npos) name = name.substr(dot + 1);
+            const std::string upper = qor::UpperAscii(item);
+            const bool descending = upper.size() >= 5 && upper.compare(upper.size() - 5, 5, " DESC") == 0;
+            const int column = name.empty() ? -1 : view.columnIndexByName(name);
+            if (column >= 0) items_.push_back({column, descending});
+            keyDescending_ = descending;
+            if (comma == std::string_view::npos) break;
+            start = comma + 1;
+        }
+    }
+
+    // Below zero when `a` comes before `b` in the list.
+    int Compare(const TCustomModel& a, const TCustomModel& b) const
+    {
+        const auto& ra = static_cast<const kydao::TTableModel&>(a);
+        const auto& rb = static_cast<const kydao::TTableModel&>(b);
+        for (const Item& item : items_) {
+            const int c = compareColumns(ra, rb, item.column);
+            if (c != 0) return item.descending ? -c : c;
+        }
+        const int c = receiptSearchThreeWay(receiptSearchKey(a), receiptSearchKey(b));
+        return keyDescending_ ? -c : c;
+    }
+
+    // The row against a value of the order's first column and a key (as a
+    // page read from a sort value continues).
+    int CompareToValue(const TCustomModel& a, const QVariant& value, int32_t key) const
+    {
+        if (!items_.empty()) {
+            const int c = compareToValue(static_cast<const kydao::TTableModel&>(a), items_.front().column, value);
+            if (c != 0) return items_.front().descending ? -c : c;
+        }
+        const int c = receiptSearchThreeWay(receiptSearchKey(a), key);
+        return keyDescending_ ? -c : c;
+    }
+
+private:
+    struct Item {
+        int column;
+        bool descending;
+    };
+
+    static int compareColumns(const kydao::TTableModel& a, const kydao::TTableModel& b, int column)
+    {
+        switch (a.Info().column(column).kind) {
+            case kydao::ColKind::Int32:
+            case kydao::ColKind::Int64:
+            case kydao::ColKind::Int16:
+            case kydao::ColKind::Money:
+                return receiptSearchThreeWay(a.ColInt64(column), b.ColInt64(column));
+            case kydao::ColKind::Date:
+            case kydao::ColKind::Float:
+                return receiptSearchThreeWay(a.ColFloat(column), b.ColFloat(column));
+            case kydao::ColKind::Text:
+            case kydao::ColKind::Memo:
+                return receiptSearchThreeWay(receiptSearchRightTrimmed(a.ColText(column)),
+                                             receiptSearchRightTrimmed(b.ColText(column)));
+        }
+        return 0;
+    }
+
+    static int compareToValue(const kydao::TTableModel& a, int column, const QVariant& value)
+    {
+        switch (a.Info().column(column).kind) {
+            case kydao::ColKind::Int32:
+            case kydao::ColKind::Int64:
+            case kydao::ColKind::Int16:
+                return receiptSearchThreeWay(a.ColInt64(column), static_cast<int64_t>(value.toLongLong()));
+            case kydao::ColKind::Money:
+                return receiptSearchThreeWay(a.ColMoney(column).toDouble(), value.toDouble());
+            case kydao::ColKind::Date: {
+                const double day = value.typeId() == QMetaType::QDate
+                                       ? qor::DateTime::fromQDate(value.toDate()).days()
+                                       : (value.typeId() == QMetaType::QDateTime
+                                              ? qor::DateTime::fromQDate(value.toDateTime().date()).days()
+                                              : value.toDouble());
+                return receiptSearchThreeWay(std::trunc(a.ColDate(column)), std::trunc(day));
+            }
+            case kydao::ColKind::Float:
+                return receiptSearchThreeWay(a.ColFloat(column), value.toDouble());
+            case kydao::ColKind::Text:
+            case kydao::ColKind::Memo: {
+                const std::string text = value.typeId() == QMetaType::QByteArray
+                                             ? value.toByteArray().toStdString()
+                                             : value.toString().toLatin1().toStdString();
+                return receiptSearchThreeWay(receiptSearchRightTrimmed(a.ColText(column)),
+                                             receiptSearchRightTrimmed(text));
+            }
+        }
+        return 0;
+    }
+
+    std::vector<Item> items_;
+    bool keyDescending_ = false;
+};
 
 }  // namespace
 
@@ -83,6 +212,7 @@ void TCRListReceiptSearch::ApplyFilter(std::string_view filterText, std::string_
     reversed_ = false;
     lastMove_ = mvFirst;
     SetPage(Storage().FetchCrListReceiptsFirstPage(PageSize(), FilterText(), sortFields));
+    mergeAlwaysShown(sortFields, false, {});
 }
 
 void TCRListReceiptSearch::FirstPageWhere(std::string_view sortFields)
@@ -91,6 +221,7 @@ void TCRListReceiptSearch::FirstPageWhere(std::string_view sortFields)
     lastMove_ = mvFirst;
     reversed_ = false;
     SetPage(Storage().FetchCrListReceiptsFirstPage(PageSize(), FilterText(), sortFields));
+    mergeAlwaysShown(sortFields, false, {});
 }
 
 void TCRListReceiptSearch::LastPageWhere(std::string_view sortFields)
@@ -99,6 +230,7 @@ void TCRListReceiptSearch::LastPageWhere(std::string_view sortFields)
     lastMove_ = mvLast;
     reversed_ = false;
     SetPage(Storage().FetchCrListReceiptsLastPage(PageSize(), PageClause(), InvertOrderBy(sortFields)));
+    mergeAlwaysShown(sortFields, true, {});
 }
 
 void TCRListReceiptSearch::NextPageWhere(const TCustomModel& edge, std::string_view sortProperties,
@@ -115,6 +247,9 @@ void TCRListReceiptSearch::NextPageWhere(const TCustomModel& edge, std::string_v
         SetPage(Storage().FetchCrListReceiptsPriorPage(key, PageSize(), PageClause(), sortFields));
     else
         SetPage(Storage().FetchCrListReceiptsNextPage(key, PageSize(), PageClause(), sortFields));
+    PageEdge from;
+    from.model = &edge;
+    mergeAlwaysShown(sortFields, false, from);
 }
 
 void TCRListReceiptSearch::NextPageWhereForKey(int32_t keyValue, const QVariant& sortValue, std::string_view sortFields,
@@ -124,6 +259,11 @@ void TCRListReceiptSearch::NextPageWhereForKey(int32_t keyValue, const QVariant&
     lastMove_ = mvNext;
     reversed_ = false;
     SetPage(Storage().FetchCrListReceiptsNextPage(keyValue, PageSize(), PageClause(), sortFields));
+    PageEdge from;
+    from.byValue = true;
+    from.value = sortValue;
+    from.key = keyValue;
+    mergeAlwaysShown(sortFields, false, from);
 }
 
 void TCRListReceiptSearch::PriorPageWhere(const TCustomModel& edge, std::string_view sortProperties,
@@ -141,6 +281,9 @@ void TCRListReceiptSearch::PriorPageWhere(const TCustomModel& edge, std::string_
         SetPage(Storage().FetchCrListReceiptsNextPage(key, PageSize(), PageClause(), InvertOrderBy(sortFields)));
     else
         SetPage(Storage().FetchCrListReceiptsPriorPage(key, PageSize(), PageClause(), InvertOrderBy(sortFields)));
+    PageEdge from;
+    from.model = &edge;
+    mergeAlwaysShown(sortFields, true, from);
 }
 
 void TCRListReceiptSearch::KeyedPageWhere(const TCustomModel& model, std::string_view sortProperties,
@@ -159,6 +302,10 @@ void TCRListReceiptSearch::KeyedPageWhere(const TCustomModel& model, std::string
         SetPage(Storage().FetchCrListReceiptsPriorPage(before, PageSize(), PageClause(), sortFields));
     else
         SetPage(Storage().FetchCrListReceiptsNextPage(before, PageSize(), PageClause(), sortFields));
+    PageEdge from;
+    from.model = &model;
+    from.inclusive = true;
+    mergeAlwaysShown(sortFields, false, from);
 }
 
 bool TCRListReceiptSearch::PriorPageExists(const TCustomModel& firstModel, std::string_view sortProperties,
@@ -186,6 +333,79 @@ bool TCRListReceiptSearch::DropLookAhead(int pageSize)
     const int displayRow = atDisplayEnd ? count - 1 : 0;
     Page()->DeleteModel(reversed_ ? count - 1 - displayRow : displayRow);
     return false;
+}
+
+void TCRListReceiptSearch::SetAlwaysShown(std::vector<int32_t> ids)
+{
+    alwaysShown_.clear();
+    for (const int32_t id : ids)
+        if (id > 0 && std::find(alwaysShown_.begin(), alwaysShown_.end(), id) == alwaysShown_.end())
+            alwaysShown_.push_back(id);
+}
+
+void TCRListReceiptSearch::mergeAlwaysShown(std::string_view displayOrder, bool towardTop, const PageEdge& edge)
+{
+    auto* page = dynamic_cast<kydao::TTableModels*>(Page());
+    if (alwaysShown_.empty() || !page) return;
+    std::string ids;
+    for (const int32_t id : alwaysShown_) ids += (ids.empty() ? "" : ",") + kydao::integerLiteral(id);
+    KYDao::TStorage& storage = Storage();
+    // Read by the primary key: a handful of rows, whatever the list holds.
+    TCrListReceipts* shown = storage.FetchCrListReceiptsFirstPage(INT32_MAX, "cr_receipt_id in (" + ids + ")", "");
+    struct Release {
+        KYDao::TStorage& storage;
+        TCrListReceipts* rows;
+        ~Release()
+        {
+            if (rows) storage.ReleaseHeapObject(rows);
+        }
+    } release{storage, shown};
+    if (!shown || shown->Count() == 0) return;
+
+    const TReceiptSearchOrder order(displayOrder, shown->ModelAt(0)->Info());
+    const int count = page->Count();
+    std::vector<TCustomModel*> merged;
+    std::set<int32_t> listed;
+    for (int i = 0; i < count; ++i) {
+        TCustomModel* row = page->ModelAt(reversed_ ? count - 1 - i : i);
+        merged.push_back(row);
+        listed.insert(receiptSearchKey(*row));
+    }
+    bool added = false;
+    for (int i = 0; i < shown->Count(); ++i) {
+        TCustomModel* row = shown->ModelAt(i);
+        const int32_t key = receiptSearchKey(*row);
+        if (listed.count(key)) continue;
+        if (edge.model || edge.byValue) {
+            const int c =
+                edge.byValue ? order.CompareToValue(*row, edge.value, edge.key) : order.Compare(*row, *edge.model);
+            // How far beyond the edge in the move's direction.
+            const int beyond = towardTop ? -c : c;
+            if (beyond < 0 || (beyond == 0 && !edge.inclusive)) continue;
+        }
+        merged.push_back(row);
+        listed.insert(key);
+        added = true;
+    }
+    if (!added) return;
+    std::stable_sort(merged.begin(), merged.end(),
+                     [&order](const TCustomModel* a, const TCustomModel* b) { return order.Compare(*a, *b) < 0; });
+    // The page keeps the rows nearest its edge.
+    const size_t limit = PageSize() < 0 ? merged.size() : std::min(merged.size(), static_cast<size_t>(PageSize()));
+    if (towardTop)
+        merged.erase(merged.begin(), merged.end() - static_cast<std::ptrdiff_t>(limit));
+    else
+        merged.resize(limit);
+    if (reversed_) std::reverse(merged.begin(), merged.end());
+
+    const std::set<const TCustomModel*> kept(merged.begin(), merged.end());
+    for (int i = page->Count() - 1; i >= 0; --i)
+        if (!kept.count(page->ModelAt(i))) page->DeleteModel(i);
+    for (size_t i = 0; i < merged.size(); ++i) {
+        const int at = static_cast<int>(i);
+        if (at < page->Count() && page->ModelAt(at) == merged[i]) continue;
+        page->InsertModel(at)->CopyValues(*merged[i]);
+    }
 }
 
 // --- View services ----------------------------------------------------------------------

@@ -19,10 +19,20 @@
 //
 // Each move reads one page of the search's page size; a window that asks for
 // one look-ahead row drops it with DropLookAhead.
+//
+// Receipts the window must keep listing whatever the filter says (those it
+// saved in this session) are set with SetAlwaysShown. Each move reads them by
+// key beside the page and merges them into it in list order: the page holds
+// the first rows beyond its edge of the filter's rows and those receipts
+// together, each receipt once. The page statement itself stays one bounded
+// walk of a list index (an OR of keys around the filter would leave the
+// server no range to walk).
+#include <QVariant>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "KYSSearch.h"
 #include "KYSViewService.h"
@@ -68,8 +78,29 @@ public:
     // The sort properties the keyset clause reads for a list order.
     static std::string KeysetProperties(std::string_view sortFields, std::string_view sortProperties);
 
+    // Receipt keys listed on the pages whatever the filter says (repeats
+    // are kept once); empty for none.
+    void SetAlwaysShown(std::vector<int32_t> ids);
+    const std::vector<int32_t>& AlwaysShown() const { return alwaysShown_; }
+
 private:
+    // Where a move starts: nowhere (first and last pages), after a row
+    // (inclusive for a keyed page), or after a value of the order's first
+    // column and a key.
+    struct PageEdge {
+        const TCustomModel* model = nullptr;
+        bool inclusive = false;
+        bool byValue = false;
+        QVariant value;
+        int32_t key = 0;
+    };
     bool descendingKey(std::string_view sortFields) const;
+    // The always-shown receipts that belong to the page just read, merged
+    // into it: the page read in `displayOrder` from `edge` towards the top
+    // of the list (last and prior pages) or towards its bottom.
+    void mergeAlwaysShown(std::string_view displayOrder, bool towardTop, const PageEdge& edge);
+
+    std::vector<int32_t> alwaysShown_;
 
     TMove lastMove_ = mvFirst;
     bool reversed_ = false;

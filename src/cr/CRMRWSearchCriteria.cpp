@@ -268,6 +268,45 @@ std::string TCRMRWSearchCriteria::TranCodeWhere() const
 
 std::string TCRMRWSearchCriteria::WhereClause(std::string_view alias) const
 {
+    std::string w = conditions(alias);
+    // The listed receipts show whatever the other conditions say; those
+    // conditions still filter every other receipt.
+    const std::vector<int32_t> keys = AlwaysShownKeys();
+    if (!keys.empty()) {
+        const std::string trimmedAlias = qor::Trimmed(alias);
+        const std::string idCol = trimmedAlias.empty() ? "cr_receipt_id" : trimmedAlias + ".cr_receipt_id";
+        std::string ids;
+        for (const int32_t key : keys) ids += (ids.empty() ? "" : ",") + kydao::integerLiteral(key);
+        if (!w.empty()) w = " ( " + w + " ) or ";
+        w += " (" + idCol + " in ( " + ids + ")) ";
+    }
+    SendTrace(w);
+    return w;
+}
+
+std::string TCRMRWSearchCriteria::PageWhereClause(std::string_view alias) const
+{
+    // The ids are checked all the same: a malformed one is an error here too.
+    (void)AlwaysShownKeys();
+    std::string w = conditions(alias);
+    SendTrace(w);
+    return w;
+}
+
+std::vector<int32_t> TCRMRWSearchCriteria::AlwaysShownKeys() const
+{
+    std::vector<int32_t> keys;
+    for (const std::string& id : AlwaysShownIds) {
+        int32_t key = 0;
+        const auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), key);
+        if (id.empty() || ec != std::errc() || end != id.data() + id.size()) mrwBadKeyList(id, "receipt list");
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+std::string TCRMRWSearchCriteria::conditions(std::string_view alias) const
+{
     // Every list is checked before anything is built.
     const std::string departments =
         qor::TrimmedView(DepartmentList).empty() ? std::string() : CrMrwKeyList(DepartmentList, "department list");
@@ -370,19 +409,5 @@ std::string TCRMRWSearchCriteria::WhereClause(std::string_view alias) const
                          "join cr_transaction_code_details on cr_receipt_details.cr_transaction_code_id = "
                          "cr_transaction_code_details.cr_transaction_code_id " +
                          " where " + reporting + ")) ");
-    // The listed receipts show whatever the other conditions say; those
-    // conditions still filter every other receipt.
-    if (!AlwaysShownIds.empty()) {
-        std::string ids;
-        for (const std::string& id : AlwaysShownIds) {
-            int64_t key = 0;
-            const auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), key);
-            if (id.empty() || ec != std::errc() || end != id.data() + id.size()) mrwBadKeyList(id, "receipt list");
-            ids += (ids.empty() ? "" : ",") + kydao::integerLiteral(key);
-        }
-        if (!w.empty()) w = " ( " + w + " ) or ";
-        w += " (" + idCol + " in ( " + ids + ")) ";
-    }
-    SendTrace(w);
     return w;
 }

@@ -90,6 +90,13 @@ public:
     // The condition; empty when nothing restricts. ECrMRWListError for a
     // malformed list.
     std::string WhereClause(std::string_view alias = {}) const;
+    // The condition without the always-shown ids, for a list that reads
+    // those receipts by key beside its pages (an OR of keys around the
+    // other conditions leaves the server no index range to walk).
+    std::string PageWhereClause(std::string_view alias = {}) const;
+    // AlwaysShownIds as keys, in their order; ECrMRWListError for an item
+    // that is not one.
+    std::vector<int32_t> AlwaysShownKeys() const;
     // The transaction-code condition of the receipts report.
     std::string TranCodeWhere() const;
     bool SearchingNonIndexedColumns() const;
@@ -97,6 +104,10 @@ public:
     void CheckForProcessDeposits(std::vector<std::string>& messages) const;
     // Exactly one department in the list, and it sends transmittals.
     bool DepartmentIsSendingTransmittals() const;
+
+private:
+    // Every condition but the always-shown ids.
+    std::string conditions(std::string_view alias) const;
 };
 
 // A key list checked item by item (each an integer, quoted or not) and

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -104,12 +106,23 @@ end)");
 
     static int Key(const TCustomModel* model) { return dynamic_cast<const IQorExposePK&>(*model).PrimaryKeyValue(); }
 
-    // Every page forward from the first, then back from the last.
-    void ExpectPagesCoverTheList(const std::string& where, const CrRsOrder& order, int size)
+    static std::string KeyList(const std::vector<int32_t>& keys)
+    {
+        std::string text;
+        for (const int32_t key : keys) text += (text.empty() ? "" : ",") + std::to_string(key);
+        return text;
+    }
+
+    // Every page forward from the first, then back from the last; receipts
+    // in `shown` are listed whatever the filter says.
+    void ExpectPagesCoverTheList(const std::string& where, const CrRsOrder& order, int size,
+                                 const std::vector<int32_t>& shown = {})
     {
         SCOPED_TRACE(std::string(order.fields) + " pages of " + std::to_string(size));
-        const std::vector<int> expected = ServerOrder(where, order.fields);
+        const std::vector<int> expected = ServerOrder(
+            shown.empty() ? where : "(" + where + ") or cr_receipt_id in (" + KeyList(shown) + ")", order.fields);
         TCRListReceiptSearch search(&storage);
+        search.SetAlwaysShown(shown);
         std::vector<TCustomModel*> rows;
         std::vector<int> forward;
         bool end = Read(search, size, rows, [&] { search.ApplyFilter(where, order.fields); });
@@ -201,6 +214,52 @@ TEST_F(CrReceiptSearch, MovesRecordTheirOrderAndDirection)
     search.ApplyFilter("1=1", "Customer_Name_Upper");
     search.NextPageWhere(*search.DisplayModel(4), "CustomerName", "Customer_Name_Upper");
     EXPECT_NE(search.PageClause().find("Customer_Name_Upper = 'NG 100%%'"), std::string::npos) << search.PageClause();
+}
+
+// Receipts the window saved are read by key beside each page: in every
+// order, both ways, the pages hold the filter's receipts and those together,
+// each once and in the server's order of the whole list.
+TEST_F(CrReceiptSearch, AlwaysShownReceiptsJoinThePagesOnceInListOrder)
+{
+    StoreThousand();
+    // Department 6's receipts (odd keys) outside the filter, one of the
+    // filter's own, a repeat and a key no receipt has.
+    const std::vector<int32_t> shown = {7, 333, 999, 500, 1, 4000, 7};
+    for (const CrRsOrder& order : kCrRsOrders)
+        for (int size : {40, 60}) ExpectPagesCoverTheList("cr_dept_id = 5", order, size, shown);
+    // A filter that lists nothing shows those receipts alone.
+    ExpectPagesCoverTheList("1=0", kCrRsOrders[0], 3, shown);
+}
+
+// After a save the window reads the page again from its top row's payment
+// date and the key beside it: the saved receipts beyond that place join it.
+TEST_F(CrReceiptSearch, APageFromASortValueTakesTheShownReceiptsBeyondIt)
+{
+    StoreThousand();
+    const char* fields = "Payment_Date desc, Receipt_Num desc";
+    const std::vector<int32_t> shown = {7, 333, 999, 501};
+    TCRListReceiptSearch search(&storage);
+    search.SetAlwaysShown(shown);
+    search.SetPageSize(20);
+    search.ApplyFilter("cr_dept_id = 5", fields);
+    const QDate day(2025, 6, 8);  // receipt 7's payment date
+    search.NextPageWhereForKey(8, day, fields, "Paymentdate");
+    std::vector<int> keys;
+    for (int i = 0; i < search.PageCount(); ++i) keys.push_back(Key(search.DisplayModel(i)));
+    std::vector<int> expected;
+    const std::string text = Value(
+        "select list(CR_RECEIPT_ID, ',') from (select first 20 CR_RECEIPT_ID from cr_list_receipts where "
+        "(cr_dept_id = 5 or cr_receipt_id in (7, 333, 999, 501)) and (payment_date < '2025-06-08' or "
+        "(payment_date = '2025-06-08' and cr_receipt_id < 8)) order by payment_date desc, receipt_num desc, "
+        "cr_receipt_id desc)");
+    for (size_t at = 0; at < text.size();) {
+        const size_t comma = std::min(text.find(',', at), text.size());
+        expected.push_back(std::stoi(text.substr(at, comma - at)));
+        at = comma + 1;
+    }
+    ASSERT_EQ(expected.size(), 20u);
+    EXPECT_EQ(keys, expected);
+    EXPECT_NE(std::find(keys.begin(), keys.end(), 7), keys.end());
 }
 
 // Coming back to the page after a save asks with the window's one shown

@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "CRMRWQuickSearchFrm.h"
 #include "CRMRWSearchCriteria.h"
 #include "CRMainWindowContext.h"
+#include "CRProcessDepositsStrategies.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRReceiptDetailDistEntries.h"
 #include "CRReceiptDetails.h"
@@ -631,6 +633,143 @@ TEST_F(CrReceiptsWindow, ACollisionThatNeverClearsStopsAfterFiveAttemptsAndARetr
                          key));
     EXPECT_EQ("1", Count("CR_RECEIPT_BANKS where CR_RECEIPT_ID = " + key));
     EXPECT_EQ("107.5000", StoredDistTotal(id));
+}
+
+// Posting by receipt: a save that another workstation's receipt number
+// pushes to the next number posts its ledger transaction under that number,
+// and an edit whose reversing number was taken meanwhile references the
+// void's ledger transaction by the reversing receipt's new number.
+TEST_F(CrReceiptsWindow, UnderPostingByReceiptTheLedgerCarriesTheNumbersARetryTook)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    SetOptions("r", true);
+    TCrConsolidationFactory::RegisterLedgerConsolidations();
+    struct Unregister {
+        ~Unregister() { TCrConsolidationFactory::Register(nullptr); }
+    } unregister;
+    Exec(
+        "insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, SUBACCOUNT_CODE, DESCRIPTION) "
+        "values ('100', '000', '10300', '000', 'Clearing')");
+    ASSERT_NO_FATAL_FAILURE(newCashReceipt());
+    const int id = receipt().CrReceiptId();
+    int applies = 0;
+    int taken = 100;
+    storage.OnBeforeApplyUpdates = [this, &applies, &taken](auto&&...) {
+        if (applies++ == 0)
+            Exec(
+                "insert into CR_RECEIPTS (CR_RECEIPT_ID, CR_DEPT_ID, RECEIPT_NUM, CR_RECEIPT_STATUS_CODE_ID, "
+                "CR_PAYMENT_TYPE_ID) values (" +
+                std::to_string(9000 + taken) + ", 5, " + std::to_string(taken) + ", 2, 6)");
+    };
+    ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
+        << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+    EXPECT_EQ(applies, 2);
+    EXPECT_EQ("101", Col("RECEIPT_NUM", id));
+    EXPECT_EQ("1", Count("GL_TRX_TRANSACTIONS"));
+    EXPECT_EQ("P0000101", Value("select trim(REFERENCE) from GL_TRX_TRANSACTIONS"));
+    EXPECT_EQ("0", Count("GL_TRX_TRANSACTIONS where REFERENCE containing 'P0000100' or DESCRIPTION containing "
+                         "'P0000100'"));
+
+    // The edit voids receipt 101 (its reversing receipt numbered 102 at
+    // first) and copies it; another workstation stores 102 before the save.
+    storage.OnBeforeApplyUpdates = nullptr;
+    form->RefreshList();
+    ASSERT_EQ(column(1).front(), "P0000101");
+    openRow(0);
+    ASSERT_NE(form->ReceiptRules(), nullptr);
+    ASSERT_EQ(receipt().CrReceiptId(), id);
+    presenter.Messages.clear();
+    ASSERT_TRUE(run(&TCRMRWForm::btnEditClick))
+        << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+    ASSERT_TRUE(form->Editing());
+    EXPECT_EQ("1", Count("GL_TRX_TRANSACTIONS")) << "the void waits for the save";
+    const int copyId = receipt().CrReceiptId();
+    applies = 0;
+    taken = 102;
+    storage.OnBeforeApplyUpdates = [this, &applies, &taken](auto&&...) {
+        if (applies++ == 0)
+            Exec(
+                "insert into CR_RECEIPTS (CR_RECEIPT_ID, CR_DEPT_ID, RECEIPT_NUM, CR_RECEIPT_STATUS_CODE_ID, "
+                "CR_PAYMENT_TYPE_ID) values (" +
+                std::to_string(9000 + taken) + ", 5, " + std::to_string(taken) + ", 2, 6)");
+    };
+    ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
+        << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+    storage.OnBeforeApplyUpdates = nullptr;
+    EXPECT_EQ(applies, 2);
+    const std::string reversing = Value("select CR_RECEIPT_ID from CR_RECEIPTS where CR_RECEIPT_ID not in (" +
+                                        std::to_string(id) + ", " + std::to_string(copyId) + ", 9100, 9102)");
+    ASSERT_FALSE(reversing.empty());
+    const std::string reversingNumber =
+        TCrReceiptUtils::ReceiptNumberText(std::stoi(Col("RECEIPT_NUM", std::stoi(reversing))), 5);
+    EXPECT_EQ(reversingNumber, "P0000103");
+    const std::string copyNumber = TCrReceiptUtils::ReceiptNumberText(std::stoi(Col("RECEIPT_NUM", copyId)), 5);
+    EXPECT_EQ(copyNumber, "P0000104");
+    // The receipt's own posting, the void's reversal and the copy's posting,
+    // each under the number its receipt was stored with.
+    EXPECT_EQ("3", Count("GL_TRX_TRANSACTIONS"));
+    EXPECT_EQ("1", Count("GL_TRX_TRANSACTIONS where trim(REFERENCE) = '" + reversingNumber + "'"));
+    EXPECT_EQ("1", Count("GL_TRX_TRANSACTIONS where trim(REFERENCE) = '" + copyNumber + "'"));
+    EXPECT_EQ("0", Count("GL_TRX_TRANSACTIONS where REFERENCE containing 'P0000102' or DESCRIPTION containing "
+                         "'P0000102'"));
+    EXPECT_NE(Col("MEMO", copyId).find("Void Receipt " + reversingNumber), std::string::npos) << Col("MEMO", copyId);
+}
+
+// Receipts saved in the window stay listed whatever the view shows: read by
+// key beside the page, each shows once and in the list's order, also while
+// the clerk pages away and back.
+TEST_F(CrReceiptsWindow, SavedReceiptsStayListedOnceInTheListsOrder)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    // 70 deposited receipts: the deposited view lists them, not a new one.
+    Exec(
+        "execute block as declare i integer = 1; begin while (i <= 70) do begin "
+        "insert into CR_RECEIPTS (CR_RECEIPT_ID, RECEIPT_NUM, PAYMENT_DATE, CR_DEPT_ID, AMOUNT_DUE, "
+        "CASH_AMOUNT_PAID, TOTAL_AMOUNT_PAID, CHANGE_DUE, CUSTOMER_NAME, CUSTOMER_NAME_UPPER, CR_PAYMENT_TYPE_ID, "
+        "CR_RECEIPT_STATUS_CODE_ID, HASBEENRETURNED_YN, MODIFIEDBY) values (:i, :i, "
+        "dateadd(:i / 3 day to date '2026-01-02'), 5, 10, 10, 10, 0, 'Payer ' || :i, 'PAYER ' || :i, 6, " +
+        std::to_string(TCrConvertEnum::ReceiptStatusKey(TCrReceiptStatusEnum::esDeposited)) +
+        ", 'n', 'MARGARET'); i = i + 1; end end");
+    open();
+    form->SwitchView(-4);
+    ASSERT_EQ(column(1).size(), 60u);
+    ASSERT_EQ(column(1).front(), "P0000070");
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+        enterLines();
+        receipt().SetCashAmountPaid(CrMoney("107.50"));
+        ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
+            << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+    }
+    // Latest payment first: the two saved today, then the deposited ones.
+    const auto expectOnce = [&](const std::vector<std::string>& rows) {
+        std::set<std::string> seen(rows.begin(), rows.end());
+        EXPECT_EQ(seen.size(), rows.size()) << ::testing::PrintToString(rows);
+    };
+    std::vector<std::string> first = column(1);
+    ASSERT_GE(first.size(), 2u);
+    EXPECT_EQ(first[0], "P0000101");
+    EXPECT_EQ(first[1], "P0000100");
+    expectOnce(first);
+    form->RefreshList();
+    first = column(1);
+    ASSERT_EQ(first.size(), 60u);
+    EXPECT_EQ(first[0], "P0000101");
+    EXPECT_EQ(first[1], "P0000100");
+    EXPECT_EQ(first[2], "P0000070");
+    expectOnce(first);
+    form->ShowNextPage();
+    std::vector<std::string> all = first;
+    const std::vector<std::string> second = column(1);
+    all.insert(all.end(), second.begin(), second.end());
+    EXPECT_EQ(all.size(), 72u);
+    expectOnce(all);
+    EXPECT_TRUE(form->AtLastPage());
+    form->ShowPriorPage();
+    EXPECT_EQ(column(1), first);
+    form->ShowLastPage();
+    EXPECT_EQ(column(1).back(), "P0000001");
+    expectOnce(column(1));
 }
 
 TEST_F(CrReceiptsWindow, RefreshListWithPendingChangesCommitsNothing)

@@ -256,6 +256,37 @@ TEST_F(ListIndexDepartmentPlans, TheDefaultListWalksTheDepartmentsPartOfItsIndex
     }
 }
 
+// A page before an edge row by payer name walks the department's part of the
+// descending index without reading its ascending twin into a bitmap (the
+// server would, with the department equal and the name bounded).
+TEST_F(ListIndexDepartmentPlans, ThePriorPageByPayerNameReadsNoTwinBitmap)
+{
+    const std::string where = "cr_receipt_status_code_id = 3 and  cr_dept_id = 3";
+    const std::string plans = PlanOfPage([&] {
+        s.FetchCrListReceiptsPriorPage(2503, 61,
+                                       "(" + where + ") and " + Pattern("Customer_Name_Upper", "'PAYER 500'", false),
+                                       "Customer_Name_Upper DESC ");
+    });
+    EXPECT_NE(plans.find("ORDER IX_CR_RECEIPTS_DEPT_NAME_DESC"), std::string::npos) << plans;
+    EXPECT_EQ(plans.find("IX_CR_RECEIPTS_DEPT_NAME)"), std::string::npos) << plans;
+    EXPECT_EQ(plans.find("IX_CR_RECEIPTS_DEPT_NAME,"), std::string::npos) << plans;
+    // The same rows as the server's own plan gives.
+    const TCrListReceipts* page = s.FetchCrListReceiptsPriorPage(
+        2503, 61, "(" + where + ") and " + Pattern("Customer_Name_Upper", "'PAYER 500'", false),
+        "Customer_Name_Upper DESC ");
+    // The page comes in display order, the nearest row to the edge last.
+    std::string keys;
+    for (int i = page->Count(); i-- > 0;)
+        keys += (keys.empty() ? "" : ",") + std::to_string(page->ModelAt(i)->CrReceiptId());
+    const std::string expected =
+        Rows("select list(CR_RECEIPT_ID, ',') from (select first 61 CR_RECEIPT_ID from CR_LIST_RECEIPTS where " +
+             where +
+             " and (CUSTOMER_NAME_UPPER < 'PAYER 500' or (CUSTOMER_NAME_UPPER = 'PAYER 500' and CR_RECEIPT_ID < 2503)) "
+             "order by CUSTOMER_NAME_UPPER desc, CR_RECEIPT_ID desc)")
+            .at(0);
+    EXPECT_EQ(keys, expected);
+}
+
 // Receipts whose payment dates, payer names and receipt numbers repeat many
 // times (more often than a page holds), with gaps in the keys.
 class ListPagingTies : public CrDbTest {

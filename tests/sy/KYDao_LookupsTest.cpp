@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "KYDao_Lookups.h"
 #include "KYDao_Procedures.h"
 #include "KYDao_StorageLookups.h"
 #include "QorExceptions.h"
@@ -180,6 +181,35 @@ TEST(ListViewStatements, AKeysetClauseIsReadInBoundedPartsAnythingElseWhole)
     EXPECT_EQ(wheres(PageKind::Next, clause, "RECEIPT_NUM, CUSTOMER_NAME").size(), 1u);
     EXPECT_EQ(wheres(PageKind::Next, clause, "AMOUNT_DUE").size(), 1u);
     EXPECT_EQ(wheres(PageKind::First, clause, "RECEIPT_NUM").size(), 1u);
+}
+
+// A page statement that walks one index of a twin pair and also reads the
+// other twin into a bitmap gets the server's plan less that bitmap; any other
+// plan is left to the server.
+TEST(ListViewStatements, PlansLoseTheBitmapOfTheTwinOfTheIndexTheyWalk)
+{
+    struct Case {
+        const char* plan;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // The twin alone: the bitmap goes.
+        {"\nPLAN JOIN (CR_LIST_RECEIPTS R ORDER IX_CR_RECEIPTS_DEPT_NAME_DESC INDEX (IX_CR_RECEIPTS_DEPT_NAME), "
+         "CR_LIST_RECEIPTS S INDEX (CR_RECEIPT_STATUS_CODES_PK))",
+         "PLAN JOIN (CR_LIST_RECEIPTS R ORDER IX_CR_RECEIPTS_DEPT_NAME_DESC, CR_LIST_RECEIPTS S INDEX "
+         "(CR_RECEIPT_STATUS_CODES_PK))"},
+        // Beside other bitmaps, and the other way round.
+        {"PLAN (T ORDER IX_A INDEX (IX_B, ix_a_desc, IX_C))", "PLAN (T ORDER IX_A INDEX (IX_B, IX_C))"},
+        // A sub-select's plan comes first; the main select's is the last.
+        {"PLAN (CR_PAYMENT_TYPES INDEX (IX_X))\nPLAN (CR_LIST_RECEIPTS R ORDER IX_N INDEX (IX_N_DESC))",
+         "PLAN (CR_LIST_RECEIPTS R ORDER IX_N)"},
+        // No twin in a bitmap, no walk, or no plan: nothing to write.
+        {"PLAN (T ORDER IX_A INDEX (IX_B))", ""},
+        {"PLAN (T ORDER IX_A_DESC)", ""},
+        {"PLAN SORT (T INDEX (IX_A, IX_A_DESC))", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kydao::PlanWithoutTwinBitmaps(c.plan), c.expected) << c.plan;
 }
 
 TEST(ListViewStatements, APatternWithAStrayDirectiveFails)

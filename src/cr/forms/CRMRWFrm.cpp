@@ -29,6 +29,7 @@
 #include "CrCashDrawer.h"
 #include "IncCombo.h"
 #include "KYDao.h"
+#include "KYDao_gl_ledger.h"
 #include "KYSFiscalYear.h"
 #include "KYSStoredProcDM.h"
 #include "KYSUserRights.h"
@@ -90,6 +91,9 @@ void mrwUpdateStartingEntries()
     if (TKYSStoredProcDataModule* procedures = KYSStoredProcDataModule())
         procedures->ShowStartingEntriesProgress("Updating Starting Entries");
 }
+
+// The width of a ledger transaction's reference and description.
+constexpr size_t kCrMrwLedgerTextWidth = 255;
 
 // Replaces every occurrence of `from` in the text.
 std::string mrwReplaceAll(std::string text, const std::string& from, const std::string& to)
@@ -377,7 +381,8 @@ void TCRMRWForm::ResetFilterText()
     criteria_->ResetToDefaults();
     ShowDepartmentFilter(CrDefaultDepartmentKey());
     // A secondary window's receipt comes from the calling window.
-    ListFilter = secondary_ ? std::string("cr_receipt_id = -1") : criteria_->WhereClause();
+    ListFilter = secondary_ ? std::string("cr_receipt_id = -1") : criteria_->PageWhereClause();
+    showSavedReceipts();
 }
 
 void TCRMRWForm::ShowAsSecondary(std::string_view keyFilter)
@@ -393,8 +398,26 @@ void TCRMRWForm::AddNewKeyToQuery()
     if (!rules) return;
     const int32_t id = rules->Receipt().CrReceiptId();
     criteria_->AddReceiptId(id);
-    ListFilter = criteria_->WhereClause();
-    if (Search()) Search()->AppendCondition("cr_list_receipts.Cr_Receipt_ID = " + std::to_string(id), true);
+    ListFilter = criteria_->PageWhereClause();
+    showSavedReceipts();
+}
+
+void TCRMRWForm::showSavedReceipts()
+{
+    // The receipts saved in this window stay listed whatever the criteria
+    // say; the search reads them by key beside each page, so that the page
+    // itself stays a bounded walk of the list's index.
+    if (auto* search = dynamic_cast<TCRListReceiptSearch*>(Search()))
+        search->SetAlwaysShown(criteria_->AlwaysShownKeys());
+}
+
+int32_t TCRMRWForm::keyBefore(int32_t key) const
+{
+    // The page read again from the top row continues beyond this key: in a
+    // descending order (the key sorts descending too) that is the key above.
+    const std::string fields = qor::UpperAscii(qor::Trimmed(SortFields));
+    const bool descending = fields.size() >= 5 && fields.compare(fields.size() - 5, 5, " DESC") == 0;
+    return descending ? key + 1 : key - 1;
 }
 
 void TCRMRWForm::RememberTopItemKey(QTreeWidgetItem* item)
@@ -404,7 +427,7 @@ void TCRMRWForm::RememberTopItemKey(QTreeWidgetItem* item)
     if (RollupMode() != 2) {
         const auto* row = dynamic_cast<const TCRListReceipt*>(item ? ModelOfItem(item) : nullptr);
         if (!row) return;
-        TopKeyValue = row->CrReceiptId() - 1;
+        TopKeyValue = keyBefore(row->CrReceiptId());
         if (property == "PAYMENTDATE")
             TopSortValue = qor::DateTime(row->PaymentDate()).toQDate();
         else if (property == "RECEIPTNBRSTR")
@@ -421,7 +444,7 @@ void TCRMRWForm::RememberTopItemKey(QTreeWidgetItem* item)
     const TCRReceiptBusinessRules* rules = ReceiptRules();
     if (!rules) return;
     const TCRReceipt& receipt = rules->Receipt();
-    TopKeyValue = receipt.CrReceiptId() - 1;
+    TopKeyValue = keyBefore(receipt.CrReceiptId());
     if (property == "PAYMENTDATE")
         TopSortValue = qor::DateTime(receipt.PaymentDate()).toQDate();
     else if (property == "RECEIPTNBRSTR")
@@ -465,7 +488,8 @@ void TCRMRWForm::RefreshList()
     // save or void must go through its own checks or be cancelled.
     THourglassScope hourglass;
     PushCriteriaToList();
-    ApplyListFilter(criteria_->WhereClause());
+    showSavedReceipts();
+    ApplyListFilter(criteria_->PageWhereClause());
     if (ViewService()) ViewService()->GoFirst();
     ShowCurrent();
 }
@@ -724,6 +748,17 @@ void TCRMRWForm::renumberReversing()
     if (old) old->SetMemo(mrwReplaceAll(old->Memo(), before, after));
     TCRReceipt& copy = rules->Receipt();
     copy.SetMemo(mrwReplaceAll(copy.Memo(), "Void Receipt " + before, "Void Receipt " + after));
+    // Posting by receipt: the void's ledger transaction, built when the edit
+    // began, is referenced by the reversing receipt's number.
+    TGlTrxTransactions& transactions = KYDao::SuiteStorage().GlTrxTransactionsWorking();
+    for (const int32_t syncKey : voidLedgerRows_) {
+        auto* transaction = dynamic_cast<TCustomGlTrxTransaction*>(transactions.FindBySyncKey(syncKey));
+        if (!transaction) continue;
+        if (qor::Trimmed(transaction->Reference()) == before) transaction->SetReference(after);
+        const std::string description = mrwReplaceAll(transaction->Description(), before, after);
+        if (description != transaction->Description())
+            transaction->SetDescription(description.substr(0, kCrMrwLedgerTextWidth));
+    }
 }
 
 void TCRMRWForm::AfterApply()
@@ -818,6 +853,7 @@ void TCRMRWForm::actCancelExecute()
     TCRBusinessRollupForm::actCancelExecute();
     editing_ = false;
     reversingId_ = editedId_ = 0;
+    voidLedgerRows_.clear();
     SetRulesMode(0);
     UpdateControlStates(false);
     ui_->cbDeptFilter->AssignText(deptText);
@@ -858,7 +894,12 @@ void TCRMRWForm::btnEditClick()
     const std::string user = KYDao::SuiteStorage().ConnectedUser();
 
     std::string reversing;
+    TGlTrxTransactions& transactions = KYDao::SuiteStorage().GlTrxTransactionsWorking();
+    const int ledgerFrom = transactions.Count();
     old.VoidUndeposited(reversing);
+    voidLedgerRows_.clear();
+    for (int i = ledgerFrom; i < transactions.Count(); ++i)
+        voidLedgerRows_.push_back(transactions.ModelAt(i)->SyncKeyID());
     if (!reversing.empty())
         old.SetMemo(memo + (memo.empty() ? "" : kCrMrwLineBreak) + kCrReceiptVoidedBy + reversing + kCrMrwLineBreak +
                     kCrVoidedBy + user);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CRBusinessRollupFrm.h"
 #include "CRMRWSearchHandlerInterface.h"
@@ -162,6 +163,10 @@ private:
     // A retried apply of an edit: the reversing receipt takes the next free
     // number and the memos naming it follow.
     void renumberReversing();
+    // The window's saved receipts handed to the list search.
+    void showSavedReceipts();
+    // The key just before `key` in the list's order.
+    int32_t keyBefore(int32_t key) const;
 
     std::unique_ptr<Ui::CRMRWForm> ui_;
     std::unique_ptr<TCRMRWSearchCriteria> criteria_;
@@ -171,6 +176,8 @@ private:
     // The receipt an edit voided and its reversing receipt (0: no edit).
     int32_t editedId_ = 0;
     int32_t reversingId_ = 0;
+    // Sync keys of the ledger transactions the edit's void built.
+    std::vector<int32_t> voidLedgerRows_;
 };
 
 void RegisterCrReceiptsWindowForms();

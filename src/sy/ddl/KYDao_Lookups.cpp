@@ -1,11 +1,15 @@
 #include "KYDao_Lookups.h"
 
+#include <algorithm>
 #include <optional>
+#include <regex>
+#include <set>
 #include <utility>
 
 #include "KYDao_DomainValidates.h"
 #include "KYDao_Utilities.h"
 #include "QorExceptions.h"
+#include "QorText.h"
 #include "StringList.h"
 
 namespace kydao {
@@ -258,6 +262,59 @@ std::vector<std::vector<std::string>> TListViewEnumerator::PageStatements(const 
     return statements;
 }
 
+std::string PlanWithoutTwinBitmaps(std::string_view plan)
+{
+    // The main statement's plan is the last one the server gives (those of
+    // sub-selects come first).
+    std::string mainPlan;
+    size_t start = 0;
+    while (start < plan.size()) {
+        size_t end = plan.find('\n', start);
+        if (end == std::string_view::npos) end = plan.size();
+        const std::string line = qor::Trimmed(plan.substr(start, end - start));
+        if (line.rfind("PLAN", 0) == 0) mainPlan = line;
+        start = end + 1;
+    }
+    if (mainPlan.empty()) return {};
+    static const std::regex order(R"(ORDER\s+([A-Za-z0-9_$]+))");
+    std::set<std::string> twins;
+    for (auto it = std::sregex_iterator(mainPlan.begin(), mainPlan.end(), order); it != std::sregex_iterator(); ++it) {
+        const std::string name = (*it)[1].str();
+        const std::string upper = qor::UpperAscii(name);
+        if (upper.size() > 5 && upper.compare(upper.size() - 5, 5, "_DESC") == 0)
+            twins.insert(upper.substr(0, upper.size() - 5));
+        else
+            twins.insert(upper + "_DESC");
+    }
+    if (twins.empty()) return {};
+    static const std::regex bitmap(R"(\s*INDEX\s*\(([^()]*)\))");
+    std::string out;
+    bool dropped = false;
+    auto from = mainPlan.cbegin();
+    for (auto it = std::sregex_iterator(mainPlan.begin(), mainPlan.end(), bitmap); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        out.append(from, m[0].first);
+        from = m[0].second;
+        std::string kept;
+        const std::string list = m[1].str();
+        size_t at = 0;
+        for (;;) {
+            const size_t comma = list.find(',', at);
+            const std::string name =
+                qor::Trimmed(std::string_view(list).substr(at, comma == std::string::npos ? list.npos : comma - at));
+            if (twins.count(qor::UpperAscii(name)))
+                dropped = true;
+            else if (!name.empty())
+                kept += (kept.empty() ? "" : ", ") + name;
+            if (comma == std::string::npos) break;
+            at = comma + 1;
+        }
+        if (!kept.empty()) out += " INDEX (" + kept + ")";
+    }
+    out.append(from, mainPlan.cend());
+    return dropped ? out : std::string();
+}
+
 std::vector<std::string> TListViewEnumerator::AllLines(const TableInfo& view)
 {
     return {"select *", std::string("  from ") + view.name};
@@ -324,6 +381,7 @@ void TListViewEnumerator::OpenCurrent()
         if (!query_) {
             query_ = storage_->CreateQuery();
             query_->prepare(SqlText());
+            if (statements_.size() > 1) dropTwinBitmaps();
         }
         query_->open();
         if (fieldOf_.empty()) {
@@ -338,6 +396,33 @@ void TListViewEnumerator::OpenCurrent()
         Close();
         throw;
     }
+}
+
+void TListViewEnumerator::dropTwinBitmaps()
+{
+    std::string plan;
+    try {
+        plan = PlanWithoutTwinBitmaps(query_->plan());
+    } catch (const std::exception&) {
+        return;
+    }
+    if (plan.empty()) return;
+    std::vector<std::string> lines = lines_;
+    auto orderLine = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return qor::TrimmedView(line).rfind("order by", 0) == 0;
+    });
+    lines.insert(orderLine, "        " + plan);
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
+    std::unique_ptr<TQorIbxQuery> planned = storage_->CreateQuery();
+    try {
+        planned->prepare(text);
+    } catch (const std::exception&) {
+        // The server refused the written plan: its own plan stands.
+        return;
+    }
+    query_ = std::move(planned);
+    lines_ = std::move(lines);
 }
 
 bool TListViewEnumerator::OpenNextStatement()

@@ -100,6 +100,10 @@ public:
 private:
     void Close();
     void OpenCurrent();
+    // A split page statement whose plan walks one index of a twin pair and
+    // also reads the other twin into a bitmap is prepared again with the
+    // server's plan less that bitmap.
+    void dropTwinBitmaps();
     bool OpenNextStatement();
 
     KYDao::TStorage* storage_;
@@ -111,6 +115,13 @@ private:
     std::unique_ptr<TQorIbxQuery> query_;
     std::vector<unsigned> fieldOf_;
 };
+
+// The server's plan of a statement (its last PLAN: the main select's) less
+// every bitmap of an index whose twin the plan walks in order: a list index
+// and its descending twin (name + "_DESC") cover the same columns, so the
+// bitmap reads the whole range of the walk again before the first row.
+// Empty when the plan reads no such bitmap.
+std::string PlanWithoutTwinBitmaps(std::string_view plan);
 
 // A new collection of the view's typed list and class slot in the current
 // heap, filled by the reader that `open` makes.
