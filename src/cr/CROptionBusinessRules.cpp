@@ -1,6 +1,7 @@
 #include "CROptionBusinessRules.h"
 
 #include "CRPublishedProps.h"
+#include "CrApOptionsReadOnce.h"
 
 #include "KYDao.h"
 #include "KYDao_StorageLookups.h"
@@ -290,12 +291,40 @@ TCROption* CurrentCrOption()
     return CrOptionRow();
 }
 
+namespace {
+
+// Open read-once scopes, and whether one of them found no payables options.
+// The program reads options on the GUI thread only.
+int crApOptionsScopes = 0;
+bool crApOptionsNone = false;
+
+}  // namespace
+
+TCrApOptionsReadOnce::TCrApOptionsReadOnce()
+{
+    ++crApOptionsScopes;
+}
+
+TCrApOptionsReadOnce::~TCrApOptionsReadOnce()
+{
+    if (--crApOptionsScopes == 0) crApOptionsNone = false;
+}
+
+bool TCrApOptionsReadOnce::NoneFound()
+{
+    return crApOptionsScopes > 0 && crApOptionsNone;
+}
+
 TCustomApOption* CurrentApOption()
 {
     KYDao::TStorage* storage = KysOpenStorage();
     if (!storage) return nullptr;
     TApOptions& working = storage->ApOptionsWorking();
-    if (working.Count() == 0) storage->LoadAllApOptions();
+    if (working.Count() == 0) {
+        if (TCrApOptionsReadOnce::NoneFound()) return nullptr;
+        storage->LoadAllApOptions();
+        if (working.Count() == 0 && crApOptionsScopes > 0) crApOptionsNone = true;
+    }
     return working.Count() > 0 ? working.ModelAt(0) : nullptr;
 }
 

@@ -9,6 +9,8 @@
 #include "CROptionBusinessRules.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRReceiptDetails.h"
+#include "CRReceiptDetailsPrefetch.h"
+#include "CrApOptionsReadOnce.h"
 #include "FbError.h"
 #include "KYDao.h"
 #include "KYDao_DomainValidates.h"
@@ -214,6 +216,14 @@ void TCRProcessDeposits::BuildDepositsAndPostings()
         asRead_.emplace_back(receipt->CrReceiptId(),
                              ReadState{receipt->CrReceiptStatusCodeId(), receipt->HasbeenreturnedYn()});
     }
+
+    // The receipts' lines and distributions in a few statements, and the
+    // payables options (read for every bank total) at most once.
+    std::vector<int32_t> ids;
+    ids.reserve(asRead_.size());
+    for (const auto& [id, state] : asRead_) ids.push_back(id);
+    const TCrReceiptDetailPrefetch lines(ids);
+    const TCrApOptionsReadOnce apOptions;
 
     if (!Department) ChooseRunDepartment();
     // A run without a date is dated today: its deposits, ledger transactions

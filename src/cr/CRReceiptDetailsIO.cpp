@@ -1,6 +1,8 @@
 #include "CRReceiptDetailsIO.h"
 
+#include <algorithm>
 #include <climits>
+#include <string>
 #include <vector>
 
 #include "BBBanks.h"
@@ -8,6 +10,7 @@
 #include "CRReceiptBusinessRules.h"
 #include "CRReceiptDetailDistEntries.h"
 #include "CRReceiptDetails.h"
+#include "CRReceiptDetailsPrefetch.h"
 #include "CRTransactionCodeUtils.h"
 #include "CRTransactionCodes.h"
 #include "KYDao.h"
@@ -236,6 +239,150 @@ std::unique_ptr<TCrReceiptDetailWriter> TCrReceiptDetailWriterFactory::CreateWri
 
 // --- Readers ------------------------------------------------------------------------------
 
+namespace {
+
+// One stored line with its distribution rows, as the lines hold it.
+void receiptReaderAddLine(TCrReceiptDetailEntries& lines, const TCRReceiptDetail& row,
+                          const std::vector<const TCustomCrReceiptDetailDist*>& dists)
+{
+    TCrReceiptDetailEntry& line = *lines.AddLine();
+    line.RefreshEnabled = false;
+    struct RefreshAgain {
+        TCrReceiptDetailEntry& line;
+        ~RefreshAgain() { line.RefreshEnabled = true; }
+    } refreshAgain{line};
+    line.Crreceiptdetailid = row.CrReceiptDetailId();
+    line.CrReceiptID = row.CrReceiptId();
+    line.Crtransactioncodeid = row.CrTransactionCodeId();
+    line.SetTransactionCode(row.TransactionCode());
+    line.Description = row.Description();
+    line.Memo = row.Memo();
+    line.SetAmount(row.Amount());
+    line.SetQuantity(row.Quantity());
+    TCrReceiptDetailDistEntries& entries = line.CrReceiptDetailDistEntries();
+    for (const TCustomCrReceiptDetailDist* dist : dists) {
+        const TCustomCrReceiptDetailDist& d = *dist;
+        TCrReceiptDetailDistEntry& e = *entries.AddEntry();
+        e.CrreceiptdetailDistid = d.CrReceiptDetailDistId();
+        e.Crreceiptdetailid = d.CrReceiptDetailId();
+        e.CrSummaryID = d.CrSummaryId();
+        e.CrReportingCatid = d.CrReportingCatId();
+        e.DebitFund = d.DebitFund();
+        e.DebitActivity = d.DebitActivity();
+        e.DebitAccount = d.DebitAccount();
+        e.DebitSubAccount = d.DebitSubaccount();
+        e.CreditFund = d.CreditFund();
+        e.CreditActivity = d.CreditActivity();
+        e.CreditAccount = d.CreditAccount();
+        e.CreditSubAccount = d.CreditSubaccount();
+        e.Quantity = d.Quantity();
+        e.AmtPct = d.AmtPct();
+        e.Amount = d.Amount();
+        e.PerReceiptDepositDebitFund = d.PerRcptDepDebitFund();
+        e.PerReceiptDepositDebitActivity = d.PerRcptDepDebitActivity();
+        e.PerReceiptDepositDebitAccount = d.PerRcptDepDebitAccount();
+        e.PerReceiptDepositDebitSubAccount = d.PerRcptDepDebitSubaccount();
+        e.PerReceiptDepositCreditFund = d.PerRcptDepCreditFund();
+        e.PerReceiptDepositCreditActivity = d.PerRcptDepCreditActivity();
+        e.PerReceiptDepositCreditAccount = d.PerRcptDepCreditAccount();
+        e.PerReceiptDepositCreditSubAccount = d.PerRcptDepCreditSubaccount();
+    }
+}
+
+// The lines of a receipt whose rows a prefetch read.
+class TCrReceiptDetailReaderPrefetched : public TCrReceiptDetailReader {
+public:
+    explicit TCrReceiptDetailReaderPrefetched(const TCrReceiptDetailPrefetch& rows) : rows_(rows) {}
+    void Execute(TCRReceipt& receipt) override
+    {
+        TCrReceiptDetailEntries& lines = receipt.ReplaceDetails(std::make_unique<TCrReceiptDetailEntries>(&receipt));
+        for (const TCRReceiptDetail* row : rows_.DetailsOf(receipt.CrReceiptId()))
+            receiptReaderAddLine(lines, *row, rows_.DistributionsOf(row->CrReceiptDetailId()));
+        receipt.DataLoaded();
+    }
+
+private:
+    const TCrReceiptDetailPrefetch& rows_;
+};
+
+// Keys per IN list: well below the server's limit of 1,500 items.
+constexpr size_t kReceiptPrefetchChunk = 500;
+
+// "IN (...)" lists of at most the chunk's number of keys.
+std::vector<std::string> receiptPrefetchKeyLists(const std::vector<int32_t>& keys)
+{
+    std::vector<std::string> lists;
+    for (size_t from = 0; from < keys.size(); from += kReceiptPrefetchChunk) {
+        std::string list;
+        const size_t to = std::min(keys.size(), from + kReceiptPrefetchChunk);
+        for (size_t i = from; i < to; ++i) {
+            if (!list.empty()) list += ", ";
+            list += kydao::integerLiteral(keys[i]);
+        }
+        lists.push_back(list);
+    }
+    return lists;
+}
+
+TCrReceiptDetailPrefetch* currentReceiptPrefetch = nullptr;
+
+const std::vector<TCRReceiptDetail*> kNoReceiptDetails;
+const std::vector<const TCustomCrReceiptDetailDist*> kNoReceiptDists;
+
+}  // namespace
+
+TCrReceiptDetailPrefetch::TCrReceiptDetailPrefetch(const std::vector<int32_t>& receiptIds)
+{
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    std::vector<int32_t> receipts;
+    receipts.reserve(receiptIds.size());
+    for (const int32_t id : receiptIds)
+        if (details_.try_emplace(id).second) receipts.push_back(id);
+    std::vector<int32_t> detailIds;
+    for (const std::string& list : receiptPrefetchKeyLists(receipts)) {
+        TCrReceiptDetails* rows = storage.FetchCrReceiptDetailsFirstPage(INT32_MAX, "Cr_Receipt_ID in (" + list + ")",
+                                                                         CrSortedKeyOrder("CR_RECEIPT_DETAIL_ID"));
+        for (int i = 0; i < rows->Count(); ++i) {
+            auto* row = dynamic_cast<TCRReceiptDetail*>(rows->ModelAt(i));
+            if (!row) continue;
+            details_[row->CrReceiptId()].push_back(row);
+            detailIds.push_back(row->CrReceiptDetailId());
+        }
+    }
+    for (const std::string& list : receiptPrefetchKeyLists(detailIds)) {
+        TCrReceiptDetailDists* rows = storage.FetchCrReceiptDetailDistsFirstPage(
+            INT32_MAX, "CR_RECEIPT_DETAIL_ID in (" + list + ")", CrSortedKeyOrder("CR_RECEIPT_DETAIL_DIST_ID"));
+        for (int i = 0; i < rows->Count(); ++i) {
+            const TCustomCrReceiptDetailDist* row = rows->ModelAt(i);
+            dists_[row->CrReceiptDetailId()].push_back(row);
+        }
+    }
+    previous_ = currentReceiptPrefetch;
+    currentReceiptPrefetch = this;
+}
+
+TCrReceiptDetailPrefetch::~TCrReceiptDetailPrefetch()
+{
+    if (currentReceiptPrefetch == this) currentReceiptPrefetch = previous_;
+}
+
+TCrReceiptDetailPrefetch* TCrReceiptDetailPrefetch::Current()
+{
+    return currentReceiptPrefetch;
+}
+
+const std::vector<TCRReceiptDetail*>& TCrReceiptDetailPrefetch::DetailsOf(int32_t receiptId) const
+{
+    const auto found = details_.find(receiptId);
+    return found == details_.end() ? kNoReceiptDetails : found->second;
+}
+
+const std::vector<const TCustomCrReceiptDetailDist*>& TCrReceiptDetailPrefetch::DistributionsOf(int32_t detailId) const
+{
+    const auto found = dists_.find(detailId);
+    return found == dists_.end() ? kNoReceiptDists : found->second;
+}
+
 void TCrReceiptDetailReaderCash::Execute(TCRReceipt& receipt)
 {
     TCrReceiptDetailEntries& lines = receipt.ReplaceDetails(std::make_unique<TCrReceiptDetailEntries>(&receipt));
@@ -245,49 +392,11 @@ void TCrReceiptDetailReaderCash::Execute(TCRReceipt& receipt)
     for (int i = 0; i < rows->Count(); ++i) {
         auto* row = dynamic_cast<TCRReceiptDetail*>(rows->ModelAt(i));
         if (!row) continue;
-        TCrReceiptDetailEntry& line = *lines.AddLine();
-        line.RefreshEnabled = false;
-        struct RefreshAgain {
-            TCrReceiptDetailEntry& line;
-            ~RefreshAgain() { line.RefreshEnabled = true; }
-        } refreshAgain{line};
-        line.Crreceiptdetailid = row->CrReceiptDetailId();
-        line.CrReceiptID = row->CrReceiptId();
-        line.Crtransactioncodeid = row->CrTransactionCodeId();
-        line.SetTransactionCode(row->TransactionCode());
-        line.Description = row->Description();
-        line.Memo = row->Memo();
-        line.SetAmount(row->Amount());
-        line.SetQuantity(row->Quantity());
-        TCrReceiptDetailDists& dists = row->CRReceiptDetailDists();
-        TCrReceiptDetailDistEntries& entries = line.CrReceiptDetailDistEntries();
-        for (int j = 0; j < dists.Count(); ++j) {
-            const TCustomCrReceiptDetailDist& d = *dists.ModelAt(j);
-            TCrReceiptDetailDistEntry& e = *entries.AddEntry();
-            e.CrreceiptdetailDistid = d.CrReceiptDetailDistId();
-            e.Crreceiptdetailid = d.CrReceiptDetailId();
-            e.CrSummaryID = d.CrSummaryId();
-            e.CrReportingCatid = d.CrReportingCatId();
-            e.DebitFund = d.DebitFund();
-            e.DebitActivity = d.DebitActivity();
-            e.DebitAccount = d.DebitAccount();
-            e.DebitSubAccount = d.DebitSubaccount();
-            e.CreditFund = d.CreditFund();
-            e.CreditActivity = d.CreditActivity();
-            e.CreditAccount = d.CreditAccount();
-            e.CreditSubAccount = d.CreditSubaccount();
-            e.Quantity = d.Quantity();
-            e.AmtPct = d.AmtPct();
-            e.Amount = d.Amount();
-            e.PerReceiptDepositDebitFund = d.PerRcptDepDebitFund();
-            e.PerReceiptDepositDebitActivity = d.PerRcptDepDebitActivity();
-            e.PerReceiptDepositDebitAccount = d.PerRcptDepDebitAccount();
-            e.PerReceiptDepositDebitSubAccount = d.PerRcptDepDebitSubaccount();
-            e.PerReceiptDepositCreditFund = d.PerRcptDepCreditFund();
-            e.PerReceiptDepositCreditActivity = d.PerRcptDepCreditActivity();
-            e.PerReceiptDepositCreditAccount = d.PerRcptDepCreditAccount();
-            e.PerReceiptDepositCreditSubAccount = d.PerRcptDepCreditSubaccount();
-        }
+        TCrReceiptDetailDists& stored = row->CRReceiptDetailDists();
+        std::vector<const TCustomCrReceiptDetailDist*> dists;
+        dists.reserve(static_cast<size_t>(stored.Count()));
+        for (int j = 0; j < stored.Count(); ++j) dists.push_back(stored.ModelAt(j));
+        receiptReaderAddLine(lines, *row, dists);
     }
     receipt.DataLoaded();
 }
@@ -295,5 +404,8 @@ void TCrReceiptDetailReaderCash::Execute(TCRReceipt& receipt)
 std::unique_ptr<TCrReceiptDetailReader> TCrReceiptDetailReaderFactory::CreateReader(const TCRReceipt* receipt)
 {
     if (!receipt) return nullptr;
+    if (const TCrReceiptDetailPrefetch* rows = TCrReceiptDetailPrefetch::Current())
+        if (receipt->CrReceiptId() > 0 && rows->Holds(receipt->CrReceiptId()))
+            return std::make_unique<TCrReceiptDetailReaderPrefetched>(*rows);
     return std::make_unique<TCrReceiptDetailReaderCash>();
 }

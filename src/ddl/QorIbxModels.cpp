@@ -1,5 +1,6 @@
 #include "QorIbxModels.h"
 
+#include <QAbstractEventDispatcher>
 #include <QThread>
 #include <algorithm>
 #include <exception>
@@ -266,6 +267,11 @@ void TQorIbxModelsStorage::ConnectionActivity(const fb::TraceEvent& event)
 
 void TQorIbxModelsStorage::RestartIdleTimers()
 {
+    // A timer runs only in its own thread's event loop: without one (a
+    // command-line tool, a thread with no loop) or from another thread the
+    // idle timers are neither started nor stopped.
+    const QThread* owner = databaseIdle_.thread();
+    if (QThread::currentThread() != owner || !QAbstractEventDispatcher::instance(const_cast<QThread*>(owner))) return;
     if (databaseIdleMs_ > 0 && database_->isConnected())
         databaseIdle_.start(databaseIdleMs_);
     else

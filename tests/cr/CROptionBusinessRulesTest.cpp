@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "CrApOptionsReadOnce.h"
+
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "KYDao.h"
+#include "QorText.h"
 #include "RecordingScreen.h"
 #include "SchemaTestDb.h"
 
@@ -223,6 +228,36 @@ TEST_F(CrOptionRules, SharedCheckingFollowsAPayablesRow)
     EXPECT_TRUE(row.IsPropertyLocked("SharedCheckingAccntsNoBool"));
     row.SetSharedCheckingAcctsBool(false);
     EXPECT_TRUE(row.SharedCheckingAccntsYesBool());
+}
+
+TEST_F(CrOptionRules, AnEmptyPayablesTableIsReadOnceWithinARunAndAfreshOutsideIt)
+{
+    // Statements that touch the payables options.
+    int reads = 0;
+    storage.OnSqlTrace = [&reads](const fb::TraceEvent& e) {
+        if (e.kind != fb::TraceKind::Fetch && qor::UpperAscii(e.text).find("AP_OPTIONS") != std::string::npos) ++reads;
+    };
+    EXPECT_EQ(CurrentApOption(), nullptr);
+    const int once = reads;
+    ASSERT_GT(once, 0);
+    EXPECT_EQ(CurrentApOption(), nullptr);
+    EXPECT_EQ(reads, 2 * once);  // no scope: every call asks the database
+    {
+        TCrApOptionsReadOnce run;
+        const TCrApOptionsReadOnce nested;
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(CurrentApOption(), nullptr);
+        EXPECT_EQ(reads, 3 * once);
+        EXPECT_TRUE(TCrApOptionsReadOnce::NoneFound());
+        // Stored meanwhile: the run keeps its answer to its end.
+        db.execute("insert into AP_OPTIONS (SHARED_BY_MULTIPLE_FUNDS) values ('Y')");
+        EXPECT_EQ(CurrentApOption(), nullptr);
+    }
+    EXPECT_FALSE(TCrApOptionsReadOnce::NoneFound());
+    // Every later caller sees the stored row.
+    TCustomApOption* payables = CurrentApOption();
+    storage.OnSqlTrace = nullptr;
+    ASSERT_NE(payables, nullptr);
+    EXPECT_EQ(payables->SharedByMultipleFunds(), "Y");
 }
 
 TEST_F(CrOptionRules, TransmittalsSwitchedOffResetEveryDepartmentInTheSameApply)

@@ -6,7 +6,9 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FbError.h"
@@ -363,6 +365,63 @@ TEST_F(IbxModelsStorageTest, DestroyingTheStorageNeitherCommitsNorLogs)
     pointAtDatabase(check);
     check.Open();
     EXPECT_EQ(committedRows(check), 0);
+}
+
+// Qt's warnings while the guard lives.
+class QtWarningsRecorder {
+public:
+    QtWarningsRecorder() { previous_ = qInstallMessageHandler(&QtWarningsRecorder::record); }
+    ~QtWarningsRecorder() { qInstallMessageHandler(previous_); }
+    static std::vector<std::string> Taken()
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        return messages();
+    }
+
+private:
+    static std::mutex& mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static std::vector<std::string>& messages()
+    {
+        static std::vector<std::string> m;
+        return m;
+    }
+    static void record(QtMsgType, const QMessageLogContext&, const QString& text)
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        messages().push_back(text.toStdString());
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
+TEST_F(IbxModelsStorageTest, AStorageOnAThreadWithoutAnEventLoopStartsNoIdleTimers)
+{
+    QtWarningsRecorder recorder;
+    int rows = -1;
+    bool idleActive = true;
+    // A worker thread with no event loop, as a command-line tool's: every
+    // statement would otherwise try to start the idle timers and warn.
+    std::thread worker([&] {
+        TQorIbxModelsStorage storage;
+        pointAtDatabase(storage);
+        storage.SetTransactionIdleTimer(50);
+        storage.SetDatabaseIdleTimer(1000);
+        storage.Open();
+        auto insert = storage.CreateQuery();
+        insert->prepare("insert into T (ID, NAME) values (1, 'worker')");
+        for (int i = 0; i < 20; ++i) insert->execute();
+        storage.Transaction().commit();
+        rows = committedRows(storage);
+        idleActive = storage.TransactionIdleTimer() == 50 && storage.DatabaseIdleTimer() == 1000;
+    });
+    worker.join();
+    EXPECT_EQ(rows, 20);
+    EXPECT_TRUE(idleActive);
+    for (const std::string& message : QtWarningsRecorder::Taken())
+        EXPECT_EQ(message.find("Timer"), std::string::npos) << message;
 }
 
 TEST_F(IbxModelsStorageTest, TraceNeverCarriesAPassword)

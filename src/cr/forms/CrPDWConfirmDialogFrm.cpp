@@ -109,8 +109,11 @@ QPushButton* TCrPDWConfirmDialogForm::btnCancel() const
 void TCrPDWConfirmDialogForm::TakeCriteria(const TCRMRWSearchCriteria& criteria)
 {
     criteria_->CopyCriteria(criteria);
-    // The window checked the selection before it opened this dialog.
+    // The window checked the selection before it opened this dialog. The run
+    // reads it now, so that it deposits the receipts the clerk confirms: one
+    // another workstation deposits or changes meanwhile refuses the run.
     processor_ = std::make_unique<TCRProcessDeposits>(*criteria_);
+    processor_->SelectedReceipts();
     // The run stays on this thread: the gauge is painted as it goes.
     processor_->OnProgress = [this](TCRProcessDeposits&, float percent) {
         ui_->Gauge->setValue(static_cast<int>(percent));

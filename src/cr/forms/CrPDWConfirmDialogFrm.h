@@ -42,9 +42,9 @@ public:
     explicit TCrPDWConfirmDialogForm(QWidget* parent = nullptr);
     ~TCrPDWConfirmDialogForm() override;
 
-    // Copies the criteria, makes the dialog's run over the copy and checks
-    // its selection, loads the bank totals and the transaction total, and
-    // names a transmittal for a sending department.
+    // Copies the criteria, makes the dialog's run over the copy and reads
+    // its selection (the window checked it), loads the bank totals and the
+    // transaction total, and names a transmittal for a sending department.
     void TakeCriteria(const TCRMRWSearchCriteria& criteria);
     // Closes the dialog with OK after a run; a failed run closes it with
     // mrAbort and raises again.

@@ -41,6 +41,7 @@ extern char** environ;
 #include "KYDao.h"
 #include "KYSStoredProcDM.h"
 #include "QorConversions.h"
+#include "QorText.h"
 #include "VelnorIniFiles.h"
 
 namespace {
@@ -221,6 +222,29 @@ TEST_F(CrProcessDepositsDb, ThreeReceiptsMakeTwoDepositsWithFourDetailsInOneAppl
     EXPECT_EQ(0, again->SelectedReceipts().ReceiptCount());
     again->ProcessAll();
     EXPECT_EQ("2", Value("select count(*) from CR_DEPOSITS where CR_DEPOSIT_ID <> 900"));
+}
+
+TEST_F(CrProcessDepositsDb, TheRunReadsTheLinesOfItsReceiptsInAFewStatements)
+{
+    for (int i = 0; i < 12; ++i) Stored({{"NONE", "10.00"}, {"WAGE", "2.50"}});
+    auto run = Processor("d");
+    run->CheckSelection();
+    // Statements that read receipt lines or their distributions.
+    int lineReads = 0;
+    storage.OnSqlTrace = [&lineReads](const fb::TraceEvent& e) {
+        if (e.kind == fb::TraceKind::Prepare &&
+            qor::UpperAscii(e.text).find("FROM CR_RECEIPT_DETAIL") != std::string::npos)
+            ++lineReads;
+    };
+    run->ProcessAll();
+    storage.OnSqlTrace = nullptr;
+    EXPECT_LE(lineReads, 2);
+    // Each receipt's lines were read whole: both deposits hold every receipt.
+    EXPECT_EQ("GEN 120.0000 d y 2025-12-12 | PAY 30.0000 d y 2025-12-12", Deposits());
+    EXPECT_EQ("24", Count("CR_DEPOSIT_DETAILS"));
+    EXPECT_EQ("0", Value("select count(*) from (select TRANSACTION_CYCLE_NBR, FUND_CODE from GL_TRX_ENTRIES group "
+                         "by TRANSACTION_CYCLE_NBR, FUND_CODE having sum(AMOUNT) <> 0)"));
+    EXPECT_EQ("12", Count("GL_TRX_TRANSACTIONS"));
 }
 
 TEST_F(CrProcessDepositsDb, PaymentMethodChoosesTheDepositStatusAndASendingDepartmentTransmits)
@@ -447,6 +471,53 @@ TEST_F(CrProcessDepositsDb, TransactionOutOfBalanceCancelsTheRunEvenWhenTheHandl
         }
         ExpectNothingPending();
         ExpectNothingWritten();
+    }
+}
+
+TEST_F(CrProcessDepositsDb, AReceiptWhosePostingIsOutOfBalanceByFundRefusesTheWholeRun)
+{
+    // Code "CROSS" takes the cash into fund 100 and the revenue into fund
+    // 200: the receipt balances in total but not within each fund. With
+    // shared checking accounts and a bank account that is not an agency
+    // fund, nothing adds due-to and due-from lines for it.
+    AddCode(18, "CROSS", 3);
+    AddCodeRow(181, 18, 1, "0", "100-000-10100.000", "200-000-40000.000");
+    struct Case {
+        const char* name;
+        const char* consolidates;
+    };
+    const std::vector<Case> cases = {{"one transaction per receipt", "n"}, {"one transaction for the run", "y"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"CR_RECEIPT_CHECK_DETAILS", "CR_RECEIPTS_WARNINGS", "CR_RECEIPT_DETAIL_DISTS",
+                                  "CR_RECEIPT_DETAILS", "CR_RECEIPT_BANKS", "CR_RECEIPTS"})
+            Exec(std::string("delete from ") + table);
+        Exec(std::string("update CR_DEPARTMENTS set CONS_JRNL_ENRIES_YN = '") + c.consolidates +
+             "' where CR_DEPT_ID = 5");
+        Stored({{"NONE", "100.00"}});
+        Stored({{"CROSS", "30.00"}}, "JONES");
+        Stored({{"WAGE", "25.00"}}, "BROWN");
+        auto run = Processor("d");
+        Options("d", true);
+        ASSERT_NO_THROW(run->CheckSelection());
+        std::vector<std::string> told;
+        run->OnError = [&told](TCRProcessDeposits&, const std::exception& e, bool& abort) {
+            told.push_back(e.what());
+            abort = false;
+        };
+        try {
+            run->ProcessAll();
+            FAIL() << "the run passed";
+        } catch (const EGlOutOfBalance& e) {
+            const std::string text = e.what();
+            EXPECT_NE(std::string::npos, text.find("G/L Transaction is out of balance by")) << text;
+            EXPECT_NE(std::string::npos, text.find("\r\nFund ")) << text;
+        }
+        EXPECT_EQ(1u, told.size());
+        ExpectNothingPending();
+        ExpectNothingWritten();
+        Options("d");
+        storage.ApplyUpdates();
     }
 }
 

@@ -607,10 +607,9 @@ TEST_F(CrProcessDepositsRun, AClerkConfirmsAndGetsTheDepositsTheSlipsInOrderAndC
                                         "switch TCRCMWForm"}));
 }
 
-// Disabled: the run reports no refusal here. Still to settle whether the run
-// reads its selection afresh at Process (the receipt then simply drops out)
-// or misses the change; the run's own tests cover the refusal itself.
-TEST_F(CrProcessDepositsRun, DISABLED_ARunRefusedBecauseAnotherWorkstationDepositedFirstNeverCountsAsDone)
+// The dialog's run deposits the receipts the clerk saw when it opened: one
+// that another workstation deposits meanwhile refuses the whole run.
+TEST_F(CrProcessDepositsRun, ARunRefusedBecauseAnotherWorkstationDepositedFirstNeverCountsAsDone)
 {
     qortest::UserWithRights clerk(
         db, "clerk",
@@ -628,6 +627,9 @@ TEST_F(CrProcessDepositsRun, DISABLED_ARunRefusedBecauseAnotherWorkstationDeposi
     qor::TScopedRecordingExceptionHandler handler;
     process();
     ASSERT_EQ(handler.Messages.size(), 1u);
+    EXPECT_NE(handler.Messages[0].find("has been deposited or changed by another user.  Nothing was processed."),
+              std::string::npos)
+        << handler.Messages[0];
     EXPECT_NE(dialogResult, mrOk);
     EXPECT_TRUE(presenter.Messages.empty()) << ::testing::PrintToString(texts());
     EXPECT_TRUE(events.empty()) << ::testing::PrintToString(events);
@@ -686,9 +688,7 @@ TEST_F(CrProcessDepositsRun, ReceiptWarningsAskForTheExceptionReportAndNothingRu
     EXPECT_NE(events[0].find(form->Criteria().WhereClause()), std::string::npos) << events[0];
 }
 
-// Disabled: the window's transmittal set-up check stops first; the fixture's
-// transmittal types do not yet give one sending and one receiving department.
-TEST_F(CrProcessDepositsRun, DISABLED_ASendingDepartmentIsAskedAboutOtherDepartmentsAndGetsItsTransmittalReport)
+TEST_F(CrProcessDepositsRun, ASendingDepartmentIsAskedAboutOtherDepartmentsAndGetsItsTransmittalReport)
 {
     qortest::UserWithRights clerk(db, "clerk", {"cr_process_transmittals", "cr_upd_current_fiscal_year"});
     Stored({{"NONE", "100.00"}}, "SMITH");
@@ -696,6 +696,9 @@ TEST_F(CrProcessDepositsRun, DISABLED_ASendingDepartmentIsAskedAboutOtherDepartm
     TCRDepartment::FindByKey(5)->SetCrTransmittalTypeId(2);
     TCRDepartment::FindByKey(6)->SetCrTransmittalTypeId(1);
     storage.ApplyUpdates();
+    // The set-up check counts the active departments, stored as "y": the
+    // clerk's department sends, the treasurer's receives.
+    Exec("update CR_DEPARTMENTS set ACTIVE_YN = 'y'");
     open();
     EXPECT_EQ(form->PdwListViewForm()->btnProcessDeposits()->text(), "Process &Transmittals");
     // A receipt of another department in the selection, and No: nothing runs.
