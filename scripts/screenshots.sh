@@ -18,6 +18,7 @@ pictures=(
   ReportSelection ReportPreferencesPanel report_email_preferences
   CrPayerWindow CrPayerWindowDetail
   CrCashManagementList CrCashManagementDetailReceipts CrCashManagementDetailLedger CrCashManagementDetailTransmittal CrTransmittalReconciliation
+  CrTransmittalReceiveTool
   cr_transaction_codes_window cr_transaction_codes_list cr_copy_transaction_codes
   CrQuickCodesToolWindowList
   CRMRWNSFVoidReasonForm CRMRWNSFVoidReasonFormReadOnly

@@ -6,7 +6,10 @@
 // reconciliation buttons by status and right, the void of deposits sharing a
 // receipt through the button, and the transmittal reconciliation tool
 // (difference, Save, close without saving, two users on one transmittal).
-// Pictures of the list, the detail pages and the tool go to the build's
+// The transmittal receive tool: its refusals, the required total, a save
+// that writes the summary receipt with the reconciled transmittal and has
+// the list read again, Cancel, and two users receiving one transmittal.
+// Pictures of the list, the detail pages and both tools go to the build's
 // screens folder.
 #include "CRCMWFrm.h"
 
@@ -37,6 +40,14 @@
 #include "CrReceiptsTestDb.h"
 #include "CrToolReconcileTransmittalFrm.h"
 #include "CrToolReconcileTransmittalFrme.h"
+#include "CrTransmittalReceiveTool.h"
+#include "CRDepartmentBusinessRules.h"
+#include "CRMRWDetailFrme.h"
+#include "CRUserOption.h"
+#include "QorFormCore.h"
+#include "QorAmountText.h"
+#include "CROptionBusinessRules.h"
+#include "VelnorIniFiles.h"
 #include "IncCombo.h"
 #include "KYDao.h"
 #include "KYSStoredProcDM.h"
@@ -676,6 +687,271 @@ TEST_F(CrTransmittalReconciliation, OfTwoUsersOnOneTransmittalOnlyTheFirstIsReco
     storage.ApplyUpdates();
     EXPECT_EQ(Rows(), "1");
     EXPECT_EQ(Value("select RECEIVED_BY from CR_DEPOSIT_REC_TRANSMITTALS"), "Other");
+}
+
+TEST_F(CrCashManagementWindow, DoubleClickingAReceiptOpensItInTheReceiptsWindow)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCmwAllRights);
+    const int a = Saved("SMITH");
+    Deposit(901, "GEN", "d", "n", "25");
+    Holds(901, a);
+    open();
+    std::vector<std::string> opened;
+    CrShowSecondaryWindowHook() = [&opened](const std::string& className, const std::string& filter) {
+        opened.push_back(className + "|" + filter);
+    };
+    openRow("901");
+    TQorGridView* receipts = form->frameDeposit()->cxgvDepositReceipts();
+    QTableView* table = receipts->TableView();
+    ASSERT_EQ(table->model()->rowCount(), 1);
+    emit table->doubleClicked(table->model()->index(0, 2));
+    QApplication::processEvents();
+    CrShowSecondaryWindowHook() = nullptr;
+    EXPECT_EQ(opened, std::vector<std::string>{"TCRMRWForm|cr_receipt_id = " + std::to_string(a)});
+}
+
+TEST_F(CrTransmittalReconciliation, SavingFromTheButtonShowsTheTransmittalPageOfTheReconciledTransmittal)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCmwAllRights);
+    Deposit(921, "GEN", "d", "n", "30", "2025-12-11");
+    open();
+    ASSERT_EQ(search->cbReconciled()->Text(), "No");
+    select("920");
+    ASSERT_TRUE(form->btnReconcileTransmittal()->defaultAction()->isEnabled());
+    presenter.QueueDialog([this](QDialog& dialog) {
+        auto& t = dynamic_cast<TCrToolReconcileTransmittalForm&>(dialog);
+        enter(t, t.Frame()->edtTotalCash(), "70.00");
+        enter(t, t.Frame()->edtTotalChecks(), "30.00");
+        t.Frame()->edtReceivedBy()->setText("Treasurer");
+        t.FormSaveAction->trigger();
+    });
+    form->btnReconcileTransmittal()->defaultAction()->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(texts(), std::vector<std::string>{});
+    EXPECT_EQ(Rows(), "1");
+    EXPECT_EQ(DepositState(920), "tr/y");
+    EXPECT_EQ(receiptsShown, std::vector<int>{920});
+    // Reconciled rows are listed now, and the detail shows what was received.
+    EXPECT_EQ(search->cbReconciled()->Text(), "All");
+    EXPECT_EQ(form->Criteria().Reconciled, "All");
+    ASSERT_TRUE(form->Rollout().Collapsed());
+    const TCRListDeposit* row = form->CurrentListRow();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->CrDepositId(), 920);
+    TCRCMWDetailFrame& frame = *form->frameDeposit();
+    EXPECT_EQ(frame.pgcDeposit()->currentWidget(), frame.tbsTransmittal());
+    EXPECT_EQ(frame.cxgvReconciledTransmittalInfo()->TableView()->model()->rowCount(), 1);
+    EXPECT_FALSE(form->btnVoid()->defaultAction()->isEnabled());
+}
+
+// The receive tool over the cash-management window: department 5 receives
+// transmittals, the clerk's default department and payment type are Clerk
+// and Cash, and receipts print without a question.
+class CrTransmittalReceive : public CrTransmittalReconciliation {
+protected:
+    class MainHooks : public QWidget, public IQorMainWindowHooks {
+    public:
+        void PrepareForToolWindow() override {}
+        void RefreshAfterToolWindow(bool) override
+        {
+            ++refreshed;
+            if (form) form->RefreshAfterToolWindow();
+        }
+        QPointer<TCRCMWForm> form;
+        int refreshed = 0;
+    };
+
+    void SetUp() override
+    {
+        CrTransmittalReconciliation::SetUp();
+        Deposit(901, "GEN", "d", "n", "25", "2025-12-10");
+        Deposit(905, "GEN", "tr", "y", "80", "2025-12-09");
+        CurrentCrOption()->SetUseTransmittalsYn("y");
+        Exec("update CR_DEPARTMENTS set CR_TRANSMITTAL_TYPE_ID = 1 where CR_DEPT_ID = 5");
+        userFile = std::make_unique<TVelnorIniFile>(dir.file("user.ini"), "Usr");
+        TCRUserOption::SetFile(userFile.get());
+        TCRUserOption::WriteDefaultDepartment("Clerk");
+        TCRUserOption::WriteDefaultPaymentType("Cash");
+        TCRUserOption::WritePrintReceiptOption(TCrPrintReceiptOption::proAlways);
+        CrPrintReceiptHook() = [this](int32_t key, int) { printed.push_back(key); };
+        CrReceiveToolTaskWindowHook() = [this]() -> QWidget* { return taskIsCashManagement ? form.data() : nullptr; };
+    }
+    void TearDown() override
+    {
+        receive.reset();
+        CrReceiveToolTaskWindowHook() = nullptr;
+        CrPrintReceiptHook() = nullptr;
+        TCRUserOption::SetFile(nullptr);
+        CrTransmittalReconciliation::TearDown();
+    }
+    void receivingType(int type)
+    {
+        if (TCRDepartment* clerk = TCRDepartment::LookUpByName("Clerk")) clerk->SetCrTransmittalTypeId(type);
+    }
+    // The tool opened as the main window opens it, over the selected row.
+    TCrTransmittalReceiveToolForm& openTool()
+    {
+        receive = std::make_unique<TCrTransmittalReceiveToolForm>();
+        receive->DateRule = [] { return std::make_unique<CmwDateRule>(); };
+        receive->show();
+        QApplication::processEvents();
+        return *receive;
+    }
+    // Another NONE line of the amount; the cash paid covers the amount due.
+    void fill(const char* amount)
+    {
+        TCRReceipt& r = receive->Rules()->Receipt();
+        TypeLine(r, "NONE", CrMoney(amount));
+        r.SetAmountDue(r.TotalDistribution());
+        r.CalculateAmounts(true, false);
+        receive->Rules()->ChangePublisher().RefreshAll();
+        QApplication::processEvents();
+    }
+    std::string Receipts() { return Count("CR_RECEIPTS"); }
+
+    std::unique_ptr<TVelnorIniFile> userFile;
+    std::unique_ptr<TCrTransmittalReceiveToolForm> receive;
+    std::vector<int32_t> printed;
+    bool taskIsCashManagement = true;
+};
+
+TEST_F(CrTransmittalReceive, IsRefusedUnlessAnOpenTransmittalOfAReceivingDepartmentIsSelected)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCmwAllRights);
+    EXPECT_TRUE(TCrTransmittalReceiveToolForm::MayOpen());
+    open();
+    quickSearch("b", "All");
+    const struct {
+        const char* name;
+        int receivingType;
+        bool cashManagement;
+        const char* item;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"a department that does not receive", 0, true, "920", {kCrReceiveToolNotReceiving}},
+        {"a bank deposit selected", 1, true, "901", {kCrReceiveToolNotATransmittal}},
+        {"a transmittal received already", 1, true, "905", {kCrTransmittalAlreadyReconciled}},
+        {"another task window", 1, false, "920", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter.Messages.clear();
+        receivingType(c.receivingType);
+        taskIsCashManagement = c.cashManagement;
+        select(c.item);
+        TCrTransmittalReceiveToolForm& t = openTool();
+        EXPECT_EQ(texts(), c.messages);
+        EXPECT_EQ(t.result(), mrCancel);
+        EXPECT_FALSE(t.Editing());
+        EXPECT_EQ(t.Rules(), nullptr);
+        receive.reset();
+    }
+    EXPECT_EQ(storage.CrReceiptsWorking().Count(), 0);
+    EXPECT_EQ(Receipts(), "0");
+}
+
+TEST_F(CrTransmittalReceive, SavesASummaryReceiptOfTheTransmittalsAmountAndReconcilesIt)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCmwAllRights);
+    MainHooks hooks;
+    open();
+    hooks.form = form;
+    select("920");
+    TCrTransmittalReceiveToolForm& t = openTool();
+    ASSERT_TRUE(t.Editing()) << ::testing::PrintToString(texts());
+    EXPECT_EQ(t.windowTitle(), "Receive Transmittal");
+    EXPECT_NE(t.wbHelp()->toPlainText().indexOf("not necesarry to deposit"), -1);
+    EXPECT_EQ(t.lblBankNameStr()->text().toStdString(), "First National");
+    EXPECT_EQ(t.lblBankAccountCode()->text().toStdString(), "GEN");
+    EXPECT_EQ(t.lblCrdepositamount()->text(), qor::ansiToQString(CurrToDisplay(CrMoney("100"))));
+    EXPECT_TRUE(t.btnSave()->isEnabled());
+    TCRMRWDetailFrame& f = *t.frameReceipt();
+    EXPECT_FALSE(f.pgcDetails()->isTabVisible(f.pgcDetails()->indexOf(f.tbsNotes())));
+    EXPECT_FALSE(f.pgcDetails()->isTabVisible(f.pgcDetails()->indexOf(f.tbsGLPreview())));
+    EXPECT_FALSE(f.pgcDetails()->isTabVisible(f.pgcDetails()->indexOf(f.tbsDepositInfo())));
+    ASSERT_NE(t.Rules(), nullptr);
+    EXPECT_EQ(t.Rules()->Receipt().CurrentStatus(), TCrReceiptStatusEnum::esSummary);
+    EXPECT_EQ(t.Rules()->Receipt().CrDeptId(), 5);
+
+    // A total other than the transmittal's is refused; nothing is written.
+    fill("60.00");
+    try {
+        t.actSaveExecute();
+        FAIL() << "a receipt of another total was saved";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("The total amount for this receipt must be " +
+                                             FormatMoneyText('m', -1, CrMoney("100"))),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_TRUE(t.Editing());
+    EXPECT_EQ(Receipts(), "0");
+    EXPECT_EQ(DepositState(920), "tr/n");
+
+    // Another 40.00 makes it right.
+    presenter.Messages.clear();
+    fill("40.00");
+    TCRReceipt& r = t.Rules()->Receipt();
+    EXPECT_EQ(r.CashAmountPaid(), CrMoney("100"));
+    qortest::saveScreenshot(t, "CrTransmittalReceiveTool");
+    const int32_t id = r.CrReceiptId();
+    t.actSave->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(texts(), std::vector<std::string>{});
+    EXPECT_EQ(presenter.Dialogs, std::vector<std::string>{}) << "an error was shown";
+    EXPECT_TRUE(t.Saved());
+    EXPECT_EQ(t.result(), mrOk);
+    EXPECT_EQ(Receipts(), "1");
+    EXPECT_EQ(Value("select CR_RECEIPT_STATUS_CODE_ID from CR_RECEIPTS where CR_RECEIPT_ID = " + std::to_string(id)),
+              std::to_string(TCrConvertEnum::ReceiptStatusKey(TCrReceiptStatusEnum::esSummary)));
+    EXPECT_EQ(AmountOf("select sum(AMOUNT) from CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + std::to_string(id)),
+              "100.0000");
+    EXPECT_EQ(DepositState(920), "tr/y");
+    EXPECT_EQ(printed, std::vector<int32_t>{id});
+    // Gone, the tool has the cash-management list read again: the
+    // transmittal is no longer among the unreconciled rows.
+    receive.reset();
+    EXPECT_EQ(hooks.refreshed, 1);
+    EXPECT_EQ(rowOf("920"), -1);
+    EXPECT_GE(rowOf("901"), 0);
+}
+
+TEST_F(CrTransmittalReceive, CancelAndARefusedSecondReceiptLeaveNothing)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCmwAllRights);
+    open();
+    select("920");
+    {
+        TCrTransmittalReceiveToolForm& t = openTool();
+        ASSERT_TRUE(t.Editing());
+        fill("100.00");
+        t.actCancel->trigger();
+        EXPECT_EQ(t.result(), mrCancel);
+        EXPECT_EQ(t.Rules(), nullptr);
+        EXPECT_EQ(storage.CrReceiptsWorking().Count(), 0);
+        receive.reset();
+    }
+    // Another workstation receives the transmittal while this one types.
+    TCrTransmittalReceiveToolForm& t = openTool();
+    ASSERT_TRUE(t.Editing());
+    fill("100.00");
+    Exec("update CR_DEPOSITS set RECONCILED_YN = 'y' where CR_DEPOSIT_ID = 920");
+    try {
+        t.actSaveExecute();
+        FAIL() << "the second receipt was saved";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(kCrTransmittalAlreadyReconciled, e.what());
+    }
+    EXPECT_FALSE(t.Saved());
+    EXPECT_TRUE(t.Editing());
+    EXPECT_EQ(Receipts(), "0");
+    // Closed without a save: nothing is left to be written later.
+    receive.reset();
+    EXPECT_EQ(storage.CrReceiptsWorking().Count(), 0);
+    EXPECT_EQ(storage.CrReceiptDetailsWorking().Count(), 0);
+    storage.ApplyUpdates();
+    EXPECT_EQ(Receipts(), "0");
+    EXPECT_EQ(printed, std::vector<int32_t>{});
 }
 
 TEST_F(CrCashManagementWindow, ScreenshotOfAListOfSixtyMixedRows)

@@ -264,6 +264,15 @@ void TCRCMWDetailFrame::ReceiptsDoubleClick(int row)
 {
     if (!deposit_ || row < 0 || row >= deposit_->DepositReceipts().Count()) return;
     const int32_t id = deposit_->DepositReceipts().ModelAt(row)->CrReceiptId();
-    if (auto* mainWindow = dynamic_cast<TCRMainForm*>(CRMainWindowContext()))
-        mainWindow->ShowSecondaryWindow("TCRMRWForm", "cr_receipt_id = " + SyKeyValueToSql(id));
+    const std::string filter = "cr_receipt_id = " + SyKeyValueToSql(id);
+    if (CrShowSecondaryWindowHook())
+        CrShowSecondaryWindowHook()(kReceiptsWindowClass, filter);
+    else if (auto* mainWindow = dynamic_cast<TCRMainForm*>(CRMainWindowContext()))
+        mainWindow->ShowSecondaryWindow(kReceiptsWindowClass, filter);
+}
+
+std::function<void(const std::string&, const std::string&)>& CrShowSecondaryWindowHook()
+{
+    static std::function<void(const std::string&, const std::string&)> hook;
+    return hook;
 }

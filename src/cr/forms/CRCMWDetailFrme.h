@@ -6,6 +6,7 @@
 // "$0.00" stay empty. A double-click on a receipt opens it in the receipts
 // window.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,11 @@ class TCustomModels;
 class TQORCXGDataSource;
 class TQorGridView;
 class TQorPageControl;
+
+// Opens a window as a secondary form of the main window with a key filter
+// (the receipts window for a double-clicked receipt). Unset, the main window
+// does it; tests set their own to see the call.
+std::function<void(const std::string& className, const std::string& keyFilter)>& CrShowSecondaryWindowHook();
 
 class TCRCMWDetailFrame : public TKYSUIFrame {
     Q_OBJECT

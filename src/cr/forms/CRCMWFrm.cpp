@@ -16,6 +16,8 @@
 #include "CRMainFrm.h"
 #include "CRMainWindowContext.h"
 #include "CrToolReconcileTransmittalFrm.h"
+#include "CrTransmittalReceiveTool.h"
+#include "IncCombo.h"
 #include "KYDao.h"
 #include "QorAnsi.h"
 #include "QorApplicationExceptions.h"
@@ -316,6 +318,11 @@ void TCRCMWForm::SwitchView(int index)
         mainWindow->OpenReceiptsWindow(0, receipt);
 }
 
+bool TCRCMWForm::ViewPermitted(int /*view*/)
+{
+    return DetailAllowed();
+}
+
 // --- Around tool windows -----------------------------------------------------------
 
 void TCRCMWForm::KeepPositionForToolWindow()
@@ -325,6 +332,10 @@ void TCRCMWForm::KeepPositionForToolWindow()
 
 void TCRCMWForm::RefreshAfterToolWindow()
 {
+    // A tool's apply freed every row read so far (the deposit shown, its
+    // rules): nothing may point at them while the list is read again.
+    ui_->frameDeposit->ShowDeposit(nullptr);
+    if (ListService()) ListService()->ClearRules();
     TCRBusinessRollupForm::RefreshAfterToolWindow();
     if (TCRCMWQuickSearchForm* panel = quickSearch()) panel->ClearToDefaults();
     ResetFilterText();
@@ -359,14 +370,56 @@ void TCRCMWForm::btnReconcileTransmittalClick()
 {
     TCRDeposit* transmittal = DepositOfSelectedRow();
     if (!transmittal) return;
+    const int32_t id = transmittal->CrDepositId();
     KeepPositionForToolWindow();
     const bool saved = RunModalForm([transmittal] {
         auto tool = std::make_unique<TCrToolReconcileTransmittalForm>();
         tool->TakeTransmittal(transmittal);
         return std::unique_ptr<QDialog>(tool.release());
     });
-    // The list shows the transmittal reconciled.
-    if (saved) RefreshAfterToolWindow();
+    if (!saved) return;
+    // The list shows the transmittal reconciled, and the clerk sees what
+    // was recorded (so the list need not say that it left the page).
+    const bool quiet = QuietRepositioning;
+    QuietRepositioning = true;
+    try {
+        RefreshAfterToolWindow();
+    } catch (...) {
+        QuietRepositioning = quiet;
+        throw;
+    }
+    QuietRepositioning = quiet;
+    ShowReceivedTransmittal(id);
+}
+
+int TCRCMWForm::ListRowOfDeposit(int32_t depositId) const
+{
+    if (!ListView()) return -1;
+    for (int i = 0; i < ListView()->topLevelItemCount(); ++i) {
+        const auto* row = dynamic_cast<const TCRListDeposit*>(ModelOfItem(ListView()->topLevelItem(i)));
+        if (row && row->CrDepositId() == depositId) return i;
+    }
+    return -1;
+}
+
+void TCRCMWForm::ShowReceivedTransmittal(int32_t depositId)
+{
+    int row = ListRowOfDeposit(depositId);
+    if (row < 0 && criteria_->Reconciled != "All") {
+        // Listing only unreconciled rows would hide it.
+        criteria_->Reconciled = "All";
+        if (TCRCMWQuickSearchForm* panel = quickSearch()) panel->cbReconciled()->SelectByKey("All");
+        ApplyAndReload();
+        row = ListRowOfDeposit(depositId);
+    }
+    if (row < 0) return;
+    SelectListRow(row);
+    ShowCurrent();
+    if (!DetailAllowed()) return;
+    ListDoubleClicked();
+    TCRCMWDetailFrame& frame = *ui_->frameDeposit;
+    if (frame.pgcDeposit()->isTabVisible(frame.pgcDeposit()->indexOf(frame.tbsTransmittal())))
+        frame.pgcDeposit()->setCurrentWidget(frame.tbsTransmittal());
 }
 
 void TCRCMWForm::btnVoidClick()
@@ -397,6 +450,7 @@ void RegisterCrCashManagementForms()
     RegisterFormClass(QorFormClassOf<TCRCMWForm>());
     RegisterFormClass(QorFormClassOf<TCRCMWListviewForm>());
     RegisterFormClass(QorFormClassOf<TCRCMWQuickSearchForm>());
+    RegisterCrTransmittalReceiveTool();
 }
 
 void UnregisterCrCashManagementForms()
@@ -404,4 +458,5 @@ void UnregisterCrCashManagementForms()
     UnregisterFormClass("TCRCMWForm");
     UnregisterFormClass(kCrCmwListForm);
     UnregisterFormClass(kCrCmwQuickSearchForm);
+    UnregisterCrTransmittalReceiveTool();
 }

@@ -8,6 +8,7 @@
 //
 // The void is buffered in the storage and written by the apply that the
 // window runs before it lists again (ApplyAndReload).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,6 +66,11 @@ public:
     void btnVoidClick();
     void btnBankRecClick();
     void btnReconcileTransmittalClick();
+    // The list row of the deposit (-1: not listed).
+    int ListRowOfDeposit(int32_t depositId) const;
+    // The reconciled transmittal's detail on its "Transmittal" page; the
+    // list takes reconciled rows in when it would hide it.
+    void ShowReceivedTransmittal(int32_t depositId);
     // The buttons follow the roll-out: Void with the detail, Transmittal
     // Reconciliation with the list.
     void PlaceButtons();
@@ -80,6 +86,8 @@ public:
     void ShowCurrent() override;
     void UpdateControlStates(bool editing) override;
     void SwitchView(int index) override;
+    // Both views show the detail: a receipts right.
+    bool ViewPermitted(int view) override;
     void QuickSearchFormClassName(std::string& name) override;
     void KeepPositionForToolWindow() override;
     void RefreshAfterToolWindow() override;
