@@ -492,7 +492,11 @@ bool TCRReceiptBusinessRules::VoidOrReturn(TCrConsolidation* consolidation)
             own = TCrConsolidationFactory::Create(receipt.Department(), false);
             used = own.get();
         }
-        used->CreateGLTransactionForVoid(receipt, kCrReturnedItemDescription, qor::DateTime(qor::kNullDateDays));
+        // The reversal belongs to the fiscal cycle of the return date, not of
+        // the receipt's own date: a return in another fiscal year would
+        // otherwise be booked in the receipt's year under the return's date.
+        used->CreateGLTransactionForVoid(receipt, kCrReturnedItemDescription,
+                                         date.days() != 0 ? date : qor::DateTime(qor::kNullDateDays));
         receipt.ReturnItem(used, reason, date);
         used->BeforeApply();
     });

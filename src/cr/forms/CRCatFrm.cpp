@@ -1,6 +1,8 @@
 #include "CRCatFrm.h"
 
 #include <QCheckBox>
+#include <QEvent>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include "BBBanks.h"
 #include "BBComboBBBankAccounts.h"
 #include "CRAuthenticationDefs.h"
+#include "CRCatNewReceiptFrme.h"
 #include "CRCashAdjustments.h"
 #include "CRComboCustomer.h"
 #include "CRComboReasonCodes.h"
@@ -33,6 +36,7 @@
 #include "QORCalendarEdit.h"
 #include "QorAnsi.h"
 #include "QorApplicationExceptions.h"
+#include "QorBindingManager.h"
 #include "QorConversions.h"
 #include "QorCursors.h"
 #include "QorDialogs.h"
@@ -69,6 +73,28 @@ void catSetUpPage(Form& form, QWidget* page)
 
 enum TCatPage { catMain = 0, catReturnStart = 1, catReturnSearch = 2, catReturnNewReceipt = 3, catReturnReview = 4 };
 
+// Entering an empty end date copies the begin date and selects it.
+class TCatEndDateFill : public QObject {
+public:
+    TCatEndDateFill(TQORCalendarEdit* begin, TQORCalendarEdit* end) : QObject(end), begin_(begin), end_(end)
+    {
+        end->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == end_ && event->type() == QEvent::FocusIn && end_->DateValue().days() == 0 &&
+            begin_->DateValue().days() != 0) {
+            end_->SetDateValue(begin_->DateValue());
+            QTimer::singleShot(0, end_, [end = end_] { end->selectAll(); });
+        }
+        return false;
+    }
+
+private:
+    TQORCalendarEdit* begin_;
+    TQORCalendarEdit* end_;
+};
+
 constexpr int kCatReceiptIdRole = Qt::UserRole + 1;
 constexpr int kCatPaymentTypeRole = Qt::UserRole + 2;
 
@@ -89,10 +115,12 @@ TCRCatForm::TCRCatForm(QWidget* parent)
     catSetUpPage(*page_, Pages()->widget(0));
     catSetUpPage(*start_, AddPage("tbsReturnItemStart", "Return Item"));
     catSetUpPage(*search_, AddPage("tbsReturnItemSearch", "Search"));
-    // The new returned-item receipt keeps its place in the page order.
-    auto* newReceipt = new QLabel("Enter information to create a new returned receipt",
-                                  AddPage("tbsReturnItemNewReceipt", "New Receipt"));
-    newReceipt->setObjectName("lblNewReceipt");
+    QWidget* newReceiptPage = AddPage("tbsReturnItemNewReceipt", "New Receipt");
+    newReceipt_ = new TCrCatNewReceiptFrame(newReceiptPage);
+    newReceipt_->setObjectName("frameNewReceipt");
+    auto* newReceiptLayout = new QVBoxLayout(newReceiptPage);
+    newReceiptLayout->setContentsMargins(0, 0, 0, 0);
+    newReceiptLayout->addWidget(newReceipt_);
     catSetUpPage(*review_, AddPage("tbsReturnItemReview", "Review"));
     HideWizardTabs();
     connect(start_->memReturnReason, &QPlainTextEdit::textChanged, this, [this] {
@@ -100,6 +128,7 @@ TCRCatForm::TCRCatForm(QWidget* parent)
         if (memo->toPlainText().size() > 1024) memo->setPlainText(memo->toPlainText().left(1024));
     });
     CrCashSetUpAmountEdit(search_->edtSearchAmount);
+    new TCatEndDateFill(search_->dteBeginDate, search_->dteEndDate);
     search_->lvReceipts->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(search_->lvReceipts, &QTreeWidget::currentItemChanged, this,
             [this] { qor::CallGuarded([this] { showReceiptDetails(); }); });
@@ -140,14 +169,18 @@ TCRCatForm::TCRCatForm(QWidget* parent)
     connect(btnNew_, &QPushButton::clicked, this, [this] { qor::CallGuarded([this] { btnNewClick(); }); });
     connect(finish_, &QPushButton::clicked, this, [this] { qor::CallGuarded([this] { btnFinishClick(); }); });
     connect(cancel_, &QPushButton::pressed, this, [this] { cancelPressed_ = true; });
-    // A returned item is chosen from the deposited receipts; a new
-    // returned-item receipt is still entered in the receipts window.
-    start_->rbNewReceipt->setEnabled(false);
     BackToStart();
     resize(640, 560);
 }
 
-TCRCatForm::~TCRCatForm() = default;
+TCRCatForm::~TCRCatForm()
+{
+    // The binding must not outlive the new receipt's rules it holds.
+    if (newReceiptBound_ && returnRules_) {
+        FormBindingManager().DetachUI(newReceipt_);
+        FormBindingManager().DetachRules(returnRules_.get());
+    }
+}
 
 bool TCRCatForm::MayOpen()
 {
@@ -180,7 +213,9 @@ void TCRCatForm::blankControls()
     search_->lvReceipts->clear();
     showReceiptDetails();
     review_->memSummary->clear();
+    releaseNewReceipt(true);
     returnRules_.reset();
+    newFromStart_ = false;
 }
 
 void TCRCatForm::BackToStart()
@@ -346,13 +381,23 @@ void TCRCatForm::BeforePageSwitch(QWidget* fromPage, QWidget* toPage)
 {
     const int from = Pages()->indexOf(fromPage);
     const bool forward = toPage && Pages()->indexOf(toPage) > from;
+    const auto stay = [this] { PageStep = 0; };
     if (!forward) {
-        // A chosen receipt was reached straight from the search.
-        if (from == catReturnReview && returnRules_) PageStep = catReturnReview - catReturnSearch;
-        if (from == catReturnReview) returnRules_.reset();
+        if (from == catReturnNewReceipt) {
+            if (ShowMsgDialog(kCrCatBackDeletesReceipt, TMsgDlgType::mtConfirmation,
+                              {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes) {
+                stay();
+                return;
+            }
+            releaseNewReceipt(true);
+            if (newFromStart_) PageStep = catReturnNewReceipt - catReturnStart;
+        } else if (from == catReturnReview && !newReceiptBound_) {
+            // A chosen receipt was reached straight from the search.
+            if (returnRules_) PageStep = catReturnReview - catReturnSearch;
+            returnRules_.reset();
+        }
         return;
     }
-    const auto stay = [this] { PageStep = 0; };
     switch (from) {
         case catMain:
             if (page_->dteTransactionDate->DateValue().days() == 0) {
@@ -369,13 +414,27 @@ void TCRCatForm::BeforePageSwitch(QWidget* fromPage, QWidget* toPage)
             } else if (qor::Trimmed(qor::qStringToAnsi(start_->memReturnReason->toPlainText())).empty()) {
                 ShowMsgDialog(kCrCatReasonFirst, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
                 stay();
+            } else {
+                newFromStart_ = start_->rbNewReceipt->isChecked();
+                if (newFromStart_) PageStep = catReturnNewReceipt - catReturnStart;
             }
             break;
         case catReturnSearch:
-            if (nextFromSearch())
-                PageStep = catReturnReview - catReturnSearch;
-            else
-                stay();
+            switch (nextFromSearch()) {
+                case 0:
+                    stay();
+                    break;
+                case 1:
+                    newFromStart_ = false;
+                    break;
+                default:
+                    PageStep = catReturnReview - catReturnSearch;
+                    break;
+            }
+            break;
+        case catReturnNewReceipt:
+            // Errors keep the page with the clerk's input.
+            checkNewReceipt();
             break;
         default:
             break;
@@ -388,12 +447,13 @@ void TCRCatForm::AfterPageSwitch(QWidget* fromPage, QWidget* toPage)
     const int to = Pages()->currentIndex();
     if (Pages()->indexOf(fromPage) == catMain && to == catReturnStart)
         start_->memReturnReason->setPlainText(kCrReturnedItemReason);
+    if (to == catReturnNewReceipt && !returnRules_) enterNewReceipt();
     if (to == catReturnReview) fillSummary();
     (void)toPage;
     RefreshState();
 }
 
-bool TCRCatForm::nextFromSearch()
+int TCRCatForm::nextFromSearch()
 {
     std::vector<int32_t> checked;
     for (int i = 0; i < search_->lvReceipts->topLevelItemCount(); ++i)
@@ -401,19 +461,62 @@ bool TCRCatForm::nextFromSearch()
             checked.push_back(item->data(0, kCatReceiptIdRole).toInt());
     if (checked.size() > 1) {
         ShowMsgDialog(kCrCatOneReceiptOnly, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
-        return false;
+        return 0;
     }
-    if (checked.empty()) {
-        // The new returned-item receipt is entered in the receipts window.
-        ShowMsgDialog(kCrCatNoneSelected, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo});
-        return false;
-    }
+    if (checked.empty())
+        return ShowMsgDialog(kCrCatNoneSelected, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) ==
+                       mrYes
+                   ? 1
+                   : 0;
     TCRReceipt* receipt = TCRReceipt::FindCrReceipt(checked.front());
     if (!receipt) throw qor::Exception("The receipt is no longer in the database.");
     // The return's reason and date are given to the rules at Finish, so a
     // cancelled entry leaves the receipt unchanged.
     returnRules_ = std::make_unique<TCRReceiptBusinessRules>(*receipt);
-    return true;
+    return 2;
+}
+
+void TCRCatForm::enterNewReceipt()
+{
+    returnRules_ = TCRReceiptBusinessRules::CreateEmpty();
+    returnRules_->InitNewItem();
+    TCRReceipt& receipt = returnRules_->Receipt();
+    const qor::DateTime date = page_->dteTransactionDate->DateValue();
+    receipt.SetPaymentDate(date.days());
+    // The return fields: a returned receipt on the window's date, for the
+    // reason given on the reason page.
+    receipt.ChangeStatus(TCrReceiptStatusEnum::esReturned);
+    receipt.SetTransactionDate(date.days());
+    receipt.SetVoidReason(qor::qStringToAnsi(start_->memReturnReason->toPlainText()));
+    TQORBindingManager& binding = FormBindingManager();
+    binding.AttachRules(returnRules_.get());
+    binding.AttachUI(newReceipt_);
+    newReceiptBound_ = true;
+    newReceipt_->HookAmountExit();
+    newReceipt_->SetControlStates(true);
+    binding.RefreshUIs();
+    newReceipt_->cbCrdeptid()->setFocus();
+}
+
+void TCRCatForm::checkNewReceipt()
+{
+    if (!returnRules_ || !newReceiptBound_) return;
+    newReceipt_->edtCheckAmountPaidExit();
+    FormBindingManager().PullControlValues();
+    if (start_->rbNewReceipt->isChecked()) returnRules_->Receipt().ChangeStatus(TCrReceiptStatusEnum::esReturned);
+    returnRules_->CheckReceipt();
+}
+
+void TCRCatForm::releaseNewReceipt(bool remove)
+{
+    if (!newReceiptBound_) return;
+    TQORBindingManager& binding = FormBindingManager();
+    binding.DetachUI(newReceipt_);
+    if (returnRules_) binding.DetachRules(returnRules_.get());
+    newReceipt_->SetControlStates(false);
+    newReceiptBound_ = false;
+    if (remove && returnRules_) returnRules_->RemoveReceipt();
+    returnRules_.reset();
 }
 
 void TCRCatForm::btnSearchClick()
@@ -488,7 +591,10 @@ void TCRCatForm::fillSummary()
     review_->memSummary->clear();
     if (!returnRules_) return;
     const TCRReceipt& receipt = returnRules_->Receipt();
-    const qor::Money amount = -receipt.AmountDue();
+    // Money leaving the bank: a deposited receipt is reversed, and a new
+    // returned-item receipt is entered with a negative amount already.
+    const qor::Money due = receipt.AmountDue();
+    const qor::Money amount = due > qor::Money() ? -due : due;
     const std::string date = DateToDisplay(page_->dteTransactionDate->DateValue());
     const std::string lines[] = {"A returned receipt will be created: ",
                                  "   Receipt Date: " + DateToDisplay(qor::DateTime(receipt.PaymentDate())),
@@ -510,6 +616,17 @@ void TCRCatForm::fillSummary()
 void TCRCatForm::saveReturnedItem()
 {
     if (!returnRules_) return;
+    if (newReceiptBound_) {
+        {
+            THourglassScope wait;
+            // One apply; a failure leaves nothing stored and the entry open.
+            returnRules_->SaveReturnedItem();
+        }
+        releaseNewReceipt(false);
+        entering_ = false;
+        afterFinish();
+        return;
+    }
     const std::string reason = qor::qStringToAnsi(start_->memReturnReason->toPlainText());
     const qor::DateTime date = page_->dteTransactionDate->DateValue();
     // The reason and date were asked on the wizard's own pages.
@@ -582,6 +699,7 @@ void TCRCatForm::afterFinish()
 
 void TCRCatForm::btnCancelClick()
 {
+    releaseNewReceipt(true);
     KYDao::SuiteStorage().CancelUpdates();
     DataChanged = true;
     BackToStart();
@@ -674,6 +792,14 @@ QPushButton* TCRCatForm::btnNext() const
 QPushButton* TCRCatForm::btnBack() const
 {
     return findChild<QPushButton*>("btnBack");
+}
+QRadioButton* TCRCatForm::rbSearchDeposited() const
+{
+    return start_->rbSearchDeposited;
+}
+QRadioButton* TCRCatForm::rbNewReceipt() const
+{
+    return start_->rbNewReceipt;
 }
 QPlainTextEdit* TCRCatForm::memReturnReason() const
 {

@@ -1,8 +1,9 @@
 #pragma once
 // The cash adjustments wizard: a bank credit or a bank debit entered on the
 // first page and saved by Finish (the window stays open for the next one);
-// a returned item is a deposited receipt found on the search page, reviewed
-// and returned by Finish. New starts an entry; Cancel drops it; closing is
+// a returned item is a deposited receipt found on the search page, or a new
+// returned-item receipt entered on its own page, reviewed and saved by
+// Finish. New starts an entry; Cancel drops it; closing is
 // refused while entering.
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@ class QPlainTextEdit;
 class QTreeWidget;
 class TCRMRWSearchCriteria;
 class TCRReceiptBusinessRules;
+class TCrCatNewReceiptFrame;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -43,6 +45,8 @@ inline constexpr const char* kCrCatSlowSearch =
 inline constexpr const char* kCrCatOneReceiptOnly = "You may only check one receipt from the grid.";
 inline constexpr const char* kCrCatNoneSelected =
     "You did not select an item to return.  Do you want to enter a returned voucher?";
+inline constexpr const char* kCrCatBackDeletesReceipt =
+    "Going back will delete the new receipt.  Do you wish to continue?";
 
 class TCRCatForm : public TKysWizardForm {
     Q_OBJECT
@@ -73,8 +77,14 @@ public:
     // The search page: the deposited receipts the criteria choose, newest
     // first.
     void btnSearchClick();
-    // The receipt chosen on the search page; null before Next took one.
+    // The receipt chosen on the search page or the new returned-item
+    // receipt; null before Next took one.
     TCRReceiptBusinessRules* ReturnRules() const { return returnRules_.get(); }
+    // The new returned-item receipt is bound to the new-receipt page.
+    bool NewReceiptBound() const { return newReceiptBound_; }
+    TCrCatNewReceiptFrame* NewReceiptFrame() const { return newReceipt_; }
+    QRadioButton* rbSearchDeposited() const;
+    QRadioButton* rbNewReceipt() const;
     TCRMRWSearchCriteria& SearchCriteria() const { return *criteria_; }
 
     QPlainTextEdit* memReturnReason() const;
@@ -119,7 +129,13 @@ private:
     bool glPostingAllowed() const;
     void blankControls();
     void saveReturnedItem();
-    bool nextFromSearch();
+    // 0 stays on the search page, 1 goes to the new receipt, 2 to the review.
+    int nextFromSearch();
+    void enterNewReceipt();
+    void checkNewReceipt();
+    // The new receipt leaves the binding; `remove` takes it out of the
+    // storage too (it was never stored).
+    void releaseNewReceipt(bool remove);
     void showReceiptDetails();
     void fillSummary();
 
@@ -130,6 +146,7 @@ private:
     std::unique_ptr<TCRMRWSearchCriteria> criteria_;
     std::unique_ptr<TCRReceiptBusinessRules> returnRules_;
     std::unique_ptr<TCrCashFundGrid> grid_;
+    TCrCatNewReceiptFrame* newReceipt_ = nullptr;
     QPushButton* btnNew_ = nullptr;
     QPushButton* finish_ = nullptr;
     QPushButton* cancel_ = nullptr;
@@ -139,6 +156,9 @@ private:
     bool priorYear_ = false;
     bool cancelPressed_ = false;
     bool refreshing_ = false;
+    bool newReceiptBound_ = false;
+    // The new receipt page was reached straight from the return-reason page.
+    bool newFromStart_ = false;
 };
 
 void RegisterCrCashAdjustmentsTool();

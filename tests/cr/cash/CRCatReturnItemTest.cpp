@@ -1,7 +1,8 @@
 // The returned-item pages of the cash adjustments window on a real ledger
 // database, offscreen: the messages of each page, the search of deposited
-// receipts, the review, and Finish returning the chosen receipt (also after
-// a failed apply, which must leave nothing for the retry to write twice).
+// receipts, the new returned-item receipt, the review, and Finish returning
+// the chosen receipt or saving the new one (also after a failed apply, which
+// must leave nothing for the retry to write twice).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,13 +11,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "CRCatFrm.h"
+#include "CRCatNewReceiptFrme.h"
+#include "CRReceiptDetails.h"
 #include "CrDepositsTestDb.h"
 #include "IncCombo.h"
 #include "KYSClock.h"
 #include "QORCalendarEdit.h"
+#include "QORCurrencyEdit.h"
 #include "QorConversions.h"
 #include "QorDialogs.h"
 #include "RightsTestDb.h"
@@ -224,6 +229,213 @@ TEST_F(CrCatReturnItemWindow, FinishReturnsTheChosenReceiptOnceEvenAfterAFailedA
     StartReturn();
     window->btnNext()->click();
     EXPECT_EQ(0, SearchPayer("SMITH"));
+}
+
+// The new returned-item receipt of JONES: New, Return Item, "Create a new
+// returned item receipt" with the reason "NSF check", Next to its page.
+class CrCatNewReceiptWindow : public CrCatReturnItemWindow {
+protected:
+    void StartNewReceipt()
+    {
+        StartReturn();
+        window->rbNewReceipt()->setChecked(true);
+        window->memReturnReason()->setPlainText("NSF check");
+        window->btnNext()->click();
+    }
+    TCrCatNewReceiptFrame& Frame() const { return *window->NewReceiptFrame(); }
+    TCRReceipt& NewReceipt() const { return window->ReturnRules()->Receipt(); }
+    // Payment method, check number, the amount typed as the clerk types it
+    // and left, one NONE line of -25.00.
+    void FillNewReceipt()
+    {
+        window->activateWindow();
+        (void)QTest::qWaitForWindowActive(window.data());
+        Frame().cbCrPaymentTypeId()->AssignText("Cash");
+        Frame().edtCheckNumbers()->setText("5150");
+        TQORCurrencyEdit* amount = Frame().edtCheckAmountPaid();
+        amount->setFocus();
+        amount->selectAll();
+        QTest::keyClicks(amount, "25.00");
+        Frame().edtCheckNumbers()->setFocus();
+        QApplication::processEvents();
+        TypeLine(NewReceipt(), "NONE", crtest::CrMoney("-25.00"));
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(CrCatNewReceiptWindow, ANewReturnedReceiptIsEnteredReviewedAndSavedOnceEvenAfterAFailedApply)
+{
+    StartNewReceipt();
+    ASSERT_EQ(3, Page()) << LastMessage();
+    ASSERT_TRUE(window->NewReceiptBound());
+    // A new receipt on the window's date, already a returned item.
+    EXPECT_EQ(crtest::kConsolidationToday.days(), NewReceipt().PaymentDate());
+    EXPECT_EQ(crtest::kConsolidationToday.days(), NewReceipt().TransactionDate());
+    EXPECT_EQ(TCrReceiptStatusEnum::esReturned, NewReceipt().CurrentStatus());
+    EXPECT_EQ("NSF check", NewReceipt().VoidReason());
+    EXPECT_EQ("Clerk", Frame().cbCrdeptid()->Text());
+    EXPECT_EQ(crtest::kConsolidationToday, Frame().edtPaymentDate()->DateValue());
+    FillNewReceipt();
+    // Leaving the amount made it negative.
+    EXPECT_EQ(crtest::CrMoney("-25.00"), TextToCurr(qor::qStringToAnsi(Frame().edtCheckAmountPaid()->text())));
+    window->resize(760, 600);
+    QApplication::processEvents();
+    qortest::saveScreenshot(*window, "CRCatFormNewReturnedReceipt");
+
+    window->btnNext()->click();
+    ASSERT_EQ(4, Page()) << LastMessage();
+    EXPECT_EQ(crtest::CrMoney("-25.00"), NewReceipt().CheckAmountPaid());
+    const std::string summary = window->memSummary()->toPlainText().toStdString();
+    EXPECT_NE(std::string::npos, summary.find("   Amount: " + CurrToDisplay(crtest::CrMoney("-25.00"))));
+    EXPECT_NE(std::string::npos, summary.find("   Total Amount: " + CurrToDisplay(crtest::CrMoney("-25.00"))));
+    QApplication::processEvents();
+    qortest::saveScreenshot(*window, "CRCatFormNewReturnedReview");
+    // Back shows the entry again, as typed.
+    window->btnBack()->click();
+    ASSERT_EQ(3, Page());
+    EXPECT_TRUE(window->NewReceiptBound());
+    EXPECT_EQ("5150", Frame().edtCheckNumbers()->text().toStdString());
+    window->btnNext()->click();
+    ASSERT_EQ(4, Page()) << LastMessage();
+
+    // The database refuses the returned-item deposit: nothing stays.
+    const std::string transactions = Count("GL_TRX_TRANSACTIONS");
+    Exec("create exception cr_cat_new_refused 'refused by the test'");
+    Exec("create trigger cr_cat_new_refuse for CR_DEPOSITS before insert as begin exception cr_cat_new_refused; end");
+    EXPECT_ANY_THROW(window->btnFinishClick());
+    EXPECT_TRUE(window->Entering());
+    EXPECT_EQ(4, Page());
+    EXPECT_EQ("0", Count("CR_RECEIPTS where VOID_REASON = 'NSF check'"));
+    EXPECT_EQ(transactions, Count("GL_TRX_TRANSACTIONS"));
+    Exec("drop trigger cr_cat_new_refuse");
+
+    window->btnFinishClick();
+    EXPECT_FALSE(window->Entering());
+    EXPECT_EQ(0, Page());
+    EXPECT_FALSE(window->NewReceiptBound());
+    ASSERT_EQ("1", Count("CR_RECEIPTS where VOID_REASON = 'NSF check'"));
+    const std::string id = Value("select CR_RECEIPT_ID from CR_RECEIPTS where VOID_REASON = 'NSF check'");
+    EXPECT_EQ("-25.0000 -25.0000 5150",
+              Value("select AMOUNT_DUE || ' ' || CHECK_AMOUNT_PAID || ' ' || CHECK_NUMBERS from CR_RECEIPTS where "
+                    "CR_RECEIPT_ID = " +
+                    id));
+    // One "n" deposit per bank account and one transaction.
+    EXPECT_EQ("1", Count("CR_DEPOSITS d join CR_DEPOSIT_DETAILS t on t.CR_DEPOSIT_ID = d.CR_DEPOSIT_ID where "
+                         "d.STATUS = 'n' and t.CR_RECEIPT_ID = " +
+                         id));
+    EXPECT_EQ("-25.0000", StoredBankTotal(std::stoi(id)));
+    EXPECT_EQ(std::to_string(std::stoi(transactions) + 1), Count("GL_TRX_TRANSACTIONS"));
+    EXPECT_EQ("1", Count("CR_RECEIPTS where CR_RECEIPT_ID = " + id));
+}
+
+TEST_F(CrCatNewReceiptWindow, BackFromTheNewReceiptAsksAndReturnsWhereItCameFrom)
+{
+    StartNewReceipt();
+    ASSERT_EQ(3, Page()) << LastMessage();
+    const int working = storage.CrReceiptsWorking().Count();
+    // No keeps the entry.
+    presenter.QueueAnswer(mrNo);
+    window->btnBack()->click();
+    EXPECT_EQ(kCrCatBackDeletesReceipt, LastMessage());
+    EXPECT_EQ(3, Page());
+    EXPECT_TRUE(window->NewReceiptBound());
+    // Yes drops the receipt and goes back to the reason page it came from.
+    presenter.QueueAnswer(mrYes);
+    window->btnBack()->click();
+    EXPECT_EQ(1, Page());
+    EXPECT_FALSE(window->NewReceiptBound());
+    EXPECT_EQ(nullptr, window->ReturnRules());
+    EXPECT_EQ(working - 1, storage.CrReceiptsWorking().Count());
+
+    // Reached from the search (no receipt checked, Yes to a voucher), Back
+    // returns to the search.
+    window->rbSearchDeposited()->setChecked(true);
+    window->btnNext()->click();
+    ASSERT_EQ(2, Page());
+    ASSERT_EQ(1, SearchPayer("SMITH"));
+    presenter.QueueAnswer(mrYes);
+    window->btnNext()->click();
+    EXPECT_EQ(kCrCatNoneSelected, LastMessage());
+    ASSERT_EQ(3, Page());
+    EXPECT_TRUE(window->NewReceiptBound());
+    presenter.QueueAnswer(mrYes);
+    window->btnBack()->click();
+    EXPECT_EQ(2, Page());
+    EXPECT_FALSE(window->NewReceiptBound());
+
+    // Cancel on the new receipt leaves nothing behind.
+    presenter.QueueAnswer(mrYes);
+    window->btnNext()->click();
+    ASSERT_EQ(3, Page());
+    window->btnCancel()->click();
+    EXPECT_FALSE(window->Entering());
+    EXPECT_FALSE(window->NewReceiptBound());
+    EXPECT_EQ(working - 1, storage.CrReceiptsWorking().Count());
+    EXPECT_EQ("0", Count("CR_RECEIPTS where VOID_REASON = 'NSF check'"));
+}
+
+TEST_F(CrCatNewReceiptWindow, TheNewReceiptIsCheckedBeforeTheReview)
+{
+    StartNewReceipt();
+    ASSERT_EQ(3, Page()) << LastMessage();
+    // No payment method and no line: refused, the page and the input stay.
+    Frame().edtCheckNumbers()->setText("5150");
+    EXPECT_ANY_THROW(window->actNextExecute());
+    EXPECT_EQ(3, Page());
+    EXPECT_TRUE(window->NewReceiptBound());
+    EXPECT_EQ("5150", Frame().edtCheckNumbers()->text().toStdString());
+    EXPECT_EQ("0", Count("CR_RECEIPTS where VOID_REASON = 'NSF check'"));
+}
+
+TEST_F(CrCatReturnItemWindow, AnEmptyEndDateTakesTheBeginDate)
+{
+    StartReturn();
+    window->btnNext()->click();
+    ASSERT_EQ(2, Page());
+    window->activateWindow();
+    (void)QTest::qWaitForWindowActive(window.data());
+    const qor::DateTime begin = qor::DateTime::fromDate(2025, 11, 1);
+    window->dteBeginDate()->SetDateValue(begin);
+    window->dteEndDate()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(begin, window->dteEndDate()->DateValue());
+    // A date already there stays.
+    const qor::DateTime end = qor::DateTime::fromDate(2025, 12, 1);
+    window->dteBeginDate()->setFocus();
+    window->dteEndDate()->SetDateValue(end);
+    window->dteEndDate()->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(end, window->dteEndDate()->DateValue());
+}
+
+TEST_F(CrCatReturnItemWindow, APriorYearReturnIsBookedInTheFiscalYearOfTheReturnDate)
+{
+    const qor::DateTime returned = qor::DateTime::fromDate(2025, 6, 30);  // the fiscal year before
+    window->btnNew()->click();
+    window->rbReturnItem()->setChecked(true);
+    window->dteTransactionDate()->SetDateValue(returned);
+    presenter.QueueAnswer(mrYes);
+    window->btnNext()->click();
+    ASSERT_EQ(1, Page()) << LastMessage();
+    EXPECT_TRUE(window->PriorYear());
+    window->btnNext()->click();
+    ASSERT_EQ(1, SearchPayer("SMITH"));
+    Check(0);
+    window->btnNext()->click();
+    ASSERT_EQ(4, Page());
+    const std::string transactions = Count("GL_TRX_TRANSACTIONS");
+    window->btnFinishClick();
+    ASSERT_EQ("1", Returned());
+    ASSERT_EQ(std::to_string(std::stoi(transactions) + 1), Count("GL_TRX_TRANSACTIONS"));
+    // The reversal is dated and numbered in the year of the return date, as
+    // are its entries and the returned-item deposit.
+    EXPECT_EQ("2024-07-01",
+              Value("select TRANSACTION_CYCLE_MDATE from GL_TRX_TRANSACTIONS where TRANSACTION_DATE = '2025-06-30'"));
+    EXPECT_EQ("0", Count("GL_TRX_ENTRIES e join GL_TRX_TRANSACTIONS t on t.TRANSACTION_CYCLE_CODE = "
+                         "e.TRANSACTION_CYCLE_CODE and t.TRANSACTION_CYCLE_MDATE = e.TRANSACTION_CYCLE_MDATE and "
+                         "t.TRANSACTION_CYCLE_NBR = e.TRANSACTION_CYCLE_NBR where t.TRANSACTION_DATE = '2025-06-30' "
+                         "and e.TRANSACTION_CYCLE_MDATE <> '2024-07-01'"));
+    EXPECT_EQ("1", Count("CR_DEPOSITS where STATUS = 'n' and CR_DEPOSIT_DATE = '2025-06-30'"));
 }
 
 }  // namespace
