@@ -35,6 +35,7 @@ pictures=(
   CRReceiptFilterForm CRReceiptFilterFormSelection CRLedgerDistFilterForm CRBankDepositFilterForm CRCashDrawerReportFilterForm CRTransactionCodesFilterForm CRReasonCodeFilterForm CRBankRecReportFilterForm CRCMWFilterForm
   CRCatFormReturnSearch CRCatFormReturnReview
   dos_conversion_folder dos_conversion_export dos_conversion_reading dos_conversion_banks dos_conversion_accounts dos_conversion_progress dos_conversion_statistics
+  CrBRTFormStart CrBRTFormStartResume CrBRTFormBank CrBRTOldChecksQuestion CrBRTFormReconcileRed CrBRTFormReconcileGreen CrBRTFormGL CrBRTFormSummary CrBRTLockWarning
 )
 run=()
 if command -v xvfb-run >/dev/null 2>&1; then
