@@ -179,10 +179,11 @@ void TCrBRTForm::BeforePageSwitch(QWidget* fromPage, QWidget* toPage)
     }
 }
 
-void TCrBRTForm::AfterPageSwitch(QWidget*, QWidget*)
+void TCrBRTForm::AfterPageSwitch(QWidget* fromPage, QWidget*)
 {
     PageStep = 1;
-    if (Pages()->currentIndex() == brtBank) bank_->RefreshControls();
+    // Only a move that reached the bank page: a refused one keeps the combo as it was.
+    if (Pages()->currentIndex() == brtBank && Pages()->indexOf(fromPage) != brtBank) bank_->RefreshControls();
     UpdateUI();
 }
 
