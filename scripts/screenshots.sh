@@ -37,6 +37,7 @@ pictures=(
   CRCatFormReturnSearch CRCatFormReturnReview
   CRCatFormNewReturnedReceipt CRCatFormNewReturnedReview
   dos_conversion_folder dos_conversion_export dos_conversion_reading dos_conversion_banks dos_conversion_accounts dos_conversion_progress dos_conversion_statistics
+  CrBRTFormStart CrBRTFormStartResume CrBRTFormBank CrBRTOldChecksQuestion CrBRTFormReconcileRed CrBRTFormReconcileGreen CrBRTFormGL CrBRTFormSummary CrBRTLockWarning
 )
 run=()
 if command -v xvfb-run >/dev/null 2>&1; then

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Money.h"
+#include "QorDateTime.h"
 #include "QorToolWindowFrm.h"
 
 namespace Ui {

@@ -29,6 +29,7 @@
 #include "CrRCTFrm.h"
 #include "CrCTTFrm.h"
 #include "CRCatFrm.h"
+#include "CrBRTFrm.h"
 #include "CRRefreshCashReceipts.h"
 #include "CRRefreshGLPreviewToolFrm.h"
 #include "CRImportDOSUBFrm.h"
@@ -142,6 +143,11 @@ void RegisterCashReceiptsProgram()
     RegisterCrReasonCodeToolForms();
     RegisterCrCashTransferTool();
     RegisterCrCashAdjustmentsTool();
+    // The cash-management window opens the bank reconciliation wizard by
+    // class name; the wizard reaches its report by name.
+    RegisterCrBankRecTool();
+    RegisterEntryPoint<void(int, const std::string&)>(
+        kCrBrtReportEntry, std::function<void(int, const std::string&)>(ShowBankRecReport));
     RegisterCrRefreshToolForms();
     RegisterCrRefreshOpenReceipts();
     RegisterCRImportQorDosDataForm();
