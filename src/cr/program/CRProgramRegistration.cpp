@@ -1,4 +1,5 @@
 #include "CRProgramRegistration.h"
+#include "CRRptReceiptsExec.h"
 
 #include "BBBankAccountEntries.h"
 #include "BBBanks.h"
@@ -161,6 +162,7 @@ void RegisterCashReceiptsProgram()
     qor::reports::RegisterFrameworkReportEntryPoints();
     RegisterCRReportEntryPoints();
     RegisterCRFilterDialogs();
+    RegisterCRReceiptReportRunners();
     // The main window sets the report panels' permits from the user's
     // rights at each refresh: preferences, e-mail (SMTP) settings, copy.
     RegisterEntryPoint<void(bool, bool, bool)>(

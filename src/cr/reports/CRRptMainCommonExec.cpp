@@ -98,6 +98,26 @@ TCRRptMainCommonExec::~TCRRptMainCommonExec()
     reportTables_.reset();
 }
 
+void TCRRptMainCommonExec::DefineFilterInfoFields(const std::vector<std::pair<std::string, int>>& fields)
+{
+    *filterInfo_ = TQorReportRowSet();
+    filterInfoWidths_.clear();
+    for (const auto& [name, width] : fields) {
+        filterInfo_->addField(name, ReportFieldType::Text);
+        filterInfoWidths_.push_back(width);
+    }
+    filterInfoPipeline_->setCurrent(-1);
+}
+
+void TCRRptMainCommonExec::PostFilterInfoRow(const std::vector<std::string>& values)
+{
+    std::vector<ReportValue> row(filterInfoWidths_.size(), std::string());
+    for (size_t i = 0; i < row.size() && i < values.size(); ++i)
+        row[i] = crRptCut(values[i], filterInfoWidths_[i]);
+    filterInfo_->appendRow(std::move(row));
+    filterInfoPipeline_->setCurrent(filterInfo_->rowCount() - 1);
+}
+
 void TCRRptMainCommonExec::SetExtraOptions(const std::string& options)
 {
     ExtraOptions = options;

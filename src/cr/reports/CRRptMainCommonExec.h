@@ -6,6 +6,8 @@
 // temporary files.
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "QorReportExec.h"
 
@@ -34,6 +36,14 @@ public:
     qor::reports::TQorReportPipeline& ReportMessagesPipeline() const { return *reportMessagesPipeline_; }
     qor::reports::TQORRtmTables& ReportTables() const { return *reportTables_; }
 
+    // The FilterInfo fields: strings of the given widths, defined by the
+    // runner's constructor on the empty table.
+    void DefineFilterInfoFields(const std::vector<std::pair<std::string, int>>& fields);
+    // Appends and posts one row of the runner's current choices, in field
+    // order, each cut to its field's width. Rows accumulate for the runner's
+    // life (one per parameter assignment); templates print the last one.
+    void PostFilterInfoRow(const std::vector<std::string>& values);
+
     virtual void SetExtraOptions(const std::string& options);
     // Shows the runner's filter form (unless SkipFilterForm) and takes its
     // choices; false stops the run. None here.
@@ -60,6 +70,7 @@ private:
     std::shared_ptr<qor::reports::TQorReportRowSet> options_;
     std::shared_ptr<qor::reports::TQorReportRowSet> reportMessages_;
     qor::reports::TQorReportPipeline* filterInfoPipeline_ = nullptr;
+    std::vector<int> filterInfoWidths_;
     qor::reports::TQorReportPipeline* optionsPipeline_ = nullptr;
     qor::reports::TQorReportPipeline* reportMessagesPipeline_ = nullptr;
     std::unique_ptr<qor::reports::TQORRtmTables> reportTables_;

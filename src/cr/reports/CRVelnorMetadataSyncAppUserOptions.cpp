@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "CRRptReceiptsExec.h"
 #include "KYSDataModule.h"
 #include "QorMetadataINIFiles.h"
 #include "QorMetadataServices.h"
@@ -30,6 +31,7 @@ void TCRVelnorMetadataSyncAppUserOptions::ClearReportLists()
 
 void TCRVelnorMetadataSyncAppUserOptions::CopyReportLists()
 {
+    SeedReceiptReportLists();
     TQorMetadataINIFile& app = AppOptionsService().OptionFile();
     TQorMetadataINIFile& user = UserOptionsService().OptionFile();
     for (const char* section : ReportSections) {

@@ -1,0 +1,269 @@
+/* Report procedures of the cash-receipts receipt reports. Each is called twice
+   by its report: with COUNTONLYYN 'y' it returns one row whose NBROFRECORDS is
+   the number of rows the report will have; with 'n' it returns those rows
+   (NBROFRECORDS null).
+
+   The where texts are SQL conditions the program builds from column names and
+   values written by its SQL literal writers only. They are applied with
+   EXECUTE STATEMENT to a fixed select over a view, and run with the user's own
+   privileges. The program refuses a text longer than its parameter before the
+   call; nothing is ever cut.
+
+   The receipt views are named "cr_receipts" in the selects, so a condition may
+   name the receipt as cr_receipts (cr_receipts.cr_receipt_id) and every column
+   of CR_LIST_RECEIPTS unqualified. */
+
+/* One row per receipt: the columns of CR_LIST_RECEIPTS, the rest of the
+   receipt (address, tenders, change, memo) and UIRECEIPTNBR, the receipt
+   number as the clerk sees it (department prefix and seven digits). */
+create view CR_RPT_RECEIPT_ROWS (
+  CR_RECEIPT_ID, CR_DEPT_ID, RECEIPT_NUM, UIRECEIPTNBR, TRANSACTION_DATE, PAYMENT_DATE,
+  MODIFIEDBY, MODIFIEDBY_UPPER, AMOUNT_DUE, CHANGE_DUE, CUSTOMER_NAME, CUSTOMER_NAME_UPPER,
+  ADDRESS1, ADDRESS2, CITY, STATE, ZIPCODE, DEPT_NAME, DEP_NAME_UPPER, CYCLE_CODE_DN,
+  CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, CR_RECEIPT_STATUS_CODE_ID, STATUS_CODE,
+  HASBEENRETURNED_YN, CR_ORIG_RECEIPT_RETURNED_ID, DOCUMENTNBR, CHECK_NUMBERS,
+  CASH_AMOUNT_PAID, CHECK_AMOUNT_PAID, ELECTRONIC_AMOUNT_PAID, TOTAL_AMOUNT_PAID, MEMO,
+  VOID_REASON)
+as
+select r.CR_RECEIPT_ID, r.CR_DEPT_ID, r.RECEIPT_NUM,
+       coalesce(p.DEPT_PREFIX, '') || coalesce(lpad(cast(r.RECEIPT_NUM as varchar(10)), 7, '0'), ''),
+       r.TRANSACTION_DATE, r.PAYMENT_DATE, r.MODIFIEDBY, r.MODIFIEDBY_UPPER, r.AMOUNT_DUE,
+       r.CHANGE_DUE, r.CUSTOMER_NAME, r.CUSTOMER_NAME_UPPER, r.ADDRESS1, r.ADDRESS2, r.CITY,
+       r.STATE, r.ZIPCODE, p.DEPT_NAME, p.DEP_NAME_UPPER, r.CYCLE_CODE_DN, r.CR_PAYMENT_TYPE_ID,
+       t.PAYMENT_TYPE_CODE, r.CR_RECEIPT_STATUS_CODE_ID, s.STATUS_CODE, r.HASBEENRETURNED_YN,
+       r.CR_ORIG_RECEIPT_RETURNED_ID, r.DOCUMENTNBR, r.CHECK_NUMBERS, r.CASH_AMOUNT_PAID,
+       r.CHECK_AMOUNT_PAID, r.ELECTRONIC_AMOUNT_PAID, r.TOTAL_AMOUNT_PAID, r.MEMO, r.VOID_REASON
+  from CR_RECEIPTS r
+  left join CR_DEPARTMENTS p on p.CR_DEPT_ID = r.CR_DEPT_ID
+  left join CR_RECEIPT_STATUS_CODES s on s.CR_RECEIPT_STATUS_CODE_ID = r.CR_RECEIPT_STATUS_CODE_ID
+  left join CR_PAYMENT_TYPES t on t.CR_PAYMENT_TYPE_ID = r.CR_PAYMENT_TYPE_ID#
+
+/* The receipts report, the printed receipt forms and the cash drawer report.
+   WHERESQL selects receipts (CR_LIST_RECEIPTS columns); TRANCODESQL, when
+   given, keeps receipts that have a line whose cr_transaction_code_id it
+   accepts. Columns read by the program and printed by the templates:
+   CR_RECEIPT_ID (the key the detail tables follow), UIRECEIPTNBR, RECEIPT_NUM,
+   PAYMENT_DATE, TRANSACTION_DATE, DEPT_NAME and DEP_NAME_UPPER (the first sort
+   level), CUSTOMER_NAME and CUSTOMER_NAME_UPPER, the address, STATUS_CODE,
+   PAYMENT_TYPE_CODE, MODIFIEDBY, DOCUMENTNBR, the tenders (CASH_, CHECK_,
+   ELECTRONIC_ and TOTAL_AMOUNT_PAID), AMOUNT_DUE, CHANGE_DUE, CHECK_NUMBERS
+   and MEMO. */
+create procedure CR_RPT_RECEIPTS_EXEC (
+  COUNTONLYYN VARCHAR(1), WHERESQL VARCHAR(8000), TRANCODESQL VARCHAR(2000))
+returns (
+  NBROFRECORDS INTEGER, CR_RECEIPT_ID INTEGER, CR_DEPT_ID INTEGER, RECEIPT_NUM INTEGER,
+  UIRECEIPTNBR VARCHAR(20), TRANSACTION_DATE DATE, PAYMENT_DATE DATE, MODIFIEDBY VARCHAR(30),
+  AMOUNT_DUE NUMERIC(18,4), CHANGE_DUE NUMERIC(18,4), CUSTOMER_NAME VARCHAR(30),
+  CUSTOMER_NAME_UPPER VARCHAR(30), ADDRESS1 VARCHAR(30), ADDRESS2 VARCHAR(30), CITY VARCHAR(25),
+  STATE VARCHAR(10), ZIPCODE VARCHAR(11), DEPT_NAME VARCHAR(30), DEP_NAME_UPPER VARCHAR(30),
+  CYCLE_CODE_DN VARCHAR(2), CR_PAYMENT_TYPE_ID INTEGER, PAYMENT_TYPE_CODE VARCHAR(25),
+  CR_RECEIPT_STATUS_CODE_ID INTEGER, STATUS_CODE VARCHAR(25), HASBEENRETURNED_YN VARCHAR(1),
+  CR_ORIG_RECEIPT_RETURNED_ID INTEGER, DOCUMENTNBR VARCHAR(25), CHECK_NUMBERS VARCHAR(500),
+  CASH_AMOUNT_PAID NUMERIC(18,4), CHECK_AMOUNT_PAID NUMERIC(18,4),
+  ELECTRONIC_AMOUNT_PAID NUMERIC(18,4), TOTAL_AMOUNT_PAID NUMERIC(18,4),
+  MEMO BLOB SUB_TYPE TEXT)
+as
+declare variable COND VARCHAR(10300);
+begin
+  COND = '';
+  if (trim(coalesce(WHERESQL, '')) <> '') then
+    COND = ' where (' || WHERESQL || ')';
+  if (trim(coalesce(TRANCODESQL, '')) <> '') then
+    COND = iif(COND = '', ' where ', COND || ' and ') ||
+      'cr_receipts.CR_RECEIPT_ID in (select crd.CR_RECEIPT_ID from CR_RECEIPT_DETAILS crd where ' ||
+      TRANCODESQL || ')';
+  if (COUNTONLYYN = 'y') then
+  begin
+    execute statement 'select count(*) from CR_RPT_RECEIPT_ROWS cr_receipts' || COND
+      into :NBROFRECORDS;
+    suspend;
+    exit;
+  end
+  NBROFRECORDS = null;
+  for execute statement
+    'select CR_RECEIPT_ID, CR_DEPT_ID, RECEIPT_NUM, UIRECEIPTNBR, TRANSACTION_DATE, PAYMENT_DATE,' ||
+    ' MODIFIEDBY, AMOUNT_DUE, CHANGE_DUE, CUSTOMER_NAME, CUSTOMER_NAME_UPPER, ADDRESS1, ADDRESS2,' ||
+    ' CITY, STATE, ZIPCODE, DEPT_NAME, DEP_NAME_UPPER, CYCLE_CODE_DN, CR_PAYMENT_TYPE_ID,' ||
+    ' PAYMENT_TYPE_CODE, CR_RECEIPT_STATUS_CODE_ID, STATUS_CODE, HASBEENRETURNED_YN,' ||
+    ' CR_ORIG_RECEIPT_RETURNED_ID, DOCUMENTNBR, cast(substring(CHECK_NUMBERS from 1 for 500) as varchar(500)),' ||
+    ' CASH_AMOUNT_PAID, CHECK_AMOUNT_PAID, ELECTRONIC_AMOUNT_PAID, TOTAL_AMOUNT_PAID, MEMO' ||
+    ' from CR_RPT_RECEIPT_ROWS cr_receipts' || COND
+    into :CR_RECEIPT_ID, :CR_DEPT_ID, :RECEIPT_NUM, :UIRECEIPTNBR, :TRANSACTION_DATE, :PAYMENT_DATE,
+      :MODIFIEDBY, :AMOUNT_DUE, :CHANGE_DUE, :CUSTOMER_NAME, :CUSTOMER_NAME_UPPER, :ADDRESS1,
+      :ADDRESS2, :CITY, :STATE, :ZIPCODE, :DEPT_NAME, :DEP_NAME_UPPER, :CYCLE_CODE_DN,
+      :CR_PAYMENT_TYPE_ID, :PAYMENT_TYPE_CODE, :CR_RECEIPT_STATUS_CODE_ID, :STATUS_CODE,
+      :HASBEENRETURNED_YN, :CR_ORIG_RECEIPT_RETURNED_ID, :DOCUMENTNBR, :CHECK_NUMBERS,
+      :CASH_AMOUNT_PAID, :CHECK_AMOUNT_PAID, :ELECTRONIC_AMOUNT_PAID, :TOTAL_AMOUNT_PAID, :MEMO
+  do
+    suspend;
+end#
+
+/* The voided and the returned receipts reports: the receipts that reverse
+   another (WHERESQL names CR_ORIG_RECEIPT_RETURNED_ID), with the reversed
+   receipt's number, dates and amount (ORIG_ columns) and the reason. */
+create view CR_RPT_VOID_RECEIPT_ROWS (
+  CR_RECEIPT_ID, CR_DEPT_ID, RECEIPT_NUM, UIRECEIPTNBR, TRANSACTION_DATE, PAYMENT_DATE,
+  MODIFIEDBY, MODIFIEDBY_UPPER, AMOUNT_DUE, CUSTOMER_NAME, CUSTOMER_NAME_UPPER, DEPT_NAME,
+  DEP_NAME_UPPER, CYCLE_CODE_DN, CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, CR_RECEIPT_STATUS_CODE_ID,
+  STATUS_CODE, HASBEENRETURNED_YN, CR_ORIG_RECEIPT_RETURNED_ID, DOCUMENTNBR, CHECK_NUMBERS,
+  CHECK_AMOUNT_PAID, ELECTRONIC_AMOUNT_PAID, TOTAL_AMOUNT_PAID, VOID_REASON,
+  ORIG_UIRECEIPTNBR, ORIG_PAYMENT_DATE, ORIG_TRANSACTION_DATE, ORIG_AMOUNT_DUE)
+as
+select v.CR_RECEIPT_ID, v.CR_DEPT_ID, v.RECEIPT_NUM, v.UIRECEIPTNBR, v.TRANSACTION_DATE,
+       v.PAYMENT_DATE, v.MODIFIEDBY, v.MODIFIEDBY_UPPER, v.AMOUNT_DUE, v.CUSTOMER_NAME,
+       v.CUSTOMER_NAME_UPPER, v.DEPT_NAME, v.DEP_NAME_UPPER, v.CYCLE_CODE_DN, v.CR_PAYMENT_TYPE_ID,
+       v.PAYMENT_TYPE_CODE, v.CR_RECEIPT_STATUS_CODE_ID, v.STATUS_CODE, v.HASBEENRETURNED_YN,
+       v.CR_ORIG_RECEIPT_RETURNED_ID, v.DOCUMENTNBR, v.CHECK_NUMBERS, v.CHECK_AMOUNT_PAID,
+       v.ELECTRONIC_AMOUNT_PAID, v.TOTAL_AMOUNT_PAID, v.VOID_REASON, o.UIRECEIPTNBR,
+       o.PAYMENT_DATE, o.TRANSACTION_DATE, o.AMOUNT_DUE
+  from CR_RPT_RECEIPT_ROWS v
+  left join CR_RPT_RECEIPT_ROWS o on o.CR_RECEIPT_ID = v.CR_ORIG_RECEIPT_RETURNED_ID#
+
+create procedure CR_RPT_VOIDRCPT_EXEC (
+  COUNTONLYYN VARCHAR(1), WHERESQL VARCHAR(8000), TRANCODESQL VARCHAR(2000))
+returns (
+  NBROFRECORDS INTEGER, CR_RECEIPT_ID INTEGER, CR_DEPT_ID INTEGER, RECEIPT_NUM INTEGER,
+  UIRECEIPTNBR VARCHAR(20), TRANSACTION_DATE DATE, PAYMENT_DATE DATE, MODIFIEDBY VARCHAR(30),
+  AMOUNT_DUE NUMERIC(18,4), CUSTOMER_NAME VARCHAR(30), CUSTOMER_NAME_UPPER VARCHAR(30),
+  DEPT_NAME VARCHAR(30), DEP_NAME_UPPER VARCHAR(30), PAYMENT_TYPE_CODE VARCHAR(25),
+  STATUS_CODE VARCHAR(25), CR_ORIG_RECEIPT_RETURNED_ID INTEGER, DOCUMENTNBR VARCHAR(25),
+  TOTAL_AMOUNT_PAID NUMERIC(18,4), VOID_REASON VARCHAR(500), ORIG_UIRECEIPTNBR VARCHAR(20),
+  ORIG_PAYMENT_DATE DATE, ORIG_TRANSACTION_DATE DATE, ORIG_AMOUNT_DUE NUMERIC(18,4))
+as
+declare variable COND VARCHAR(10300);
+begin
+  COND = '';
+  if (trim(coalesce(WHERESQL, '')) <> '') then
+    COND = ' where (' || WHERESQL || ')';
+  if (trim(coalesce(TRANCODESQL, '')) <> '') then
+    COND = iif(COND = '', ' where ', COND || ' and ') ||
+      'cr_receipts.CR_RECEIPT_ID in (select crd.CR_RECEIPT_ID from CR_RECEIPT_DETAILS crd where ' ||
+      TRANCODESQL || ')';
+  if (COUNTONLYYN = 'y') then
+  begin
+    execute statement 'select count(*) from CR_RPT_VOID_RECEIPT_ROWS cr_receipts' || COND
+      into :NBROFRECORDS;
+    suspend;
+    exit;
+  end
+  NBROFRECORDS = null;
+  for execute statement
+    'select CR_RECEIPT_ID, CR_DEPT_ID, RECEIPT_NUM, UIRECEIPTNBR, TRANSACTION_DATE, PAYMENT_DATE,' ||
+    ' MODIFIEDBY, AMOUNT_DUE, CUSTOMER_NAME, CUSTOMER_NAME_UPPER, DEPT_NAME, DEP_NAME_UPPER,' ||
+    ' PAYMENT_TYPE_CODE, STATUS_CODE, CR_ORIG_RECEIPT_RETURNED_ID, DOCUMENTNBR, TOTAL_AMOUNT_PAID,' ||
+    ' cast(substring(VOID_REASON from 1 for 500) as varchar(500)), ORIG_UIRECEIPTNBR,' ||
+    ' ORIG_PAYMENT_DATE, ORIG_TRANSACTION_DATE, ORIG_AMOUNT_DUE' ||
+    ' from CR_RPT_VOID_RECEIPT_ROWS cr_receipts' || COND
+    into :CR_RECEIPT_ID, :CR_DEPT_ID, :RECEIPT_NUM, :UIRECEIPTNBR, :TRANSACTION_DATE, :PAYMENT_DATE,
+      :MODIFIEDBY, :AMOUNT_DUE, :CUSTOMER_NAME, :CUSTOMER_NAME_UPPER, :DEPT_NAME, :DEP_NAME_UPPER,
+      :PAYMENT_TYPE_CODE, :STATUS_CODE, :CR_ORIG_RECEIPT_RETURNED_ID, :DOCUMENTNBR,
+      :TOTAL_AMOUNT_PAID, :VOID_REASON, :ORIG_UIRECEIPTNBR, :ORIG_PAYMENT_DATE,
+      :ORIG_TRANSACTION_DATE, :ORIG_AMOUNT_DUE
+  do
+    suspend;
+end#
+
+/* The check numbers and amounts of one receipt, in the order they were
+   entered. A receipt paid by check without check rows gives one row of its
+   check numbers and check amount. */
+create procedure CR_RPT_RCPT_CHECKDETAIL_EXEC (CR_RECEIPT_ID INTEGER)
+returns (CR_RECEIPT_CHECK_DETAIL_ID INTEGER, CHECK_NUMBER VARCHAR(500), AMOUNT NUMERIC(18,4))
+as
+declare variable FOUND INTEGER;
+begin
+  FOUND = 0;
+  for select c.CR_RECEIPT_CHECK_DETAIL_ID, c.CHECK_NUMBER, c.AMOUNT
+        from CR_RECEIPT_CHECK_DETAILS c
+       where c.CR_RECEIPT_ID = :CR_RECEIPT_ID
+       order by c.CR_RECEIPT_CHECK_DETAIL_ID
+      into :CR_RECEIPT_CHECK_DETAIL_ID, :CHECK_NUMBER, :AMOUNT
+  do
+  begin
+    FOUND = 1;
+    suspend;
+  end
+  if (FOUND = 0) then
+    for select null, cast(substring(r.CHECK_NUMBERS from 1 for 500) as varchar(500)), r.CHECK_AMOUNT_PAID
+          from CR_RECEIPTS r
+         where r.CR_RECEIPT_ID = :CR_RECEIPT_ID
+           and coalesce(r.CHECK_AMOUNT_PAID, 0) <> 0
+          into :CR_RECEIPT_CHECK_DETAIL_ID, :CHECK_NUMBER, :AMOUNT
+    do
+      suspend;
+end#
+
+/* One row per distribution line of a receipt, with its receipt, department,
+   status and transaction code; the receipt is named cr_receipts. */
+create view CR_RPT_LEDGER_DIST_ROWS (
+  CR_RECEIPT_ID, CR_RECEIPT_DETAIL_DIST_ID, RECEIPT_NUM, UIRECEIPTNBR, TRANSACTION_DATE,
+  PAYMENT_DATE, CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, CR_RECEIPT_STATUS_CODE_ID, STATUS_CODE,
+  CUSTOMER_NAME, TRANS_CODE, TRANS_DESCR, DEBIT_FUND, DEBIT_ACTIVITY, DEBIT_ACCOUNT,
+  DEBIT_SUBACCOUNT, CREDIT_FUND, CREDIT_ACTIVITY, CREDIT_ACCOUNT, CREDIT_SUBACCOUNT, AMOUNT)
+as
+select r.CR_RECEIPT_ID, dd.CR_RECEIPT_DETAIL_DIST_ID, r.RECEIPT_NUM, r.UIRECEIPTNBR,
+       r.TRANSACTION_DATE, r.PAYMENT_DATE, r.CR_DEPT_ID, r.DEPT_NAME, r.DEP_NAME_UPPER,
+       r.CR_RECEIPT_STATUS_CODE_ID, r.STATUS_CODE, r.CUSTOMER_NAME, tc.TRANS_CODE, tc.TRANS_DESCR,
+       dd.DEBIT_FUND, dd.DEBIT_ACTIVITY, dd.DEBIT_ACCOUNT, dd.DEBIT_SUBACCOUNT, dd.CREDIT_FUND,
+       dd.CREDIT_ACTIVITY, dd.CREDIT_ACCOUNT, dd.CREDIT_SUBACCOUNT, dd.AMOUNT
+  from CR_RECEIPT_DETAIL_DISTS dd
+  join CR_RECEIPT_DETAILS d on d.CR_RECEIPT_DETAIL_ID = dd.CR_RECEIPT_DETAIL_ID
+  join CR_RPT_RECEIPT_ROWS r on r.CR_RECEIPT_ID = d.CR_RECEIPT_ID
+  left join CR_TRANSACTION_CODES tc on tc.CR_TRANSACTION_CODE_ID = d.CR_TRANSACTION_CODE_ID#
+
+/* The ledger distribution report: each distribution line once for its debit
+   account and once for its credit account. MSTR_ACNT is the account text
+   fund-activity-account.subaccount, MSTR_ACNTTYPE "Debit" or "Credit";
+   DEBIT_AMOUNT and CREDIT_AMOUNT hold the line's amount on its side (the
+   other 0). WHERESQL selects receipts (transaction date, department,
+   status); DEBITSQL and CREDITSQL bound the account of their side. Lines
+   without an account on a side are left out of that side. */
+create procedure CR_RPT_LEDGERDIST_MSTR_EXEC (
+  COUNTONLYYN VARCHAR(1), DEBITSQL VARCHAR(1000), CREDITSQL VARCHAR(1000), WHERESQL VARCHAR(8000))
+returns (
+  NBROFRECORDS INTEGER, MSTR_ACNT VARCHAR(25), MSTR_ACNTTYPE VARCHAR(6), CR_RECEIPT_ID INTEGER,
+  CR_RECEIPT_DETAIL_DIST_ID INTEGER, UIRECEIPTNBR VARCHAR(20), RECEIPT_NUM INTEGER,
+  TRANSACTION_DATE DATE, PAYMENT_DATE DATE, DEPT_NAME VARCHAR(30), DEP_NAME_UPPER VARCHAR(30),
+  STATUS_CODE VARCHAR(25), CUSTOMER_NAME VARCHAR(30), TRANS_CODE VARCHAR(25),
+  TRANS_DESCR VARCHAR(50), DEBIT_AMOUNT NUMERIC(18,4), CREDIT_AMOUNT NUMERIC(18,4),
+  AMOUNT NUMERIC(18,4))
+as
+declare variable COLS VARCHAR(600);
+declare variable DEBITPART VARCHAR(10000);
+declare variable CREDITPART VARCHAR(10000);
+begin
+  COLS = ' CR_RECEIPT_ID, CR_RECEIPT_DETAIL_DIST_ID, UIRECEIPTNBR, RECEIPT_NUM, TRANSACTION_DATE,' ||
+    ' PAYMENT_DATE, DEPT_NAME, DEP_NAME_UPPER, STATUS_CODE, CUSTOMER_NAME, TRANS_CODE, TRANS_DESCR';
+  DEBITPART = 'select cast(DEBIT_FUND || ''-'' || DEBIT_ACTIVITY || ''-'' || DEBIT_ACCOUNT || ''.'' ||' ||
+    ' DEBIT_SUBACCOUNT as varchar(25)) as MSTR_ACNT, cast(''Debit'' as varchar(6)) as MSTR_ACNTTYPE,' ||
+    COLS || ', AMOUNT as DEBIT_AMOUNT, cast(0 as numeric(18,4)) as CREDIT_AMOUNT, AMOUNT as LINE_AMOUNT' ||
+    ' from CR_RPT_LEDGER_DIST_ROWS cr_receipts' ||
+    ' where coalesce(DEBIT_ACCOUNT, '''') <> ''''';
+  CREDITPART = 'select cast(CREDIT_FUND || ''-'' || CREDIT_ACTIVITY || ''-'' || CREDIT_ACCOUNT || ''.'' ||' ||
+    ' CREDIT_SUBACCOUNT as varchar(25)) as MSTR_ACNT, cast(''Credit'' as varchar(6)) as MSTR_ACNTTYPE,' ||
+    COLS || ', cast(0 as numeric(18,4)) as DEBIT_AMOUNT, AMOUNT as CREDIT_AMOUNT, AMOUNT as LINE_AMOUNT' ||
+    ' from CR_RPT_LEDGER_DIST_ROWS cr_receipts' ||
+    ' where coalesce(CREDIT_ACCOUNT, '''') <> ''''';
+  if (trim(coalesce(WHERESQL, '')) <> '') then
+  begin
+    DEBITPART = DEBITPART || ' and (' || WHERESQL || ')';
+    CREDITPART = CREDITPART || ' and (' || WHERESQL || ')';
+  end
+  if (trim(coalesce(DEBITSQL, '')) <> '') then
+    DEBITPART = DEBITPART || ' and (' || DEBITSQL || ')';
+  if (trim(coalesce(CREDITSQL, '')) <> '') then
+    CREDITPART = CREDITPART || ' and (' || CREDITSQL || ')';
+  if (COUNTONLYYN = 'y') then
+  begin
+    execute statement 'select count(*) from (' || DEBITPART || ' union all ' || CREDITPART || ') x'
+      into :NBROFRECORDS;
+    suspend;
+    exit;
+  end
+  NBROFRECORDS = null;
+  for execute statement DEBITPART || ' union all ' || CREDITPART
+    into :MSTR_ACNT, :MSTR_ACNTTYPE, :CR_RECEIPT_ID, :CR_RECEIPT_DETAIL_DIST_ID, :UIRECEIPTNBR,
+      :RECEIPT_NUM, :TRANSACTION_DATE, :PAYMENT_DATE, :DEPT_NAME, :DEP_NAME_UPPER, :STATUS_CODE,
+      :CUSTOMER_NAME, :TRANS_CODE, :TRANS_DESCR, :DEBIT_AMOUNT, :CREDIT_AMOUNT, :AMOUNT
+  do
+    suspend;
+end#

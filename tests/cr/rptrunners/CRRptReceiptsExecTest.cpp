@@ -1,0 +1,594 @@
+// The receipt report runners against an embedded suite database of 60
+// receipts: each runner's count and main calls, the condition texts it binds
+// and the rows they select, the PDFs of the standard templates read back
+// with pdftotext, the printed receipt and the receipt printer, the filter
+// form's presets, and the refusals (rights, a condition too long for its
+// parameter, a missing report table, Cancel).
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QPushButton>
+#include <QImage>
+#include <cstdlib>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "CRReportSearchCriteria.h"
+#include "QorFormCore.h"
+#include "CRRptReceiptsExec.h"
+#include "CrRptRunnersTestDb.h"
+#include "IncCombo.h"
+#include "KYSTabbedFilterFrm.h"
+#include "QorListBoxFilterFrame.h"
+#include "QorReportBuilderDM.h"
+#include "QorReportPreview.h"
+#include "QorRtmTables.h"
+#include "QorStrUtils.h"
+#include "RightsTestDb.h"
+#include "TestQorCheckBox.h"
+
+using namespace qor::reports;
+
+namespace crtest {
+namespace {
+
+std::string rptTemplate(const std::string& name)
+{
+    return std::string(QOR_STANDARD_REPORTS) + "/" + name;
+}
+
+std::string rptTool(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t read = 0;
+        while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, read);
+        EXPECT_EQ(::pclose(pipe), 0) << command;
+    }
+    return output;
+}
+
+// A money text as the templates print it ("#,0.00").
+std::string rptMoney(const std::string& stored)
+{
+    const long long cents = qor::Money::parse(stored).raw() / 100;
+    const bool negative = cents < 0;
+    long long whole = (negative ? -cents : cents) / 100;
+    const long long fraction = (negative ? -cents : cents) % 100;
+    std::string digits = std::to_string(whole);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+    return (negative ? "-" : "") + digits + "." + (fraction < 10 ? "0" : "") + std::to_string(fraction);
+}
+
+int rptPages(const std::string& pdf)
+{
+    const std::string info = rptTool("pdfinfo " + pdf);
+    const size_t at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
+
+// The first page of the PDF at 50 dpi in grey against the committed picture
+// fixtures/<name>.png: at most 1 % of the pixels differ by more than 64 grey
+// levels. QOR_UPDATE_REPORT_PICTURES=1 writes the pictures afresh.
+void rptExpectLikeReference(const std::string& pdf, const std::string& name)
+{
+    const std::string work = pdf + "-page";
+    rptTool("pdftoppm -r 50 -gray -png -f 1 -l 1 -singlefile " + pdf + " " + work);
+    const QImage got(QString::fromStdString(work + ".png"));
+    ASSERT_FALSE(got.isNull()) << work;
+    const std::string reference = std::string(QOR_RPTRUNNERS_FIXTURES) + "/" + name + ".png";
+    if (std::getenv("QOR_UPDATE_REPORT_PICTURES")) got.save(QString::fromStdString(reference));
+    const QImage expected(QString::fromStdString(reference));
+    ASSERT_FALSE(expected.isNull()) << reference;
+    ASSERT_EQ(got.size(), expected.size());
+    const QImage a = got.convertToFormat(QImage::Format_Grayscale8);
+    const QImage b = expected.convertToFormat(QImage::Format_Grayscale8);
+    int64_t off = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64) ++off;
+    EXPECT_LE(off * 100, int64_t(a.width()) * a.height()) << name << ": " << off << " pixels differ";
+}
+
+// Finds each text after the one before; the position of the last.
+size_t rptInOrder(const std::string& text, const std::vector<std::string>& items, size_t from = 0)
+{
+    size_t at = from;
+    for (const std::string& item : items) {
+        const size_t found = text.find(item, at);
+        EXPECT_NE(found, std::string::npos) << "\"" << item << "\" after " << at << "\n" << text;
+        if (found == std::string::npos) return at;
+        at = found + item.size();
+    }
+    return at;
+}
+
+class CrRptRunners : public CrRptRunnersDb {
+protected:
+    // Prints the runner to a PDF and answers its text (pdftotext -layout).
+    std::string Pdf(TQorMainCommonExec& runner, const std::string& name)
+    {
+        const std::string pdf = dir.file(name + ".pdf");
+        runner.OutputDevice = "Portable Document Format (PDF)";
+        runner.ReportModule().SetPrintDialogShown(false);
+        runner.ReportModule().SetTextFileName(pdf);
+        runner.ReportModule().SetPrintDateTime(qor::DateTime::fromDate(2026, 3, 2));
+        runner.Preview();
+        if (!std::filesystem::exists(pdf)) return {};
+        std::filesystem::create_directories(QOR_CR_REPORTS_SCREENS);
+        rptTool("pdftoppm -png -r 50 -f 1 -l 1 -singlefile " + pdf + " " + QOR_CR_REPORTS_SCREENS + "/" + name);
+        rptExpectLikeReference(pdf, name);
+        return rptTool("pdftotext -layout " + pdf + " -");
+    }
+    std::string Sum(const std::string& where)
+    {
+        return rptMoney(Value("select coalesce(sum(AMOUNT_DUE), 0) from CR_RECEIPTS where " + where));
+    }
+    int Count(const std::string& sql) { return std::stoi(Value(sql)); }
+};
+
+TEST_F(CrRptRunners, EachRunnerCountsWithYAndReadsItsRowsWithN)
+{
+    qortest::UserWithRights printer(db, "printer", {"cr_print_receipts"});
+    const std::string voided = Status(TCrReceiptStatusEnum::esVoided);
+    const std::string returned = Status(TCrReceiptStatusEnum::esReturned);
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<TCrRptProcedureExec>()> make;
+        int rows;
+        const char* procedure;
+    };
+    const int dists = Count("select count(*) from CR_RECEIPT_DETAIL_DISTS where coalesce(DEBIT_ACCOUNT, '') <> ''") +
+                      Count("select count(*) from CR_RECEIPT_DETAIL_DISTS where coalesce(CREDIT_ACCOUNT, '') <> ''");
+    ASSERT_GT(dists, 60);
+    const Case cases[] = {
+        {"receipts", [] { return std::make_unique<TCRRptReceiptsExec>(rptTemplate("receiptrpts/ReceiptsByDept.rtm")); },
+         62, "cr_rpt_receipts_exec"},
+        {"receipt forms",
+         [] { return std::make_unique<TCRRptReceiptFormsExec>(rptTemplate("receiptfrms/Receipt.rtm")); }, 62,
+         "cr_rpt_receipts_exec"},
+        {"voided",
+         [&] {
+             auto runner = std::make_unique<TCRRptVoidedReceiptsExec>(rptTemplate("receiptrpts/VoidedReceipts.rtm"));
+             runner->Criteria().StatusList = voided;
+             return runner;
+         },
+         1, "cr_rpt_voidrcpt_exec"},
+        {"returned",
+         [&] {
+             auto runner =
+                 std::make_unique<TCRRptReturnedReceiptsExec>(rptTemplate("receiptrpts/ReturnedReceipts.rtm"));
+             runner->Criteria().StatusList = returned;
+             return runner;
+         },
+         1, "cr_rpt_voidrcpt_exec"},
+        {"ledger distribution",
+         [] { return std::make_unique<TCRRptLedgerDistExec>(rptTemplate("receiptrpts/LedgerDist.rtm")); }, dists,
+         "cr_rpt_ledgerdist_mstr_exec"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto runner = c.make();
+        runner->SkipFilterForm = true;
+        ASSERT_TRUE(runner->TakeFilterChoices());
+        runner->RunAsSubReport();
+        EXPECT_EQ(runner->ProcedureName, c.procedure);
+        EXPECT_EQ(runner->CountField, "NbrofRecords");
+        // A count read with "n" would be the first row's empty count.
+        EXPECT_EQ(runner->RecordCount, c.rows);
+        EXPECT_EQ(runner->ReportData().rowCount(), c.rows);
+        EXPECT_EQ(runner->CountFlag(), "n");
+        const std::string flagName = std::string(c.procedure) == "cr_rpt_ledgerdist_mstr_exec" ? "countonlyyn" : "CountOnlyYn";
+        EXPECT_EQ(runner->QueryParams().Value(flagName).value_or("?"), "n");
+        EXPECT_TRUE(runner->RunCompleted);
+    }
+}
+
+TEST_F(CrRptRunners, ConditionTextsAndTheRowsTheySelect)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TCRRptReceiptsExec&)> setUp;
+        std::function<std::string(const TCRMRWSearchCriteria&)> where;
+        bool tranCodes;
+        int rows;
+    };
+    const std::string warnings = kCrRptWarningsClause;
+    const Case cases[] = {
+        {"no criteria", [](TCRRptReceiptsExec&) {}, [](const TCRMRWSearchCriteria&) { return std::string(); }, false,
+         62},
+        {"exemptions only, alone", [](TCRRptReceiptsExec& r) { r.SetExtraOptions("CR_RPT_RECEIPT_EXEC&EXEMPTIONSONLY"); },
+         [&](const TCRMRWSearchCriteria&) { return warnings; }, false, 4},
+        {"exemptions only with criteria",
+         [](TCRRptReceiptsExec& r) {
+             r.SetExtraOptions("EXEMPTIONSONLY");
+             r.Criteria().DepartmentList = "6";
+             r.Criteria().BeginReceiptNbr = 10;
+         },
+         [&](const TCRMRWSearchCriteria& c) { return c.WhereClause() + " and " + warnings; }, false, 3},
+        {"transaction codes",
+         [](TCRRptReceiptsExec& r) {
+             r.Criteria().BeginTranCode = "SPLIT";
+             r.Criteria().EndTranCode = "SPLIT";
+         },
+         [](const TCRMRWSearchCriteria& c) { return c.WhereClause(); }, true, 30},
+        {"a payer with an apostrophe",
+         [](TCRRptReceiptsExec& r) {
+             r.Criteria().BeginPayorName = "O'Brien";
+             r.Criteria().EndPayorName = "O'Brien";
+         },
+         [](const TCRMRWSearchCriteria& c) { return c.WhereClause(); }, false, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TCRRptReceiptsExec runner(rptTemplate("receiptrpts/ReceiptsByDept.rtm"));
+        runner.SkipFilterForm = true;
+        c.setUp(runner);
+        ASSERT_TRUE(runner.TakeFilterChoices());
+        runner.RunAsSubReport();
+        EXPECT_EQ(runner.QueryParams().Value("WhereSQL").value_or("?"), c.where(runner.Criteria()));
+        const std::string tranCodes = runner.Criteria().TranCodeWhere();
+        EXPECT_EQ(tranCodes.empty(), !c.tranCodes);
+        EXPECT_EQ(runner.QueryParams().Value("TranCodeSQL").value_or("?"), tranCodes);
+        EXPECT_EQ(runner.ReportData().rowCount(), c.rows);
+    }
+
+    // The voided report: the reversing clause alone, then after criteria.
+    TCRRptVoidedReceiptsExec voided(rptTemplate("receiptrpts/VoidedReceipts.rtm"));
+    voided.SkipFilterForm = true;
+    voided.RunAsSubReport();
+    EXPECT_EQ(voided.QueryParams().Value("WhereSQL").value_or("?"), kCrRptReversingClause);
+    EXPECT_EQ(voided.ReportData().rowCount(), 2);
+    voided.Criteria().StatusList = Status(TCrReceiptStatusEnum::esVoided);
+    voided.RunAsSubReport();
+    EXPECT_EQ(voided.QueryParams().Value("WhereSQL").value_or("?"),
+              voided.Criteria().WhereClause() + " and " + kCrRptReversingClause);
+    ASSERT_EQ(voided.ReportData().rowCount(), 1);
+    const TQorReportRowSet& rows = voided.ReportData();
+    EXPECT_EQ(FormatValue(rows.value(0, rows.fieldIndex("ORIG_UIRECEIPTNBR"))), "P0000008");
+    EXPECT_EQ(FormatValue(rows.value(0, rows.fieldIndex("UIRECEIPTNBR"))), "P0000061");
+}
+
+TEST_F(CrRptRunners, LedgerDistributionBindsItsThreeFragments)
+{
+    TLedgerSearchCriteria criteria;
+    criteria.BeginAccount = "200-000-40000.000";
+    criteria.EndAccount = "200-000-40000.000";
+    criteria.DepartmentKeys = "5";
+    TCRRptLedgerDistExec runner(rptTemplate("receiptrpts/LedgerDist.rtm"));
+    runner.SkipFilterForm = true;
+    runner.OutputOptions().WhereText = criteria.WhereClause();
+    runner.OutputOptions().DebitText = criteria.DebitAccountClause();
+    runner.OutputOptions().CreditText = criteria.CreditAccountClause();
+    ASSERT_FALSE(runner.OutputOptions().CreditText.empty());
+    runner.RunAsSubReport();
+    EXPECT_EQ(runner.QueryParams().Value("wheresql").value_or("?"), criteria.WhereClause());
+    EXPECT_EQ(runner.QueryParams().Value("debitsql").value_or("?"), criteria.DebitAccountClause());
+    EXPECT_EQ(runner.QueryParams().Value("creditsql").value_or("?"), criteria.CreditAccountClause());
+    // The sewer credits of the SPLIT lines (even receipts) of department 5.
+    const int expected = Count(
+        "select count(*) from CR_RECEIPT_DETAIL_DISTS dd join CR_RECEIPT_DETAILS d on d.CR_RECEIPT_DETAIL_ID = "
+        "dd.CR_RECEIPT_DETAIL_ID join CR_RECEIPTS r on r.CR_RECEIPT_ID = d.CR_RECEIPT_ID where r.CR_DEPT_ID = 5 and "
+        "dd.CREDIT_FUND || '-' || dd.CREDIT_ACTIVITY || '-' || dd.CREDIT_ACCOUNT || '.' || dd.CREDIT_SUBACCOUNT = "
+        "'200-000-40000.000'");
+    ASSERT_GT(expected, 0);
+    ASSERT_EQ(runner.ReportData().rowCount(), expected);
+    const TQorReportRowSet& rows = runner.ReportData();
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        EXPECT_EQ(FormatValue(rows.value(r, rows.fieldIndex("MSTR_ACNT"))), "200-000-40000.000");
+        EXPECT_EQ(FormatValue(rows.value(r, rows.fieldIndex("MSTR_ACNTTYPE"))), "Credit");
+    }
+    // Sorted by account, side and receipt number.
+    for (int r = 1; r < rows.rowCount(); ++r)
+        EXPECT_LE(FormatValue(rows.value(r - 1, rows.fieldIndex("UIRECEIPTNBR"))),
+                  FormatValue(rows.value(r, rows.fieldIndex("UIRECEIPTNBR"))));
+}
+
+TEST_F(CrRptRunners, ReceiptsByPayerWithSubtotalsPrintsEveryChosenRowInOrder)
+{
+    TCRRptReceiptsExec runner(rptTemplate("receiptrpts/ReceiptsByPayer.rtm"));
+    runner.SkipFilterForm = true;
+    runner.Criteria().DepartmentList = "5,7";
+    runner.SortFields = "dep_name_upper,customer_name_upper";
+    TReceiptOutputOptions& output = runner.OutputOptions();
+    output.SubTotalChecked = true;
+    output.SubTotalKey = "customer_name_upper";
+    output.SubTotalCaption = "Payor Name";
+    output.OrderByCaptions = "Department Name, Payor Name";
+    output.ScreenValues.add("DEPARTMENTNAMES=Clerk, Parks");
+    output.ScreenValues.add("CBBEGINNAME=A");
+    output.ScreenValues.add("CBENDNAME=Z");
+    const std::string text = Pdf(runner, "CRRptReceiptsByPayer");
+    ASSERT_FALSE(text.empty());
+
+    rptInOrder(text, {"Receipts by Payer", "Subtotaled by:", "Payor Name"});
+    for (const char* line : {"Payer Name Range:", "A to Z", "Departments:", "Clerk, Parks", "Order By:",
+                             "Department Name, Payor Name", "Page 1 of"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    // Clerk before Parks, the payers of each in order with their subtotals.
+    // The first column header is the first department's.
+    const size_t clerk = text.find("Method");
+    const size_t parks = text.find("Department total");
+    ASSERT_NE(parks, std::string::npos);
+    const std::vector<std::string> payers = {"Abbott Farms", "Baker, Susan", "Cole Hardware", "Delgado Auto",
+                                             "Evans Dairy", "Fischer Homes", "Grant, Walter", "MU\xC3\x91OZ, ELENA",
+                                             "O'Brien Plumbing", "Zo\xC3\xAB Hart"};
+    size_t at = rptInOrder(text, payers, clerk);
+    EXPECT_LT(at, parks);
+    rptInOrder(text, {"Subtotal", "Payor Name", "ABBOTT FARMS",
+                      Sum("CR_DEPT_ID = 5 and CUSTOMER_NAME = 'Abbott Farms'")},
+               clerk);
+    at = rptInOrder(text, {"Department total", "Clerk", Sum("CR_DEPT_ID = 5")}, clerk);
+    at = rptInOrder(text, payers, at);
+    rptInOrder(text, {"Department total", "Parks", Sum("CR_DEPT_ID = 7"), "Report total", Sum("CR_DEPT_ID in (5, 7)")},
+               at);
+    // Every receipt of the two departments once; none of the treasurer.
+    for (int i = 1; i <= 62; ++i) {
+        const std::string number = Value("select UIRECEIPTNBR from CR_RPT_RECEIPT_ROWS where CR_RECEIPT_ID = " +
+                                         std::to_string(i));
+        const bool chosen = Count("select CR_DEPT_ID from CR_RECEIPTS where CR_RECEIPT_ID = " + std::to_string(i)) != 6;
+        EXPECT_EQ(text.find(number) != std::string::npos, chosen) << number;
+    }
+    // One row per run of the parameters, the last one printed.
+    ASSERT_EQ(runner.FilterInfo().rowCount(), 2);
+    EXPECT_EQ(FormatValue(runner.FilterInfo().value(1, runner.FilterInfo().fieldIndex("SubTotalBy"))), "Y");
+    EXPECT_EQ(FormatValue(runner.FilterInfo().value(1, runner.FilterInfo().fieldIndex("UISubTotalOrderField"))),
+              "Payor Name");
+}
+
+TEST_F(CrRptRunners, TotalsOnlyHidesTheReceiptsButKeepsTheTotals)
+{
+    TCRRptReceiptsExec runner(rptTemplate("receiptrpts/ReceiptsByDept.rtm"));
+    runner.SkipFilterForm = true;
+    runner.SortFields = "dep_name_upper,receipt_num";
+    runner.OutputOptions().TotalsOnlyChecked = true;
+    const std::string text = Pdf(runner, "CRRptReceiptsTotalsOnly");
+    ASSERT_FALSE(text.empty());
+    EXPECT_NE(text.find("Totals only"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Abbott Farms"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Subtotal"), std::string::npos) << text;
+    rptInOrder(text, {"Clerk", "Department total", Sum("CR_DEPT_ID = 5"), "Parks", "Department total",
+                      Sum("CR_DEPT_ID = 7"), "Treasurer", "Department total", Sum("CR_DEPT_ID = 6"), "Report total",
+                      Sum("1 = 1")});
+}
+
+TEST_F(CrRptRunners, ExceptionReportShowsTheWarningsOfEachReceipt)
+{
+    TCRRptReceiptsExec runner(rptTemplate("receiptrpts/RcptExpt.rtm"));
+    runner.OutputDevice = "Portable Document Format (PDF)";
+    runner.ReportModule().SetPrintDialogShown(false);
+    const std::string pdf = dir.file("exceptions.pdf");
+    runner.ReportModule().SetTextFileName(pdf);
+    runner.ReportModule().SetPrintDateTime(qor::DateTime::fromDate(2026, 3, 2));
+    EXPECT_FALSE(runner.RunExceptionReport(" receipt_num >= 10 "));
+    EXPECT_EQ(runner.QueryParams().Value("WhereSQL").value_or("?"),
+              std::string(" receipt_num >= 10 ") + " and " + kCrRptWarningsClause);
+    EXPECT_FALSE(runner.AllowAutoSearch());
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    std::filesystem::create_directories(QOR_CR_REPORTS_SCREENS);
+    rptTool("pdftoppm -png -r 50 -f 1 -l 1 -singlefile " + pdf + " " + QOR_CR_REPORTS_SCREENS + "/CRRptExceptions");
+    rptExpectLikeReference(pdf, "CRRptExceptions");
+    const std::string text = rptTool("pdftotext -layout " + pdf + " -");
+    rptInOrder(text, {"Receipt Exceptions", "Treasurer", "T0000016", "Receipt 16: the check total differs",
+                      "T0000031", "Receipt 31:", "T0000046", "Receipt 46:"});
+    EXPECT_EQ(text.find("T0000001"), std::string::npos);
+}
+
+TEST_F(CrRptRunners, LedgerDistributionPdfTotalsEachAccount)
+{
+    TCRRptLedgerDistExec runner(rptTemplate("receiptrpts/LedgerDist.rtm"));
+    runner.SkipFilterForm = true;
+    TLedgerSearchCriteria criteria;
+    criteria.DepartmentKeys = "7";
+    runner.OutputOptions().WhereText = criteria.WhereClause();
+    runner.OutputOptions().ScreenValues.add("DEPARTMENTNAMES=Parks");
+    const std::string text = Pdf(runner, "CRRptLedgerDist");
+    ASSERT_FALSE(text.empty());
+    const std::string parks = "select coalesce(sum(dd.AMOUNT), 0) from CR_RECEIPT_DETAIL_DISTS dd join "
+                              "CR_RECEIPT_DETAILS d on d.CR_RECEIPT_DETAIL_ID = dd.CR_RECEIPT_DETAIL_ID join "
+                              "CR_RECEIPTS r on r.CR_RECEIPT_ID = d.CR_RECEIPT_ID where r.CR_DEPT_ID = 7 and ";
+    rptInOrder(text, {"Ledger Distribution", "Departments:", "Parks", "Account:", "100-000-10100.000", "Debit",
+                      "Account total",
+                      rptMoney(Value(parks + "dd.DEBIT_FUND = '100' and dd.DEBIT_ACCOUNT = '10100'")),
+                      "Account:", "100-000-40000.000", "Credit", "Report total"});
+    EXPECT_EQ(text.find("Treasurer"), std::string::npos);
+}
+
+TEST_F(CrRptRunners, PrintedReceiptGoesToTheReceiptPrinterWithoutTheDialog)
+{
+    qortest::UserWithRights printer(db, "printer", {"cr_print_receipts"});
+    TCRUserOption::WriteReceiptPrinter("Front Counter");
+    auto& available = TCRRptReceiptFormsExec::PrinterAvailable();
+    const auto saved = available;
+    available = [](const std::string& name) { return name == "Front Counter"; };
+    TCRRptReceiptFormsExec runner(rptTemplate("receiptfrms/Receipt.rtm"));
+    const std::string pdf = dir.file("receipt.pdf");
+    runner.ReportModule().SetPrinterOutputFile(pdf);
+    runner.ReportModule().SetPrintDateTime(qor::DateTime::fromDate(2026, 3, 2));
+    runner.UseReceiptPrinter();
+    runner.Copies = 2;
+    // The preferences print forms directly: no preview.
+    runner.OutputOptions().ToPrinter = true;
+    runner.SkipFilterForm = true;
+    runner.Criteria().SelectSingleReceipt(13);
+    ASSERT_TRUE(runner.TakeFilterChoices());
+    runner.Preview();
+    available = saved;
+    EXPECT_TRUE(presenter.Messages.empty());
+    EXPECT_TRUE(presenter.Dialogs.empty());
+    EXPECT_FALSE(runner.ReportModule().PrintDialogShown());
+    EXPECT_EQ(runner.ReportModule().PrintRequest().printer, "Front Counter");
+    EXPECT_EQ(runner.ReportModule().PrintRequest().copies, 2);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    std::filesystem::create_directories(QOR_CR_REPORTS_SCREENS);
+    rptTool("pdftoppm -png -r 50 -f 1 -l 1 -singlefile " + pdf + " " + QOR_CR_REPORTS_SCREENS + "/CRRptReceiptForm");
+    rptExpectLikeReference(pdf, "CRRptReceiptForm");
+    const std::string text = rptTool("pdftotext -layout " + pdf + " -");
+    EXPECT_EQ(rptPages(pdf), 1);
+    // Receipt 13: department 6, payer "MUÑOZ, ELENA", one NONE line of
+    // 23.25, a check 1013.
+    rptInOrder(text, {"RECEIPT", "T0000013", "Received from", "MU\xC3\x91OZ, ELENA", "113 Main Street", "Millbrook",
+                      "NONE", "23.25", "Check numbers", "Amount due", "$23.25", "Total paid", "$23.25", "Change",
+                      "$0.00", "1013", "23.25"});
+}
+
+TEST_F(CrRptRunners, OneReceiptPerPageWithTendersAndChange)
+{
+    qortest::UserWithRights printer(db, "printer", {"cr_print_receipts"});
+    TCRRptReceiptFormsExec runner(rptTemplate("receiptfrms/Receipt.rtm"));
+    runner.SkipFilterForm = true;
+    runner.Criteria().BeginReceiptNbr = 20;
+    runner.Criteria().EndReceiptNbr = 22;
+    runner.SortFields = "receipt_num";
+    const std::string text = Pdf(runner, "CRRptReceiptForms");
+    ASSERT_FALSE(text.empty());
+    // 20: cash 35.25 with 5.00 change; 21: check 1021; 22: card.
+    EXPECT_EQ(rptPages(dir.file("CRRptReceiptForms.pdf")), 3);
+    rptInOrder(text, {"P0000020", "Abbott Farms", "Cash", "$35.25", "Change", "$5.00", "Page 1 of 3", "C0000021",
+                      "Baker, Susan", "1021", "Page 2 of 3", "T0000022", "Cole Hardware", "Electronic", "$32.25",
+                      "Page 3 of 3"});
+}
+
+TEST_F(CrRptRunners, AMissingReceiptPrinterIsNamedAndTheReceiptPreviewed)
+{
+    qortest::UserWithRights printer(db, "printer", {"cr_print_receipts"});
+    TCRUserOption::WriteReceiptPrinter("Back Office Star");
+    auto& available = TCRRptReceiptFormsExec::PrinterAvailable();
+    const auto saved = available;
+    available = [](const std::string&) { return false; };
+    TCRRptReceiptFormsExec runner(rptTemplate("receiptfrms/Receipt.rtm"));
+    runner.UseReceiptPrinter();
+    available = saved;
+    ASSERT_EQ(presenter.Messages.size(), 1u);
+    EXPECT_NE(presenter.Messages[0].Text.find("\"Back Office Star\" is not available"), std::string::npos)
+        << presenter.Messages[0].Text;
+    bool previewed = false;
+    presenter.QueueDialog([&](QDialog& dialog) {
+        previewed = dynamic_cast<TQorReportPreviewForm*>(&dialog) != nullptr;
+        dialog.reject();
+    });
+    // Even when the preferences print forms directly.
+    runner.OutputOptions().ToPrinter = true;
+    runner.SkipFilterForm = true;
+    runner.Criteria().SelectSingleReceipt(13);
+    ASSERT_TRUE(runner.TakeFilterChoices());
+    runner.Preview();
+    EXPECT_TRUE(previewed);
+    EXPECT_FALSE(runner.PrintDirect);
+    EXPECT_EQ(runner.ReportModule().PrintRequest().printer, "");
+    EXPECT_TRUE(runner.ReportModule().PrintDialogShown());
+}
+
+TEST_F(CrRptRunners, WithoutAReceiptPrinterPrinterAndDialogStay)
+{
+    qortest::UserWithRights printer(db, "printer", {"cr_print_receipts"});
+    TCRRptReceiptFormsExec runner(rptTemplate("receiptfrms/Receipt.rtm"));
+    runner.ReportModule().SelectPrinter("Office Laser");
+    runner.UseReceiptPrinter();
+    EXPECT_TRUE(presenter.Messages.empty());
+    EXPECT_FALSE(runner.PrintDirect);
+    EXPECT_EQ(runner.ReportModule().PrintRequest().printer, "Office Laser");
+    EXPECT_TRUE(runner.ReportModule().PrintDialogShown());
+}
+
+TEST_F(CrRptRunners, RefusalsRightsLengthAndMissingTable)
+{
+    // No right to print receipts: no runner.
+    try {
+        TCRRptReceiptFormsExec runner(rptTemplate("receiptfrms/Receipt.rtm"));
+        ADD_FAILURE() << "made without the right";
+    } catch (const qor::Exception& e) {
+        EXPECT_STREQ(e.what(), kCrRptNoPrintRight);
+    }
+
+    // A condition longer than WhereSQL (8000): refused before the call.
+    TCRRptReceiptsExec runner(rptTemplate("receiptrpts/ReceiptsByDept.rtm"));
+    runner.SkipFilterForm = true;
+    std::string departments;
+    for (int key = 1000; key < 3000; ++key) departments += (departments.empty() ? "" : ",") + std::to_string(key);
+    runner.Criteria().DepartmentList = departments;
+    const size_t length = runner.Criteria().WhereClause().size();
+    ASSERT_GT(length, 8000u);
+    try {
+        runner.RunAsSubReport();
+        ADD_FAILURE() << "ran with a condition of " << length;
+    } catch (const ECrReportCriteriaTooLong& e) {
+        EXPECT_EQ(std::string(e.what()), TCrReportProcedure::TooLongMessage("WhereSQL", length, 8000));
+        EXPECT_NE(std::string(e.what()).find("WhereSQL holds " + std::to_string(length) + " characters; at most 8000"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(runner.RecordCount, 0);
+    EXPECT_EQ(runner.ReportData().rowCount(), 0);
+    EXPECT_EQ(runner.ProgressForm(), nullptr);
+    // Exactly the width still runs.
+    runner.Criteria().DepartmentList = "5";
+    runner.RunAsSubReport();
+    EXPECT_EQ(runner.ReportData().rowCount(), 21);
+
+    try {
+        runner.DetailTables().TableByName("ReceiptMemos");
+        ADD_FAILURE() << "found a table the runner does not have";
+    } catch (const qor::Exception& e) {
+        EXPECT_STREQ(e.what(), "Report Table ReceiptMemos not found");
+    }
+}
+
+TEST_F(CrRptRunners, CancelInTheFilterFormRunsNothing)
+{
+    TCRRptReceiptsExec runner(rptTemplate("receiptrpts/ReceiptsByDept.rtm"));
+    presenter.QueueDialog([](QDialog& dialog) {
+        TQorFormCore::Of(&dialog)->RunPendingStartup();
+        TQorScriptedDialogPresenter::ClickButton(dialog, "CancelButton");
+    });
+    EXPECT_FALSE(runner.TakeFilterChoices());
+    EXPECT_EQ(runner.FilterInfo().rowCount(), 0);
+    EXPECT_EQ(runner.ReportData().rowCount(), 0);
+    EXPECT_EQ(presenter.Unanswered, 0);
+}
+
+TEST_F(CrRptRunners, TemplateKeywordsPresetTheFilterForm)
+{
+    const std::string notDeposited = Status(TCrReceiptStatusEnum::esNotDeposited);
+    const std::string pending = Status(TCrReceiptStatusEnum::esPending);
+    const std::string voided = Status(TCrReceiptStatusEnum::esVoided);
+    TCRRptReceiptsExec runner(rptTemplate("receiptrpts/NotDeposited.rtm"));
+    runner.SetExtraOptions("NODEPOSITONLY&ORDERBYCUSTNAME");
+    std::vector<std::string> statuses;
+    std::string first, second;
+    bool firstReadOnly = false;
+    presenter.QueueDialog([&](QDialog& dialog) {
+        auto& form = dynamic_cast<TCRReceiptFilterForm&>(dialog);
+        form.FormCore().RunPendingStartup();
+        const qor::StringList& keys = form.frameStatus()->CheckedKeysList();
+        for (int i = 0; i < keys.count(); ++i) statuses.push_back(keys[i]);
+        first = form.SortByIncCombo(1)->Text();
+        second = form.SortByIncCombo(2)->Text();
+        firstReadOnly = !form.SortByIncCombo(1)->isEnabled() || form.SortByIncCombo(1)->ComboReadOnly();
+        form.ckbSubTotal()->setChecked(true);
+        form.OKButton()->click();
+    });
+    ASSERT_TRUE(runner.TakeFilterChoices());
+    std::sort(statuses.begin(), statuses.end());
+    std::vector<std::string> expected = {notDeposited, pending, voided};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(statuses, expected);
+    EXPECT_EQ(first, "Department Name");
+    EXPECT_EQ(second, "Payor Name");
+    EXPECT_TRUE(firstReadOnly);
+    EXPECT_TRUE(runner.OutputOptions().SubTotalChecked);
+    EXPECT_EQ(runner.OutputOptions().SubTotalKey, "customer_name_upper");
+    EXPECT_EQ(runner.SortFields, runner.OutputOptions().OrderByKeys);
+    EXPECT_NE(runner.SortFields.find("customer_name_upper"), std::string::npos) << runner.SortFields;
+    runner.RunAsSubReport();
+    const std::string where = runner.Criteria().WhereClause();
+    EXPECT_NE(where.find("cr_receipt_status_code_id in"), std::string::npos) << where;
+    EXPECT_EQ(runner.ReportData().rowCount(), Count("select count(*) from CR_LIST_RECEIPTS where " + where));
+}
+
+}  // namespace
+}  // namespace crtest
