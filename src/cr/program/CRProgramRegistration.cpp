@@ -46,6 +46,8 @@
 #include "CROptionBusinessRules.h"
 #include "CRPaymentTypeBusinessRules.h"
 #include "CRReportDispatch.h"
+#include "CRCodeReportRunners.h"
+#include "QorApplicationExceptions.h"
 #include "CRFilterDialogs.h"
 #include "QorFrameworkReports.h"
 #include "QorReportPreferencesPanelUnit.h"
@@ -155,6 +157,7 @@ void RegisterCashReceiptsProgram()
     qor::reports::RegisterFrameworkReportEntryPoints();
     RegisterCRReportEntryPoints();
     RegisterCRFilterDialogs();
+    RegisterCodeReportRunners();
     // The main window sets the report panels' permits from the user's
     // rights at each refresh: preferences, e-mail (SMTP) settings, copy.
     RegisterEntryPoint<void(bool, bool, bool)>(
@@ -165,6 +168,10 @@ void RegisterCashReceiptsProgram()
         }));
     if (hooksAdded) return;
     hooksAdded = true;
+    // The code-table listings join the application's reports tab once.
+    TCRMainForm::AddComboObserverRegistration([](bool add) {
+        if (add) qor::CallGuarded([] { SeedCodeReportTaskList(); });
+    });
     TCRMainForm::AddStorageClassRegistration([] {
         if (!KYSDataModule() || !KYSDataModule()->Storage()) return;
         KYDao::TStorage& storage = *KYSDataModule()->Storage();
