@@ -7,6 +7,8 @@
 #include "CRMCWSearchCriteria.h"
 #include "IncCombo.h"
 #include "KysComboStatus.h"
+#include "QorApplicationExceptions.h"
+#include "QorText.h"
 #include "QorBusinessRollupFrm.h"
 #include "ui_CRMCWQuickSearchFrm.h"
 
@@ -23,7 +25,27 @@ TCRMCWQuickSearchForm::TCRMCWQuickSearchForm(QWidget* parent)
     CrCustomersConfigure(true, false).SetUpCombo(*ui_->cbCustomerName);
     CrCustomersConfigure(true, false).AddReloadListener(this);
     // The customer report filter comes with the reports.
-    btnAdvanced->hide();
+    btnAdvanced->setVisible(static_cast<bool>(CrPayerFilterDialogHook()));
+    connect(btnAdvanced, &QPushButton::clicked, this, [this] { qor::CallGuarded([this] { btnAdvancedClick(); }); });
+}
+
+TCrPayerFilterDialog& CrPayerFilterDialogHook()
+{
+    static TCrPayerFilterDialog hook;
+    return hook;
+}
+
+void TCRMCWQuickSearchForm::btnAdvancedClick()
+{
+    if (!CrPayerFilterDialogHook()) return;
+    TCrMCWSearchCriteria criteria;
+    std::string activeChoice;
+    if (!CrPayerFilterDialogHook()(criteria, activeChoice)) return;
+    ui_->cbCustomerName->AssignText("");
+    ui_->cbStatus->AssignText(qor::Trimmed(activeChoice).empty() ? std::string("All") : activeChoice);
+    std::string condition = criteria.WhereClause();
+    if (condition.empty()) condition = "1=1";
+    if (auto* window = qobject_cast<TQORBusinessRollupForm*>(RelatedForm())) window->ApplyListFilter(condition);
 }
 
 TCRMCWQuickSearchForm::~TCRMCWQuickSearchForm()

@@ -48,6 +48,8 @@
 #include "CROptionBusinessRules.h"
 #include "CRPaymentTypeBusinessRules.h"
 #include "CRReportDispatch.h"
+#include "CRCodeReportRunners.h"
+#include "QorApplicationExceptions.h"
 #include "CRFilterDialogs.h"
 #include "QorFrameworkReports.h"
 #include "QorReportPreferencesPanelUnit.h"
@@ -163,6 +165,7 @@ void RegisterCashReceiptsProgram()
     RegisterCRReportEntryPoints();
     RegisterCRFilterDialogs();
     RegisterCRReceiptReportRunners();
+    RegisterCodeReportRunners();
     // The main window sets the report panels' permits from the user's
     // rights at each refresh: preferences, e-mail (SMTP) settings, copy.
     RegisterEntryPoint<void(bool, bool, bool)>(
@@ -173,6 +176,10 @@ void RegisterCashReceiptsProgram()
         }));
     if (hooksAdded) return;
     hooksAdded = true;
+    // The code-table listings join the application's reports tab once.
+    TCRMainForm::AddComboObserverRegistration([](bool add) {
+        if (add) qor::CallGuarded([] { SeedCodeReportTaskList(); });
+    });
     TCRMainForm::AddStorageClassRegistration([] {
         if (!KYSDataModule() || !KYSDataModule()->Storage()) return;
         KYDao::TStorage& storage = *KYSDataModule()->Storage();
