@@ -34,6 +34,7 @@ pictures=(
   CrCTTForm CRCatFormIdle CRCatFormEntering
   CRReceiptFilterForm CRReceiptFilterFormSelection CRLedgerDistFilterForm CRBankDepositFilterForm CRCashDrawerReportFilterForm CRTransactionCodesFilterForm CRReasonCodeFilterForm CRBankRecReportFilterForm CRCMWFilterForm
   CRCatFormReturnSearch CRCatFormReturnReview
+  CRRptCheckEndorsementAskForm
   dos_conversion_folder dos_conversion_export dos_conversion_reading dos_conversion_banks dos_conversion_accounts dos_conversion_progress dos_conversion_statistics
 )
 run=()

@@ -22,6 +22,7 @@
 #include "CRMRWListViewFrm.h"
 #include "CRMRWFrm.h"
 #include "CRPDWFrm.h"
+#include "CRRptDepositCommon.h"
 #include "CRDepartmentBusinessRules.h"
 #include "CRReportingCatBusinessRules.h"
 #include "CRComboReasonCodes.h"
@@ -155,6 +156,7 @@ void RegisterCashReceiptsProgram()
     qor::reports::RegisterFrameworkReportEntryPoints();
     RegisterCRReportEntryPoints();
     RegisterCRFilterDialogs();
+    RegisterCRDepositReportRunners();
     // The main window sets the report panels' permits from the user's
     // rights at each refresh: preferences, e-mail (SMTP) settings, copy.
     RegisterEntryPoint<void(bool, bool, bool)>(
