@@ -395,41 +395,41 @@ TEST_F(CrDepositReports, EndorsementCases)
 {
     struct Case {
         const char* name;
-        std::function<void(CrDepositReports&)> arrange;
+        std::function<void()> arrange;
         int receipt;
         std::vector<std::string> questions;
         std::string endorseText;  // of the one endorsement printed, or "" for none
     };
     const Case cases[] = {
         {"one check, one bank row, every option off",
-         [](CrDepositReports&) { drEndorseOptions(false); },
+         [] { drEndorseOptions(false); },
          1002,
          {"Do you wish to print an endorsement for Check, Check # 4410, amount $125.50?"},
          "FOR DEPOSIT ONLY\r\n"},
         {"a blank check number asks the two-placeholder question",
-         [](CrDepositReports& t) {
+         [this] {
              drEndorseOptions(false);
-             t.Check(1001, "", "40");
+             Check(1001, "", "40");
          },
          1001,
          {"Do you wish to print an endorsement for Cash, amount $40.00?"},
          "FOR DEPOSIT ONLY\r\n"},
         {"an unknown bank account leaves bank name and number blank",
-         [](CrDepositReports& t) {
+         [this] {
              drEndorseOptions(false);
              TCRUserOption::WriteEndorsePrintBankName(true);
              TCRUserOption::WriteEndorsePrintBankAccount(true);
-             t.Exec("update CR_RECEIPT_BANKS set BANK_ACCOUNT_CODE = 'ZZZ' where CR_RECEIPT_ID = 1002");
+             Exec("update CR_RECEIPT_BANKS set BANK_ACCOUNT_CODE = 'ZZZ' where CR_RECEIPT_ID = 1002");
          },
          1002,
          {"Do you wish to print an endorsement for Check, Check # 4410, amount $125.50?"},
          "\r\n\r\nFOR DEPOSIT ONLY\r\n"},
-        {"a receipt without checks asks nothing", [](CrDepositReports&) { drEndorseOptions(true); }, 1004, {}, ""},
+        {"a receipt without checks asks nothing", [] { drEndorseOptions(true); }, 1004, {}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         presenter.Messages.clear();
-        c.arrange(*this);
+        c.arrange();
         TDrEndorsement runner(drTemplate("receiptfrms/CheckEndorsement.rtm"));
         for (size_t i = 0; i < c.questions.size(); ++i) presenter.QueueAnswer(mrYes);
         runner.PrintForReceipt(c.receipt);
