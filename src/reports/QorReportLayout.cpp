@@ -232,7 +232,7 @@ private:
                         for (size_t i = 0; i < c.lines.size(); ++i) text += (i ? "\n" : "") + c.lines[i];
                     }
                     if (text.empty()) break;
-                    const double lh = measure_.lineHeight(c.font);
+                    const double lh = c.lineSpacing > 0 ? c.lineSpacing : measure_.lineHeight(c.font);
                     const std::vector<QString> lines = measure_.wrap(c.font, qor::ansiToQString(text), c.width);
                     for (size_t i = 0; i < lines.size(); ++i) {
                         const double top = static_cast<double>(i) * lh;

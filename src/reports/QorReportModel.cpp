@@ -200,6 +200,8 @@ private:
         c.saveToText = o.flag("SaveToText");
         c.visible = o.flag("Visible", true);
         c.stretch = o.flag("Stretch");
+        c.lineSpacing = o.number("LineSpacing");
+        if (c.lineSpacing < 0) fail(o.line, "LineSpacing must not be negative");
         c.userName = o.text("UserName");
         c.caption = o.text("Caption");
         c.pipeline = o.text("DataPipeline");

@@ -56,6 +56,7 @@ struct ReportComponent {
     bool saveToText = false;
     bool visible = true;
     bool stretch = false;  // memos and rich text grow and flow over pages
+    double lineSpacing = 0;  // memo line pitch in millimetres; 0: the font's own
     std::string userName;
     std::string caption;
     std::string pipeline;

@@ -23,6 +23,7 @@
 #include "CRMRWListViewFrm.h"
 #include "CRMRWFrm.h"
 #include "CRPDWFrm.h"
+#include "CRRptDepositCommon.h"
 #include "CRDepartmentBusinessRules.h"
 #include "CRReportingCatBusinessRules.h"
 #include "CRComboReasonCodes.h"
@@ -166,6 +167,7 @@ void RegisterCashReceiptsProgram()
     RegisterCRFilterDialogs();
     RegisterCRReceiptReportRunners();
     RegisterCodeReportRunners();
+    RegisterCRDepositReportRunners();
     // The main window sets the report panels' permits from the user's
     // rights at each refresh: preferences, e-mail (SMTP) settings, copy.
     RegisterEntryPoint<void(bool, bool, bool)>(

@@ -1,0 +1,654 @@
+// The deposit-side reports over an embedded suite database: the transaction
+// summary's totals (exact and upper-case codes, no category, negative
+// amounts, the last description, a failing row, a re-filter that finds
+// nothing), the check endorsement's questions, lines and printer, the
+// deposit slip of one deposit, the bank deposit's detail statement and the
+// cash drawer's order and parameters; each standard template printed to PDF
+// and read back.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "CRDepartmentBusinessRules.h"
+#include "CRListRows.h"
+#include "CRMRWSearchCriteria.h"
+#include "CRRptBankDepositExec.h"
+#include "CRRptCashDrawerExec.h"
+#include "CRRptCheckEndorsementAskFrm.h"
+#include "CRRptCheckEndorsementExec.h"
+#include "CRRptDepositSlipExec.h"
+#include "CRRptTransactionSummaryExec.h"
+#include "CRUserOption.h"
+#include "CrFilterTestDb.h"
+#include "QorExceptions.h"
+#include "VelnorIniFiles.h"
+#include "QorReportBuilderDM.h"
+#include "QorRtmTables.h"
+#include "RightsTestDb.h"
+#include "TestSupport.h"
+
+using namespace qor::reports;
+
+namespace {
+
+const char* const kPdfDevice = "Portable Document Format (PDF)";
+
+std::string drTool(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t read = 0;
+        while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, read);
+        ::pclose(pipe);
+    }
+    return output;
+}
+
+std::string drTemplate(const std::string& relative)
+{
+    return std::string(QOR_STANDARD_REPORTS) + "/" + relative;
+}
+
+std::string drStatus(TCrReceiptStatusEnum status)
+{
+    return std::to_string(TCrConvertEnum::ReceiptStatusKey(status));
+}
+
+std::string drText(const TQorReportRowSet& rows, int row, const std::string& field)
+{
+    return FormatValue(rows.value(row, rows.fieldIndex(field)));
+}
+
+// The rows of a totals table as "code|upper|descr|count|amount" lines.
+std::vector<std::string> drTotals(const TQorReportRowSet& rows, const std::string& code, const std::string& upper,
+                                  const std::string& descr)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < rows.rowCount(); ++i)
+        lines.push_back(drText(rows, i, code) + "|" + drText(rows, i, upper) + "|" + drText(rows, i, descr) + "|" +
+                        drText(rows, i, "Count") + "|" + drText(rows, i, "Amount"));
+    return lines;
+}
+
+// Receipts on two bank accounts (GEN of First National, SEW of Second
+// Federal), cash, checks and a card, in two cash drawers' payment types
+// (Cash, Check) and a credit card (Visa); one voided, one returned, one
+// imported; receipts 1001 and 1002 in processed deposit 77 of GEN.
+class CrDepositReports : public crtest::CrFilterFormsDb {
+protected:
+    void SetUp() override
+    {
+        RegisterCrListRowClasses(storage);
+        crtest::CrFilterFormsDb::SetUp();
+        user_ = std::make_unique<TVelnorIniFile>(dir_.file("user.ini"), "Usr");
+        TCRUserOption::SetFile(user_.get());
+        for (const char* right : {"cr_print_receipts", "cr_view_reports"})
+            Exec(std::string("update or insert into SY_ATH_RIGHTS (RIGHT_CODE) values ('") + right + "')");
+        clerk_ = std::make_unique<qortest::UserWithRights>(
+            db, "clerk", std::vector<std::string>{"cr_print_receipts", "cr_view_reports"});
+        Seed();
+    }
+    void TearDown() override
+    {
+        clerk_.reset();
+        TCRUserOption::SetFile(nullptr);
+        TCRRptCheckEndorsementExec::PrinterInstalled() = defaultPrinters_;
+        crtest::CrFilterFormsDb::TearDown();
+    }
+
+    void Receipt(int id, int dept, const std::string& payer, int paymentType, TCrReceiptStatusEnum status,
+                 const std::string& cash, const std::string& check, const std::string& card,
+                 const std::string& paid = "2026-03-02", const std::string& checkNumbers = "")
+    {
+        Exec("insert into CR_RECEIPTS (CR_RECEIPT_ID, RECEIPT_NUM, PAYMENT_DATE, TRANSACTION_DATE, CR_DEPT_ID, "
+             "CUSTOMER_NAME, CUSTOMER_NAME_UPPER, CR_PAYMENT_TYPE_ID, CR_RECEIPT_STATUS_CODE_ID, CASH_AMOUNT_PAID, "
+             "CHECK_AMOUNT_PAID, ELECTRONIC_AMOUNT_PAID, TOTAL_AMOUNT_PAID, AMOUNT_DUE, CHECK_NUMBERS, "
+             "MODIFIEDBY, MODIFIEDBY_UPPER, HASBEENRETURNED_YN) values (" +
+             std::to_string(id) + ", " + std::to_string(id) + ", '" + paid + "', '" + paid + "', " +
+             std::to_string(dept) + ", " + QuotedSql(payer) + ", upper(" + QuotedSql(payer) + "), " +
+             std::to_string(paymentType) + ", " + drStatus(status) + ", " + cash + ", " + check + ", " + card +
+             ", " + cash + " + " + check + " + " + card + ", " + cash + " + " + check + " + " + card + ", " +
+             QuotedSql(checkNumbers) + ", 'ANNE', 'ANNE', 'n')");
+    }
+    void Bank(int receipt, const std::string& account, const std::string& amount, int bank = 1)
+    {
+        Exec("insert into CR_RECEIPT_BANKS (CR_RECEIPTS_BANKS_ID, CR_RECEIPT_ID, BANK_ID, BANK_ACCOUNT_CODE, "
+             "DEPOSIT_AMT) values (gen_id(cr_receipt_banks_ids, 1), " +
+             std::to_string(receipt) + ", " + std::to_string(bank) + ", " + QuotedSql(account) + ", " + amount +
+             ")");
+    }
+    void Check(int receipt, const std::string& number, const std::string& amount)
+    {
+        Exec("insert into CR_RECEIPT_CHECK_DETAILS (CR_RECEIPT_CHECK_DETAIL_ID, CR_RECEIPT_ID, CHECK_NUMBER, "
+             "AMOUNT) values (gen_id(cr_receipt_check_details_ids, 1), " +
+             std::to_string(receipt) + ", " + QuotedSql(number) + ", " + amount + ")");
+    }
+    // A line of the receipt with one distribution.
+    void Dist(int receipt, int code, const std::string& amount, const std::string& category, int summary)
+    {
+        const std::string line = Value("select gen_id(cr_receipt_details_ids, 1) from rdb$database");
+        Exec("insert into CR_RECEIPT_DETAILS (CR_RECEIPT_DETAIL_ID, CR_RECEIPT_ID, CR_TRANSACTION_CODE_ID, "
+             "AMOUNT) values (" +
+             line + ", " + std::to_string(receipt) + ", " + std::to_string(code) + ", " + amount + ")");
+        Exec("insert into CR_RECEIPT_DETAIL_DISTS (CR_RECEIPT_DETAIL_DIST_ID, CR_RECEIPT_DETAIL_ID, "
+             "CR_SUMMARY_ID, CR_REPORTING_CAT_ID, AMOUNT) values (gen_id(cr_receipt_detail_dists_ids, 1), " +
+             line + ", " + std::to_string(summary) + ", " + category + ", " + amount + ")");
+    }
+
+    void Seed()
+    {
+        Exec("update BB_BANKS set ROUTING_NBR = '071000013' where BANK_ID = 1");
+        Exec("insert into BB_BANKS (BANK_ID, NAME, ROUTING_NBR) values (2, 'Second Federal', '081000210')");
+        Exec("update BB_BANK_ACCOUNTS set BANK_ACCOUNT_NBR = '1234-5678' where BANK_ACCOUNT_CODE = 'GEN'");
+        Exec("update BB_BANK_ACCOUNTS set BANK_ID = 2, BANK_ACCOUNT_NBR = '9876-0001' where BANK_ACCOUNT_CODE = "
+             "'SEW'");
+        Exec("update CR_DEPARTMENTS set DEPT_PREFIX = 'C', RECEIPT_CAPTION = 'Clerk of Courts' where CR_DEPT_ID = 5");
+        Exec("update or insert into GL_CHT_OPTIONS (ORGANIZATION) values ('Velnor County') matching (ORGANIZATION)");
+        using S = TCrReceiptStatusEnum;
+        Receipt(1001, 5, "Abbott Farms", 6, S::esDeposited, "40", "0", "0");
+        Receipt(1002, 5, "O'Brien Plumbing", 8, S::esDeposited, "0", "125.50", "0", "2026-03-02", "4410");
+        Receipt(1003, 5, "Cole Hardware", 8, S::esNotDeposited, "0", "60", "0", "2026-03-01", "501, 502");
+        Receipt(1004, 6, "Baker, Susan", 7, S::esPending, "0", "0", "35", "2026-02-27");
+        Receipt(1005, 5, "Voided Payer", 6, S::esVoided, "10", "0", "0");
+        Receipt(1006, 5, "Returned Payer", 8, S::esReturned, "0", "15", "0");
+        Receipt(1007, 5, "Imported Payer", 6, S::esImported, "20", "0", "0");
+        Bank(1001, "GEN", "40");
+        Bank(1002, "GEN", "125.50");
+        Bank(1003, "GEN", "45");
+        Bank(1003, "SEW", "15", 2);
+        Bank(1004, "SEW", "35", 2);
+        Bank(1005, "GEN", "10");
+        Bank(1006, "GEN", "15");
+        Bank(1007, "GEN", "20");
+        Check(1002, "4410", "125.50");
+        Check(1003, "501", "20");
+        Check(1003, "502", "40");
+        Exec("insert into CR_DEPOSITS (CR_DEPOSIT_ID, BANK_ID, BANK_ACCOUNT_CODE, CR_DEPOSIT_DATE, "
+             "CR_DEPOSIT_AMOUNT, STATUS, RECONCILED_YN) values (77, 1, 'GEN', '2026-03-03', 165.50, 'd', 'n')");
+        for (int receipt : {1001, 1002})
+            Exec("insert into CR_DEPOSIT_DETAILS (CR_DEPOSIT_DETAIL_ID, CR_DEPOSIT_ID, CR_RECEIPT_ID) values "
+                 "(gen_id(cr_deposit_details_ids, 1), 77, " +
+                 std::to_string(receipt) + ")");
+        // The receipts procedure the cash drawer and the endorsement call;
+        // a stand-in of its columns where the schema has none.
+        if (Value("select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'CR_RPT_RECEIPTS_EXEC'") == "0")
+            Exec("create procedure CR_RPT_RECEIPTS_EXEC (COUNTONLYYN varchar(1), WHERESQL varchar(16000), "
+                 "TRANCODESQL varchar(16000)) returns (NBROFRECORDS integer, CR_RECEIPT_ID integer, RECEIPT_NUM "
+                 "integer, PAYMENT_DATE date, TRANSACTION_DATE date, PAYMENT_TYPE_CODE varchar(25), CUSTOMER_NAME "
+                 "varchar(30), TOTAL_AMOUNT_PAID numeric(18,4)) as declare variable cond varchar(16100); begin "
+                 "cond = ''; if (trim(coalesce(WHERESQL, '')) <> '') then cond = ' where ' || WHERESQL; "
+                 "if (COUNTONLYYN = 'y') then begin execute statement 'select count(*) from CR_LIST_RECEIPTS "
+                 "CR_RECEIPTS' || cond into :NBROFRECORDS; suspend; exit; end "
+                 "for execute statement 'select CR_RECEIPT_ID, RECEIPT_NUM, PAYMENT_DATE, TRANSACTION_DATE, "
+                 "PAYMENT_TYPE_CODE, CUSTOMER_NAME, TOTAL_AMOUNT_PAID from CR_LIST_RECEIPTS CR_RECEIPTS' || cond "
+                 "into :CR_RECEIPT_ID, :RECEIPT_NUM, :PAYMENT_DATE, :TRANSACTION_DATE, :PAYMENT_TYPE_CODE, "
+                 ":CUSTOMER_NAME, :TOTAL_AMOUNT_PAID do suspend; end");
+    }
+
+    template <class Runner>
+    void ToPdf(Runner& runner, const std::string& pdf)
+    {
+        runner.OutputDevice = kPdfDevice;
+        runner.ReportModule().SetPrintDialogShown(false);
+        runner.ReportModule().SetTextFileName(pdf);
+        runner.ReportModule().SetPrintDateTime(qor::DateTime::fromDate(2026, 3, 4));
+    }
+    std::string PdfText(const std::string& pdf) { return drTool("pdftotext -layout '" + pdf + "' -"); }
+
+    qortest::TempDir dir_;
+    std::unique_ptr<TVelnorIniFile> user_;
+    std::unique_ptr<qortest::UserWithRights> clerk_;
+    std::function<bool(const std::string&)> defaultPrinters_ = TCRRptCheckEndorsementExec::PrinterInstalled();
+};
+
+// ---------------------------------------------------------------------------
+// Transaction summary
+
+// Main rows as the procedure gives them.
+struct TsRow {
+    const char* amount;  // nullptr: a row whose amount is not a number
+    const char* code;
+    const char* descr;
+    const char* category;
+    const char* summary;
+};
+
+void drFillSummaryRows(TCRRptTransactionSummaryExec& runner, const std::vector<TsRow>& rows)
+{
+    TQorReportRowSet set;
+    set.addField("AMOUNT", ReportFieldType::Money);
+    set.addField("TRANS_CODE", ReportFieldType::Text);
+    set.addField("TRANS_DESCR", ReportFieldType::Text);
+    set.addField("REPORTING_CAT_CODE", ReportFieldType::Text);
+    set.addField("REPORTING_CAT_DESCR", ReportFieldType::Text);
+    set.addField("SUMMARY_CODE", ReportFieldType::Text);
+    set.addField("SUMMARY_DESCR", ReportFieldType::Text);
+    for (const TsRow& r : rows) {
+        std::vector<ReportValue> values;
+        values.emplace_back(r.amount ? ReportValue(qor::Money::parse(r.amount)) : ReportValue(std::string("n/a")));
+        values.emplace_back(std::string(r.code));
+        values.emplace_back(std::string(r.descr));
+        values.emplace_back(r.category ? ReportValue(std::string(r.category)) : ReportValue());
+        values.emplace_back(r.category ? ReportValue(std::string(r.category) + " descr") : ReportValue());
+        values.emplace_back(std::string(r.summary));
+        values.emplace_back(std::string(r.summary) + " descr");
+        set.appendRow(std::move(values));
+    }
+    runner.ReportData() = std::move(set);
+}
+
+TEST_F(CrDepositReports, TransactionSummaryTotalsByExactCodeWithoutCategoryAndWithNegativeAmounts)
+{
+    TCRRptTransactionSummaryExec runner(drTemplate("receiptrpts/TransactionSummary.rtm"));
+    drFillSummaryRows(runner, {{"10.00", "ab", "first ab", "LIC", "S1"},
+                               {"2.50", "AB", "upper AB", nullptr, "S1"},
+                               {"-4.25", "ab", "second ab", "LIC", ""},
+                               {"7.1234", "ab", "last ab", "  ", "S2"},
+                               {"1.00", "XY", "xy", "lic", "S2"}});
+    runner.ComputeTotals();
+    EXPECT_EQ(drTotals(runner.TranCodeTotals(), "TransCode", "TransCodeUpper", "TransDescr"),
+              (std::vector<std::string>{"ab|AB|last ab|3|12.8734", "AB|AB|upper AB|1|2.5000", "XY|XY|xy|1|1.0000"}));
+    // Blank categories are left out; "LIC" and "lic" stay apart.
+    EXPECT_EQ(drTotals(runner.ReportingCatTotals(), "ReportingCatCode", "ReportingCatCodeUpper", "ReportingCatDescr"),
+              (std::vector<std::string>{"LIC|LIC|LIC descr|2|5.7500", "lic|LIC|lic descr|1|1.0000"}));
+    // A blank summary code forms its own total.
+    EXPECT_EQ(drTotals(runner.SummaryTotals(), "SummaryCode", "SummaryCodeUpper", "SummaryDescr"),
+              (std::vector<std::string>{"S1|S1|S1 descr|2|12.5000", "|| descr|1|-4.2500",
+                                        "S2|S2|S2 descr|2|8.1234"}));
+}
+
+TEST_F(CrDepositReports, TransactionSummaryKeepsThePartialTotalsOfAFailedPass)
+{
+    TCRRptTransactionSummaryExec runner(drTemplate("receiptrpts/TransactionSummary.rtm"));
+    drFillSummaryRows(runner, {{"10.00", "ab", "first", "LIC", "S1"},
+                               {"5.00", "ab", "second", "LIC", "S1"},
+                               {nullptr, "ab", "broken", "LIC", "S1"},
+                               {"99.00", "ZZ", "never", "LIC", "S1"}});
+    EXPECT_THROW(runner.ComputeTotals(), qor::Exception);
+    EXPECT_EQ(drTotals(runner.TranCodeTotals(), "TransCode", "TransCodeUpper", "TransDescr"),
+              (std::vector<std::string>{"ab|AB|second|2|15.0000"}));
+    EXPECT_EQ(runner.SummaryTotals().rowCount(), 1);
+    EXPECT_EQ(runner.ReportingCatTotals().rowCount(), 1);
+}
+
+TEST_F(CrDepositReports, TransactionSummaryReFilterFindingNothingShowsThePreviousTotals)
+{
+    std::vector<std::string> kept;
+    {
+        TCRRptTransactionSummaryExec runner(drTemplate("receiptrpts/TransactionSummary.rtm"));
+        drFillSummaryRows(runner, {{"10.00", "ab", "first", "LIC", "S1"}});
+        runner.ComputeTotals();
+        runner.KeepResultsBeforeRefilter();
+        // The new choices find nothing: the fetch empties the tables.
+        drFillSummaryRows(runner, {});
+        runner.ClearTotalTables();
+        runner.ComputeTotals();
+        EXPECT_EQ(runner.TranCodeTotals().rowCount(), 0);
+        runner.RestoreKeptResults();
+        EXPECT_EQ(drTotals(runner.TranCodeTotals(), "TransCode", "TransCodeUpper", "TransDescr"),
+                  (std::vector<std::string>{"ab|AB|first|1|10.0000"}));
+        EXPECT_EQ(runner.SummaryTotals().rowCount(), 1);
+        // Kept again, then discarded with the runner: no file stays behind.
+        runner.KeepResultsBeforeRefilter();
+        kept = {runner.KeptDataFile, runner.KeptCriteriaFile};
+    }
+    for (const std::string& file : kept) EXPECT_FALSE(std::filesystem::exists(file)) << file;
+}
+
+TEST_F(CrDepositReports, TransactionSummaryReadsTheDistributionsAndPrintsTheTotals)
+{
+    Exec("insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, CR_CALC_TYPE_ID, TRANS_CODE, "
+         "TRANS_DESCR, ACTIVE_YN, TRANS_CODE_UPPER) values (50, 5, 3, 'ab', 'Lower ab', 'y', 'AB')");
+    Exec("insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, CR_CALC_TYPE_ID, TRANS_CODE, "
+         "TRANS_DESCR, ACTIVE_YN, TRANS_CODE_UPPER) values (51, 5, 3, 'AB', 'Upper AB', 'y', 'AB')");
+    Dist(1001, 50, "40", "1", 1);
+    Dist(1002, 50, "100", "null", 1);
+    Dist(1002, 51, "25.50", "2", 2);
+    Dist(1003, 51, "-5", "2", 2);
+    Dist(1004, 50, "35", "1", 1);  // department 6: not chosen
+    const std::string pdf = dir_.file("summary.pdf");
+    TCRRptTransactionSummaryExec runner(drTemplate("receiptrpts/TransactionSummary.rtm"));
+    ToPdf(runner, pdf);
+    runner.Criteria().DepartmentList = "5";
+    runner.Preview();
+    ASSERT_TRUE(runner.RunCompleted);
+    EXPECT_EQ(runner.ReportData().rowCount(), 4);
+    EXPECT_EQ(drTotals(runner.TranCodeTotals(), "TransCode", "TransCodeUpper", "TransDescr"),
+              (std::vector<std::string>{"ab|AB|Lower ab|2|140.0000", "AB|AB|Upper AB|2|20.5000"}));
+    EXPECT_EQ(drTotals(runner.ReportingCatTotals(), "ReportingCatCode", "ReportingCatCodeUpper", "ReportingCatDescr"),
+              (std::vector<std::string>{"FEES|FEES|Fees|1|40.0000", "Licenses|LICENSES|Licenses|2|20.5000"}));
+    const std::string text = PdfText(pdf);
+    EXPECT_NE(text.find("Transaction Summary"), std::string::npos) << text;
+    EXPECT_NE(text.find("By Transaction Code"), std::string::npos) << text;
+    EXPECT_NE(text.find("140.00"), std::string::npos) << text;
+    EXPECT_NE(text.find("$160.50"), std::string::npos) << text;
+}
+
+// ---------------------------------------------------------------------------
+// Check endorsement
+
+// Records each endorsement instead of printing it.
+class TDrEndorsement : public TCRRptCheckEndorsementExec {
+public:
+    using TCRRptCheckEndorsementExec::TCRRptCheckEndorsementExec;
+    std::vector<std::map<std::string, std::string>> Printed;
+    void Preview() override
+    {
+        ASSERT_EQ(Checks().rowCount(), 1);
+        std::map<std::string, std::string> row;
+        for (const ReportField& field : Checks().fields()) row[field.name] = drText(Checks(), 0, field.name);
+        Printed.push_back(std::move(row));
+    }
+};
+
+void drEndorseOptions(bool all)
+{
+    TCRUserOption::WriteEndorsePrintOrganization(all);
+    TCRUserOption::WriteEndorsePrintDeptDepositName(all);
+    TCRUserOption::WriteEndorsePrintReceiptNbr(all);
+    TCRUserOption::WriteEndorsePrintBankName(all);
+    TCRUserOption::WriteEndorsePrintBankAccount(all);
+    TCRUserOption::WriteEndorsePrintDateTime(all);
+    TCRUserOption::WriteEndorsementText("FOR DEPOSIT ONLY");
+}
+
+TEST_F(CrDepositReports, EndorsementAsksEachCheckAndPrintsOnePerYes)
+{
+    drEndorseOptions(true);
+    TDrEndorsement runner(drTemplate("receiptfrms/CheckEndorsement.rtm"));
+    // 1003: two checks (501, 502) on GEN and SEW; bank options off: plain questions.
+    TCRUserOption::WriteEndorsePrintBankName(false);
+    TCRUserOption::WriteEndorsePrintBankAccount(false);
+    presenter.QueueAnswer(mrYes);
+    presenter.QueueAnswer(mrNo);
+    runner.PrintForReceipt(1003);
+    ASSERT_EQ(presenter.Messages.size(), 2u);
+    EXPECT_EQ(presenter.Messages[0].Text, "Do you wish to print an endorsement for Check, Check # 501, amount $20.00?");
+    EXPECT_EQ(presenter.Messages[1].Text, "Do you wish to print an endorsement for Check, Check # 502, amount $40.00?");
+    EXPECT_TRUE(presenter.Dialogs.empty());
+    ASSERT_EQ(runner.Printed.size(), 1u);
+    const auto& row = runner.Printed[0];
+    // The first bank row's account, though the receipt has two.
+    EXPECT_EQ(row.at("EndorseBankAccountCode"), "GEN");
+    EXPECT_EQ(row.at("EndorseBankName"), "First National");
+    EXPECT_EQ(row.at("EndorseBankAccountNbr"), "1234-5678");
+    EXPECT_EQ(row.at("EndorseOrganization"), "Velnor County");
+    EXPECT_EQ(row.at("EndorseDeptDepositName"), "Clerk of Courts");
+    EXPECT_EQ(row.at("Receipt_Num"), "1003");
+    const std::string text = row.at("EndorseText");
+    EXPECT_EQ(text.substr(0, text.find("Receipt: ")), "Velnor County\r\nClerk of Courts\r\n");
+    EXPECT_TRUE(std::regex_search(text, std::regex("\r\nReceipt: C0*1003\r\n[0-9]+/[0-9]+/[0-9]{4} [0-9]+:[0-9]{2} "
+                                                   "(am|pm)\r\nFOR DEPOSIT ONLY\r\n$")))
+        << text;
+}
+
+TEST_F(CrDepositReports, EndorsementCases)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        int receipt;
+        std::vector<std::string> questions;
+        std::string endorseText;  // of the one endorsement printed, or "" for none
+    };
+    const Case cases[] = {
+        {"one check, one bank row, every option off",
+         [] { drEndorseOptions(false); },
+         1002,
+         {"Do you wish to print an endorsement for Check, Check # 4410, amount $125.50?"},
+         "FOR DEPOSIT ONLY\r\n"},
+        {"a blank check number asks the two-placeholder question",
+         [this] {
+             drEndorseOptions(false);
+             Check(1001, "", "40");
+         },
+         1001,
+         {"Do you wish to print an endorsement for Cash, amount $40.00?"},
+         "FOR DEPOSIT ONLY\r\n"},
+        {"an unknown bank account leaves bank name and number blank",
+         [this] {
+             drEndorseOptions(false);
+             TCRUserOption::WriteEndorsePrintBankName(true);
+             TCRUserOption::WriteEndorsePrintBankAccount(true);
+             Exec("update CR_RECEIPT_BANKS set BANK_ACCOUNT_CODE = 'ZZZ' where CR_RECEIPT_ID = 1002");
+         },
+         1002,
+         {"Do you wish to print an endorsement for Check, Check # 4410, amount $125.50?"},
+         "\r\n\r\nFOR DEPOSIT ONLY\r\n"},
+        {"a receipt without checks asks nothing", [] { drEndorseOptions(true); }, 1004, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter.Messages.clear();
+        c.arrange();
+        TDrEndorsement runner(drTemplate("receiptfrms/CheckEndorsement.rtm"));
+        for (size_t i = 0; i < c.questions.size(); ++i) presenter.QueueAnswer(mrYes);
+        runner.PrintForReceipt(c.receipt);
+        std::vector<std::string> asked;
+        for (const TMsgDlgRequest& m : presenter.Messages) asked.push_back(m.Text);
+        EXPECT_EQ(asked, c.questions);
+        if (c.endorseText.empty()) {
+            EXPECT_TRUE(runner.Printed.empty());
+        } else {
+            ASSERT_EQ(runner.Printed.size(), 1u);
+            EXPECT_EQ(runner.Printed[0].at("EndorseText"), c.endorseText);
+        }
+        Exec("delete from CR_RECEIPT_CHECK_DETAILS where CR_RECEIPT_ID = 1001");
+    }
+}
+
+TEST_F(CrDepositReports, EndorsementAsksForTheBankAccountOfASplitReceipt)
+{
+    drEndorseOptions(false);
+    TCRUserOption::WriteEndorsePrintBankName(true);
+    TDrEndorsement runner(drTemplate("receiptfrms/CheckEndorsement.rtm"));
+    // Check 501: Yes with a blank account is refused, then SEW; check 502: No.
+    presenter.QueueDialog([](QDialog& dialog) {
+        auto& form = dynamic_cast<TCRRptCheckEndorsementAskForm&>(dialog);
+        EXPECT_EQ(form.windowTitle(), "Confirm");
+        EXPECT_EQ(form.cbBankAccountToPrint()->count(), 2);
+        EXPECT_EQ(form.cbBankAccountToPrint()->itemData(1).toString(), "2");
+        form.show();
+        EXPECT_FALSE(qortest::saveScreenshot(form, "CRRptCheckEndorsementAskForm").empty());
+        form.cbBankAccountToPrint()->setCurrentIndex(-1);
+        form.btnYes()->click();
+        form.cbBankAccountToPrint()->setCurrentIndex(1);
+        form.btnYes()->click();
+    });
+    presenter.QueueDialog([](QDialog& dialog) { dynamic_cast<TCRRptCheckEndorsementAskForm&>(dialog).btnNo()->click(); });
+    runner.PrintForReceipt(1003);
+    ASSERT_EQ(presenter.Messages.size(), 1u);
+    EXPECT_EQ(presenter.Messages[0].Text, kCrEndorseNeedAccount);
+    ASSERT_EQ(runner.Printed.size(), 1u);
+    EXPECT_EQ(runner.Printed[0].at("EndorseBankAccountCode"), "SEW");
+    EXPECT_EQ(runner.Printed[0].at("EndorseText"), "Second Federal\r\nFOR DEPOSIT ONLY\r\n");
+}
+
+TEST_F(CrDepositReports, EndorsementRefusesWithoutTheRightAndWithoutItsPrinter)
+{
+    clerk_.reset();
+    qortest::UserWithRights viewer(db, "viewer", {"cr_view_reports"});
+    try {
+        TDrEndorsement runner(drTemplate("receiptfrms/CheckEndorsement.rtm"));
+        ADD_FAILURE() << "no rights message";
+    } catch (const qor::Exception& e) {
+        EXPECT_STREQ(e.what(), kCrEndorseRights);
+    }
+}
+
+TEST_F(CrDepositReports, EndorsementPrinterThisMachineLacksPrintsNothing)
+{
+    drEndorseOptions(false);
+    TCRUserOption::WriteEndorsementPrinter("Endorser 9000");
+    TCRRptCheckEndorsementExec::PrinterInstalled() = [](const std::string&) { return false; };
+    const std::string pdf = dir_.file("endorse.pdf");
+    TCRRptCheckEndorsementExec runner(drTemplate("receiptfrms/CheckEndorsement.rtm"));
+    runner.ReportModule().SetPrinterOutputFile(pdf);
+    try {
+        runner.UseEndorsementPrinter();
+        ADD_FAILURE() << "no printer message";
+    } catch (const qor::Exception& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "The endorsement printer Endorser 9000 is not installed on this computer.  Nothing was printed.");
+    }
+    EXPECT_FALSE(runner.PrintDirect);
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+TEST_F(CrDepositReports, EndorsementPrintsInsideItsBoxOnTheEndorsementPrinter)
+{
+    drEndorseOptions(true);
+    TCRUserOption::WriteEndorsementText("FOR DEPOSIT ONLY TO THE ACCOUNT OF VELNOR COUNTY TREASURER, GENERAL FUND");
+    TCRUserOption::WriteEndorsementPrinter("Endorser 9000");
+    TCRRptCheckEndorsementExec::PrinterInstalled() = [](const std::string& name) { return name == "Endorser 9000"; };
+    const std::string pdf = dir_.file("endorse.pdf");
+    TCRRptCheckEndorsementExec runner(drTemplate("receiptfrms/CheckEndorsement.rtm"));
+    runner.ReportModule().SetPrinterOutputFile(pdf);
+    runner.UseEndorsementPrinter();
+    EXPECT_TRUE(runner.PrintDirect);
+    presenter.QueueAnswer(mrYes);
+    runner.PrintForReceipt(1002);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    // Words and their boxes in points (1/72 in).
+    const std::string xml = drTool("pdftotext -bbox '" + pdf + "' -");
+    const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)<");
+    const double mm = 72.0 / 25.4;
+    int words = 0;
+    double firstX = -1, firstY = -1;
+    std::string all;
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), word); it != std::sregex_iterator(); ++it) {
+        const double x0 = std::stod((*it)[1]) / mm, y0 = std::stod((*it)[2]) / mm;
+        const double x1 = std::stod((*it)[3]) / mm, y1 = std::stod((*it)[4]) / mm;
+        if (words++ == 0) firstX = x0, firstY = y0;
+        all += (*it)[5].str() + " ";
+        EXPECT_GE(x0, 6.35 - 0.01) << (*it)[5];
+        EXPECT_GE(y0, 6.35 - 0.5) << (*it)[5];
+        EXPECT_LE(x1, 6.35 + 57 + 0.01) << (*it)[5];
+        EXPECT_LE(y1, 6.35 + 57 + 0.01) << (*it)[5];
+    }
+    EXPECT_GE(words, 10) << xml;
+    EXPECT_NEAR(firstX, 6.35, 0.5);
+    EXPECT_NEAR(firstY, 6.35, 0.5);
+    EXPECT_NE(all.find("Velnor County"), std::string::npos) << all;
+    EXPECT_NE(all.find("GENERAL"), std::string::npos) << all;
+    const std::string size = drTool("pdfinfo '" + pdf + "' | grep 'Page size'");
+    EXPECT_NE(size.find("432 x 198"), std::string::npos) << size;
+}
+
+// ---------------------------------------------------------------------------
+// Deposit slip, bank deposit, cash drawer
+
+TEST_F(CrDepositReports, DepositSlipOfADepositListsItsReceiptsWithTheBank)
+{
+    const std::string pdf = dir_.file("slip.pdf");
+    TCRRptDepositSlipExec runner(drTemplate("receiptfrms/DepositSlip.rtm"));
+    ToPdf(runner, pdf);
+    runner.PrintForDeposit(77, "First National", "GEN", "071000013", "1234-5678");
+    EXPECT_EQ(runner.QueryParams().Value("WhereSQL"),
+              std::string("cr_receipts.cr_receipt_id in (select cr_receipt_id from cr_deposit_details where "
+                          "cr_deposit_details.cr_deposit_id in (77)) "));
+    const TQorReportRowSet& info = runner.FilterInfo();
+    ASSERT_EQ(info.rowCount(), 1);
+    EXPECT_EQ(drText(info, 0, "BankName") + "|" + drText(info, 0, "BankAccountCode") + "|" +
+                  drText(info, 0, "BankRoutingNbr") + "|" + drText(info, 0, "BankAccountNbr"),
+              "First National|GEN|071000013|1234-5678");
+    ASSERT_EQ(runner.ReportData().rowCount(), 2);
+    const std::string text = PdfText(pdf);
+    for (const char* expected : {"Deposit Slip", "First National", "071000013", "1234-5678", "1001", "Abbott Farms",
+                                 "1002", "O'Brien Plumbing", "4410", "40.00", "125.50", "$165.50"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_LT(text.find("Abbott Farms"), text.find("O'Brien Plumbing"));
+    EXPECT_EQ(text.find("Cole Hardware"), std::string::npos);
+}
+
+TEST_F(CrDepositReports, BankDepositDetailNeverListsVoidedReturnedOrImportedReceipts)
+{
+    const std::string pdf = dir_.file("bank.pdf");
+    TCRRptBanksDepositExec runner(drTemplate("deposits/BankDeposit.rtm"));
+    ToPdf(runner, pdf);
+    using S = TCrReceiptStatusEnum;
+    TBankDepositSearchCriteria& criteria = runner.OutputOptions.Criteria;
+    for (S s : {S::esDeposited, S::esNotDeposited, S::esPending, S::esVoided, S::esReturned, S::esImported})
+        criteria.StatusKeys += (criteria.StatusKeys.empty() ? "" : ",") + drStatus(s);
+    runner.OutputOptions.DetailChecked = true;
+    runner.Preview();
+    ASSERT_TRUE(runner.RunCompleted);
+    const TQorReportRowSet& banks = runner.ReportData();
+    ASSERT_EQ(banks.rowCount(), 2);
+    EXPECT_EQ(drText(banks, 0, "BANK_ACCOUNT_CODE"), "GEN");
+    EXPECT_EQ(drText(runner.FilterInfo(), 0, "Detail"), "Y");
+    // The detail of each account, read by its code.
+    TQORRtmTable& detail = runner.ReportTables().TableByName("DepositDetail");
+    std::vector<std::string> listed;
+    for (int row = 0; row < banks.rowCount(); ++row) {
+        runner.ReportPipeline().setCurrent(row);
+        detail.Pipeline().traversal();
+        for (int i = 0; i < detail.Rows().rowCount(); ++i) listed.push_back(drText(detail.Rows(), i, "RECEIPT_NUM"));
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"1001", "1002", "1003", "1003", "1004"}));
+    const std::string text = PdfText(pdf);
+    for (const char* expected : {"Bank Deposit Report", "GEN", "SEW", "Totals by Payment Type", "Checks", "1004"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(text.find("Voided Payer"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Imported Payer"), std::string::npos) << text;
+}
+
+TEST_F(CrDepositReports, BankDepositDepartmentKeysAreIntegersOnly)
+{
+    TCRRptBanksDepositExec runner(drTemplate("deposits/BankDeposit.rtm"));
+    runner.OutputOptions.DepartmentKeys = "5, 6";
+    EXPECT_NE(runner.DepositDetailSQL().find(" and cr_receipts.cr_dept_id in (5,6) "), std::string::npos)
+        << runner.DepositDetailSQL();
+    for (const char* hostile : {"5) or (1=1", "5; delete from cr_receipts", "'5'--"}) {
+        runner.OutputOptions.DepartmentKeys = hostile;
+        EXPECT_THROW(runner.DepositDetailSQL(), ECrMRWListError) << hostile;
+    }
+}
+
+TEST_F(CrDepositReports, CashDrawerOrdersByDateEvenAfterACancelAndSendsNoTranCodeSQL)
+{
+    {
+        TCRRptCashDrawerExec runner(drTemplate("deposits/CashDrawerByDate.rtm"));
+        runner.SetExtraOptions("ORDERBYDATE");
+        presenter.QueueDialog([](QDialog& dialog) { dialog.reject(); });
+        EXPECT_FALSE(runner.TakeFilterChoices());
+        EXPECT_EQ(runner.SortFields, "Payment_Date,Receipt_Num");
+    }
+    const std::string pdf = dir_.file("drawer.pdf");
+    TCRRptCashDrawerExec runner(drTemplate("deposits/CashDrawer.rtm"));
+    EXPECT_EQ(runner.SortFields, "payment_type_code;Transaction_Date,Receipt_Num");
+    ToPdf(runner, pdf);
+    runner.OutputOptions.Criteria.PaymentMethod = -1;  // every cash drawer type
+    runner.OutputOptions.SubTotalChecked = true;
+    runner.Preview();
+    ASSERT_TRUE(runner.RunCompleted);
+    EXPECT_EQ(runner.QueryParams().Value("trancodesql"), std::string());
+    EXPECT_EQ(drText(runner.FilterInfo(), 0, "SubTotalBy") + drText(runner.FilterInfo(), 0, "TotalsOnly"), "YN");
+    std::vector<std::string> order;
+    for (int i = 0; i < runner.ReportData().rowCount(); ++i) order.push_back(drText(runner.ReportData(), i, "RECEIPT_NUM"));
+    EXPECT_EQ(order, (std::vector<std::string>{"1001", "1005", "1007", "1003", "1002", "1006"}));
+    const std::string text = PdfText(pdf);
+    EXPECT_NE(text.find("Cash Drawer Report"), std::string::npos) << text;
+    EXPECT_LT(text.find("Abbott Farms"), text.find("Cole Hardware")) << text;
+    EXPECT_EQ(text.find("Baker, Susan"), std::string::npos) << text;
+}
+
+TEST_F(CrDepositReports, ReceiptPaymentsIsAnEmptyTableWithItsFields)
+{
+    TCRRptCashDrawerExec runner(drTemplate("deposits/CashDrawer.rtm"));
+    TQORRtmTable& payments = runner.ReportTables().TableByName("ReceiptPayments");
+    EXPECT_TRUE(payments.IsMemoryTable());
+    EXPECT_EQ(payments.Rows().rowCount(), 0);
+    EXPECT_GE(payments.Rows().fieldIndex("Amount"), 0);
+}
+
+}  // namespace
