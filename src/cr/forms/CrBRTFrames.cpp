@@ -386,9 +386,9 @@ TCrBRTReconcileFrame::TCrBRTReconcileFrame(QWidget* parent)
     ui_->setupUi(this);
     withdrawals_ = BrtSetUpGrid(ui_->cxgWithdrawals, TCRBankRecManager::wcSelected,
                                 {{"colWSelected", "", 28, true},
-                                 {"colWDate", "Date", 76, true},
+                                 {"colWDate", "Date", 86, true},
                                  {"colWCheckNumber", "Check #", 56, true},
-                                 {"colWPayTo", "Pay To", 130, true},
+                                 {"colWPayTo", "Pay To", 122, true},
                                  {"colWAmount", "Amount", 84, true},
                                  {"colWKey", "ID", 50, false}});
     deposits_ = BrtSetUpGrid(ui_->cxgDeposits, TCRBankRecManager::dcSelected,
