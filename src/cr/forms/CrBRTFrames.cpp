@@ -386,10 +386,10 @@ TCrBRTReconcileFrame::TCrBRTReconcileFrame(QWidget* parent)
     ui_->setupUi(this);
     withdrawals_ = BrtSetUpGrid(ui_->cxgWithdrawals, TCRBankRecManager::wcSelected,
                                 {{"colWSelected", "", 28, true},
-                                 {"colWDate", "Date", 82, true},
-                                 {"colWCheckNumber", "Check #", 70, true},
-                                 {"colWPayTo", "Pay To", 150, true},
-                                 {"colWAmount", "Amount", 90, true},
+                                 {"colWDate", "Date", 86, true},
+                                 {"colWCheckNumber", "Check #", 56, true},
+                                 {"colWPayTo", "Pay To", 122, true},
+                                 {"colWAmount", "Amount", 84, true},
                                  {"colWKey", "ID", 50, false}});
     deposits_ = BrtSetUpGrid(ui_->cxgDeposits, TCRBankRecManager::dcSelected,
                              {{"colDSelected", "", 28, true},

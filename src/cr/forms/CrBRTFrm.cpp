@@ -92,7 +92,7 @@ TCrBRTForm::TCrBRTForm(QWidget* parent) : TKysWizardForm(parent), manager_(std::
     manager_->MarkChanged();
     // The cash-management window reloads once the wizard is gone.
     DataChanged = true;
-    resize(920, 620);
+    resize(980, 640);
     UpdateUI();
 }
 
