@@ -525,6 +525,15 @@ protected:
         storage.ApplyUpdates();
         return id;
     }
+    // Every receipt moves to department `department`, also the receipts the
+    // storage still holds from their save.
+    void moveReceiptsTo(int department)
+    {
+        TCrReceipts& working = storage.CrReceiptsWorking();
+        for (int i = 0; i < working.Count(); ++i) working.ModelAt(i)->SetCrDeptId(department);
+        storage.ApplyUpdates();
+        Exec("update CR_RECEIPTS set CR_DEPT_ID = " + std::to_string(department));
+    }
     void open()
     {
         form = new TCRPDWForm();
@@ -702,7 +711,7 @@ TEST_F(CrProcessDepositsRun, ASendingDepartmentIsAskedAboutOtherDepartmentsAndGe
     open();
     EXPECT_EQ(form->PdwListViewForm()->btnProcessDeposits()->text(), "Process &Transmittals");
     // A receipt of another department in the selection, and No: nothing runs.
-    Exec("update CR_RECEIPTS set CR_DEPT_ID = 6");
+    moveReceiptsTo(6);
     form->Criteria().DepartmentList.clear();
     form->Criteria().FilterByDefaultDepartment = false;
     presenter.QueueAnswer(mrNo);
@@ -712,7 +721,7 @@ TEST_F(CrProcessDepositsRun, ASendingDepartmentIsAskedAboutOtherDepartmentsAndGe
     EXPECT_TRUE(presenter.Dialogs.empty());
     // Its own receipts: the transmittal captions and, after the run, the
     // department's latest transmittal in the report.
-    Exec("update CR_RECEIPTS set CR_DEPT_ID = 5");
+    moveReceiptsTo(5);
     presenter.Messages.clear();
     ASSERT_TRUE(search != nullptr);
     search->cbDepartment()->SelectByKey("5");
