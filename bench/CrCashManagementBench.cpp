@@ -35,8 +35,8 @@
 #include "QorCXGDataSource.h"
 #include "QorDialogs.h"
 #include "QorGridView.h"
-#include "QorScriptedDialogPresenter.h"
 #include "QorIbxAuthDM.h"
+#include "QorScriptedDialogPresenter.h"
 #include "VelnorIniFiles.h"
 
 namespace {
@@ -110,8 +110,8 @@ int crCmwBenchRuns = 5;
 // Unreconciled deposits (deposits, card batches, transmittals) up to `count`.
 void CrCmwFillDeposits(CrCmwBenchDb& db, int from, int to)
 {
-    db.Run("execute block as declare i integer = " + std::to_string(from) + "; begin while (i <= " +
-           std::to_string(to) +
+    db.Run("execute block as declare i integer = " + std::to_string(from) +
+           "; begin while (i <= " + std::to_string(to) +
            ") do begin "
            "insert into CR_DEPOSITS (CR_DEPOSIT_ID, BANK_ID, BANK_ACCOUNT_CODE, CR_DEPOSIT_DATE, "
            "CR_DEPOSIT_AMOUNT, STATUS, RECONCILED_YN, UPDATE_GL_YN, CR_DEPT_ID) values (:i, 1, 'GEN', "
@@ -219,12 +219,7 @@ void BM_CashManagementDetail(benchmark::State& state)
 {
     bench::RunMeasure(state, &CrCmwBenchDetail);
 }
-BENCHMARK(BM_CashManagementDetail)
-    ->Arg(500)
-    ->Arg(5000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CashManagementDetail)->Arg(500)->Arg(5000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
