@@ -1,6 +1,6 @@
 // The cash-management window:
 //   list:   the window opened on 10,000 and then 100,000 unreconciled
-//           deposits (every one listed, as the window lists them);
+//           deposits, its first page read and shown (newest first);
 //   detail: a deposit of 500 and one of 5,000 receipts opened in the detail
 //           (its receipts read and shown in the grid).
 //
@@ -35,8 +35,8 @@
 #include "QorCXGDataSource.h"
 #include "QorDialogs.h"
 #include "QorGridView.h"
-#include "QorScriptedDialogPresenter.h"
 #include "QorIbxAuthDM.h"
+#include "QorScriptedDialogPresenter.h"
 #include "VelnorIniFiles.h"
 
 namespace {
@@ -110,8 +110,8 @@ int crCmwBenchRuns = 5;
 // Unreconciled deposits (deposits, card batches, transmittals) up to `count`.
 void CrCmwFillDeposits(CrCmwBenchDb& db, int from, int to)
 {
-    db.Run("execute block as declare i integer = " + std::to_string(from) + "; begin while (i <= " +
-           std::to_string(to) +
+    db.Run("execute block as declare i integer = " + std::to_string(from) +
+           "; begin while (i <= " + std::to_string(to) +
            ") do begin "
            "insert into CR_DEPOSITS (CR_DEPOSIT_ID, BANK_ID, BANK_ACCOUNT_CODE, CR_DEPOSIT_DATE, "
            "CR_DEPOSIT_AMOUNT, STATUS, RECONCILED_YN, UPDATE_GL_YN, CR_DEPT_ID) values (:i, 1, 'GEN', "
@@ -138,7 +138,8 @@ void CrCmwBenchList(int deposits)
         QApplication::processEvents();
         const int listed = form->ListView() ? form->ListView()->topLevelItemCount() : 0;
         if (i > 0) times.push_back(bench::Seconds(t0));
-        if (listed != deposits) std::printf("  the list is not complete: %d rows!\n", listed);
+        // The window reads the page it shows (as many rows as fit).
+        if (listed == 0 || listed > deposits) std::printf("  the list is wrong: %d rows!\n", listed);
         form.reset();
         KYDao::SuiteStorage().CancelUpdates();
     }
@@ -151,6 +152,11 @@ void CrCmwBenchList(int deposits)
 void CrCmwFillDetail()
 {
     crCmwDetailDb->Run(
+        "insert into CR_DEPOSITS (CR_DEPOSIT_ID, BANK_ID, BANK_ACCOUNT_CODE, CR_DEPOSIT_DATE, CR_DEPOSIT_AMOUNT, "
+        "STATUS, RECONCILED_YN, UPDATE_GL_YN, CR_DEPT_ID) select 1, 1, 'GEN', date '2025-09-03', 5000, 'd', 'n', "
+        "'y', 5 from RDB$DATABASE union all select 2, 1, 'GEN', date '2025-09-03', 50000, 'd', 'n', 'y', 5 "
+        "from RDB$DATABASE");
+    crCmwDetailDb->Run(
         "execute block as declare i integer = 1; begin while (i <= 5500) do begin "
         "insert into CR_RECEIPTS (CR_RECEIPT_ID, RECEIPT_NUM, PAYMENT_DATE, TRANSACTION_DATE, CR_DEPT_ID, "
         "AMOUNT_DUE, CASH_AMOUNT_PAID, TOTAL_AMOUNT_PAID, CUSTOMER_NAME, CUSTOMER_NAME_UPPER, "
@@ -161,11 +167,6 @@ void CrCmwFillDetail()
         "DEPOSIT_AMT) values (:i, :i, 1, 'GEN', 10); "
         "insert into CR_DEPOSIT_DETAILS (CR_DEPOSIT_DETAIL_ID, CR_DEPOSIT_ID, CR_RECEIPT_ID, RECEIPTVOIDEDYN) "
         "values (:i, iif(:i <= 500, 1, 2), :i, 'n'); i = i + 1; end end");
-    crCmwDetailDb->Run(
-        "insert into CR_DEPOSITS (CR_DEPOSIT_ID, BANK_ID, BANK_ACCOUNT_CODE, CR_DEPOSIT_DATE, CR_DEPOSIT_AMOUNT, "
-        "STATUS, RECONCILED_YN, UPDATE_GL_YN, CR_DEPT_ID) select 1, 1, 'GEN', date '2025-09-03', 5000, 'd', 'n', "
-        "'y', 5 from RDB$DATABASE union all select 2, 1, 'GEN', date '2025-09-03', 50000, 'd', 'n', 'y', 5 "
-        "from RDB$DATABASE");
 }
 
 void CrCmwBenchDetail(int receipts)
@@ -218,12 +219,7 @@ void BM_CashManagementDetail(benchmark::State& state)
 {
     bench::RunMeasure(state, &CrCmwBenchDetail);
 }
-BENCHMARK(BM_CashManagementDetail)
-    ->Arg(500)
-    ->Arg(5000)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CashManagementDetail)->Arg(500)->Arg(5000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

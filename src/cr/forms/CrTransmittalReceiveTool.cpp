@@ -20,13 +20,13 @@
 #include "QorAnsi.h"
 #include "QorApplicationExceptions.h"
 #include "QorBindingManager.h"
-#include "QorConversions.h"
 #include "QorCXGDataSource.h"
+#include "QorConversions.h"
 #include "QorDialogs.h"
 #include "QorFormRegistry.h"
 #include "QorGridView.h"
-#include "QorUIFrame.h"
 #include "QorTransactionDateRule.h"
+#include "QorUIFrame.h"
 #include "ui_CrTransmittalReceiveTool.h"
 
 namespace {
@@ -51,7 +51,8 @@ std::function<QWidget*()>& CrReceiveToolTaskWindowHook()
 TCRTransmittalReceiveToolDetailFrame::TCRTransmittalReceiveToolDetailFrame(QWidget* parent) : TCRMRWDetailFrame(parent)
 {
     TQorPageControl* pages = pgcDetails();
-    for (QWidget* page : {tbsNotes(), tbsGLPreview(), tbsDepositInfo()}) pages->setTabVisible(pages->indexOf(page), false);
+    for (QWidget* page : {tbsNotes(), tbsGLPreview(), tbsDepositInfo()})
+        pages->setTabVisible(pages->indexOf(page), false);
 }
 
 // --- The tool ---------------------------------------------------------------------
@@ -268,7 +269,8 @@ void TCrTransmittalReceiveToolForm::releaseReceipt()
     if (!rules_) return;
     FormBindingManager().DetachRules(rules_.get());
     // The line grid shows the receipt's own lines, which go with it.
-    if (TQORCXGDataSource* lines = ui_->frameReceipt->cxgCRReceiptDetails()->DataSource()) lines->SetCollection(nullptr);
+    if (TQORCXGDataSource* lines = ui_->frameReceipt->cxgCRReceiptDetails()->DataSource())
+        lines->SetCollection(nullptr);
 }
 
 void TCrTransmittalReceiveToolForm::dropReceipt()
