@@ -324,7 +324,8 @@ TEST_F(CrReceiptVoid, ReturningADepositedReceipt)
     EXPECT_EQ("2", Count("CR_DEPOSIT_DETAILS d join CR_DEPOSITS p on p.CR_DEPOSIT_ID = d.CR_DEPOSIT_ID where "
                          "p.STATUS = '" +
                          nsf + "' and d.RECEIPTVOIDEDYN = 'y' and d.CR_RECEIPT_ID = " + std::to_string(rev)));
-    EXPECT_EQ("transaction 'RETURNED ITEM' no date", ledger.front());
+    // Begun on the return date, so it takes that date's fiscal cycle.
+    EXPECT_EQ("transaction 'RETURNED ITEM' dated", ledger.front());
     EXPECT_EQ(revNumber, transaction->Reference());
     EXPECT_EQ(46020, transaction->TransactionDate());
     EXPECT_EQ(2, std::count_if(ledger.begin(), ledger.end(),

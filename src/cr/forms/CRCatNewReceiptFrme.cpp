@@ -71,6 +71,14 @@ void TCrCatNewReceiptFrame::RefreshControlMetadata(QObject* sender)
     ui_->framePayer->RefreshControlMetadata(sender);
 }
 
+void TCrCatNewReceiptFrame::RefreshControls(QObject* sender, const qor::StringList* names)
+{
+    TKYSUIFrame::RefreshControls(sender, names);
+    const TCRReceipt* receipt = BoundReceipt();
+    TQORCurrencyEdit* edit = ui_->edtCheckAmountPaid;
+    if (receipt && !edit->hasFocus()) edit->setText(QString::number(receipt->CheckAmountPaid().toDouble(), 'f', 2));
+}
+
 void TCrCatNewReceiptFrame::HookAmountExit()
 {
     TQorFocusExit::SetExitHandler(ui_->edtCheckAmountPaid, [this] { edtCheckAmountPaidExit(); });

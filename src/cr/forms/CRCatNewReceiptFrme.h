@@ -31,6 +31,8 @@ public:
     // database is open).
     void LoadCombos();
     void RefreshControlMetadata(QObject* sender) override;
+    // The amount shows with two decimals, as typed.
+    void RefreshControls(QObject* sender, const qor::StringList* names) override;
     // After the frame is bound: leaving the amount negates a positive
     // amount first, then binds it.
     void HookAmountExit();

@@ -22,6 +22,7 @@
 #include "KYSClock.h"
 #include "QORCalendarEdit.h"
 #include "QORCurrencyEdit.h"
+#include "QorAnsi.h"
 #include "QorConversions.h"
 #include "QorDialogs.h"
 #include "RightsTestDb.h"
@@ -250,7 +251,7 @@ protected:
     {
         window->activateWindow();
         (void)QTest::qWaitForWindowActive(window.data());
-        Frame().cbCrPaymentTypeId()->AssignText("Cash");
+        Frame().cbCrPaymentTypeId()->SelectByKey("6");
         Frame().edtCheckNumbers()->setText("5150");
         TQORCurrencyEdit* amount = Frame().edtCheckAmountPaid();
         amount->setFocus();
