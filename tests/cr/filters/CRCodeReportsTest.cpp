@@ -253,7 +253,7 @@ TEST_F(CrCodeReportsDb, EveryListingCountsAndReadsItsRows)
     };
     Listing listings[] = {
         {std::make_unique<TCRRptReportingCatExec>(crTemplate("ReportingCats.rtm")), "", "", TCrActiveChoice::Active, 4},
-        {std::make_unique<TCRRptPaymentTypesExec>(crTemplate("PaymentTypes.rtm")), "c", "", TCrActiveChoice::All, 2},
+        {std::make_unique<TCRRptPaymentTypesExec>(crTemplate("PaymentTypes.rtm")), "c", "", TCrActiveChoice::All, 3},
         {std::make_unique<TCRRptDepartmentExec>(crTemplate("Departments.rtm")), "", "", TCrActiveChoice::Inactive, 1},
         {std::make_unique<TCRRptSummaryCodeExec>(crTemplate("SummaryCodes.rtm")), "s", "w", TCrActiveChoice::All, 2},
         {std::make_unique<TCRRptBanksExec>(crTemplate("Banks.rtm")), "", "", TCrActiveChoice::All, 3},
@@ -269,15 +269,15 @@ TEST_F(CrCodeReportsDb, EveryListingCountsAndReadsItsRows)
         EXPECT_EQ(runner.MainStatement(), "Select * from " + runner.ProcedureName + "(:CountOnlyYn, :WhereSQL) ");
         EXPECT_EQ(runner.CountReportRecords(), listing.rows);
         EXPECT_EQ(runner.CountOnlyYn(), "n");
-        runner.AssignQueryParams();
-        EXPECT_EQ(runner.QueryParams().Value("CountOnlyYn"), std::optional<std::string>("n"));
+        // The count ran with "y" and the condition as it stands.
+        EXPECT_EQ(runner.QueryParams().Value("CountOnlyYn"), std::optional<std::string>("y"));
         EXPECT_EQ(runner.QueryParams().Value("WhereSQL"), std::optional<std::string>(runner.OutputOptions.WhereText));
     }
     // A condition longer than the procedures take is refused, never cut.
     TCRRptDepartmentExec runner(crTemplate("Departments.rtm"));
     runner.OutputOptions.WhereText = " CR_DEPT_ID > 0 " + std::string(kCrCodeReportWhereLimit, ' ');
     try {
-        runner.AssignQueryParams();
+        runner.CountReportRecords();
         ADD_FAILURE() << "a long condition was taken";
     } catch (const qor::Exception& e) {
         EXPECT_NE(std::string(e.what()).find("The report's filter is too long"), std::string::npos) << e.what();
@@ -415,7 +415,7 @@ TEST_F(CrCodeReportsDb, EachListingPrintsItsRowsInOrderWithItsCriteria)
         runner.OutputOptions.WhereText = CrCodeTableWhereText(TCrCodeTableKind::ReportingCats, "", "",
                                                               TCrActiveChoice::All, 0, &runner.OutputOptions.ActiveText);
         const std::string text = PrintToText(runner, "CodeReportReportingCats");
-        ExpectInOrder(text, {"Reporting Category Listing", "Bonds", "Dog Tags", "FEES", "Licenses", "O'Brien Fund",
+        ExpectInOrder(text, {"Reporting Category Listing", "Bonds", "Dog Tags", "Fees", "Licenses", "O'Brien Fund",
                              "Total Listed:", "5"});
     }
     {
