@@ -299,7 +299,13 @@ void TQorMainCommonExec::ApplySortOrder()
         const std::string item = qor::Trimmed(items[i]);
         if (item.empty()) continue;
         const bool desc = item.size() >= 5 && item.compare(item.size() - 5, 5, " desc") == 0;
-        const std::string name = item.substr(0, item.find(' '));
+        // The name is all before the direction: "a; b desc" sorts on a, then b.
+        const bool asc = item.size() >= 4 && item.compare(item.size() - 4, 4, " asc") == 0;
+        qor::StringList parts;
+        SplitList(desc ? item.substr(0, item.size() - 5) : asc ? item.substr(0, item.size() - 4) : item, ";", parts);
+        std::vector<std::string> trimmed;
+        for (int p = 0; p < parts.count(); ++p) trimmed.push_back(qor::Trimmed(parts[p]));
+        const std::string name = JoinNonBlank(trimmed, ";");
         fields.push_back(name);
         if (desc) descending.push_back(name);
     }

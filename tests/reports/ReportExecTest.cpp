@@ -102,6 +102,11 @@ TEST(ReportExecStatements, SortFieldsBecomeTheIndex)
          "",
          {{"dep_name_upper", false}, {"trans_code_upper", false}}},
         {"a;b desc, c", "a;b;c", "a;b", {{"a", true}, {"b", true}, {"c", false}}},
+        // A blank after ";" does not cut the second field off.
+        {"dep_name_upper; Quick_Code_Descr_Upper",
+         "dep_name_upper;Quick_Code_Descr_Upper",
+         "",
+         {{"dep_name_upper", false}, {"Quick_Code_Descr_Upper", false}}},
         {"", "", "", {}},
     };
     for (const Case& c : cases) {

@@ -43,14 +43,14 @@ const TCrCodeTableMember& crCodeMember(TCrCodeTableKind kind)
          "Reporting_Cat_Code_Upper >= ", " Reporting_Cat_Code_Upper <= ", true, true},
         {"Beginning Payment Type Code:", "Ending Payment Type Code:", " cr_payment_type_id > 0 ",
          "Payment_Type_Code_Upper >= ", " Payment_Type_Code_Upper <= ", true, true},
-        {"Beginning Department:", "Ending Department:", " CR_DEPT_ID > 0 ", "Dep_Name_Upper >= ",
-         " Dep_Name_Upper <= ", false, true},
-        {"Beginning Summary Code:", "Ending Summary Code:", " cr_summary_id > 0 ", "Summary_Code_Upper >= ",
-         " Summary_Code_Upper <= ", false, true},
+        {"Beginning Department:", "Ending Department:", " CR_DEPT_ID > 0 ",
+         "Dep_Name_Upper >= ", " Dep_Name_Upper <= ", false, true},
+        {"Beginning Summary Code:", "Ending Summary Code:", " cr_summary_id > 0 ",
+         "Summary_Code_Upper >= ", " Summary_Code_Upper <= ", false, true},
         {"Beginning Bank Name:", "Ending Bank Name:", " name <> 'n/a' ", "Upper(Name) >= ", " Upper(Name) <= ", true,
          false},
-        {"Beginning Description:", "Ending Description:", " cr_quick_code_id > 0 ", " quick_code_descr_upper >= ",
-         " quick_code_descr_upper <= ", true, false},
+        {"Beginning Description:", "Ending Description:", " cr_quick_code_id > 0 ",
+         " quick_code_descr_upper >= ", " quick_code_descr_upper <= ", true, false},
     };
     return members[static_cast<int>(kind)];
 }
@@ -175,12 +175,23 @@ void TCRCodeTableFilterForm::setUpRangeCombos()
     for (TIncCombo* combo : {ui_->cbBeginCode, ui_->cbEndCode}) {
         const bool ending = combo == ui_->cbEndCode;
         switch (kind_) {
-        case TCrCodeTableKind::ReportingCats: CrReportingCatsNoAddConfigure().SetUpCombo(*combo); break;
-        case TCrCodeTableKind::PaymentTypes: CrPaymentTypesConfigure().SetUpCombo(*combo); break;
-        case TCrCodeTableKind::Departments: CrDepartmentsFreeTextConfigure().SetUpCombo(*combo); break;
-        case TCrCodeTableKind::SummaryCodes: CrSummaryCodesConfigure().SetUpCombo(*combo, "", 0); break;
-        case TCrCodeTableKind::Banks: BBBanksConfigure().SetUpCombo(*combo, ending); break;
-        case TCrCodeTableKind::QuickCodes: break;
+            case TCrCodeTableKind::ReportingCats:
+                CrReportingCatsNoAddConfigure().SetUpCombo(*combo);
+                break;
+            case TCrCodeTableKind::PaymentTypes:
+                CrPaymentTypesConfigure().SetUpCombo(*combo);
+                break;
+            case TCrCodeTableKind::Departments:
+                CrDepartmentsFreeTextConfigure().SetUpCombo(*combo);
+                break;
+            case TCrCodeTableKind::SummaryCodes:
+                CrSummaryCodesConfigure().SetUpCombo(*combo, "", 0);
+                break;
+            case TCrCodeTableKind::Banks:
+                BBBanksConfigure().SetUpCombo(*combo, ending);
+                break;
+            case TCrCodeTableKind::QuickCodes:
+                break;
         }
     }
 }
@@ -245,8 +256,8 @@ bool TCRCodeTableFilterForm::eventFilter(QObject* watched, QEvent* event)
 
 void TCRCodeTableFilterForm::StoreChoices(TCRCodeFilterOutputOptions& output) const
 {
-    output.ToPrinter = !ui_->ckbToPrinter->isHidden() && !ui_->ckbToPrinter->ReadOnly() &&
-                       ui_->ckbToPrinter->isChecked();
+    output.ToPrinter =
+        !ui_->ckbToPrinter->isHidden() && !ui_->ckbToPrinter->ReadOnly() && ui_->ckbToPrinter->isChecked();
     output.BeginText = ui_->cbBeginCode->Text();
     output.EndText = ui_->cbEndCode->Text();
     int departmentKey = 0;
@@ -261,8 +272,8 @@ void TCRCodeTableFilterForm::StoreChoices(TCRCodeFilterOutputOptions& output) co
     const TCrActiveChoice active = ui_->rbActive->isChecked()     ? TCrActiveChoice::Active
                                    : ui_->rbInactive->isChecked() ? TCrActiveChoice::Inactive
                                                                   : TCrActiveChoice::All;
-    output.WhereText = CrCodeTableWhereText(kind_, output.BeginText, output.EndText, active, departmentKey,
-                                            &output.ActiveText);
+    output.WhereText =
+        CrCodeTableWhereText(kind_, output.BeginText, output.EndText, active, departmentKey, &output.ActiveText);
     if (departmentKey < 0) output.WhereText += " and 1 = 0 ";
     output.IncludeDetail = crHasDetail(kind_) && ui_->ckbDetail->isChecked();
 }
@@ -285,12 +296,18 @@ bool RunCodeTableFilterDialog(TCrCodeTableKind kind, const TCRCodeFilterInputOpt
                               TCRCodeFilterOutputOptions& output)
 {
     switch (kind) {
-    case TCrCodeTableKind::ReportingCats: return crRunCodeFilter<TCRReportingCatFilterForm>(input, output);
-    case TCrCodeTableKind::PaymentTypes: return crRunCodeFilter<TCRPaymentTypeFilterForm>(input, output);
-    case TCrCodeTableKind::Departments: return crRunCodeFilter<TCRDepartmentsFilterform>(input, output);
-    case TCrCodeTableKind::SummaryCodes: return crRunCodeFilter<TCRSummaryCodeFilterForm>(input, output);
-    case TCrCodeTableKind::Banks: return crRunCodeFilter<TBBBankFilterForm>(input, output);
-    case TCrCodeTableKind::QuickCodes: return crRunCodeFilter<TCRQuickCodesFilterForm>(input, output);
+        case TCrCodeTableKind::ReportingCats:
+            return crRunCodeFilter<TCRReportingCatFilterForm>(input, output);
+        case TCrCodeTableKind::PaymentTypes:
+            return crRunCodeFilter<TCRPaymentTypeFilterForm>(input, output);
+        case TCrCodeTableKind::Departments:
+            return crRunCodeFilter<TCRDepartmentsFilterform>(input, output);
+        case TCrCodeTableKind::SummaryCodes:
+            return crRunCodeFilter<TCRSummaryCodeFilterForm>(input, output);
+        case TCrCodeTableKind::Banks:
+            return crRunCodeFilter<TBBBankFilterForm>(input, output);
+        case TCrCodeTableKind::QuickCodes:
+            return crRunCodeFilter<TCRQuickCodesFilterForm>(input, output);
     }
     return false;
 }

@@ -72,8 +72,8 @@ void TCRCodeReportExecBase::AssignQueryParams()
 
 // ---------------------------------------------------------------------------
 
-TCRCodeTableReportExec::TCRCodeTableReportExec(std::string templateFile, TCrCodeTableKind kind,
-                                               const char* procedure, const char* dataName, const char* sortFields)
+TCRCodeTableReportExec::TCRCodeTableReportExec(std::string templateFile, TCrCodeTableKind kind, const char* procedure,
+                                               const char* dataName, const char* sortFields)
     : TCRCodeReportExecBase(std::move(templateFile), procedure, dataName, sortFields), kind_(kind)
 {
 }

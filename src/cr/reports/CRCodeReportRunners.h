@@ -43,8 +43,8 @@ private:
 // The six listings with a simple filter.
 class TCRCodeTableReportExec : public TCRCodeReportExecBase {
 public:
-    TCRCodeTableReportExec(std::string templateFile, TCrCodeTableKind kind, const char* procedure,
-                           const char* dataName, const char* sortFields);
+    TCRCodeTableReportExec(std::string templateFile, TCrCodeTableKind kind, const char* procedure, const char* dataName,
+                           const char* sortFields);
     ~TCRCodeTableReportExec() override;
 
     TCRCodeFilterInputOptions InputOptions;

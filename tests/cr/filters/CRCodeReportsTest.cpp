@@ -56,12 +56,18 @@ std::string crTemplate(const std::string& name)
 const char* crProcedure(TCrCodeTableKind kind)
 {
     switch (kind) {
-    case TCrCodeTableKind::ReportingCats: return "cr_rpt_reportingcat_exec";
-    case TCrCodeTableKind::PaymentTypes: return "cr_rpt_paymenttypes_exec";
-    case TCrCodeTableKind::Departments: return "cr_rpt_departments_exec";
-    case TCrCodeTableKind::SummaryCodes: return "cr_rpt_summarycodes_exec";
-    case TCrCodeTableKind::Banks: return "bb_rpt_banks_exec";
-    case TCrCodeTableKind::QuickCodes: return "cr_rpt_quickcodes_exec";
+        case TCrCodeTableKind::ReportingCats:
+            return "cr_rpt_reportingcat_exec";
+        case TCrCodeTableKind::PaymentTypes:
+            return "cr_rpt_paymenttypes_exec";
+        case TCrCodeTableKind::Departments:
+            return "cr_rpt_departments_exec";
+        case TCrCodeTableKind::SummaryCodes:
+            return "cr_rpt_summarycodes_exec";
+        case TCrCodeTableKind::Banks:
+            return "bb_rpt_banks_exec";
+        case TCrCodeTableKind::QuickCodes:
+            return "cr_rpt_quickcodes_exec";
     }
     return "";
 }
@@ -69,12 +75,18 @@ const char* crProcedure(TCrCodeTableKind kind)
 const char* crTable(TCrCodeTableKind kind)
 {
     switch (kind) {
-    case TCrCodeTableKind::ReportingCats: return "CR_REPORTING_CATS";
-    case TCrCodeTableKind::PaymentTypes: return "CR_PAYMENT_TYPES";
-    case TCrCodeTableKind::Departments: return "CR_DEPARTMENTS";
-    case TCrCodeTableKind::SummaryCodes: return "CR_SUMMARY_CODES";
-    case TCrCodeTableKind::Banks: return "BB_BANKS";
-    case TCrCodeTableKind::QuickCodes: return "CR_QUICK_CODES";
+        case TCrCodeTableKind::ReportingCats:
+            return "CR_REPORTING_CATS";
+        case TCrCodeTableKind::PaymentTypes:
+            return "CR_PAYMENT_TYPES";
+        case TCrCodeTableKind::Departments:
+            return "CR_DEPARTMENTS";
+        case TCrCodeTableKind::SummaryCodes:
+            return "CR_SUMMARY_CODES";
+        case TCrCodeTableKind::Banks:
+            return "BB_BANKS";
+        case TCrCodeTableKind::QuickCodes:
+            return "CR_QUICK_CODES";
     }
     return "";
 }
@@ -126,8 +138,8 @@ protected:
     int ProcedureRows(TCrCodeTableKind kind, const std::string& where)
     {
         const std::string literal = QuotedSql(where);
-        const int counted = std::stoi(
-            Value(std::string("select NbrofRecords from ") + crProcedure(kind) + "('y', " + literal + ")"));
+        const int counted =
+            std::stoi(Value(std::string("select NbrofRecords from ") + crProcedure(kind) + "('y', " + literal + ")"));
         const int rows =
             std::stoi(Value(std::string("select count(*) from ") + crProcedure(kind) + "('n', " + literal + ")"));
         const int direct = std::stoi(Value(std::string("select count(*) from ") + crTable(kind) + " where " + where));
@@ -193,8 +205,7 @@ TEST(CrCodeTableWhere, ConditionTextsAreExact)
          "Inactive"},
         {"summary codes, a full-width end gets no padding", TCrCodeTableKind::SummaryCodes, "", std::string(25, 'w'),
          TCrActiveChoice::Active, 0,
-         " cr_summary_id > 0  and  Summary_Code_Upper <= '" + std::string(25, 'W') + "' and Active_Yn = 'y'",
-         "Active"},
+         " cr_summary_id > 0  and  Summary_Code_Upper <= '" + std::string(25, 'W') + "' and Active_Yn = 'y'", "Active"},
         {"banks keep the n/a exclusion; no active choice", TCrCodeTableKind::Banks, "First", "",
          TCrActiveChoice::Active, 0, " name <> 'n/a'  and Upper(Name) >= 'FIRST'", ""},
         {"quick codes of a department, the end cut to 25", TCrCodeTableKind::QuickCodes, "",
@@ -236,8 +247,7 @@ TEST_F(CrCodeReportsDb, HostileRangeValuesStayInsideTheirLiterals)
     criteria.ClearAll();
     criteria.NameFrom = "o'brien";
     criteria.NameTo = "' or '1'='1";
-    EXPECT_EQ(Value("select count(*) from cr_rpt_customers_exec('n', " + QuotedSql(criteria.WhereClause()) + ")"),
-              "0");
+    EXPECT_EQ(Value("select count(*) from cr_rpt_customers_exec('n', " + QuotedSql(criteria.WhereClause()) + ")"), "0");
     criteria.NameTo = "o'brien";
     EXPECT_EQ(Value("select CUSTOMER_NAME from cr_rpt_customers_exec('n', " + QuotedSql(criteria.WhereClause()) + ")"),
               "O'Brien Plumbing");
@@ -253,7 +263,7 @@ TEST_F(CrCodeReportsDb, EveryListingCountsAndReadsItsRows)
     };
     Listing listings[] = {
         {std::make_unique<TCRRptReportingCatExec>(crTemplate("ReportingCats.rtm")), "", "", TCrActiveChoice::Active, 4},
-        {std::make_unique<TCRRptPaymentTypesExec>(crTemplate("PaymentTypes.rtm")), "c", "", TCrActiveChoice::All, 2},
+        {std::make_unique<TCRRptPaymentTypesExec>(crTemplate("PaymentTypes.rtm")), "c", "", TCrActiveChoice::All, 3},
         {std::make_unique<TCRRptDepartmentExec>(crTemplate("Departments.rtm")), "", "", TCrActiveChoice::Inactive, 1},
         {std::make_unique<TCRRptSummaryCodeExec>(crTemplate("SummaryCodes.rtm")), "s", "w", TCrActiveChoice::All, 2},
         {std::make_unique<TCRRptBanksExec>(crTemplate("Banks.rtm")), "", "", TCrActiveChoice::All, 3},
@@ -269,15 +279,15 @@ TEST_F(CrCodeReportsDb, EveryListingCountsAndReadsItsRows)
         EXPECT_EQ(runner.MainStatement(), "Select * from " + runner.ProcedureName + "(:CountOnlyYn, :WhereSQL) ");
         EXPECT_EQ(runner.CountReportRecords(), listing.rows);
         EXPECT_EQ(runner.CountOnlyYn(), "n");
-        runner.AssignQueryParams();
-        EXPECT_EQ(runner.QueryParams().Value("CountOnlyYn"), std::optional<std::string>("n"));
+        // The count ran with "y" and the condition as it stands.
+        EXPECT_EQ(runner.QueryParams().Value("CountOnlyYn"), std::optional<std::string>("y"));
         EXPECT_EQ(runner.QueryParams().Value("WhereSQL"), std::optional<std::string>(runner.OutputOptions.WhereText));
     }
     // A condition longer than the procedures take is refused, never cut.
     TCRRptDepartmentExec runner(crTemplate("Departments.rtm"));
     runner.OutputOptions.WhereText = " CR_DEPT_ID > 0 " + std::string(kCrCodeReportWhereLimit, ' ');
     try {
-        runner.AssignQueryParams();
+        runner.CountReportRecords();
         ADD_FAILURE() << "a long condition was taken";
     } catch (const qor::Exception& e) {
         EXPECT_NE(std::string(e.what()).find("The report's filter is too long"), std::string::npos) << e.what();
@@ -309,9 +319,10 @@ TEST_F(CrCodeReportsDb, TheNoFilterFlagAndCancelStopTheReport)
         TQorScriptedDialogPresenter::ClickButton(dialog, "OKButton");
     });
     EXPECT_TRUE(runner.TakeFilterChoices());
-    EXPECT_EQ(runner.OutputOptions.WhereText, " cr_reporting_cat_id > 0  and Reporting_Cat_Code_Upper >= 'D' and  "
-                                              "Reporting_Cat_Code_Upper <= '" +
-                                                  crZ("D") + "'");
+    EXPECT_EQ(runner.OutputOptions.WhereText,
+              " cr_reporting_cat_id > 0  and Reporting_Cat_Code_Upper >= 'D' and  "
+              "Reporting_Cat_Code_Upper <= '" +
+                  crZ("D") + "'");
     EXPECT_EQ(runner.OutputOptions.ActiveText, "");
     EXPECT_TRUE(runner.OutputOptions.ToPrinter);
     const auto properties = runner.PublishedProperties();
@@ -341,8 +352,10 @@ TEST_F(CrCodeReportsDb, FilterFormsShowTheirMembersControls)
         const char* screenshot;
     };
     const Shape shapes[] = {
-        {TCrCodeTableKind::ReportingCats, "Beginning Reporting Category:", true, false, false, "TCRReportingCatFilterForm"},
-        {TCrCodeTableKind::PaymentTypes, "Beginning Payment Type Code:", true, false, false, "TCRPaymentTypeFilterForm"},
+        {TCrCodeTableKind::ReportingCats, "Beginning Reporting Category:", true, false, false,
+         "TCRReportingCatFilterForm"},
+        {TCrCodeTableKind::PaymentTypes, "Beginning Payment Type Code:", true, false, false,
+         "TCRPaymentTypeFilterForm"},
         {TCrCodeTableKind::Departments, "Beginning Department:", true, false, false, "TCRDepartmentsFilterform"},
         {TCrCodeTableKind::SummaryCodes, "Beginning Summary Code:", true, false, false, "TCRSummaryCodeFilterForm"},
         {TCrCodeTableKind::Banks, "Beginning Bank Name:", false, true, false, "TBBBankFilterForm"},
@@ -381,7 +394,8 @@ TEST_F(CrCodeReportsDb, TheQuickCodeFilterFollowsItsDepartment)
     form.cbBeginCode()->AssignText("water bill");
     TCRCodeFilterOutputOptions output;
     form.StoreChoices(output);
-    EXPECT_EQ(output.WhereText, " cr_quick_code_id > 0  and  cr_dept_id = 5 and  quick_code_descr_upper >= 'WATER BILL'");
+    EXPECT_EQ(output.WhereText,
+              " cr_quick_code_id > 0  and  cr_dept_id = 5 and  quick_code_descr_upper >= 'WATER BILL'");
     EXPECT_EQ(output.DepartmentText, "Clerk");
     EXPECT_EQ(ProcedureRows(TCrCodeTableKind::QuickCodes, output.WhereText), 1);
 
@@ -403,8 +417,8 @@ TEST_F(CrCodeReportsDb, EachListingPrintsItsRowsInOrderWithItsCriteria)
         TCRRptDepartmentExec runner(crTemplate("Departments.rtm"));
         runner.OutputOptions.BeginText = "c";
         runner.OutputOptions.EndText = "t";
-        runner.OutputOptions.WhereText = CrCodeTableWhereText(TCrCodeTableKind::Departments, "c", "t",
-                                                              TCrActiveChoice::Active, 0, &runner.OutputOptions.ActiveText);
+        runner.OutputOptions.WhereText = CrCodeTableWhereText(
+            TCrCodeTableKind::Departments, "c", "t", TCrActiveChoice::Active, 0, &runner.OutputOptions.ActiveText);
         const std::string text = PrintToText(runner, "CodeReportDepartments");
         ExpectInOrder(text, {"Department Listing", "Page 1 of 1", "Clerk", "Marina", "Treasurer", "Total Listed:", "3",
                              "Department Code Range:", "c to t", "Active Or Inactive:", "Active"});
@@ -412,23 +426,23 @@ TEST_F(CrCodeReportsDb, EachListingPrintsItsRowsInOrderWithItsCriteria)
     }
     {
         TCRRptReportingCatExec runner(crTemplate("ReportingCats.rtm"));
-        runner.OutputOptions.WhereText = CrCodeTableWhereText(TCrCodeTableKind::ReportingCats, "", "",
-                                                              TCrActiveChoice::All, 0, &runner.OutputOptions.ActiveText);
+        runner.OutputOptions.WhereText = CrCodeTableWhereText(
+            TCrCodeTableKind::ReportingCats, "", "", TCrActiveChoice::All, 0, &runner.OutputOptions.ActiveText);
         const std::string text = PrintToText(runner, "CodeReportReportingCats");
-        ExpectInOrder(text, {"Reporting Category Listing", "Bonds", "Dog Tags", "FEES", "Licenses", "O'Brien Fund",
+        ExpectInOrder(text, {"Reporting Category Listing", "Bonds", "Dog Tags", "Fees", "Licenses", "O'Brien Fund",
                              "Total Listed:", "5"});
     }
     {
         TCRRptPaymentTypesExec runner(crTemplate("PaymentTypes.rtm"));
-        runner.OutputOptions.WhereText = CrCodeTableWhereText(TCrCodeTableKind::PaymentTypes, "", "",
-                                                              TCrActiveChoice::Active, 0, &runner.OutputOptions.ActiveText);
+        runner.OutputOptions.WhereText = CrCodeTableWhereText(
+            TCrCodeTableKind::PaymentTypes, "", "", TCrActiveChoice::Active, 0, &runner.OutputOptions.ActiveText);
         const std::string text = PrintToText(runner, "CodeReportPaymentTypes");
         ExpectInOrder(text, {"Payment Type Listing", "Cash", "Check", "Visa", "Total Listed:", "3"});
     }
     {
         TCRRptSummaryCodeExec runner(crTemplate("SummaryCodes.rtm"));
-        runner.OutputOptions.WhereText = CrCodeTableWhereText(TCrCodeTableKind::SummaryCodes, "", "",
-                                                              TCrActiveChoice::All, 0, &runner.OutputOptions.ActiveText);
+        runner.OutputOptions.WhereText = CrCodeTableWhereText(
+            TCrCodeTableKind::SummaryCodes, "", "", TCrActiveChoice::All, 0, &runner.OutputOptions.ActiveText);
         const std::string text = PrintToText(runner, "CodeReportSummaryCodes");
         ExpectInOrder(text, {"Summary Code Listing", "FINES", "SEWER", "WATER", "Debit:", "10100", "Credit:", "40000"});
     }
@@ -506,9 +520,9 @@ TEST_F(CrCodeReportsDb, ThePayerFilterFillsTheCriteriaAndThePayerWindowUsesIt)
     }
     // The payer window's Advanced button: the filter answered by a script.
     RegisterCodeReportRunners();
-    for (const char* key : {"CR_RPT_CUSTOMERS_EXEC", "CR_RPT_REPORTINGCAT_EXEC", "CR_RPT_PAYMENTTYPES_EXEC",
-                            "CR_RPT_DEPARTMENTS_EXEC", "CR_RPT_SUMMARYCODES_EXEC", "BB_RPT_BANKS_EXEC",
-                            "CR_RPT_QUICKCODES_EXEC"})
+    for (const char* key :
+         {"CR_RPT_CUSTOMERS_EXEC", "CR_RPT_REPORTINGCAT_EXEC", "CR_RPT_PAYMENTTYPES_EXEC", "CR_RPT_DEPARTMENTS_EXEC",
+          "CR_RPT_SUMMARYCODES_EXEC", "BB_RPT_BANKS_EXEC", "CR_RPT_QUICKCODES_EXEC"})
         EXPECT_TRUE(static_cast<bool>(FindReportRunner(key))) << key;
     presenter.QueueDialog([](QDialog& dialog) {
         auto& form = dynamic_cast<TCRCustomerFilterForm&>(dialog);

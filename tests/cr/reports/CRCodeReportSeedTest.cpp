@@ -39,7 +39,7 @@ TEST(CrCodeReportSeed, TheListingsJoinTheReportsTabOnceAfterTheOfficesList)
     TCRVelnorMetadataSyncAppUserOptions sync;
     sync.Run();
     EXPECT_EQ(env.Metadata().column("select count(*) from USER_OPTIONS where OPT_USER = 'NEWCLERK' and "
-                                   "OPT_SECTION = 'TQOROverviewForm'"),
+                                    "OPT_SECTION = 'TQOROverviewForm'"),
               "7");
 }
 
