@@ -48,6 +48,10 @@ void fillDatabase(const bench::ScratchDb& db, int receipts, int slipSmall, int s
             "insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, PAYMENT_TYPE_DESCR, ACTIVE_YN, "
             "PAYMENT_TYPE_CODE_UPPER, CR_PAYMENT_CODE_ID) values (6, 'Check', 'Checks', 'y', 'CHECK', 1)",
             "insert into BB_BANKS (BANK_ID, NAME, ROUTING_NBR) values (1, 'First National', '071000013')",
+            "insert into CR_DEPOSITS (CR_DEPOSIT_ID, BANK_ID, BANK_ACCOUNT_CODE, CR_DEPOSIT_DATE, STATUS) values (1, 1, "
+            "'GEN', date '2026-03-03', 'd')",
+            "insert into CR_DEPOSITS (CR_DEPOSIT_ID, BANK_ID, BANK_ACCOUNT_CODE, CR_DEPOSIT_DATE, STATUS) values (2, 1, "
+            "'GEN', date '2026-03-03', 'd')",
             "execute block as declare i integer = 1; begin while (i <= 20) do begin "
             "insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, CR_CALC_TYPE_ID, TRANS_CODE, "
             "TRANS_DESCR, ACTIVE_YN, TRANS_CODE_UPPER) values (:i, 5, 3, 'code' || :i, 'Code ' || :i, 'y', "
