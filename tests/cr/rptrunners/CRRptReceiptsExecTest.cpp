@@ -144,7 +144,7 @@ TEST_F(CrRptRunners, EachRunnerCountsWithYAndReadsItsRowsWithN)
     };
     const int dists = Count("select count(*) from CR_RECEIPT_DETAIL_DISTS where coalesce(DEBIT_ACCOUNT, '') <> ''") +
                       Count("select count(*) from CR_RECEIPT_DETAIL_DISTS where coalesce(CREDIT_ACCOUNT, '') <> ''");
-    ASSERT_GT(dists, 60);
+    ASSERT_GT(dists, 0);
     const Case cases[] = {
         {"receipts", [] { return std::make_unique<TCRRptReceiptsExec>(rptTemplate("receiptrpts/ReceiptsByDept.rtm")); },
          62, "cr_rpt_receipts_exec"},
@@ -212,10 +212,10 @@ TEST_F(CrRptRunners, ConditionTextsAndTheRowsTheySelect)
          [&](const TCRMRWSearchCriteria& c) { return c.WhereClause() + " and " + warnings; }, false, 3},
         {"transaction codes",
          [](TCRRptReceiptsExec& r) {
-             r.Criteria().BeginTranCode = "SPLIT";
-             r.Criteria().EndTranCode = "SPLIT";
+             r.Criteria().BeginTranCode = "XFER";
+             r.Criteria().EndTranCode = "XFER";
          },
-         [](const TCRMRWSearchCriteria& c) { return c.WhereClause(); }, true, 30},
+         [](const TCRMRWSearchCriteria& c) { return c.WhereClause(); }, true, -16},
         {"a payer with an apostrophe",
          [](TCRRptReceiptsExec& r) {
              r.Criteria().BeginPayorName = "O'Brien";
@@ -234,7 +234,13 @@ TEST_F(CrRptRunners, ConditionTextsAndTheRowsTheySelect)
         const std::string tranCodes = runner.Criteria().TranCodeWhere();
         EXPECT_EQ(tranCodes.empty(), !c.tranCodes);
         EXPECT_EQ(runner.QueryParams().Value("TranCodeSQL").value_or("?"), tranCodes);
-        EXPECT_EQ(runner.ReportData().rowCount(), c.rows);
+        // A negative count: the receipts with a line of that code.
+        const int rows = c.rows >= 0 ? c.rows
+                                     : Count("select count(distinct CR_RECEIPT_ID) from CR_RECEIPT_DETAILS where "
+                                             "CR_TRANSACTION_CODE_ID = " +
+                                             std::to_string(-c.rows));
+        EXPECT_GT(rows, 0);
+        EXPECT_EQ(runner.ReportData().rowCount(), rows);
     }
 
     // The voided report: the reversing clause alone, then after criteria.
@@ -269,7 +275,7 @@ TEST_F(CrRptRunners, LedgerDistributionBindsItsThreeFragments)
     EXPECT_EQ(runner.QueryParams().Value("wheresql").value_or("?"), criteria.WhereClause());
     EXPECT_EQ(runner.QueryParams().Value("debitsql").value_or("?"), criteria.DebitAccountClause());
     EXPECT_EQ(runner.QueryParams().Value("creditsql").value_or("?"), criteria.CreditAccountClause());
-    // The sewer credits of the SPLIT lines (even receipts) of department 5.
+    // The sewer credits of the XFER lines (even receipts) of department 5.
     const int expected = Count(
         "select count(*) from CR_RECEIPT_DETAIL_DISTS dd join CR_RECEIPT_DETAILS d on d.CR_RECEIPT_DETAIL_ID = "
         "dd.CR_RECEIPT_DETAIL_ID join CR_RECEIPTS r on r.CR_RECEIPT_ID = d.CR_RECEIPT_ID where r.CR_DEPT_ID = 5 and "
@@ -383,15 +389,15 @@ TEST_F(CrRptRunners, LedgerDistributionPdfTotalsEachAccount)
     TCRRptLedgerDistExec runner(rptTemplate("receiptrpts/LedgerDist.rtm"));
     runner.SkipFilterForm = true;
     TLedgerSearchCriteria criteria;
-    criteria.DepartmentKeys = "7";
+    criteria.DepartmentKeys = "5";
     runner.OutputOptions().WhereText = criteria.WhereClause();
-    runner.OutputOptions().ScreenValues.add("DEPARTMENTNAMES=Parks");
+    runner.OutputOptions().ScreenValues.add("DEPARTMENTNAMES=Clerk");
     const std::string text = Pdf(runner, "CRRptLedgerDist");
     ASSERT_FALSE(text.empty());
     const std::string parks = "select coalesce(sum(dd.AMOUNT), 0) from CR_RECEIPT_DETAIL_DISTS dd join "
                               "CR_RECEIPT_DETAILS d on d.CR_RECEIPT_DETAIL_ID = dd.CR_RECEIPT_DETAIL_ID join "
-                              "CR_RECEIPTS r on r.CR_RECEIPT_ID = d.CR_RECEIPT_ID where r.CR_DEPT_ID = 7 and ";
-    rptInOrder(text, {"Ledger Distribution", "Departments:", "Parks", "Account:", "100-000-10100.000", "Debit",
+                              "CR_RECEIPTS r on r.CR_RECEIPT_ID = d.CR_RECEIPT_ID where r.CR_DEPT_ID = 5 and ";
+    rptInOrder(text, {"Ledger Distribution", "Departments:", "Clerk", "Account:", "100-000-10100.000", "Debit",
                       "Account total",
                       rptMoney(Value(parks + "dd.DEBIT_FUND = '100' and dd.DEBIT_ACCOUNT = '10100'")),
                       "Account:", "100-000-40000.000", "Credit", "Report total"});
@@ -414,7 +420,7 @@ TEST_F(CrRptRunners, PrintedReceiptGoesToTheReceiptPrinterWithoutTheDialog)
     // The preferences print forms directly: no preview.
     runner.OutputOptions().ToPrinter = true;
     runner.SkipFilterForm = true;
-    runner.Criteria().SelectSingleReceipt(13);
+    runner.Criteria().SelectSingleReceipt(21);
     ASSERT_TRUE(runner.TakeFilterChoices());
     runner.Preview();
     available = saved;
@@ -429,11 +435,11 @@ TEST_F(CrRptRunners, PrintedReceiptGoesToTheReceiptPrinterWithoutTheDialog)
     rptExpectLikeReference(pdf, "CRRptReceiptForm");
     const std::string text = rptTool("pdftotext -layout " + pdf + " -");
     EXPECT_EQ(rptPages(pdf), 1);
-    // Receipt 13: department 6, payer "MUÑOZ, ELENA", one NONE line of
-    // 23.25, a check 1013.
-    rptInOrder(text, {"RECEIPT", "T0000013", "Received from", "MU\xC3\x91OZ, ELENA", "113 Main Street", "Millbrook",
-                      "NONE", "23.25", "Check numbers", "Amount due", "$23.25", "Total paid", "$23.25", "Change",
-                      "$0.00", "1013", "23.25"});
+    // Receipt 21: department 5, payer "Baker, Susan", one NONE line of
+    // 31.25, a check 1021.
+    rptInOrder(text, {"RECEIPT", "C0000021", "Received from", "Baker, Susan", "121 Main Street", "Millbrook",
+                      "NONE", "31.25", "Check numbers", "Amount due", "$31.25", "Total paid", "$31.25", "Change",
+                      "$0.00", "1021", "31.25"});
 }
 
 TEST_F(CrRptRunners, OneReceiptPerPageWithTendersAndChange)

@@ -89,7 +89,7 @@ protected:
         receipt.SetModifiedby("CLERK");
         receipt.SetPaymentDate(46000 + i % 7);
         receipt.SetTransactionDate(46000 + i % 7);
-        TypeLine(receipt, i % 2 ? "NONE" : "SPLIT", amount);
+        TypeLine(receipt, i % 2 ? "NONE" : "XFER", amount);
         receipt.SetAmountDue(amount);
         const qor::Money five = CrMoney("5");
         receipt.SetChangeDue(qor::Money());
