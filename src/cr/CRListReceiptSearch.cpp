@@ -350,8 +350,11 @@ void TCRListReceiptSearch::mergeAlwaysShown(std::string_view displayOrder, bool 
     std::string ids;
     for (const int32_t id : alwaysShown_) ids += (ids.empty() ? "" : ",") + kydao::integerLiteral(id);
     KYDao::TStorage& storage = Storage();
-    // Read by the primary key: a handful of rows, whatever the list holds.
-    TCrListReceipts* shown = storage.FetchCrListReceiptsFirstPage(INT32_MAX, "cr_receipt_id in (" + ids + ")", "");
+    // Read by the primary key: a handful of rows, whatever the list holds. The order is an
+    // expression so that the server looks the keys up and sorts the few rows, rather than walking
+    // the whole primary key in order to find them; the merge below sorts them anyway.
+    TCrListReceipts* shown =
+        storage.FetchCrListReceiptsFirstPage(INT32_MAX, "cr_receipt_id in (" + ids + ")", "cr_receipt_id + 0");
     struct Release {
         KYDao::TStorage& storage;
         TCrListReceipts* rows;
