@@ -74,6 +74,14 @@ protected:
         crtest::closeToolWindow(payments);
         if (storage.Active()) storage.CancelUpdates();
         storage.Close();
+        // The combo configurators are shared by the whole program and keep the
+        // row count of this test's database (the combo test counts a hundred
+        // departments inserted behind the table observers' back); the next
+        // test opens another database.
+        CrDepartmentsConfigure().ForgetRecordCount();
+        CrDepartmentsFreeTextConfigure().ForgetRecordCount();
+        CrPaymentTypesConfigure().ForgetRecordCount();
+        CrPaymentTypesWithCategoriesConfigure().ForgetRecordCount();
     }
     template <class Window>
     Window* open()

@@ -42,12 +42,6 @@ std::string sumComboRow(const std::string& code, const std::string& description)
     return row.substr(0, 76);
 }
 
-// Cuts a row's code off at its ";".
-std::string sumComboCodeOf(const std::string& row)
-{
-    return row.substr(0, row.find(';'));
-}
-
 }  // namespace
 
 void LoadSummaryCodeLists(TIncComboItems* codeAndDescriptionItems, std::vector<std::string>* descriptions,

@@ -5,6 +5,7 @@
 #include <QRegularExpressionValidator>
 
 #include "CROptionBusinessRules.h"
+#include "QorAppendingGrid.h"
 #include "QorBusinessRules.h"
 #include "QorCXGDataSource.h"
 #include "QorConversions.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int kCashGridAppendButton = 7;
 constexpr int kCashGridFundHandle = 1;
 constexpr int kCashGridAmountHandle = 2;
 constexpr int kCashGridBalanceHandle = 3;
@@ -102,19 +102,10 @@ TCrCashFundGrid::TCrCashFundGrid(TQorGridView* view, const QString& prefix, bool
     source_->SetCollectionPropertyName("Funds");
     source_->SetCollection(&rows_->Rows);
     view->SetDataSource(source_);
-    Utils.AttachTableView(view);
-    Utils.FocusTarget = focusTarget;
-    connect(view, &TQorGridView::Entering, this, [this] {
-        if (editable_ && (!MayEdit || MayEdit())) Utils.AppendRowIfEmpty(true);
-    });
-    connect(view, &TQorGridView::EditorKeyDown, this, [this](int key, int column) {
-        if (editable_) Utils.HandleGridKey(key, column);
-    });
+    QorWireAppendingGrid(
+        *view, Utils, focusTarget, this, [this] { return editable_; },
+        [this] { return editable_ && (!MayEdit || MayEdit()); });
     connect(view, &TQorGridView::FocusedCellChanged, this, [this](int row, int column) { cellChanged(row, column); });
-    view->OnNavigatorButtonClick = [this](TQorGridView&, int button, bool& handled) {
-        if (button != kCashGridAppendButton) return;
-        if (!editable_ || (MayEdit && !MayEdit()) || !Utils.CanAddRow()) handled = true;
-    };
     SetEditable(false);
 }
 

@@ -15,6 +15,7 @@
 #include "KysComboAccounts.h"
 #include "KysGridComboColumn.h"
 #include "QorAnsi.h"
+#include "QorAppendingGrid.h"
 #include "QorBusinessRules.h"
 #include "QorCXGDataSource.h"
 #include "QorDialogs.h"
@@ -133,21 +134,12 @@ TBBBankAccountFundsBaseForm::TBBBankAccountFundsBaseForm(QWidget* parent, bool w
     source_->SetCollection(&rows_->Rows);
     cxgBankAccountFunds->SetDataSource(source_);
 
-    GridUtils.AttachTableView(cxgBankAccountFunds);
-    GridUtils.FocusTarget = btnOK;
+    const auto editable = [this] { return editable_; };
+    QorWireAppendingGrid(*cxgBankAccountFunds, GridUtils, btnOK, this, editable, editable);
     if (KYDao::SuiteStorage().Active()) KysFundCodeConfigure().SetUpGridColumn(*cxgBankAccountFunds, 0, "");
 
-    connect(cxgBankAccountFunds, &TQorGridView::Entering, this, [this] {
-        if (editable_) GridUtils.AppendRowIfEmpty(true);
-    });
-    connect(cxgBankAccountFunds, &TQorGridView::EditorKeyDown, this, [this](int key, int column) {
-        if (editable_) GridUtils.HandleGridKey(key, column);
-    });
     connect(cxgBankAccountFunds, &TQorGridView::FocusedCellChanged, this,
             [this](int row, int column) { cellChanged(row, column); });
-    cxgBankAccountFunds->OnNavigatorButtonClick = [this](TQorGridView&, int button, bool& handled) {
-        if (editable_ && button == kFundsAppendButton && !GridUtils.CanAddRow()) handled = true;
-    };
     resize(420, 300);
 }
 
