@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "CRDepositFilterFrm.h"
 #include "CRReportSearchCriteria.h"
-#include "CRTabbedFilterFrm.h"
 #include "CrTypes.h"
 #include "StringList.h"
 
@@ -33,7 +33,7 @@ struct TCRCashDrawerOutputOptions {
     bool ToPrinter = false;
 };
 
-class TCRCashDrawerReportFilterForm : public TCRTabbedFilterForm {
+class TCRCashDrawerReportFilterForm : public TCRDepositFilterForm {
     Q_OBJECT
 
 public:
@@ -47,15 +47,11 @@ public:
     void CollectControlValues() override;
     void ApplyControlValues() override;
 
-    TIncCombo* cbPayMethod() const;
     TTestQorCheckBox* ckbSubTotal() const;
-    TQorListBoxFilterFrame* frameDepartments() const;
-    TQorListBoxFilterFrame* frameStatus() const;
     TQorListBoxFilterFrame* frameReportingCats() const;
 
 private:
     std::unique_ptr<Ui::CRCashDrawerReportFilterPages> ui_;
-    TCRCashDrawerInputOptions input_;
 };
 
 bool RunCashDrawerFilterDialog(const TCRCashDrawerInputOptions& input, TCRCashDrawerOutputOptions& output);

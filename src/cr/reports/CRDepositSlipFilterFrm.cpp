@@ -5,8 +5,6 @@
 
 #include "BBBanks.h"
 #include "BBComboBBBankAccounts.h"
-#include "CRComboCodeTables.h"
-#include "CRComboReceiptStatus.h"
 #include "CRFilterFormSupport.h"
 #include "IncCombo.h"
 #include "QORCalendarEdit.h"
@@ -16,72 +14,42 @@
 #include "ui_CRDepositSlipFilterFrm.h"
 
 TCRDepositSlipFilterForm::TCRDepositSlipFilterForm(QWidget* parent)
-    : TCRTabbedFilterForm(parent), ui_(std::make_unique<Ui::CRDepositSlipFilterPages>())
+    : TCRDepositFilterForm(parent), ui_(std::make_unique<Ui::CRDepositSlipFilterPages>())
 {
     setObjectName(QStringLiteral("CRDepositSlipFilterForm"));
     ui_->setupUi(NewPagesHolder());
     AdoptPages(*ui_->pgcPages);
-    CrFilterListCaptions(*ui_->frameDepartments, "Selected Departments", "All Departments");
-    CrFilterListCaptions(*ui_->frameStatus, "Selected Status's", "All Status's");
+    AttachSharedControls({ui_->cbPayMethod, ui_->edtBeginTransdate, ui_->edtEndTransDate, ui_->frameDepartments,
+                          ui_->frameStatus});
 }
 
 TCRDepositSlipFilterForm::~TCRDepositSlipFilterForm() = default;
 
-TIncCombo* TCRDepositSlipFilterForm::cbPayMethod() const
-{
-    return ui_->cbPayMethod;
-}
 TIncCombo* TCRDepositSlipFilterForm::cbBankAccount() const
 {
     return ui_->cbBankAccount;
 }
-TQorListBoxFilterFrame* TCRDepositSlipFilterForm::frameDepartments() const
-{
-    return ui_->frameDepartments;
-}
-TQorListBoxFilterFrame* TCRDepositSlipFilterForm::frameStatus() const
-{
-    return ui_->frameStatus;
-}
 
 void TCRDepositSlipFilterForm::ReadInputOptions(const TCRDepositSlipInputOptions& input)
 {
-    input_ = input;
-    FilterPageControl()->setCurrentIndex(0);
-    SetAllowPrinterChoice(input_.AllowToPrinter);
+    ReadSharedInput(input);
 }
 
 void TCRDepositSlipFilterForm::LoadLists()
 {
     BBBankAccountsConfigure().SetUpCombo(*ui_->cbBankAccount, false);
-    CrLoadDepartmentsAndStatuses(*ui_->frameDepartments, *ui_->frameStatus, true);
-    CrPaymentTypesWithCategoriesConfigure().SetUpCombo(*ui_->cbPayMethod);
+    TCRDepositFilterForm::LoadLists();
 }
 
 void TCRDepositSlipFilterForm::InitControlStates()
 {
-    TCRTabbedFilterForm::InitControlStates();
-    ui_->frameDepartments->ResetToAll();
-    ui_->frameStatus->ResetToAll();
-    if (input_.PresetDefaultDepartment) CrCheckDefaultDepartment(*ui_->frameDepartments);
-    CrCheckPresetStatuses(*ui_->frameStatus, {input_.PresetStatus1, input_.PresetStatus2, input_.PresetStatus3});
+    TCRDepositFilterForm::InitControlStates();
     UpdateUI();
-}
-
-void TCRDepositSlipFilterForm::CollectControlValues()
-{
-    qor::StringList& values = shScreenContents();
-    CrCollectDepartmentsAndStatuses(values, *ui_->frameDepartments, *ui_->frameStatus);
-}
-
-void TCRDepositSlipFilterForm::ApplyControlValues()
-{
-    CrApplyDepartmentsAndStatuses(shScreenContents(), *ui_->frameDepartments, *ui_->frameStatus);
 }
 
 bool TCRDepositSlipFilterForm::CloseQuery(int modalResult)
 {
-    if (!TCRTabbedFilterForm::CloseQuery(modalResult)) return false;
+    if (!TCRDepositFilterForm::CloseQuery(modalResult)) return false;
     if (modalResult != mrOk || !qor::TrimmedView(ui_->cbBankAccount->Text()).empty()) return true;
     ShowMsgDialog(kCrNeedSlipAccount, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     return false;
@@ -89,23 +57,10 @@ bool TCRDepositSlipFilterForm::CloseQuery(int modalResult)
 
 void TCRDepositSlipFilterForm::WriteOutputOptions(TCRDepositSlipOutputOptions& output)
 {
-    const qor::DateTime begin = ui_->edtBeginTransdate->DateValue();
-    const qor::DateTime end = ui_->edtEndTransDate->DateValue();
+    WriteSharedOutput(output);
     // The combo shows the account codes (its keys are the banks').
     const std::string account = qor::Trimmed(ui_->cbBankAccount->Text());
-    std::string screen;
-    CaptureScreenValues(screen);
-    output.ScreenValues.clear();
-    SplitUrlQuery(screen, output.ScreenValues);
-    output.Criteria.Clear();
     output.Criteria.BankAccountCode = account;
-    output.Criteria.PaymentMethod =
-        qor::TrimmedView(ui_->cbPayMethod->Text()).empty() ? 0 : CrFilterKey(ui_->cbPayMethod->SelectedKey());
-    output.Criteria.BeginDate = begin;
-    output.Criteria.EndDate = end;
-    output.Criteria.DepartmentKeys = CrCheckedKeys(*ui_->frameDepartments);
-    output.Criteria.StatusKeys = CrCheckedKeys(*ui_->frameStatus);
-    output.ToPrinter = ckbToPrinter()->isChecked();
     output.SlipAccountCode = account;
     output.SlipAccountNumber.clear();
     output.SlipBankName.clear();

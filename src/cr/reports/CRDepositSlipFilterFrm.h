@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "CRDepositFilterFrm.h"
 #include "CRReportSearchCriteria.h"
-#include "CRTabbedFilterFrm.h"
 #include "CrTypes.h"
 #include "StringList.h"
 
@@ -37,7 +37,7 @@ struct TCRDepositSlipOutputOptions {
     std::string SlipRoutingNumber;
 };
 
-class TCRDepositSlipFilterForm : public TCRTabbedFilterForm {
+class TCRDepositSlipFilterForm : public TCRDepositFilterForm {
     Q_OBJECT
 
 public:
@@ -48,20 +48,14 @@ public:
     void WriteOutputOptions(TCRDepositSlipOutputOptions& output);
     void LoadLists() override;
     void InitControlStates() override;
-    void CollectControlValues() override;
-    void ApplyControlValues() override;
 
-    TIncCombo* cbPayMethod() const;
     TIncCombo* cbBankAccount() const;
-    TQorListBoxFilterFrame* frameDepartments() const;
-    TQorListBoxFilterFrame* frameStatus() const;
 
 protected:
     bool CloseQuery(int modalResult) override;
 
 private:
     std::unique_ptr<Ui::CRDepositSlipFilterPages> ui_;
-    TCRDepositSlipInputOptions input_;
 };
 
 bool RunDepositSlipFilterDialog(const TCRDepositSlipInputOptions& input, TCRDepositSlipOutputOptions& output);

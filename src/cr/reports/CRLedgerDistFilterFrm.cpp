@@ -15,6 +15,7 @@
 #include "QorDialogs.h"
 #include "QorListBoxFilterFrame.h"
 #include "QorStrUtils.h"
+#include "QorText.h"
 #include "ui_CRLedgerDistFilterFrm.h"
 
 TCRLedgerDistFilterForm::TCRLedgerDistFilterForm(QWidget* parent)

@@ -169,6 +169,42 @@ TEST_F(CrReportFilterFormsDb, DepositSlipNeedsABankAccount)
     EXPECT_EQ(output.Criteria.StatusKeys, "'3'");
 }
 
+// What the two deposit-side filters share: the caller's presets reach the
+// lists, and the date range, a blank payment method and the lists reach the
+// criteria alike.
+TEST_F(CrReportFilterFormsDb, DepositSideFiltersShareTheirPresetsAndCriteria)
+{
+    const auto check = [&](auto& form, auto output) {
+        SCOPED_TRACE(form.objectName().toStdString());
+        EXPECT_TRUE(form.frameDepartments()->rbAll()->isChecked());
+        EXPECT_EQ(Checked(*form.frameStatus()), FormStrings{"3"});
+        auto* begin = form.template findChild<TQORCalendarEdit*>(QStringLiteral("edtBeginTransdate"));
+        auto* end = form.template findChild<TQORCalendarEdit*>(QStringLiteral("edtEndTransDate"));
+        ASSERT_TRUE(begin && end);
+        begin->SetDateValue(qor::DateTime::fromDate(2025, 6, 1));
+        end->SetDateValue(qor::DateTime::fromDate(2025, 7, 1));
+        form.cbPayMethod()->AssignText("");
+        form.WriteOutputOptions(output);
+        EXPECT_EQ(output.Criteria.PaymentMethod, 0);
+        EXPECT_EQ(output.Criteria.BeginDate.days(), qor::DateTime::fromDate(2025, 6, 1).days());
+        EXPECT_EQ(output.Criteria.EndDate.days(), qor::DateTime::fromDate(2025, 7, 1).days());
+        EXPECT_EQ(output.Criteria.DepartmentKeys, "");
+        EXPECT_EQ(output.Criteria.StatusKeys, "'3'");
+        EXPECT_FALSE(output.ToPrinter);
+        EXPECT_EQ(output.ScreenValues.value("STATUSCODES"), "'3'");
+    };
+    TCRCashDrawerInputOptions drawerInput;
+    drawerInput.PresetStatus2 = TCrReceiptStatusEnum::esAll;
+    drawerInput.PresetStatus3 = TCrReceiptStatusEnum::esAll;
+    drawerInput.PresetDefaultDepartment = false;
+    auto drawer = Open<TCRCashDrawerReportFilterForm>(drawerInput);
+    check(*drawer, TCRCashDrawerOutputOptions());
+    TCRDepositSlipInputOptions slipInput;
+    slipInput.PresetDefaultDepartment = false;
+    auto slip = Open<TCRDepositSlipFilterForm>(slipInput);
+    check(*slip, TCRDepositSlipOutputOptions());
+}
+
 TEST_F(CrReportFilterFormsDb, TransmittalComboNewestFirstWithoutRepeats)
 {
     AddTransmittal(60, "2025-06-01", "10", 601);
