@@ -4,6 +4,7 @@
 #include <QStyle>
 
 #include "KYDao.h"
+#include "QorAnsi.h"
 #include "KYDao_Models.h"
 #include "QorDialogs.h"
 #include "QorStrUtils.h"
