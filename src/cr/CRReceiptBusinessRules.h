@@ -308,6 +308,12 @@ public:
     // failed apply takes the void's rows out again; a reversing number that
     // another workstation took meanwhile is replaced by the next one.
     bool VoidOrReturn(TCrConsolidation* consolidation = nullptr);
+    // The deposited receipt returned from the cash-adjustment wizard with the
+    // clerk's reason and date, applied to the database: its reversing ledger
+    // transaction is described by the reason. False when the receipt is no
+    // longer deposited. The transaction is made inside the apply, so a failed
+    // apply followed by a retry writes it once.
+    bool ReturnDepositedReceipt(const std::string& reason, qor::DateTime date);
     // The returned item entered in the cash-adjustment wizard.
     void SaveReturnedItem();
     void PostReturnedItem();

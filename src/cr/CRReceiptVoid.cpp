@@ -503,6 +503,22 @@ bool TCRReceiptBusinessRules::VoidOrReturn(TCrConsolidation* consolidation)
     return true;
 }
 
+bool TCRReceiptBusinessRules::ReturnDepositedReceipt(const std::string& reason, qor::DateTime date)
+{
+    TCRReceipt& receipt = Receipt();
+    if (receipt.CurrentStatus() != TCrReceiptStatusEnum::esDeposited) return false;
+    CrApplyWithFreshNumbers([&] {
+        // A fresh consolidation on every attempt: the rows of a failed
+        // attempt are gone, and so is the transaction it began.
+        std::unique_ptr<TCrConsolidation> consolidation = TCrConsolidationFactory::ForReturnedItem(receipt);
+        consolidation->BeginVoidTransaction(receipt, CrVoidCut(reason),
+                                            date.days() != 0 ? date : qor::DateTime(qor::kNullDateDays));
+        receipt.ReturnItem(consolidation.get(), reason, date);
+        consolidation->BeforeApply();
+    });
+    return true;
+}
+
 void TCRReceiptBusinessRules::SaveReturnedItem()
 {
     TCRReceipt& receipt = Receipt();

@@ -630,14 +630,9 @@ void TCRCatForm::saveReturnedItem()
     const std::string reason = qor::qStringToAnsi(start_->memReturnReason->toPlainText());
     const qor::DateTime date = page_->dteTransactionDate->DateValue();
     // The reason and date were asked on the wizard's own pages.
-    returnRules_->AskVoidReason = [reason, date](std::string& askedReason, qor::DateTime& askedDate) {
-        askedReason = reason;
-        askedDate = date;
-        return true;
-    };
     {
         THourglassScope wait;
-        if (!returnRules_->VoidOrReturn())
+        if (!returnRules_->ReturnDepositedReceipt(reason, date))
             throw qor::Exception("The receipt is no longer deposited and cannot be returned.");
     }
     returnRules_.reset();

@@ -226,6 +226,9 @@ TEST_F(CrCatReturnItemWindow, FinishReturnsTheChosenReceiptOnceEvenAfterAFailedA
                     reversing));
     EXPECT_EQ("1", Count("CR_DEPOSITS where STATUS = 'n'"));
     EXPECT_EQ(std::to_string(std::stoi(transactions) + 1), Count("GL_TRX_TRANSACTIONS"));
+    // The reversing transaction is described by the clerk's return reason.
+    EXPECT_EQ("1", Count("GL_TRX_TRANSACTIONS where DESCRIPTION = 'Bounced check'"));
+    EXPECT_EQ("0", Count("GL_TRX_TRANSACTIONS where DESCRIPTION = 'RETURNED ITEM'"));
     // The returned receipt is no longer offered.
     StartReturn();
     window->btnNext()->click();
