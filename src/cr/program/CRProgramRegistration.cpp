@@ -211,6 +211,11 @@ void RegisterCashReceiptsProgram()
         CrTranCodesConfigure().ClearCodeCache();
         CrTranCodesSearchConfigure().ClearCodeCache();
     });
+    // A database opened: the receipt reports' task lists get the standard
+    // templates once, unless the office already keeps lists of its own.
+    TCRMainForm::AddComboObserverRegistration([](bool add) {
+        if (add) SeedReceiptReportLists();
+    });
     TCRMainForm::AddComboObserverRegistration([](bool add) {
         if (add)
             TCrComboObservers::RegisterAll();

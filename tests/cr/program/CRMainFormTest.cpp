@@ -469,6 +469,54 @@ protected:
 
 }  // namespace
 
+TEST_F(CRFirstRun, OpeningADatabaseSeedsTheReceiptReportListsOnce)
+{
+    TCRMainForm form;
+    form.show();
+    presenter.QueueDialog([](QDialog& d) {
+        auto& welcome = dynamic_cast<TQorWelcome3Form&>(d);
+        welcome.CreateNewRadioButton()->setChecked(true);
+        welcome.done(mrOk);
+    });
+    TNewDatabaseEntry entry;
+    entry.DatabaseName = "Town of Oak";
+    entry.Organization = "Town of Oak";
+    entry.Users = {{"ANNE", "Anne", "Archer", "tulip7", {"CR_ADMINS"}}};
+    presenter.QueueDialog([&entry](QDialog& d) { FillNewDatabaseWizard(d, entry); });
+    presenter.QueueDialog([](QDialog& d) {
+        auto& login = dynamic_cast<TQorIbxConnectForm&>(d);
+        const auto found = login.IbGdbListBox()->findItems("TOWN OF OAK", Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        login.IbGdbListBox()->setCurrentItem(found.front());
+        login.IbGdbListBoxClick();
+        login.UsernameEdit()->setText("anne");
+        login.PasswordEdit()->setText("tulip7");
+        login.OkButton()->click();
+    });
+    form.FormCore().RunPendingStartup();
+    ASSERT_TRUE(form.DatabaseConnected());
+    TQorMetadataINIFile& app = AppOptionsService().OptionFile();
+    EXPECT_EQ(app.ReadString("ReportListSeeds", "ReceiptReports", ""), "1");
+    EXPECT_FALSE(app.ReadString("TCRMRWForm", "Reports1", "").empty());
+    // An office's own choice survives the next open.
+    app.WriteString("TCRMRWForm", "Reports1", "custom/Mine.rtm");
+    app.UpdateFile();
+    form.CRFileCloseAction->trigger();
+    presenter.QueueDialog([](QDialog& d) {
+        auto& login = dynamic_cast<TQorIbxConnectForm&>(d);
+        const auto found = login.IbGdbListBox()->findItems("TOWN OF OAK", Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        login.IbGdbListBox()->setCurrentItem(found.front());
+        login.IbGdbListBoxClick();
+        login.UsernameEdit()->setText("anne");
+        login.PasswordEdit()->setText("tulip7");
+        login.OkButton()->click();
+    });
+    form.CRFileOpenAction->trigger();
+    ASSERT_TRUE(form.DatabaseConnected());
+    EXPECT_EQ(AppOptionsService().OptionFile().ReadString("TCRMRWForm", "Reports1", ""), "custom/Mine.rtm");
+}
+
 TEST_F(CRFirstRun, WelcomeCreatesADatabaseAndTheFirstLoginOpensTheMainWindow)
 {
     TCRMainForm form;
