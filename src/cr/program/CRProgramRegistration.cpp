@@ -214,7 +214,7 @@ void RegisterCashReceiptsProgram()
     // A database opened: the receipt reports' task lists get the standard
     // templates once, unless the office already keeps lists of its own.
     TCRMainForm::AddComboObserverRegistration([](bool add) {
-        if (add) SeedReceiptReportLists();
+        if (add) qor::CallGuarded([] { SeedReceiptReportLists(); });
     });
     TCRMainForm::AddComboObserverRegistration([](bool add) {
         if (add)
