@@ -178,6 +178,13 @@ void RegisterCashReceiptsProgram()
         }));
     if (hooksAdded) return;
     hooksAdded = true;
+    // A database opened: the receipt reports' task lists get the standard
+    // templates once, unless the office already keeps lists of its own.
+    // It runs before the code listings join the reports tab, which would
+    // otherwise count as a list of the office's own.
+    TCRMainForm::AddComboObserverRegistration([](bool add) {
+        if (add) qor::CallGuarded([] { SeedReceiptReportLists(); });
+    });
     // The code-table listings join the application's reports tab once.
     TCRMainForm::AddComboObserverRegistration([](bool add) {
         if (add) qor::CallGuarded([] { SeedCodeReportTaskList(); });
@@ -210,11 +217,6 @@ void RegisterCashReceiptsProgram()
         if (!add) return;
         CrTranCodesConfigure().ClearCodeCache();
         CrTranCodesSearchConfigure().ClearCodeCache();
-    });
-    // A database opened: the receipt reports' task lists get the standard
-    // templates once, unless the office already keeps lists of its own.
-    TCRMainForm::AddComboObserverRegistration([](bool add) {
-        if (add) qor::CallGuarded([] { SeedReceiptReportLists(); });
     });
     TCRMainForm::AddComboObserverRegistration([](bool add) {
         if (add)
