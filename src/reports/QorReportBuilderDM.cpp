@@ -39,8 +39,15 @@ std::string DesignerSettingsFile()
     return folder + "RBuilder11.ini";
 }
 
+std::string& TQorReportBuilderDataModule::DefaultPrinterOutputFile()
+{
+    static std::string file;
+    return file;
+}
+
 TQorReportBuilderDataModule::TQorReportBuilderDataModule() : printTime_(qor::DateTime::now())
 {
+    printerOutputFile_ = DefaultPrinterOutputFile();
     designerSettings_ = DesignerSettingsFile();
     autoSearch_ = false;
     textSearch_ = true;

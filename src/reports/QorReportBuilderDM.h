@@ -69,6 +69,9 @@ public:
     // Where printer output goes in place of a printer, as PDF (machines
     // without a printer, tests).
     void SetPrinterOutputFile(const std::string& fileName) { printerOutputFile_ = fileName; }
+    // The printer output file every data module starts with (blank: a real
+    // printer); for runners made deep inside a print path.
+    static std::string& DefaultPrinterOutputFile();
     // The clock of the date variables.
     void SetPrintDateTime(qor::DateTime when) { printTime_ = when; }
 
