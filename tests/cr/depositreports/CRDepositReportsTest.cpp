@@ -558,10 +558,9 @@ TEST_F(CrDepositReports, EndorsementPrintsInsideItsBoxOnTheEndorsementPrinter)
     EXPECT_NEAR(firstY, 6.35, 0.5);
     EXPECT_NE(all.find("Velnor County"), std::string::npos) << all;
     EXPECT_NE(all.find("GENERAL"), std::string::npos) << all;
-    // The check's 6 x 2 3/4 in paper (the printer's PDF file holds it upright).
+    // The check's 6 x 2 3/4 in paper, lying on its long side.
     const std::string size = drTool("pdfinfo '" + pdf + "' | grep 'Page size'");
-    EXPECT_TRUE(size.find("432 x 198 pts") != std::string::npos || size.find("198 x 432 pts") != std::string::npos)
-        << size;
+    EXPECT_NE(size.find("432 x 198 pts"), std::string::npos) << size;
 }
 
 // ---------------------------------------------------------------------------
