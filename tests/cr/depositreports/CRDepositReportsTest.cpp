@@ -563,6 +563,22 @@ TEST_F(CrDepositReports, EndorsementPrintsInsideItsBoxOnTheEndorsementPrinter)
     EXPECT_NE(size.find("432 x 198 pts"), std::string::npos) << size;
 }
 
+TEST_F(CrDepositReports, EndorsementPageLooksLikeItsPicture)
+{
+    drEndorseOptions(true);
+    TCRUserOption::WriteEndorsePrintDateTime(false);  // the server's clock would change the page
+    TCRUserOption::WriteEndorsementPrinter("Endorser 9000");
+    TCRRptCheckEndorsementExec::PrinterInstalled() = [](const std::string& name) { return name == "Endorser 9000"; };
+    const std::string pdf = dir_.file("endorse.pdf");
+    TCRRptCheckEndorsementExec runner(drTemplate("receiptfrms/CheckEndorsement.rtm"));
+    runner.ReportModule().SetPrinterOutputFile(pdf);
+    runner.UseEndorsementPrinter();
+    presenter.QueueAnswer(mrYes);
+    runner.PrintForReceipt(1002);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    ExpectPagesLikePictures(pdf, "CheckEndorsement");
+}
+
 // ---------------------------------------------------------------------------
 // Deposit slip, bank deposit, cash drawer
 
