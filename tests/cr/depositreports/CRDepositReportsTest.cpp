@@ -33,6 +33,7 @@
 #include "VelnorIniFiles.h"
 #include "QorReportBuilderDM.h"
 #include "QorRtmTables.h"
+#include "ReportFixture.h"
 #include "RightsTestDb.h"
 #include "TestSupport.h"
 
@@ -205,6 +206,14 @@ protected:
         runner.ReportModule().SetPrintDateTime(qor::DateTime::fromDate(2026, 3, 4));
     }
     std::string PdfText(const std::string& pdf) { return drTool("pdftotext -layout '" + pdf + "' -"); }
+    // Every page of the PDF looks like the committed picture of that page.
+    void ExpectPagesLikePictures(const std::string& pdf, const std::string& reference)
+    {
+        const std::string info = drTool("pdfinfo '" + pdf + "'");
+        std::smatch pages;
+        ASSERT_TRUE(std::regex_search(info, pages, std::regex("Pages:\\s+([0-9]+)"))) << info;
+        qortest::ExpectPdfPagesLikePictures(pdf, dir_.file(reference), reference, std::stoi(pages[1]));
+    }
 
     qortest::TempDir dir_;
     std::unique_ptr<TVelnorIniFile> user_;
@@ -338,6 +347,7 @@ TEST_F(CrDepositReports, TransactionSummaryReadsTheDistributionsAndPrintsTheTota
     EXPECT_NE(text.find("By Transaction Code"), std::string::npos) << text;
     EXPECT_NE(text.find("140.00"), std::string::npos) << text;
     EXPECT_NE(text.find("$160.50"), std::string::npos) << text;
+    ExpectPagesLikePictures(pdf, "TransactionSummary");
 }
 
 // ---------------------------------------------------------------------------
@@ -548,10 +558,25 @@ TEST_F(CrDepositReports, EndorsementPrintsInsideItsBoxOnTheEndorsementPrinter)
     EXPECT_NEAR(firstY, 6.35, 0.5);
     EXPECT_NE(all.find("Velnor County"), std::string::npos) << all;
     EXPECT_NE(all.find("GENERAL"), std::string::npos) << all;
-    // The check's 6 x 2 3/4 in paper (the printer's PDF file holds it upright).
+    // The check's 6 x 2 3/4 in paper, lying on its long side.
     const std::string size = drTool("pdfinfo '" + pdf + "' | grep 'Page size'");
-    EXPECT_TRUE(size.find("432 x 198 pts") != std::string::npos || size.find("198 x 432 pts") != std::string::npos)
-        << size;
+    EXPECT_NE(size.find("432 x 198 pts"), std::string::npos) << size;
+}
+
+TEST_F(CrDepositReports, EndorsementPageLooksLikeItsPicture)
+{
+    drEndorseOptions(true);
+    TCRUserOption::WriteEndorsePrintDateTime(false);  // the server's clock would change the page
+    TCRUserOption::WriteEndorsementPrinter("Endorser 9000");
+    TCRRptCheckEndorsementExec::PrinterInstalled() = [](const std::string& name) { return name == "Endorser 9000"; };
+    const std::string pdf = dir_.file("endorse.pdf");
+    TCRRptCheckEndorsementExec runner(drTemplate("receiptfrms/CheckEndorsement.rtm"));
+    runner.ReportModule().SetPrinterOutputFile(pdf);
+    runner.UseEndorsementPrinter();
+    presenter.QueueAnswer(mrYes);
+    runner.PrintForReceipt(1002);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    ExpectPagesLikePictures(pdf, "CheckEndorsement");
 }
 
 // ---------------------------------------------------------------------------
@@ -578,6 +603,7 @@ TEST_F(CrDepositReports, DepositSlipOfADepositListsItsReceiptsWithTheBank)
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_LT(text.find("Abbott Farms"), text.find("O'Brien Plumbing"));
     EXPECT_EQ(text.find("Cole Hardware"), std::string::npos);
+    ExpectPagesLikePictures(pdf, "DepositSlip");
 }
 
 TEST_F(CrDepositReports, BankDepositDetailNeverListsVoidedReturnedOrImportedReceipts)
@@ -610,6 +636,7 @@ TEST_F(CrDepositReports, BankDepositDetailNeverListsVoidedReturnedOrImportedRece
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(text.find("Voided Payer"), std::string::npos) << text;
     EXPECT_EQ(text.find("Imported Payer"), std::string::npos) << text;
+    ExpectPagesLikePictures(pdf, "BankDeposit");
 }
 
 TEST_F(CrDepositReports, BankDepositDepartmentKeysAreIntegersOnly)
@@ -650,6 +677,7 @@ TEST_F(CrDepositReports, CashDrawerOrdersByDateEvenAfterACancelAndSendsNoTranCod
     EXPECT_NE(text.find("Cash Drawer Report"), std::string::npos) << text;
     EXPECT_LT(text.find("Abbott Farms"), text.find("Cole Hardware")) << text;
     EXPECT_EQ(text.find("Baker, Susan"), std::string::npos) << text;
+    ExpectPagesLikePictures(pdf, "CashDrawer");
 }
 
 TEST_F(CrDepositReports, ReceiptPaymentsIsAnEmptyTableWithItsFields)
