@@ -73,7 +73,7 @@ void ExpectInOrder(const std::string& text, const std::vector<std::string>& part
 }
 
 void ExpectPdfPagesLikePictures(const std::string& pdf, const std::string& workPrefix, const std::string& reference,
-                                int pages)
+                                int pages, double maxOffPercent)
 {
     RunTool("pdftoppm", {"-r", "50", "-gray", "-png", pdf, workPrefix});
     for (int p = 1; p <= pages; ++p) {
@@ -91,7 +91,8 @@ void ExpectPdfPagesLikePictures(const std::string& pdf, const std::string& workP
         for (int y = 0; y < a.height(); ++y)
             for (int x = 0; x < a.width(); ++x)
                 if (std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64) ++off;
-        EXPECT_LE(off * 100, int64_t(a.width()) * a.height()) << off << " pixels differ";
+        EXPECT_LE(double(off) * 100, maxOffPercent * double(int64_t(a.width()) * a.height()))
+            << off << " pixels differ";
     }
 }
 

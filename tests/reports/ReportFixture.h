@@ -22,10 +22,12 @@ std::string RunTool(const std::string& program, const std::vector<std::string>& 
 // Each text appears in the text after the previous one.
 void ExpectInOrder(const std::string& text, const std::vector<std::string>& parts);
 // The PDF's pages drawn at 50 dpi in grey (pdftoppm, files workPrefix-n.png)
-// look like the committed pictures <fixtures>/<reference>-n.png: at most 1 %
-// of the pixels differ by more than 64 grey levels. With
-// QOR_UPDATE_REPORT_PICTURES set the pictures are written anew.
+// look like the committed pictures <fixtures>/<reference>-n.png: at most
+// maxOffPercent % of the pixels (1 % unless told) differ by more than 64 grey
+// levels. Sparse pages (a short listing) pass a smaller share, or a moved
+// band or a changed font stays under 1 %. With QOR_UPDATE_REPORT_PICTURES set
+// the pictures are written anew.
 void ExpectPdfPagesLikePictures(const std::string& pdf, const std::string& workPrefix, const std::string& reference,
-                                int pages);
+                                int pages, double maxOffPercent = 1.0);
 
 }  // namespace qortest

@@ -24,6 +24,7 @@
 #include "QorReportDispatch.h"
 #include "QorRtmTables.h"
 #include "QorText.h"
+#include "ReportFixture.h"
 #include "TestQorCheckBox.h"
 #include "TestSupport.h"
 
@@ -161,7 +162,24 @@ protected:
         EXPECT_TRUE(std::filesystem::exists(pdf)) << name;
         std::filesystem::create_directories(QOR_CODE_REPORTS_SCREENS);
         crTool("pdftoppm -png -r 50 -f 1 -l 1 -singlefile " + pdf + " " + QOR_CODE_REPORTS_SCREENS + "/" + name);
+        ExpectPagesLikeReference(pdf, name);
         return crTool("pdftotext -layout " + pdf + " -");
+    }
+
+    // Every page of the PDF looks like its committed picture, and there are
+    // as many pages as pictures. A listing's page is mostly blank: at the
+    // engine tests' 1 % a band moved by 8 mm or a larger detail font still
+    // passed, at 0.1 % (about 230 pixels at 50 dpi) both fail.
+    void ExpectPagesLikeReference(const std::string& pdf, const std::string& name)
+    {
+        const std::string info = crTool("pdfinfo " + pdf);
+        const size_t at = info.find("Pages:");
+        ASSERT_NE(at, std::string::npos) << info;
+        const int pages = std::stoi(info.substr(at + 6));
+        qortest::ExpectPdfPagesLikePictures(pdf, dir.file(name + "-page"), name, pages, 0.1);
+        EXPECT_FALSE(std::filesystem::exists(std::string(QOR_REPORTS_FIXTURES) + "/" + name + "-" +
+                                             std::to_string(pages + 1) + ".png"))
+            << name << " printed fewer pages than its pictures";
     }
 
     static void ExpectInOrder(const std::string& text, const std::vector<std::string>& items)
