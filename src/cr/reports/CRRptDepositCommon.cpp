@@ -31,24 +31,12 @@ int TCRRptCountedExec::CountReportRecords()
 
 void TCRRptCountedExec::DefineFilterInfo(std::initializer_list<std::pair<const char*, int>> fields)
 {
-    TQorReportRowSet& rows = FilterInfo();
-    rows = TQorReportRowSet();
-    filterInfoWidths_.clear();
-    for (const auto& [name, width] : fields) {
-        rows.addField(name, ReportFieldType::Text);
-        filterInfoWidths_.push_back(width);
-    }
+    DefineFilterInfoFields(std::vector<std::pair<std::string, int>>(fields.begin(), fields.end()));
 }
 
 void TCRRptCountedExec::PostFilterInfo(std::vector<std::string> values)
 {
-    std::vector<ReportValue> row;
-    row.reserve(values.size());
-    for (size_t i = 0; i < values.size(); ++i)
-        row.emplace_back(i < filterInfoWidths_.size() ? LeftChars(values[i], filterInfoWidths_[i]) : values[i]);
-    FilterInfo().appendRow(std::move(row));
-    if (TQorReportPipeline* pipeline = ReportModule().Pipelines().find("ppDBFilterInfo"))
-        pipeline->setCurrent(FilterInfo().rowCount() - 1);
+    PostFilterInfoRow(values);
 }
 
 std::string TCRRptCountedExec::ScreenRange(const qor::StringList& screen, const char* begin, const char* end)

@@ -34,7 +34,6 @@ protected:
 
 private:
     std::string countFlag_ = "n";
-    std::vector<int> filterInfoWidths_;
 };
 
 // "Y" or "N".
