@@ -459,10 +459,40 @@ protected:
         CloseUserOptions();
     }
 
+    // The welcome dialog's "create a new database", the new-database wizard
+    // for `town` with its first user ANNE, then ANNE's login to it.
+    void QueueNewDatabaseAndLogin(const std::string& town)
+    {
+        presenter.QueueDialog([](QDialog& d) {
+            auto& welcome = dynamic_cast<TQorWelcome3Form&>(d);
+            welcome.CreateNewRadioButton()->setChecked(true);
+            welcome.done(mrOk);
+        });
+        entry.DatabaseName = town;
+        entry.Organization = town;
+        entry.Users = {{"ANNE", "Anne", "Archer", "tulip7", {"CR_ADMINS"}}};
+        presenter.QueueDialog([this](QDialog& d) { FillNewDatabaseWizard(d, entry); });
+        QueueLogin(qor::UpperAscii(town));
+    }
+    void QueueLogin(const std::string& database)
+    {
+        presenter.QueueDialog([database](QDialog& d) {
+            auto& login = dynamic_cast<TQorIbxConnectForm&>(d);
+            const auto found = login.IbGdbListBox()->findItems(QString::fromStdString(database), Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            login.IbGdbListBox()->setCurrentItem(found.front());
+            login.IbGdbListBoxClick();
+            login.UsernameEdit()->setText("anne");
+            login.PasswordEdit()->setText("tulip7");
+            login.OkButton()->click();
+        });
+    }
+
     qortest::ScopedProgramOptions program;
     qortest::MetadataDatabase meta;
     qortest::TempDir userDir;
     std::string savedLog;
+    TNewDatabaseEntry entry;
     TQorScriptedDialogPresenter presenter;
     TScopedDialogPresenter scope{presenter};
 };
@@ -473,26 +503,7 @@ TEST_F(CRFirstRun, OpeningADatabaseSeedsTheReceiptReportListsOnce)
 {
     TCRMainForm form;
     form.show();
-    presenter.QueueDialog([](QDialog& d) {
-        auto& welcome = dynamic_cast<TQorWelcome3Form&>(d);
-        welcome.CreateNewRadioButton()->setChecked(true);
-        welcome.done(mrOk);
-    });
-    TNewDatabaseEntry entry;
-    entry.DatabaseName = "Town of Oak";
-    entry.Organization = "Town of Oak";
-    entry.Users = {{"ANNE", "Anne", "Archer", "tulip7", {"CR_ADMINS"}}};
-    presenter.QueueDialog([&entry](QDialog& d) { FillNewDatabaseWizard(d, entry); });
-    presenter.QueueDialog([](QDialog& d) {
-        auto& login = dynamic_cast<TQorIbxConnectForm&>(d);
-        const auto found = login.IbGdbListBox()->findItems("TOWN OF OAK", Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1);
-        login.IbGdbListBox()->setCurrentItem(found.front());
-        login.IbGdbListBoxClick();
-        login.UsernameEdit()->setText("anne");
-        login.PasswordEdit()->setText("tulip7");
-        login.OkButton()->click();
-    });
+    QueueNewDatabaseAndLogin("Town of Oak");
     form.FormCore().RunPendingStartup();
     ASSERT_TRUE(form.DatabaseConnected());
     TQorMetadataINIFile& app = AppOptionsService().OptionFile();
@@ -502,16 +513,7 @@ TEST_F(CRFirstRun, OpeningADatabaseSeedsTheReceiptReportListsOnce)
     app.WriteString("TCRMRWForm", "Reports1", "custom/Mine.rtm");
     app.UpdateFile();
     form.CRFileCloseAction->trigger();
-    presenter.QueueDialog([](QDialog& d) {
-        auto& login = dynamic_cast<TQorIbxConnectForm&>(d);
-        const auto found = login.IbGdbListBox()->findItems("TOWN OF OAK", Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1);
-        login.IbGdbListBox()->setCurrentItem(found.front());
-        login.IbGdbListBoxClick();
-        login.UsernameEdit()->setText("anne");
-        login.PasswordEdit()->setText("tulip7");
-        login.OkButton()->click();
-    });
+    QueueLogin("TOWN OF OAK");
     form.CRFileOpenAction->trigger();
     ASSERT_TRUE(form.DatabaseConnected());
     EXPECT_EQ(AppOptionsService().OptionFile().ReadString("TCRMRWForm", "Reports1", ""), "custom/Mine.rtm");
@@ -522,26 +524,7 @@ TEST_F(CRFirstRun, WelcomeCreatesADatabaseAndTheFirstLoginOpensTheMainWindow)
     TCRMainForm form;
     form.show();
     // No database yet: the welcome dialog, "create a new database".
-    presenter.QueueDialog([](QDialog& d) {
-        auto& welcome = dynamic_cast<TQorWelcome3Form&>(d);
-        welcome.CreateNewRadioButton()->setChecked(true);
-        welcome.done(mrOk);
-    });
-    TNewDatabaseEntry entry;
-    entry.DatabaseName = "Town of Elm";
-    entry.Organization = "Town of Elm";
-    entry.Users = {{"ANNE", "Anne", "Archer", "tulip7", {"CR_ADMINS"}}};
-    presenter.QueueDialog([&entry](QDialog& d) { FillNewDatabaseWizard(d, entry); });
-    presenter.QueueDialog([](QDialog& d) {
-        auto& login = dynamic_cast<TQorIbxConnectForm&>(d);
-        const auto found = login.IbGdbListBox()->findItems("TOWN OF ELM", Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1);
-        login.IbGdbListBox()->setCurrentItem(found.front());
-        login.IbGdbListBoxClick();
-        login.UsernameEdit()->setText("anne");
-        login.PasswordEdit()->setText("tulip7");
-        login.OkButton()->click();
-    });
+    QueueNewDatabaseAndLogin("Town of Elm");
     form.FormCore().RunPendingStartup();
 
     std::vector<std::string> texts;
