@@ -231,7 +231,7 @@ const std::vector<std::string>& CodeReportTemplates()
     static const std::vector<std::string> templates = {
         "standard/codes/Customers.rtm",   "standard/codes/ReportingCats.rtm", "standard/codes/PaymentTypes.rtm",
         "standard/codes/Departments.rtm", "standard/codes/SummaryCodes.rtm",  "standard/codes/Banks.rtm",
-        "standard/codes/QuickCodes.rtm"};
+        "standard/codes/QuickCodes.rtm",  "standard/codes/TransactionCodes.rtm", "standard/codes/ReasonCodes.rtm"};
     return templates;
 }
 

@@ -18,7 +18,7 @@ TEST(CrCodeReportSeed, TheListingsJoinTheReportsTabOnceAfterTheOfficesList)
     env.Metadata().execute(
         "insert into APP_OPTIONS values ('kys','cr','TQOROverviewForm','Reports2','STANDARD/codes/Banks.rtm')");
     AppOptionsService().ServerChanged();
-    EXPECT_EQ(SeedCodeReportTaskList(), 6);
+    EXPECT_EQ(SeedCodeReportTaskList(), 8);
     const std::string listed = env.Metadata().column(
         "select OPT_IDENT || '=' || OPT_VALUE from APP_OPTIONS where OPT_SECTION = 'TQOROverviewForm' "
         "order by cast(substring(OPT_IDENT from 8) as integer)");
@@ -26,13 +26,14 @@ TEST(CrCodeReportSeed, TheListingsJoinTheReportsTabOnceAfterTheOfficesList)
               "Reports1=standard/receiptrpts/a.rtm|Reports2=STANDARD/codes/Banks.rtm|"
               "Reports3=standard/codes/Customers.rtm|Reports4=standard/codes/ReportingCats.rtm|"
               "Reports5=standard/codes/PaymentTypes.rtm|Reports6=standard/codes/Departments.rtm|"
-              "Reports7=standard/codes/SummaryCodes.rtm|Reports8=standard/codes/QuickCodes.rtm");
+              "Reports7=standard/codes/SummaryCodes.rtm|Reports8=standard/codes/QuickCodes.rtm|"
+              "Reports9=standard/codes/TransactionCodes.rtm|Reports10=standard/codes/ReasonCodes.rtm");
 
     // Seeded once: a list the office trims stays trimmed.
-    env.Metadata().execute("delete from APP_OPTIONS where OPT_IDENT = 'Reports8'");
+    env.Metadata().execute("delete from APP_OPTIONS where OPT_IDENT = 'Reports10'");
     AppOptionsService().ServerChanged();
     EXPECT_EQ(SeedCodeReportTaskList(), 0);
-    EXPECT_EQ(env.Metadata().column("select count(*) from APP_OPTIONS where OPT_SECTION = 'TQOROverviewForm'"), "7");
+    EXPECT_EQ(env.Metadata().column("select count(*) from APP_OPTIONS where OPT_SECTION = 'TQOROverviewForm'"), "9");
 
     // A user without a reports-tab list gets the application's.
     env.SwitchUser("NEWCLERK");
@@ -40,7 +41,7 @@ TEST(CrCodeReportSeed, TheListingsJoinTheReportsTabOnceAfterTheOfficesList)
     sync.Run();
     EXPECT_EQ(env.Metadata().column("select count(*) from USER_OPTIONS where OPT_USER = 'NEWCLERK' and "
                                     "OPT_SECTION = 'TQOROverviewForm'"),
-              "7");
+              "9");
 }
 
 }  // namespace
