@@ -23,7 +23,8 @@
 #include "CrCodesTestDb.h"
 #include "CrTranCodeSeed.h"
 #include "IncCombo.h"
-#include "QorCxRadioGroup.h"
+#include "QorRadioGroup.h"
+#include "QorFormCore.h"
 #include "QorListBoxFilterFrame.h"
 #include "QorReportBuilderDM.h"
 #include "QorReportDispatch.h"
@@ -99,9 +100,10 @@ protected:
         Exec("update CR_TRANSACTION_CODE_DETAILS set CR_REPORTING_CAT_ID = 2 where CR_TRANSACTION_CODE_ID = 21");
         crtest::SeedTranCode(db, 22, 5, "OLD", "Retired permit", 1, {{1, "5", "Old permit"}}, false);
         crtest::SeedTranCode(db, 23, 6, "TAX", "Property tax", 2, {{1, "60", "Water share"}, {2, "40", "Sewer share"}});
-        Exec("insert into GL_CHT_ACTIVITIES (ACTIVITY_CODE, DESCRIPTION) values ('000', 'Non-departmental')");
-        Exec("insert into GL_CHT_ACCOUNTS (ACCOUNT_CODE, ACCOUNT_TYPE_CODE, DESCRIPTION) values ('740', "
-             "'Expenses/Expenditures', 'Bank service charges')");
+        Exec("update or insert into GL_CHT_ACTIVITIES (ACTIVITY_CODE, DESCRIPTION) values ('000', "
+             "'Non-departmental') matching (ACTIVITY_CODE)");
+        Exec("update or insert into GL_CHT_ACCOUNTS (ACCOUNT_CODE, ACCOUNT_TYPE_CODE, DESCRIPTION) values ('740', "
+             "'Expenses/Expenditures', 'Bank service charges') matching (ACCOUNT_CODE)");
         // Through the reason code rules, as the tool window adds them.
         TCRReasonCodeBusinessRules::AddReasonCode("Interest earned", "", false, true, false, "", "");
         TCRReasonCodeBusinessRules::AddReasonCode("O'Brien refund", "", true, false, false, "", "");
@@ -254,6 +256,7 @@ TEST_F(CrCodeListReports, TranCodeFilterChoicesReachTheRunAndTheDescription)
     runner.AllowPrinterChoice = false;
     presenter.QueueDialog([](QDialog& dialog) {
         auto& form = dynamic_cast<TCRTransactionCodesFilterForm&>(dialog);
+        form.FormCore().RunPendingStartup();
         EXPECT_EQ(form.windowTitle().toStdString(), "Report Filter");
         EXPECT_TRUE(form.rgSummaryDetail()->isVisibleTo(&form));
         EXPECT_FALSE(form.ckbToPrinter()->isVisibleTo(&form));
@@ -399,8 +402,9 @@ TEST_F(CrCodeListReports, ReasonCodeListingPrintsTheCodesByName)
 TEST_F(CrCodeListReports, BothReportsAreRegisteredUnderTheirTemplatesKeys)
 {
     RegisterCRCodeListReportRunners();
-    for (const auto& [key, file] : {std::pair<const char*, const char*>{"CR_RPT_TRANCODE_EXEC", "TransactionCodes.rtm"},
-                                    {"CR_RPT_REASONCODE_EXEC", "ReasonCodes.rtm"}}) {
+    const std::pair<const char*, const char*> templates[] = {{"CR_RPT_TRANCODE_EXEC", "TransactionCodes.rtm"},
+                                                             {"CR_RPT_REASONCODE_EXEC", "ReasonCodes.rtm"}};
+    for (const auto& [key, file] : templates) {
         SCOPED_TRACE(key);
         EXPECT_TRUE(static_cast<bool>(FindReportRunner(key)));
         EXPECT_NE(clTool("grep -c \"Caption = '" + std::string(key) + "'\" '" + clTemplate(file) + "'"), "0\n");
