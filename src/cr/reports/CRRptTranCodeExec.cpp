@@ -8,8 +8,7 @@
 
 using namespace qor::reports;
 
-TCRRptTranCodeCodeExec::TCRRptTranCodeCodeExec(std::string templateFile)
-    : TCrRptProcedureExec(std::move(templateFile))
+TCRRptTranCodeCodeExec::TCRRptTranCodeCodeExec(std::string templateFile) : TCrRptProcedureExec(std::move(templateFile))
 {
     ProcedureName = "cr_rpt_trancodes_exec";
     ProcedureParams = ":CountOnlyYn, :WhereSQL";

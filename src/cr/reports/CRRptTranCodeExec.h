@@ -12,7 +12,8 @@
 
 inline constexpr const char* kCrRptTranCodeKey = "CR_RPT_TRANCODE_EXEC";
 // The distribution lines of the main row's code.
-inline constexpr const char* kCrRptTranCodeDetailSql = "Select * from cr_rpt_trancode_dtl_exec(:cr_transaction_code_id)";
+inline constexpr const char* kCrRptTranCodeDetailSql =
+    "Select * from cr_rpt_trancode_dtl_exec(:cr_transaction_code_id)";
 
 class TCRRptTranCodeCodeExec : public TCrRptProcedureExec {
 public:

@@ -23,9 +23,9 @@
 #include "CrCodesTestDb.h"
 #include "CrTranCodeSeed.h"
 #include "IncCombo.h"
-#include "QorRadioGroup.h"
 #include "QorFormCore.h"
 #include "QorListBoxFilterFrame.h"
+#include "QorRadioGroup.h"
 #include "QorReportBuilderDM.h"
 #include "QorReportDispatch.h"
 #include "QorRtmTables.h"
@@ -92,18 +92,22 @@ protected:
         CrCodesDbTest::SetUp();
         AddBankAccount("SEW", "200", false);
         AddSummaryCode(2, "SEWER", "SEW", "200-000-10100.000", "200-000-40000.000");
-        Exec("insert into CR_REPORTING_CATS (CR_REPORTING_CAT_ID, REPORTING_CAT_CODE, REPORTING_CAT_DESCR, "
-             "REPORTING_CAT_CODE_UPPER, ACTIVE_YN) values (2, 'Licenses', 'Licenses', 'LICENSES', 'y')");
+        Exec(
+            "insert into CR_REPORTING_CATS (CR_REPORTING_CAT_ID, REPORTING_CAT_CODE, REPORTING_CAT_DESCR, "
+            "REPORTING_CAT_CODE_UPPER, ACTIVE_YN) values (2, 'Licenses', 'Licenses', 'LICENSES', 'y')");
         Exec("update or insert into GL_CHT_OPTIONS (ORGANIZATION) values ('Velnor County') matching (ORGANIZATION)");
         crtest::SeedTranCode(db, 20, 5, "FLAT", "Flat fee", 1, {{1, "2.50", "Water fee"}});
         crtest::SeedTranCode(db, 21, 5, "O'Brien", "Memorial gift", 3, {{1, "0", "Gift"}});
         Exec("update CR_TRANSACTION_CODE_DETAILS set CR_REPORTING_CAT_ID = 2 where CR_TRANSACTION_CODE_ID = 21");
         crtest::SeedTranCode(db, 22, 5, "OLD", "Retired permit", 1, {{1, "5", "Old permit"}}, false);
-        crtest::SeedTranCode(db, 23, 6, "TAX", "Property tax", 2, {{1, "60", "Water share"}, {2, "40", "Sewer share"}});
-        Exec("update or insert into GL_CHT_ACTIVITIES (ACTIVITY_CODE, DESCRIPTION) values ('000', "
-             "'Non-departmental') matching (ACTIVITY_CODE)");
-        Exec("update or insert into GL_CHT_ACCOUNTS (ACCOUNT_CODE, ACCOUNT_TYPE_CODE, DESCRIPTION) values ('740', "
-             "'Expenses/Expenditures', 'Bank service charges') matching (ACCOUNT_CODE)");
+        // Stored first, listed last: the report orders by department and code.
+        crtest::SeedTranCode(db, 19, 6, "TAX", "Property tax", 2, {{1, "60", "Water share"}, {2, "40", "Sewer share"}});
+        Exec(
+            "update or insert into GL_CHT_ACTIVITIES (ACTIVITY_CODE, DESCRIPTION) values ('000', "
+            "'Non-departmental') matching (ACTIVITY_CODE)");
+        Exec(
+            "update or insert into GL_CHT_ACCOUNTS (ACCOUNT_CODE, ACCOUNT_TYPE_CODE, DESCRIPTION) values ('740', "
+            "'Expenses/Expenditures', 'Bank service charges') matching (ACCOUNT_CODE)");
         // Through the reason code rules, as the tool window adds them.
         TCRReasonCodeBusinessRules::AddReasonCode("Interest earned", "", false, true, false, "", "");
         TCRReasonCodeBusinessRules::AddReasonCode("O'Brien refund", "", true, false, false, "", "");
@@ -175,15 +179,25 @@ struct TranCodeCase {
 
 TEST_F(CrCodeListReports, TranCodeCriteriaCountAndSelectTheirCodesInOrder)
 {
-    const std::string sub = " cr_transaction_code_id in (select cr_transaction_code_id from "
-                            "cr_transaction_code_details where ";
+    const std::string sub =
+        " cr_transaction_code_id in (select cr_transaction_code_id from "
+        "cr_transaction_code_details where ";
     const TranCodeCase cases[] = {
-        {"active codes (the default)", [](TCRMTWSearchCriteria&) {}, " Active_Yn = 'y'", {"FLAT", "O'Brien", "TAX"},
+        {"active codes (the default)",
+         [](TCRMTWSearchCriteria&) {},
+         " Active_Yn = 'y'",
+         {"FLAT", "O'Brien", "TAX"},
          "Active"},
-        {"inactive codes", [](TCRMTWSearchCriteria& c) { c.State = TCRMTWSearchCriteria::Inactive; },
-         " Active_Yn = 'n'", {"OLD"}, "Inactive"},
-        {"all codes: no condition", [](TCRMTWSearchCriteria& c) { c.State = TCRMTWSearchCriteria::All; }, "",
-         {"FLAT", "O'Brien", "OLD", "TAX"}, ""},
+        {"inactive codes",
+         [](TCRMTWSearchCriteria& c) { c.State = TCRMTWSearchCriteria::Inactive; },
+         " Active_Yn = 'n'",
+         {"OLD"},
+         "Inactive"},
+        {"all codes: no condition",
+         [](TCRMTWSearchCriteria& c) { c.State = TCRMTWSearchCriteria::All; },
+         "",
+         {"FLAT", "O'Brien", "OLD", "TAX"},
+         ""},
         {"an apostrophe in the range is doubled",
          [](TCRMTWSearchCriteria& c) {
              c.BeginCode = "o'brien";
@@ -191,34 +205,45 @@ TEST_F(CrCodeListReports, TranCodeCriteriaCountAndSelectTheirCodesInOrder)
          },
          " Trans_Code_Upper >= 'O''BRIEN' and  Trans_Code_Upper <= 'O''BRIEN" + std::string(18, 'Z') +
              "' and  Active_Yn = 'y'",
-         {"O'Brien"}, "Active"},
+         {"O'Brien"},
+         "Active"},
         {"a hostile end bound stays inside its literal",
          [](TCRMTWSearchCriteria& c) {
              c.State = TCRMTWSearchCriteria::All;
              c.EndCode = "' or '1'='1";
          },
-         " Trans_Code_Upper <= ''' OR ''1''=''1" + std::string(14, 'Z') + "'", {}, ""},
+         " Trans_Code_Upper <= ''' OR ''1''=''1" + std::string(14, 'Z') + "'",
+         {},
+         ""},
         {"departments are tested directly",
          [](TCRMTWSearchCriteria& c) {
              c.State = TCRMTWSearchCriteria::All;
              c.SetDepartmentKeys("'6'");
          },
-         " cr_dept_id in (6) ", {"TAX"}, ""},
+         " cr_dept_id in (6) ",
+         {"TAX"},
+         ""},
         {"summary codes through the lines",
          [](TCRMTWSearchCriteria& c) { c.SetSummaryCodeKeys("2"); },
-         " Active_Yn = 'y' and " + sub + " cr_summary_id in (2) ) ", {"TAX"}, "Active"},
+         " Active_Yn = 'y' and " + sub + " cr_summary_id in (2) ) ",
+         {"TAX"},
+         "Active"},
         {"reporting categories through the lines",
          [](TCRMTWSearchCriteria& c) {
              c.State = TCRMTWSearchCriteria::All;
              c.SetReportingCatKeys("2");
          },
-         sub + " cr_reporting_cat_id in (2) ) ", {"O'Brien"}, ""},
+         sub + " cr_reporting_cat_id in (2) ) ",
+         {"O'Brien"},
+         ""},
         {"calculation types of the codes",
          [](TCRMTWSearchCriteria& c) {
              c.State = TCRMTWSearchCriteria::All;
              c.SetCalcTypeKeys("1");
          },
-         sub + " CR_CALC_TYPE_ID in (1) ) ", {"FLAT", "OLD"}, ""},
+         sub + " CR_CALC_TYPE_ID in (1) ) ",
+         {"FLAT", "OLD"},
+         ""},
     };
     for (const TranCodeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -288,9 +313,9 @@ TEST_F(CrCodeListReports, TranCodeFilterChoicesReachTheRunAndTheDescription)
     const auto properties = runner.PublishedProperties();
     std::vector<std::string> lines;
     for (const TQorPublishedProperty& p : properties) lines.push_back(p.name + "=" + p.value);
-    EXPECT_EQ(lines, (std::vector<std::string>{"Transaction_Code_Range=f to p", "Departments=Clerk",
-                                               "Summary_Codes=", "Reporting_Categories=", "Calculation_Types=",
-                                               "Active_Or_Inactive=Inactive"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"Transaction_Code_Range=f to p", "Departments=Clerk", "Summary_Codes=",
+                                        "Reporting_Categories=", "Calculation_Types=", "Active_Or_Inactive=Inactive"}));
 
     // Cancel: no run, the choices stay.
     presenter.QueueDialog([](QDialog& dialog) { TQorScriptedDialogPresenter::ClickButton(dialog, "CancelButton"); });
@@ -308,17 +333,34 @@ TEST_F(CrCodeListReports, TranCodeListingPrintsTheCodesByDepartmentWithTheirLine
         runner.OutputOptions.ScreenValues.add("DEPARTMENTNAMES=Clerk, Treasurer");
         const std::string text = PrintToText(runner, detail ? "TransactionCodes" : "TransactionCodesNoDetail");
         EXPECT_EQ(clText(runner.FilterInfo(), runner.FilterInfo().rowCount() - 1, "Detail"), detail ? "Y" : "N");
-        qortest::ExpectInOrder(text, {"Transaction Code Listing", "Page 1 of 1", "Department:", "Clerk", "FLAT",
-                                      "Flat fee", "Flat", "O'Brien", "Memorial gift", "None", "OLD",
-                                      "Retired permit", "Department:", "Treasurer", "TAX", "Property tax",
-                                      "Percent", "Total Listed:", "4", "Departments:", "Clerk, Treasurer"});
+        qortest::ExpectInOrder(text, {"Transaction Code Listing",
+                                      "Page 1 of 1",
+                                      "Department:",
+                                      "Clerk",
+                                      "FLAT",
+                                      "Flat fee",
+                                      "Flat",
+                                      "O'Brien",
+                                      "Memorial gift",
+                                      "None",
+                                      "OLD",
+                                      "Retired permit",
+                                      "Department:",
+                                      "Treasurer",
+                                      "TAX",
+                                      "Property tax",
+                                      "Percent",
+                                      "Total Listed:",
+                                      "4",
+                                      "Departments:",
+                                      "Clerk, Treasurer"});
         EXPECT_EQ(text.find("Active Or Inactive"), std::string::npos) << text;
         EXPECT_EQ(text.find("Sewer share") != std::string::npos, detail) << text;
         if (detail)
-            qortest::ExpectInOrder(text, {"FLAT", "Water fee", "Fees", "WATER", "100-000-10100.000",
-                                          "100-000-40000.000", "2.50", "O'Brien", "Gift", "Licenses", "TAX",
-                                          "Water share", "60.00", "Sewer share", "SEWER", "200-000-10100.000",
-                                          "40.00"});
+            qortest::ExpectInOrder(
+                text, {"FLAT", "Water fee", "Fees", "WATER", "100-000-10100.000", "100-000-40000.000", "2.50",
+                       "O'Brien", "Gift", "Licenses", "TAX", "Water share", "60.00", "Sewer share", "SEWER",
+                       "200-000-10100.000", "40.00"});
     }
 }
 
@@ -337,21 +379,44 @@ struct ReasonCodeCase {
 TEST_F(CrCodeListReports, ReasonCodeFilterChoicesCountAndSelectTheirCodes)
 {
     const ReasonCodeCase cases[] = {
-        {"active codes", "", "", "rbActive", " CR_REASON_CODE_ID > 0  and Active_Yn = 'y'",
-         {"Bank service charge", "Interest earned", "O'Brien refund"}, "Active"},
-        {"inactive codes", "", "", "rbInactive", " CR_REASON_CODE_ID > 0  and Active_Yn = 'n'", {"Old correction"},
+        {"active codes",
+         "",
+         "",
+         "rbActive",
+         " CR_REASON_CODE_ID > 0  and Active_Yn = 'y'",
+         {"Bank service charge", "Interest earned", "O'Brien refund"},
+         "Active"},
+        {"inactive codes",
+         "",
+         "",
+         "rbInactive",
+         " CR_REASON_CODE_ID > 0  and Active_Yn = 'n'",
+         {"Old correction"},
          "Inactive"},
-        {"all codes", "", "", "rbAllTypes", " CR_REASON_CODE_ID > 0 ",
-         {"Bank service charge", "Interest earned", "O'Brien refund", "Old correction"}, ""},
-        {"an apostrophe in the range is doubled", "o'brien refund", "o'brien refund", "rbAllTypes",
+        {"all codes",
+         "",
+         "",
+         "rbAllTypes",
+         " CR_REASON_CODE_ID > 0 ",
+         {"Bank service charge", "Interest earned", "O'Brien refund", "Old correction"},
+         ""},
+        {"an apostrophe in the range is doubled",
+         "o'brien refund",
+         "o'brien refund",
+         "rbAllTypes",
          " CR_REASON_CODE_ID > 0  and REASON_CODE_NAME_UPPER >= 'O''BRIEN REFUND' and  REASON_CODE_NAME_UPPER <= "
          "'O''BRIEN REFUND" +
              std::string(36, 'Z') + "'",
-         {"O'Brien refund"}, ""},
-        {"b to i, the end padded to 50", "b", "i", "rbActive",
+         {"O'Brien refund"},
+         ""},
+        {"b to i, the end padded to 50",
+         "b",
+         "i",
+         "rbActive",
          " CR_REASON_CODE_ID > 0  and REASON_CODE_NAME_UPPER >= 'B' and  REASON_CODE_NAME_UPPER <= 'I" +
              std::string(49, 'Z') + "' and Active_Yn = 'y'",
-         {"Bank service charge", "Interest earned"}, "Active"},
+         {"Bank service charge", "Interest earned"},
+         "Active"},
     };
     for (const ReasonCodeCase& c : cases) {
         SCOPED_TRACE(c.name);
