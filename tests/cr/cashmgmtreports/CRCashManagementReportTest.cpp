@@ -176,6 +176,24 @@ TEST_F(CrCashManagementReports, CountsWithYAndReadsWithNNewestFirst)
     EXPECT_EQ(DepositIds(runner.ReportData()), (std::vector<std::string>{"900", gen2, gen1, sew1}));
 }
 
+TEST_F(CrCashManagementReports, AConditionLongerThanTheProcedureTakesIsRefusedBeforeAnyCall)
+{
+    TCmRecordingRunner runner(cmTemplate());
+    std::string users;
+    for (int i = 0; i < 1500; ++i) users += (users.empty() ? "'USER" : ",'USER") + std::to_string(10000 + i) + "'";
+    runner.Criteria().UserList = users;
+    ASSERT_GT(runner.Criteria().WhereClause(false).size(), 16000u);
+    try {
+        runner.RunAsSubReport();
+        ADD_FAILURE() << "the condition was not refused";
+    } catch (const ECrReportCriteriaTooLong& e) {
+        EXPECT_NE(std::string(e.what()).find("WhereSQL"), std::string::npos) << e.what();
+    }
+    // Nothing was bound, so neither the count nor the rows ran.
+    EXPECT_TRUE(runner.Flags.empty());
+    EXPECT_EQ(runner.ReportData().rowCount(), 0);
+}
+
 TEST_F(CrCashManagementReports, FilterChoicesGiveTheConditionOrderAndFilterInfo)
 {
     struct Case {
