@@ -68,6 +68,7 @@
 #include "QorFormRegistry.h"
 #include "SYRptColumnCollectionBusinessRules.h"
 #include "CRRptTranCodeExec.h"
+#include "CRRptCashManagementExec.h"
 
 void RegisterKysModelClasses(KYDao::TStorage& storage)
 {
@@ -170,6 +171,7 @@ void RegisterCashReceiptsProgram()
     RegisterCodeReportRunners();
     RegisterCRDepositReportRunners();
     RegisterCRCodeListReportRunners();
+    RegisterCRCashManagementReportRunner();
     // The main window sets the report panels' permits from the user's
     // rights at each refresh: preferences, e-mail (SMTP) settings, copy.
     RegisterEntryPoint<void(bool, bool, bool)>(

@@ -38,42 +38,6 @@ protected:
         CurrentCrOption()->SetUseTransmittalBool(sends);
         Department().SetTransmittalRole(sends ? TCrTransmittalTypeEnum::ttSend : TCrTransmittalTypeEnum::ttNone);
     }
-    // The receipts deposited on `date` by the strategies in a deposit run's
-    // order, with the consolidation of department 5 and the run's poster,
-    // then applied.
-    void Deposit(const std::vector<int>& ids, int32_t paymentMethod, qor::DateTime date)
-    {
-        std::string where;
-        for (const int id : ids) where += (where.empty() ? "" : ", ") + std::to_string(id);
-        TCrReceipts& rows = *storage.FetchCrReceiptsFirstPage(INT32_MAX, "CR_RECEIPT_ID in (" + where + ")", "");
-        TCrReceiptsList receipts(rows);
-        std::unique_ptr<TCrDepositStrategy> strategy = TCrDepositFactory::ForDepartment(&Department(), paymentMethod);
-        std::unique_ptr<TCrConsolidation> consolidation = TCrConsolidationFactory::ForDepartment(&Department(), false);
-        std::unique_ptr<TCrPostToGL> poster = TCrPostToGLFactory::ForDepositRun();
-        consolidation->DepositDate = date;
-        strategy->BeginRun(date);
-        std::unique_ptr<TCrUpdateReceipt> updater;
-        TCrReceiptLinkIds links;
-        createdDeposits.clear();
-        for (int i = 0; i < receipts.ReceiptCount(); ++i) {
-            TCRReceipt& receipt = *receipts.ReceiptAt(i);
-            TCrUpdateReceiptFactory::Prepare(updater, receipt, *strategy);
-            consolidation->BeginReceiptTransaction(receipt);
-            strategy->AddReceiptToDeposits(receipt, *consolidation);
-            poster->PostReceipt(receipt, *consolidation);
-            updater->SetReceipt(&receipt);
-            updater->UpdateStatus();
-            consolidation->LinkToDeposit(strategy->CurrentDepositId());
-            createdDeposits.push_back(strategy->CurrentDepositId());
-            if (consolidation->LinkRow)
-                links.emplace_back(std::to_string(receipt.CrReceiptId()), consolidation->LinkRow->CrDepositGlTrxId());
-        }
-        if (!links.empty()) strategy->LinkLedgerTransactions(receipts, links);
-        strategy->FinishRun();
-        consolidation->RemoveZeroEntries();
-        consolidation->BeforeApply();
-        storage.ApplyUpdates();
-    }
     // "bank amount status update-G/L date dept reconciled" of each deposit
     // made by the run (not 900), in key order.
     std::string Deposits()
@@ -118,8 +82,6 @@ protected:
     {
         return SaveReceipt(TCrReceiptStatusEnum::esNotDeposited, savedUnder, savedUnder, code, amount);
     }
-
-    std::vector<int32_t> createdDeposits;
 };
 
 // --- Deposit rows ------------------------------------------------------------------------

@@ -4,10 +4,13 @@
 // accounts, a stored deposit 900 of "GEN", the fiscal-cycle procedures and
 // the user in department 5. Shared by the consolidation, strategy and run
 // tests.
+#include <climits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CRDepartmentBusinessRules.h"
+#include "CRListReceipts.h"
 #include "CROptionBusinessRules.h"
 #include "CRProcessDepositsStrategies.h"
 #include "CRReceiptBusinessRules.h"
@@ -154,6 +157,42 @@ protected:
         Options(posting);
         return id;
     }
+    // The receipts deposited on `date` by the strategies in a deposit run's
+    // order, with the consolidation of department 5 and the run's poster,
+    // then applied; the deposit of each receipt in createdDeposits.
+    void Deposit(const std::vector<int>& ids, int32_t paymentMethod, qor::DateTime date)
+    {
+        std::string where;
+        for (const int id : ids) where += (where.empty() ? "" : ", ") + std::to_string(id);
+        TCrReceipts& rows = *storage.FetchCrReceiptsFirstPage(INT32_MAX, "CR_RECEIPT_ID in (" + where + ")", "");
+        TCrReceiptsList receipts(rows);
+        std::unique_ptr<TCrDepositStrategy> strategy = TCrDepositFactory::ForDepartment(&Department(), paymentMethod);
+        std::unique_ptr<TCrConsolidation> consolidation = TCrConsolidationFactory::ForDepartment(&Department(), false);
+        std::unique_ptr<TCrPostToGL> poster = TCrPostToGLFactory::ForDepositRun();
+        consolidation->DepositDate = date;
+        strategy->BeginRun(date);
+        std::unique_ptr<TCrUpdateReceipt> updater;
+        TCrReceiptLinkIds links;
+        createdDeposits.clear();
+        for (int i = 0; i < receipts.ReceiptCount(); ++i) {
+            TCRReceipt& receipt = *receipts.ReceiptAt(i);
+            TCrUpdateReceiptFactory::Prepare(updater, receipt, *strategy);
+            consolidation->BeginReceiptTransaction(receipt);
+            strategy->AddReceiptToDeposits(receipt, *consolidation);
+            poster->PostReceipt(receipt, *consolidation);
+            updater->SetReceipt(&receipt);
+            updater->UpdateStatus();
+            consolidation->LinkToDeposit(strategy->CurrentDepositId());
+            createdDeposits.push_back(strategy->CurrentDepositId());
+            if (consolidation->LinkRow)
+                links.emplace_back(std::to_string(receipt.CrReceiptId()), consolidation->LinkRow->CrDepositGlTrxId());
+        }
+        if (!links.empty()) strategy->LinkLedgerTransactions(receipts, links);
+        strategy->FinishRun();
+        consolidation->RemoveZeroEntries();
+        consolidation->BeforeApply();
+        storage.ApplyUpdates();
+    }
     std::string Transactions()
     {
         return Value(
@@ -170,6 +209,7 @@ protected:
     std::string Count(const std::string& table) { return Value("select count(*) from " + table); }
 
     std::unique_ptr<TKYSStoredProcDataModule> procedures;
+    std::vector<int32_t> createdDeposits;
     qortest::TempDir dir;
     std::unique_ptr<TVelnorIniFile> user;
 };
