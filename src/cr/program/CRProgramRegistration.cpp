@@ -67,6 +67,7 @@
 #include "QOROverviewFrm.h"
 #include "QorFormRegistry.h"
 #include "SYRptColumnCollectionBusinessRules.h"
+#include "CRRptTransmittalExec.h"
 
 void RegisterKysModelClasses(KYDao::TStorage& storage)
 {
@@ -168,6 +169,7 @@ void RegisterCashReceiptsProgram()
     RegisterCRReceiptReportRunners();
     RegisterCodeReportRunners();
     RegisterCRDepositReportRunners();
+    RegisterCRTransmittalReportRunner();
     // The main window sets the report panels' permits from the user's
     // rights at each refresh: preferences, e-mail (SMTP) settings, copy.
     RegisterEntryPoint<void(bool, bool, bool)>(
