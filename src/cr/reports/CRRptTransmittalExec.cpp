@@ -94,6 +94,10 @@ void TCRRptTransmittalExec::AssignQueryParams()
 
 void TCRRptTransmittalExec::RunDetailQueries()
 {
+    // The tables take their key from the main data's first row, as an opened
+    // data set stands on it: the templates print the sent and received
+    // amounts beside the main rows, not only in sub-reports that move it.
+    if (ReportPipeline().current() < 0 && ReportData().rowCount() > 0) ReportPipeline().setCurrent(0);
     ReportTables().TableByName("BankTotals").OpenWithSQL(kCrTransmittalBankTotalsSQL);
     ReportTables().TableByName("TransmitValues").OpenWithSQL(kCrTransmittalTransmitValuesSQL);
     ReportTables().TableByName("ReconcileValues").OpenWithSQL(kCrTransmittalReconcileValuesSQL);

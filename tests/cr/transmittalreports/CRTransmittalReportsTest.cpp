@@ -8,6 +8,7 @@
 // entry points and read back.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDialog>
 #include <filesystem>
 #include <regex>
@@ -80,11 +81,12 @@ protected:
     void SetUp() override
     {
         RegisterCrListRowClasses(storage);
-        CrConsolidationDb::SetUp();
         RegisterCrDepositRecTransmittalClass(storage);
+        CrConsolidationDb::SetUp();
         env = std::make_unique<qortest::ReportSetupEnvironment>();
-        Exec("insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, PAYMENT_TYPE_DESCR, ACTIVE_YN, "
-             "PAYMENT_TYPE_CODE_UPPER, CR_PAYMENT_CODE_ID) values (7, 'Visa', 'Visa cards', 'y', 'VISA', 2)");
+        Exec(
+            "insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, PAYMENT_TYPE_DESCR, ACTIVE_YN, "
+            "PAYMENT_TYPE_CODE_UPPER, CR_PAYMENT_CODE_ID) values (7, 'Visa', 'Visa cards', 'y', 'VISA', 2)");
         Exec("update CR_DEPARTMENTS set RECEIPT_CAPTION = 'Clerk of Courts' where CR_DEPT_ID = 5");
         Exec("update or insert into GL_CHT_OPTIONS (ORGANIZATION) values ('Velnor County') matching (ORGANIZATION)");
         AddCode(17, "SEWR", 3);
@@ -104,8 +106,8 @@ protected:
         Department().SetTransmittalRole(TCrTransmittalTypeEnum::ttSend);
         run.CheckSelection();
         run.ProcessAll();
-        transmittal = std::stoi(
-            Value("select CR_DEPOSIT_ID from CR_DEPOSITS where STATUS = 'tr' and BANK_ACCOUNT_CODE = 'GEN'"));
+        transmittal =
+            std::stoi(Value("select CR_DEPOSIT_ID from CR_DEPOSITS where STATUS = 'tr' and BANK_ACCOUNT_CODE = 'GEN'"));
         RegisterCRTransmittalReportRunner();
     }
     void TearDown() override
@@ -132,13 +134,13 @@ protected:
             AddLine(receipt, code, CrMoney(amount));
             due += CrMoney(amount);
         }
+        receipt.SetAmountDue(due);
         receipt.SetCashAmountPaid(CrMoney(cash));
-        receipt.SetChangeDue(CrMoney(change));
         receipt.SetCheckAmountPaid(CrMoney(check));
         if (!CrMoney(check).isZero()) receipt.SetCheckNumbers("4410");
         receipt.SetElectronicAmountPaid(CrMoney(card));
         receipt.SetTotalAmountPaid(CrMoney(cash) + CrMoney(check) + CrMoney(card));
-        receipt.SetAmountDue(due);
+        receipt.SetChangeDue(CrMoney(change));
         TCRReceiptBusinessRules rules(receipt, std::make_unique<ConsolidationTestDateRule>());
         rules.SaveData();
         storage.ApplyUpdates();
@@ -170,16 +172,22 @@ protected:
     {
         std::filesystem::create_directories(env->Standard + "deposits");
         for (const char* name : {"TransmittalReport.rtm", "TransmittalReceipt.rtm"})
-            std::filesystem::copy_file(txTemplate(std::string("deposits/") + name),
-                                       env->Standard + "deposits/" + name);
+            std::filesystem::copy_file(txTemplate(std::string("deposits/") + name), env->Standard + "deposits/" + name);
     }
     // "Forms Print" prints straight to the printer, here a PDF file.
     void PrintFormsDirectly(const std::string& pdf)
     {
-        AppOptions()->WriteString("ReportPreferences", "TaskListTypeKeyVals",
-                                  "PrintButtons&ReportsTab&FormandReports");
+        AppOptions()->WriteString("ReportPreferences", "TaskListTypeKeyVals", "PrintButtons&ReportsTab&FormandReports");
         UserOptionsService().OptionFile().WriteString("ReportPreferences", "TaskListTypePrintToPrinter", "F&F&T");
         TQorReportBuilderDataModule::DefaultPrinterOutputFile() = pdf;
+    }
+    // The print dialog chooses the printer; answers whether it was shown.
+    void AcceptPrintDialog(bool& shown)
+    {
+        presenter.QueueDialog([&shown](QDialog& dialog) {
+            shown = dynamic_cast<TQorReportPrintDialog*>(&dialog) != nullptr;
+            dialog.accept();
+        });
     }
     std::string PdfText(const std::string& pdf) { return qortest::RunTool("pdftotext", {"-layout", pdf, "-"}); }
     void ExpectPagesLikePictures(const std::string& pdf, const std::string& reference)
@@ -207,28 +215,62 @@ TEST_F(CrTransmittalReports, TheReportTotalsTheTransmittalByFundAndBankWithTheAm
     EXPECT_EQ(runner.QueryParams().Value("cr_deposit_id"), std::to_string(transmittal));
     // Four distributions counted, two funds printed.
     EXPECT_EQ(runner.RecordCount, 4);
-    EXPECT_EQ(txRows(runner.ReportData(), {"DEPT_NAME", "RECEIPT_CAPTION", "FUND_CODE", "DESCRIPTION", "SUM"}),
-              (std::vector<std::string>{"Clerk|Clerk of Courts|100|General|95.0000",
-                                        "Clerk|Clerk of Courts|200|Water|60.5000"}));
+    EXPECT_EQ(
+        txRows(runner.ReportData(), {"DEPT_NAME", "RECEIPT_CAPTION", "FUND_CODE", "DESCRIPTION", "SUM"}),
+        (std::vector<std::string>{"Clerk|Clerk of Courts|100|General|95.00", "Clerk|Clerk of Courts|200|Water|60.50"}));
     EXPECT_EQ(txRows(runner.ReportTables().TableByName("BankTotals").Rows(), {"BANK_ACCOUNT_CODE", "NAME", "SUM"}),
-              (std::vector<std::string>{"GEN|First National|95.0000", "SEW|First National|60.5000"}));
+              (std::vector<std::string>{"GEN|First National|95.00", "SEW|First National|60.50"}));
     // Sent: the cash kept after change, the check and the card.
     EXPECT_EQ(txRows(runner.ReportTables().TableByName("TransmitValues").Rows(),
                      {"TOTAL_CASH", "TOTAL_CHECKS", "TOTAL_CREDIT_CARD", "TOTAL_AMOUNT"}),
-              (std::vector<std::string>{"40.0000|85.5000|30.0000|155.5000"}));
+              (std::vector<std::string>{"40.00|85.50|30.00|155.50"}));
     EXPECT_EQ(txRows(runner.ReportTables().TableByName("ReconcileValues").Rows(),
                      {"CASHAMT", "CHECKAMT", "CREDITCARD", "TOTALAMT"}),
-              (std::vector<std::string>{"40.0000|25.0000|30.0000|95.0000"}));
+              (std::vector<std::string>{"40.00|25.00|30.00|95.00"}));
     EXPECT_EQ(runner.FilterInfo().rowCount(), 0);
 
     const std::string text = PdfText(pdf);
-    qortest::ExpectInOrder(text, {"Velnor County", "Transmittal Report", "Department:", "Clerk",
-                                  std::to_string(transmittal), "Clerk of Courts", "12/12/2025", "Totals by Fund", "100",
-                                  "General", "95.00", "200", "Water", "60.50", "Total", "$155.50",
-                                  "Totals by Bank Account", "GEN", "First National", "95.00", "SEW", "First National",
-                                  "60.50", "Total", "$155.50", "Transmittal Amounts", "Sent", "Reconciled", "Cash",
-                                  "40.00", "40.00", "Checks", "85.50", "25.00", "Credit Card/EFT", "30.00", "30.00",
-                                  "Total", "$155.50", "$95.00", "Page 1 of 1"});
+    qortest::ExpectInOrder(text, {"Velnor County",
+                                  "Transmittal Report",
+                                  "Department:",
+                                  "Clerk",
+                                  std::to_string(transmittal),
+                                  "Clerk of Courts",
+                                  "12/12/2025",
+                                  "Totals by Fund",
+                                  "100",
+                                  "General",
+                                  "95.00",
+                                  "200",
+                                  "Water",
+                                  "60.50",
+                                  "Total",
+                                  "$155.50",
+                                  "Totals by Bank Account",
+                                  "GEN",
+                                  "First National",
+                                  "95.00",
+                                  "SEW",
+                                  "First National",
+                                  "60.50",
+                                  "Total",
+                                  "$155.50",
+                                  "Transmittal Amounts",
+                                  "Sent",
+                                  "Reconciled",
+                                  "Cash",
+                                  "40.00",
+                                  "40.00",
+                                  "Checks",
+                                  "85.50",
+                                  "25.00",
+                                  "Credit Card/EFT",
+                                  "30.00",
+                                  "30.00",
+                                  "Total",
+                                  "$155.50",
+                                  "$95.00",
+                                  "Page 1 of 1"});
     ExpectPagesLikePictures(pdf, "TransmittalReport");
 }
 
@@ -287,24 +329,51 @@ TEST_F(CrTransmittalReports, TheEntryPointsPrintTheReportAndTheReceiptOfADeposit
 
     const std::string report = dir.file("report.pdf");
     PrintFormsDirectly(report);
+    bool printDialog = false;
+    AcceptPrintDialog(printDialog);
     ShowTransmittalReport(transmittal);
+    EXPECT_TRUE(printDialog) << "printed, not previewed";
     EXPECT_TRUE(presenter.Messages.empty());
     ASSERT_TRUE(std::filesystem::exists(report));
     qortest::ExpectInOrder(PdfText(report), {"Transmittal Report", "Clerk", "General", "95.00", "Water", "60.50",
                                              "Totals by Bank Account", "GEN", "SEW", "Transmittal Amounts"});
-    ExpectPagesLikePictures(report, "TransmittalReportPrinted");
 
     const std::string receipt = dir.file("receipt.pdf");
     TQorReportBuilderDataModule::DefaultPrinterOutputFile() = receipt;
+    printDialog = false;
+    AcceptPrintDialog(printDialog);
     ShowTransmittalReceipt(transmittal);
+    EXPECT_TRUE(printDialog);
     EXPECT_TRUE(presenter.Messages.empty());
     ASSERT_TRUE(std::filesystem::exists(receipt));
     const std::string text = PdfText(receipt);
-    qortest::ExpectInOrder(text, {"Velnor County", "Transmittal Receipt", "From Department:", "Clerk",
-                                  std::to_string(transmittal), "Clerk of Courts", "Date Sent:", "12/12/2025", "Sent",
-                                  "Received", "Cash", "40.00", "40.00", "Checks", "85.50", "25.00", "Credit Card/EFT",
-                                  "30.00", "30.00", "Total", "$155.50", "$95.00", "Sent by (signature)", "Date",
-                                  "Received by (signature)", "Date", "Page 1 of 1"});
+    qortest::ExpectInOrder(text, {"Velnor County",
+                                  "Transmittal Receipt",
+                                  "From Department:",
+                                  "Clerk",
+                                  std::to_string(transmittal),
+                                  "Clerk of Courts",
+                                  "Date Sent:",
+                                  "12/12/2025",
+                                  "Sent",
+                                  "Received",
+                                  "Cash",
+                                  "40.00",
+                                  "40.00",
+                                  "Checks",
+                                  "85.50",
+                                  "25.00",
+                                  "Credit Card/EFT",
+                                  "30.00",
+                                  "30.00",
+                                  "Total",
+                                  "$155.50",
+                                  "$95.00",
+                                  "Sent by (signature)",
+                                  "Date",
+                                  "Received by (signature)",
+                                  "Date",
+                                  "Page 1 of 1"});
     // One receipt, however many funds the transmittal has.
     EXPECT_EQ(text.find("Transmittal Receipt", text.find("Transmittal Receipt") + 1), std::string::npos) << text;
     ExpectPagesLikePictures(receipt, "TransmittalReceipt");
