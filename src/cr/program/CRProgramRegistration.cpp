@@ -69,6 +69,7 @@
 #include "SYRptColumnCollectionBusinessRules.h"
 #include "CRRptTranCodeExec.h"
 #include "CRRptCashManagementExec.h"
+#include "CRRptTransmittalExec.h"
 
 void RegisterKysModelClasses(KYDao::TStorage& storage)
 {
@@ -172,6 +173,7 @@ void RegisterCashReceiptsProgram()
     RegisterCRDepositReportRunners();
     RegisterCRCodeListReportRunners();
     RegisterCRCashManagementReportRunner();
+    RegisterCRTransmittalReportRunner();
     // The main window sets the report panels' permits from the user's
     // rights at each refresh: preferences, e-mail (SMTP) settings, copy.
     RegisterEntryPoint<void(bool, bool, bool)>(

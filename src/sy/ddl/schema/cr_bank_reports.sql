@@ -149,4 +149,25 @@ begin
         :REASON_CODE_TYPE_DESCR, :USE_GL_YN, :ACTIVITY_CODE, :ACCOUNT_CODE, :SUBACCOUNT_CODE, :ACTIVE_YN
     do
       suspend;
+
+/* Transmittals: the money one transmittal deposit sends, from the receipts
+   listed in its details, as one row (zeros for a deposit without receipts).
+   TOTAL_CASH is the cash kept, that is the cash paid less the change handed
+   back; TOTAL_CHECKS the checks, TOTAL_CREDIT_CARD the card and electronic
+   payments, TOTAL_AMOUNT the three together. They sit beside the amounts the
+   receiving department counted (CR_DEPOSIT_REC_TRANSMITTALS). */
+create procedure CR_RPT_TRANSMIT_VALUES (CR_DEPOSIT_ID INTEGER)
+returns (TOTAL_CASH NUMERIC(18,4), TOTAL_CHECKS NUMERIC(18,4), TOTAL_CREDIT_CARD NUMERIC(18,4),
+  TOTAL_AMOUNT NUMERIC(18,4))
+as
+begin
+  select coalesce(sum(coalesce(r.CASH_AMOUNT_PAID, 0) - coalesce(r.CHANGE_DUE, 0)), 0),
+      coalesce(sum(coalesce(r.CHECK_AMOUNT_PAID, 0)), 0),
+      coalesce(sum(coalesce(r.ELECTRONIC_AMOUNT_PAID, 0)), 0)
+    from CR_DEPOSIT_DETAILS dd
+    join CR_RECEIPTS r on r.CR_RECEIPT_ID = dd.CR_RECEIPT_ID
+    where dd.CR_DEPOSIT_ID = :CR_DEPOSIT_ID
+    into :TOTAL_CASH, :TOTAL_CHECKS, :TOTAL_CREDIT_CARD;
+  TOTAL_AMOUNT = TOTAL_CASH + TOTAL_CHECKS + TOTAL_CREDIT_CARD;
+  suspend;
 end#

@@ -1,0 +1,382 @@
+// The transmittal report and the transmittal receipt over an embedded suite
+// database: receipts saved through the receipt rules and sent by a deposit
+// run of a sending department (one transmittal over two funds and two bank
+// accounts, through a receipt split over both), received through the
+// transmittal reconciliation rules; the runner's rows, count and tables, the
+// report of a transmittal without distributions, the filter the fixed
+// documents skip, and both standard templates printed to PDF through the
+// entry points and read back.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDialog>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "CRDepositBusinessRules.h"
+#include "CRListRows.h"
+#include "CRMRWSearchCriteria.h"
+#include "CRProcessDeposits.h"
+#include "CRReportDispatch.h"
+#include "CRRptTransmittalExec.h"
+#include "CRSmallFilterFrms.h"
+#include "CRVelnorMetadataSyncAppUserOptions.h"
+#include "CrDepositRecTransmittalBusinessRules.h"
+#include "CrDepositsTestDb.h"
+#include "QorMetadataINIFiles.h"
+#include "QorMetadataServices.h"
+#include "QorReportBuilderDM.h"
+#include "QorReportDispatch.h"
+#include "QorReportPrintDialog.h"
+#include "QorRtmTables.h"
+#include "ReportFixture.h"
+#include "ReportSetupEnvironment.h"
+#include "VelnorIniFiles.h"
+
+using namespace qor::reports;
+
+namespace {
+
+using crtest::ConsolidationTestDateRule;
+using crtest::CrMoney;
+using crtest::kConsolidationToday;
+
+const char* const kPdfDevice = "Portable Document Format (PDF)";
+const qor::DateTime kSentOn = qor::DateTime::fromDate(2025, 12, 12);
+
+std::string txText(const TQorReportRowSet& rows, int row, const std::string& field)
+{
+    return FormatValue(rows.value(row, rows.fieldIndex(field)));
+}
+
+// The rows of a table as "a|b|c" lines of the given fields.
+std::vector<std::string> txRows(const TQorReportRowSet& rows, const std::vector<std::string>& fields)
+{
+    std::vector<std::string> lines;
+    for (int i = 0; i < rows.rowCount(); ++i) {
+        std::string line;
+        for (const std::string& field : fields) line += (line.empty() ? "" : "|") + txText(rows, i, field);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string txTemplate(const std::string& relative)
+{
+    return std::string(QOR_STANDARD_REPORTS) + "/" + relative;
+}
+
+// Department 5 ("Clerk", caption "Clerk of Courts") sends transmittals.
+// Summary code 1 WATER debits fund 100 (General) on bank account GEN,
+// summary code 2 SEWER fund 200 (Water) on SEW, both at First National;
+// code "SEWR" goes to SEWER. Three receipts of department 5 are sent by one
+// deposit run: Abbott Farms NONE 40.00 paid with 50.00 cash (10.00 change),
+// O'Brien Plumbing NONE 25.00 and SEWR 60.50 by check 4410, Baker, Susan
+// NONE 30.00 by Visa card. The run makes the transmittal of GEN (all three
+// receipts, 95.00) and that of SEW (O'Brien only).
+class CrTransmittalReports : public crtest::CrConsolidationDb {
+protected:
+    void SetUp() override
+    {
+        RegisterCrListRowClasses(storage);
+        RegisterCrDepositRecTransmittalClass(storage);
+        CrConsolidationDb::SetUp();
+        env = std::make_unique<qortest::ReportSetupEnvironment>();
+        Exec(
+            "insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, PAYMENT_TYPE_DESCR, ACTIVE_YN, "
+            "PAYMENT_TYPE_CODE_UPPER, CR_PAYMENT_CODE_ID) values (7, 'Visa', 'Visa cards', 'y', 'VISA', 2)");
+        Exec("update CR_DEPARTMENTS set RECEIPT_CAPTION = 'Clerk of Courts' where CR_DEPT_ID = 5");
+        Exec("update or insert into GL_CHT_OPTIONS (ORGANIZATION) values ('Velnor County') matching (ORGANIZATION)");
+        AddCode(17, "SEWR", 3);
+        AddCodeRow(171, 17, 2, "0");
+        Options("d");
+        storage.ApplyUpdates();
+        Stored({{"NONE", "40.00"}}, "Abbott Farms", "50.00", "10.00", "0", "0");
+        Stored({{"NONE", "25.00"}, {"SEWR", "60.50"}}, "O'Brien Plumbing", "0", "0", "85.50", "0");
+        Stored({{"NONE", "30.00"}}, "Baker, Susan", "0", "0", "0", "30.00", 7);
+        TCRMRWSearchCriteria criteria;
+        criteria.DepartmentList = "5";
+        criteria.StatusList = "3";
+        criteria.PaymentMethodID = 0;
+        TCRProcessDeposits run(criteria);
+        run.DepositDate = kSentOn;
+        CurrentCrOption()->SetUseTransmittalBool(true);
+        Department().SetTransmittalRole(TCrTransmittalTypeEnum::ttSend);
+        run.CheckSelection();
+        run.ProcessAll();
+        transmittal =
+            std::stoi(Value("select CR_DEPOSIT_ID from CR_DEPOSITS where STATUS = 'tr' and BANK_ACCOUNT_CODE = 'GEN'"));
+        RegisterCRTransmittalReportRunner();
+    }
+    void TearDown() override
+    {
+        TQorReportBuilderDataModule::DefaultPrinterOutputFile().clear();
+        for (const std::string& key : RegisteredReportRunnerKeys()) UnregisterReportRunner(key);
+        UnregisterFixedDocumentRunner(kCrRptTransmittalKey);
+        env.reset();
+        CrConsolidationDb::TearDown();
+    }
+
+    // A receipt of department 5 with one line per (code, amount) and the
+    // tenders given, saved through the receipt rules and applied.
+    void Stored(const std::vector<std::pair<const char*, const char*>>& lines, const std::string& payer,
+                const char* cash, const char* change, const char* check, const char* card, int paymentType = 6)
+    {
+        TCRReceipt& receipt = NewReceipt(TCrReceiptStatusEnum::esNotDeposited);
+        receipt.SetReceiptNum(0);
+        receipt.SetCrPaymentTypeId(paymentType);
+        receipt.SetTransactionDate(kConsolidationToday.days());
+        receipt.SetCustomerName(payer);
+        qor::Money due;
+        for (const auto& [code, amount] : lines) {
+            AddLine(receipt, code, CrMoney(amount));
+            due += CrMoney(amount);
+        }
+        receipt.SetAmountDue(due);
+        receipt.SetCashAmountPaid(CrMoney(cash));
+        receipt.SetCheckAmountPaid(CrMoney(check));
+        if (!CrMoney(check).isZero()) receipt.SetCheckNumbers("4410");
+        receipt.SetElectronicAmountPaid(CrMoney(card));
+        receipt.SetTotalAmountPaid(CrMoney(cash) + CrMoney(check) + CrMoney(card));
+        receipt.SetChangeDue(CrMoney(change));
+        TCRReceiptBusinessRules rules(receipt, std::make_unique<ConsolidationTestDateRule>());
+        rules.SaveData();
+        storage.ApplyUpdates();
+    }
+    // The receiving department counts the transmittal as the reconciliation
+    // tool records it: the tool saves only what balances to the amount.
+    void Receive(int deposit, const char* cash, const char* checks, const char* card)
+    {
+        auto rules = TCrDepositRecTransmittalBusinessRules::CreateWithNewRow();
+        rules->SetTransmittal(TCRDeposit::FindDeposit(deposit));
+        rules->Row()->SetTotalCash(CrMoney(cash));
+        rules->Row()->SetTotalChecks(CrMoney(checks));
+        rules->Row()->SetTotalCreditCard(CrMoney(card));
+        rules->Row()->SetCheckNumbers("4410");
+        rules->Row()->SetReceivedBy("Treasurer's office");
+        ASSERT_TRUE(rules->Row()->BalanceAmt().isZero()) << rules->Row()->Balance();
+        rules->CheckAll();
+        rules->SaveData();
+    }
+    void ToPdf(TCRRptTransmittalExec& runner, const std::string& pdf)
+    {
+        runner.OutputDevice = kPdfDevice;
+        runner.ReportModule().SetPrintDialogShown(false);
+        runner.ReportModule().SetTextFileName(pdf);
+        runner.ReportModule().SetPrintDateTime(qor::DateTime::fromDate(2025, 12, 15));
+    }
+    // The shipped templates below the test's reports root.
+    void ShipTemplates()
+    {
+        std::filesystem::create_directories(env->Standard + "deposits");
+        for (const char* name : {"TransmittalReport.rtm", "TransmittalReceipt.rtm"})
+            std::filesystem::copy_file(txTemplate(std::string("deposits/") + name), env->Standard + "deposits/" + name);
+    }
+    // "Forms Print" prints straight to the printer, here a PDF file.
+    void PrintFormsDirectly(const std::string& pdf)
+    {
+        AppOptions()->WriteString("ReportPreferences", "TaskListTypeKeyVals", "PrintButtons&ReportsTab&FormandReports");
+        UserOptionsService().OptionFile().WriteString("ReportPreferences", "TaskListTypePrintToPrinter", "F&F&T");
+        TQorReportBuilderDataModule::DefaultPrinterOutputFile() = pdf;
+    }
+    // The print dialog chooses the printer; answers whether it was shown.
+    void AcceptPrintDialog(bool& shown)
+    {
+        presenter.QueueDialog([&shown](QDialog& dialog) {
+            shown = dynamic_cast<TQorReportPrintDialog*>(&dialog) != nullptr;
+            dialog.accept();
+        });
+    }
+    std::string PdfText(const std::string& pdf) { return qortest::RunTool("pdftotext", {"-layout", pdf, "-"}); }
+    void ExpectPagesLikePictures(const std::string& pdf, const std::string& reference)
+    {
+        const std::string info = qortest::RunTool("pdfinfo", {pdf});
+        std::smatch pages;
+        ASSERT_TRUE(std::regex_search(info, pages, std::regex("Pages:\\s+([0-9]+)"))) << info;
+        qortest::ExpectPdfPagesLikePictures(pdf, dir.file(reference), reference, std::stoi(pages[1]));
+    }
+
+    std::unique_ptr<qortest::ReportSetupEnvironment> env;
+    int transmittal = 0;
+};
+
+TEST_F(CrTransmittalReports, TheReportTotalsTheTransmittalByFundAndBankWithTheAmountsSentAndReceived)
+{
+    Receive(transmittal, "40.00", "25.00", "30.00");
+    const std::string pdf = dir.file("transmittal.pdf");
+    TCRRptTransmittalExec runner(txTemplate("deposits/TransmittalReport.rtm"));
+    ToPdf(runner, pdf);
+    runner.PrintForDeposit(transmittal);
+    ASSERT_TRUE(runner.RunCompleted);
+    EXPECT_TRUE(presenter.Dialogs.empty()) << "no filter form";
+    EXPECT_TRUE(presenter.Messages.empty());
+    EXPECT_EQ(runner.QueryParams().Value("cr_deposit_id"), std::to_string(transmittal));
+    // Four distributions counted, two funds printed.
+    EXPECT_EQ(runner.RecordCount, 4);
+    EXPECT_EQ(
+        txRows(runner.ReportData(), {"DEPT_NAME", "RECEIPT_CAPTION", "FUND_CODE", "DESCRIPTION", "SUM"}),
+        (std::vector<std::string>{"Clerk|Clerk of Courts|100|General|95.00", "Clerk|Clerk of Courts|200|Water|60.50"}));
+    EXPECT_EQ(txRows(runner.ReportTables().TableByName("BankTotals").Rows(), {"BANK_ACCOUNT_CODE", "NAME", "SUM"}),
+              (std::vector<std::string>{"GEN|First National|95.00", "SEW|First National|60.50"}));
+    // Sent: the cash kept after change, the check and the card.
+    EXPECT_EQ(txRows(runner.ReportTables().TableByName("TransmitValues").Rows(),
+                     {"TOTAL_CASH", "TOTAL_CHECKS", "TOTAL_CREDIT_CARD", "TOTAL_AMOUNT"}),
+              (std::vector<std::string>{"40.00|85.50|30.00|155.50"}));
+    EXPECT_EQ(txRows(runner.ReportTables().TableByName("ReconcileValues").Rows(),
+                     {"CASHAMT", "CHECKAMT", "CREDITCARD", "TOTALAMT"}),
+              (std::vector<std::string>{"40.00|25.00|30.00|95.00"}));
+    EXPECT_EQ(runner.FilterInfo().rowCount(), 0);
+
+    const std::string text = PdfText(pdf);
+    qortest::ExpectInOrder(text, {"Velnor County",
+                                  "Transmittal Report",
+                                  "Department:",
+                                  "Clerk",
+                                  std::to_string(transmittal),
+                                  "Clerk of Courts",
+                                  "12/12/2025",
+                                  "Totals by Fund",
+                                  "100",
+                                  "General",
+                                  "95.00",
+                                  "200",
+                                  "Water",
+                                  "60.50",
+                                  "Total",
+                                  "$155.50",
+                                  "Totals by Bank Account",
+                                  "GEN",
+                                  "First National",
+                                  "95.00",
+                                  "SEW",
+                                  "First National",
+                                  "60.50",
+                                  "Total",
+                                  "$155.50",
+                                  "Transmittal Amounts",
+                                  "Sent",
+                                  "Reconciled",
+                                  "Cash",
+                                  "40.00",
+                                  "40.00",
+                                  "Checks",
+                                  "85.50",
+                                  "25.00",
+                                  "Credit Card/EFT",
+                                  "30.00",
+                                  "30.00",
+                                  "Total",
+                                  "$155.50",
+                                  "$95.00",
+                                  "Page 1 of 1"});
+    ExpectPagesLikePictures(pdf, "TransmittalReport");
+}
+
+TEST_F(CrTransmittalReports, ATransmittalWithoutDistributionsHasNoRecords)
+{
+    auto& empty = dynamic_cast<TCRDeposit&>(*storage.CrDepositsWorking().AddModel());
+    empty.SetCrDepositId(storage.NextGeneratorValue("cr_deposits_ids", 1));
+    empty.SetBankId(1);
+    empty.SetBankAccountCode("GEN");
+    empty.SetCrDepositDate(kSentOn.days());
+    empty.SetCrDepositAmount(qor::Money());
+    empty.SetCrDeptId(5);
+    empty.StoreStatusEnum(TCrDepositStatus::dsTransmittal);
+    empty.SetReconciledYn("n");
+    const int key = empty.CrDepositId();
+    storage.ApplyUpdates();
+    const std::string pdf = dir.file("empty.pdf");
+    TCRRptTransmittalExec runner(txTemplate("deposits/TransmittalReport.rtm"));
+    ToPdf(runner, pdf);
+    runner.PrintForDeposit(key);
+    EXPECT_TRUE(runner.NoRecords);
+    EXPECT_EQ(runner.RecordCount, 0);
+    ASSERT_EQ(presenter.Messages.size(), 1u);
+    EXPECT_EQ(presenter.Messages[0].Text, "No records were found that match the specified criteria.");
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+TEST_F(CrTransmittalReports, TheReportTreeAsksForTheTransmittalWhereTheFixedDocumentsSkipTheFilter)
+{
+    TCRRptTransmittalExec runner(txTemplate("deposits/TransmittalReport.rtm"));
+    runner.AllowPrinterChoice = false;
+    bool hidden = false;
+    presenter.QueueDialog([&](QDialog& dialog) {
+        auto& form = dynamic_cast<TCRTransmittalReportFilterForm&>(dialog);
+        hidden = form.ckbToPrinter()->isHidden();
+        dialog.reject();
+    });
+    EXPECT_FALSE(runner.TakeFilterChoices());
+    EXPECT_TRUE(hidden) << "the printer choice follows AllowPrinterChoice";
+    EXPECT_EQ(presenter.Dialogs.size(), 1u);
+    runner.SkipFilterForm = true;
+    EXPECT_TRUE(runner.TakeFilterChoices());
+    EXPECT_EQ(presenter.Dialogs.size(), 1u);
+}
+
+TEST_F(CrTransmittalReports, TheEntryPointsPrintTheReportAndTheReceiptOfADeposit)
+{
+    Receive(transmittal, "40.00", "25.00", "30.00");
+    ShipTemplates();
+    // A new installation lists the standard report for the task, once, and
+    // a user without a list of their own gets it.
+    EXPECT_TRUE(SeedTransmittalReportList());
+    EXPECT_FALSE(SeedTransmittalReportList());
+    TCRVelnorMetadataSyncAppUserOptions().Run();
+    EXPECT_EQ(PreferredReportTemplate("Print Transmittal"), kCrTransmittalReportTemplate);
+
+    const std::string report = dir.file("report.pdf");
+    PrintFormsDirectly(report);
+    bool printDialog = false;
+    AcceptPrintDialog(printDialog);
+    ShowTransmittalReport(transmittal);
+    EXPECT_TRUE(printDialog) << "printed, not previewed";
+    EXPECT_TRUE(presenter.Messages.empty());
+    ASSERT_TRUE(std::filesystem::exists(report));
+    qortest::ExpectInOrder(PdfText(report), {"Transmittal Report", "Clerk", "General", "95.00", "Water", "60.50",
+                                             "Totals by Bank Account", "GEN", "SEW", "Transmittal Amounts"});
+
+    const std::string receipt = dir.file("receipt.pdf");
+    TQorReportBuilderDataModule::DefaultPrinterOutputFile() = receipt;
+    printDialog = false;
+    AcceptPrintDialog(printDialog);
+    ShowTransmittalReceipt(transmittal);
+    EXPECT_TRUE(printDialog);
+    EXPECT_TRUE(presenter.Messages.empty());
+    ASSERT_TRUE(std::filesystem::exists(receipt));
+    const std::string text = PdfText(receipt);
+    qortest::ExpectInOrder(text, {"Velnor County",
+                                  "Transmittal Receipt",
+                                  "From Department:",
+                                  "Clerk",
+                                  std::to_string(transmittal),
+                                  "Clerk of Courts",
+                                  "Date Sent:",
+                                  "12/12/2025",
+                                  "Sent",
+                                  "Received",
+                                  "Cash",
+                                  "40.00",
+                                  "40.00",
+                                  "Checks",
+                                  "85.50",
+                                  "25.00",
+                                  "Credit Card/EFT",
+                                  "30.00",
+                                  "30.00",
+                                  "Total",
+                                  "$155.50",
+                                  "$95.00",
+                                  "Sent by (signature)",
+                                  "Date",
+                                  "Received by (signature)",
+                                  "Date",
+                                  "Page 1 of 1"});
+    // One receipt, however many funds the transmittal has.
+    EXPECT_EQ(text.find("Transmittal Receipt", text.find("Transmittal Receipt") + 1), std::string::npos) << text;
+    ExpectPagesLikePictures(receipt, "TransmittalReceipt");
+}
+
+}  // namespace
