@@ -149,6 +149,7 @@ begin
         :REASON_CODE_TYPE_DESCR, :USE_GL_YN, :ACTIVITY_CODE, :ACCOUNT_CODE, :SUBACCOUNT_CODE, :ACTIVE_YN
     do
       suspend;
+end#
 
 /* Transmittals: the money one transmittal deposit sends, from the receipts
    listed in its details, as one row (zeros for a deposit without receipts).
