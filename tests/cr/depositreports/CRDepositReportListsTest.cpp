@@ -37,8 +37,10 @@ protected:
         ini.WriteString("ReportPreferences", "TaskListTypeAllowMoreThanOne", "N");
         ini.WriteString("ReportPreferences", "TaskListTypeShowToPrinter", "Y");
         ini.WriteString("ReportPreferences", "TaskListSectionDefaults", "");
+        ini.EraseSection("FormandReports");
         ini.WriteString("FormandReports", "1", "Process Deposits&NOFORM");
         ini.WriteString("FormandReports", "2", "Print Endorsement&NOFORM");
+        std::filesystem::create_directories(env.Standard + "receiptfrms");
         for (const char* form : {"DepositSlip.rtm", "CheckEndorsement.rtm"})
             std::filesystem::copy_file(std::string(QOR_STANDARD_REPORTS) + "/receiptfrms/" + form,
                                        env.Standard + "receiptfrms/" + form);

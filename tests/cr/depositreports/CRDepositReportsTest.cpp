@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QRadioButton>
 #include <QPushButton>
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +23,7 @@
 
 #include "CRDepartmentBusinessRules.h"
 #include "CRListRows.h"
+#include "CROptionBusinessRules.h"
 #include "CRProcessDeposits.h"
 #include "CRReceiptPaymentsList.h"
 #include "CrDepositsTestDb.h"
@@ -101,9 +103,9 @@ std::vector<std::string> drTotals(const TQorReportRowSet& rows, const std::strin
 // First National, SEW of Second Federal): cash, checks and a card, in two
 // cash drawers' payment types (Cash, Check) and a credit card (Visa); one
 // voided, one returned, one imported; receipts 1001 and 1002 deposited to
-// GEN by a deposit run. Their lines use the codes "ab" (WATER, FEES), "AB"
-// (SEWER, Licenses) and "cd" (WATER, no reporting category) of department
-// 5 and "TAX" (SEWER) of department 6. ANNE took them but 1003 and 1004,
+// GEN by a deposit run. Their lines use the codes "ab" (WATER, FEES), "cd"
+// (WATER, no reporting category) and "sew" (SEWER, Licenses) of department
+// 5 and "AB" (SEWER, Licenses) of department 6. ANNE took them but 1003 and 1004,
 // which CARL took.
 class CrDepositReports : public crtest::CrFilterFormsDb {
 protected:
@@ -149,6 +151,25 @@ protected:
         const char* card = "0";
         std::vector<std::pair<std::string, const char*>> checks;  // number, amount
     };
+    static Tender Cash(const char* amount)
+    {
+        Tender tender;
+        tender.cash = amount;
+        return tender;
+    }
+    static Tender Card(const char* amount)
+    {
+        Tender tender;
+        tender.card = amount;
+        return tender;
+    }
+    static Tender Checks(const char* amount, std::vector<std::pair<std::string, const char*>> checks)
+    {
+        Tender tender;
+        tender.check = amount;
+        tender.checks = std::move(checks);
+        return tender;
+    }
     // A receipt numbered `number`, saved by the receipt rules and applied:
     // its detail, distribution, bank and check rows are the save's.
     void Receipt(int number, int dept, const std::string& payer, int paymentType, TCrReceiptStatusEnum status,
@@ -157,7 +178,7 @@ protected:
     {
         TCRReceipt& receipt = NewReceipt(status);
         receipt.SetCrDeptId(dept);
-        receipt.SetReceiptNum(number);
+        receipt.SetReceiptNum(0);
         receipt.SetCustomerName(payer);
         receipt.SetCrPaymentTypeId(paymentType);
         receipt.SetPaymentDate(paid.days());
@@ -176,6 +197,8 @@ protected:
         for (const auto& check : tender.checks) numbers += (numbers.empty() ? "" : ", ") + check.first;
         receipt.SetCheckNumbers(numbers);
         ids_[number] = receipt.CrReceiptId();
+        // The save numbers the receipt from its department.
+        TCRDepartment::FindByKey(dept)->SetNextRcptNum(number);
         TCRReceiptBusinessRules rules(receipt, std::make_unique<crtest::ConsolidationTestDateRule>());
         if (tender.checks.size() > 1) {
             TReceiptPayments payments;
@@ -200,15 +223,25 @@ protected:
         Exec("update CR_DEPARTMENTS set DEPT_PREFIX = 'C', RECEIPT_CAPTION = 'Clerk of Courts' where CR_DEPT_ID = 5");
         Exec("update or insert into GL_CHT_OPTIONS (ORGANIZATION) values ('Velnor County') matching (ORGANIZATION)");
         Code(50, 5, "ab", "Lower ab", 1, "1");
-        Code(51, 5, "AB", "Upper AB", 2, "2");
         Code(52, 5, "cd", "Uncategorized", 1, "null");
-        Exec("insert into CR_TRANSACTION_CODE_DETAILS (CR_TRANSACTION_CODE_DETAIL_ID, CR_TRANSACTION_CODE_ID, "
-             "CR_REPORTING_CAT_ID, CR_SUMMARY_ID, DESCR, AMT_PCT) values (401, 40, 1, 2, 'row', 0)");
+        Code(53, 5, "sew", "Sewer fees", 2, "2");
+        // A department's codes are found whatever their case: "AB" lives in
+        // the other department.
+        Code(51, 6, "AB", "Upper AB", 2, "2");
         using S = TCrReceiptStatusEnum;
         // Deposited by the run below.
-        Receipt(1001, 5, "Abbott Farms", 6, S::esNotDeposited, {{"ab", "40"}}, {.cash = "40"});
+        Receipt(1001, 5, "Abbott Farms", 6, S::esNotDeposited, {{"ab", "40"}}, Cash("40"));
         Receipt(1002, 5, "O'Brien Plumbing", 8, S::esNotDeposited, {{"cd", "100"}, {"ab", "25.50"}},
-                {.check = "125.50", .checks = {{"4410", "125.50"}}});
+                Checks("125.50", {{"4410", "125.50"}}));
+        Exec("update or insert into GL_CHT_ACTIVITIES (ACTIVITY_CODE, DESCRIPTION) values ('100', 'Due')");
+        for (const char* account : {"130", "230"})
+            Exec(std::string("update or insert into GL_CHT_ACCOUNTS (ACCOUNT_CODE, DESCRIPTION) values ('") +
+                 account + "', 'Due')");
+        TCROption* options = CurrentCrOption();
+        options->SetDueFromActivityCodeStr("100");
+        options->SetDueFromAccountCodeStr("130");
+        options->SetDueToActivityCodeStr("100");
+        options->SetDueToAccountCodeStr("230");
         TCRMRWSearchCriteria selection;
         selection.DepartmentList = "5";
         selection.StatusList = drStatus(S::esNotDeposited);
@@ -219,15 +252,15 @@ protected:
         ASSERT_EQ(run.CreatedDepositIds.size(), 1u);
         deposit_ = run.CreatedDepositIds[0];
 
-        Receipt(1003, 5, "Cole Hardware", 8, S::esNotDeposited, {{"ab", "50"}, {"AB", "15"}, {"ab", "-5"}},
-                {.check = "60", .checks = {{"501", "20"}, {"502", "40"}}}, qor::DateTime::fromDate(2026, 3, 1), "CARL");
-        Receipt(1004, 6, "Baker, Susan", 7, S::esPending, {{"TAX", "35"}}, {.card = "35"},
+        Receipt(1003, 5, "Cole Hardware", 8, S::esNotDeposited, {{"ab", "50"}, {"sew", "15"}, {"ab", "-5"}},
+                Checks("60", {{"501", "20"}, {"502", "40"}}), qor::DateTime::fromDate(2026, 3, 1), "CARL");
+        Receipt(1004, 6, "Baker, Susan", 7, S::esPending, {{"AB", "35"}}, Card("35"),
                 qor::DateTime::fromDate(2026, 2, 27), "CARL");
-        Receipt(1005, 5, "Voided Payer", 6, S::esVoided, {{"ab", "10"}}, {.cash = "10"});
+        Receipt(1005, 5, "Voided Payer", 6, S::esVoided, {{"ab", "10"}}, Cash("10"));
         Receipt(1006, 5, "Returned Payer", 8, S::esReturned, {{"ab", "15"}},
-                {.check = "15", .checks = {{"7001", "15"}}});
+                Checks("15", {{"7001", "15"}}));
         // Paid at the drawer by a check without its number.
-        Receipt(1007, 5, "Imported Payer", 6, S::esImported, {{"ab", "20"}}, {.check = "20"});
+        Receipt(1007, 5, "Imported Payer", 6, S::esImported, {{"ab", "20"}}, Checks("20", {}));
         // The receipts procedure the cash drawer and the endorsement call;
         // a stand-in of its columns where the schema has none.
         if (Value("select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'CR_RPT_RECEIPTS_EXEC'") == "0")
@@ -366,29 +399,30 @@ TEST_F(CrDepositReports, TransactionSummaryReFilterFindingNothingShowsThePreviou
 
 TEST_F(CrDepositReports, TransactionSummaryReadsTheDistributionsAndPrintsTheTotals)
 {
-    // Receipt 1004 and beyond are outside the chosen receipt numbers.
+    // Receipts 1005 and beyond are outside the chosen receipt numbers.
     const std::string pdf = dir_.file("summary.pdf");
     TCRRptTransactionSummaryExec runner(drTemplate("receiptrpts/TransactionSummary.rtm"));
     ToPdf(runner, pdf);
-    runner.Criteria().EndReceiptNbr = 1003;
+    runner.Criteria().EndReceiptNbr = 1004;
     runner.Preview();
     ASSERT_TRUE(runner.RunCompleted);
-    EXPECT_EQ(runner.ReportData().rowCount(), 6);
+    EXPECT_EQ(runner.ReportData().rowCount(), 7);
     auto sorted = [](std::vector<std::string> lines) {
         std::sort(lines.begin(), lines.end());
         return lines;
     };
     EXPECT_EQ(sorted(drTotals(runner.TranCodeTotals(), "TransCode", "TransCodeUpper", "TransDescr")),
-              (std::vector<std::string>{"AB|AB|Upper AB|1|15.0000", "ab|AB|Lower ab|4|110.5000",
-                                        "cd|CD|Uncategorized|1|100.0000"}));
+              (std::vector<std::string>{"AB|AB|Upper AB|1|35.0000", "ab|AB|Lower ab|4|110.5000",
+                                        "cd|CD|Uncategorized|1|100.0000", "sew|SEW|Sewer fees|1|15.0000"}));
     EXPECT_EQ(sorted(drTotals(runner.ReportingCatTotals(), "ReportingCatCode", "ReportingCatCodeUpper",
                               "ReportingCatDescr")),
-              (std::vector<std::string>{"Fees|FEES|Fees and permits|4|110.5000", "Licenses|LICENSES|Licenses|1|15.0000"}));
+              (std::vector<std::string>{"Fees|FEES|Fees and permits|4|110.5000", "Licenses|LICENSES|Licenses|2|50.0000",
+                                        "n/a|N/A|(None)|1|100.0000"}));
     const std::string text = PdfText(pdf);
     EXPECT_NE(text.find("Transaction Summary"), std::string::npos) << text;
     EXPECT_NE(text.find("By Transaction Code"), std::string::npos) << text;
     EXPECT_NE(text.find("110.50"), std::string::npos) << text;
-    EXPECT_NE(text.find("$225.50"), std::string::npos) << text;
+    EXPECT_NE(text.find("$260.50"), std::string::npos) << text;
     ExpectPagesLikePictures(pdf, "TransactionSummary");
 }
 
@@ -876,11 +910,11 @@ TEST_F(CrDepositReports, EachStandardTemplatePreviewsAndPrintsFromTheReportTreeW
     const std::string pdf = dir_.file("tree.pdf");
     TQorReportBuilderDataModule::DefaultPrinterOutputFile() = pdf;
     const DrTreeCase cases[] = {
-        {"transaction summary: not deposited, pending and voided receipts",
+        {"transaction summary: the clerk's department's open, pending and voided receipts",
          "receiptrpts/TransactionSummary.rtm",
          drFilterOk(),
-         {"Transaction Summary", "1003", "1004", "1005", "Total Distributions", "By Transaction Code",
-          "By Summary Code", "Status"},
+         {"Transaction Summary", "1003", "sew", "1005", "Total Distributions", "$70.00",
+          "By Transaction Code", "By Summary Code", "Departments:", "Clerk", "Status:", "Open,Pending,Voided"},
          nullptr},
         {"deposit slip: the account chosen in the filter",
          "receiptfrms/DepositSlip.rtm",
@@ -889,15 +923,16 @@ TEST_F(CrDepositReports, EachStandardTemplatePreviewsAndPrintsFromTheReportTreeW
          }),
          {"Deposit Slip", "First National", "071000013", "1234-5678", "1003", "Cole Hardware", "$45.00"},
          nullptr},
-        {"bank deposit: the receipts not deposited, by account",
+        {"bank deposit: the clerk's department's receipts, by account",
          "deposits/BankDeposit.rtm",
          drFilterOk(),
-         {"Bank Deposit Report", "GEN", "SEW", "Total Deposits", "Totals by Payment Type", "Status"},
+         {"Bank Deposit Report", "GEN", "1001", "SEW", "1003", "Total Deposits", "Totals by Payment Type",
+          "Departments:", "Clerk"},
          nullptr},
         {"cash drawer: the drawer's receipts by payment type",
          "deposits/CashDrawer.rtm",
          drFilterOk(),
-         {"Cash Drawer Report", "Cash", "Voided Payer", "Check", "Cole Hardware", "Total", "Status"},
+         {"Cash Drawer Report", "Cash", "Voided Payer", "Check", "Cole Hardware", "Total", "Status:"},
          nullptr},
         {"check endorsement: only from the receipts window",
          "receiptfrms/CheckEndorsement.rtm",
@@ -912,6 +947,7 @@ TEST_F(CrDepositReports, EachStandardTemplatePreviewsAndPrintsFromTheReportTreeW
         presenter.Dialogs.clear();
         int pages = 0;
         if (c.filter) presenter.QueueDialog(c.filter);
+        if (c.refused) presenter.QueueAnswer(mrOk);
         if (!c.printed.empty()) {
             presenter.QueueDialog([&pages](QDialog& dialog) {
                 auto& preview = dynamic_cast<TQorReportPreviewForm&>(dialog);
