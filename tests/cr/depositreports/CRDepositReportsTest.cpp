@@ -10,49 +10,49 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QRadioButton>
 #include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
 
+#include "CRBankDepostFilterFrm.h"
+#include "CRCashDrawerReportFilterFrm.h"
 #include "CRDepartmentBusinessRules.h"
+#include "CRDepositSlipFilterFrm.h"
 #include "CRListRows.h"
+#include "CRMRWSearchCriteria.h"
 #include "CROptionBusinessRules.h"
 #include "CRProcessDeposits.h"
 #include "CRReceiptPaymentsList.h"
-#include "CrDepositsTestDb.h"
-#include "CRMRWSearchCriteria.h"
 #include "CRRptBankDepositExec.h"
 #include "CRRptCashDrawerExec.h"
 #include "CRRptCheckEndorsementAskFrm.h"
 #include "CRRptCheckEndorsementExec.h"
+#include "CRRptDepositCommon.h"
 #include "CRRptDepositSlipExec.h"
 #include "CRRptTransactionSummaryExec.h"
 #include "CRUserOption.h"
+#include "CrDepositsTestDb.h"
 #include "CrFilterTestDb.h"
+#include "KYSTabbedFilterFrm.h"
 #include "QorExceptions.h"
-#include "VelnorIniFiles.h"
+#include "QorFormCore.h"
+#include "QorListBoxFilterFrame.h"
 #include "QorReportBuilderDM.h"
 #include "QorReportDispatch.h"
 #include "QorReportPreview.h"
 #include "QorReportPrintDialog.h"
-#include "CRBankDepostFilterFrm.h"
-#include "CRCashDrawerReportFilterFrm.h"
-#include "CRDepositSlipFilterFrm.h"
-#include "QorListBoxFilterFrame.h"
-#include "CRRptDepositCommon.h"
-#include "KYSTabbedFilterFrm.h"
-#include "QorFormCore.h"
 #include "QorRtmTables.h"
 #include "ReportFixture.h"
 #include "RightsTestDb.h"
 #include "TestSupport.h"
+#include "VelnorIniFiles.h"
 
 using namespace qor::reports;
 
@@ -105,8 +105,8 @@ std::vector<std::string> drTotals(const TQorReportRowSet& rows, const std::strin
 // voided, one returned, one imported; receipts 1001 and 1002 deposited to
 // GEN by a deposit run. Their lines use the codes "ab" (WATER, FEES), "cd"
 // (WATER, no reporting category) and "sew" (SEWER, Licenses) of department
-// 5 and "AB" (SEWER, Licenses) of department 6. ANNE took them but 1003 and 1004,
-// which CARL took.
+// 5 and "AB" (SEWER, Licenses) of department 6. ANNE took them all but
+// 1003 and 1004, which CARL took.
 class CrDepositReports : public crtest::CrFilterFormsDb {
 protected:
     void SetUp() override
@@ -135,14 +135,16 @@ protected:
     void Code(int id, int dept, const std::string& code, const std::string& descr, int summary,
               const std::string& category)
     {
-        Exec("insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, CR_CALC_TYPE_ID, TRANS_CODE, "
-             "TRANS_DESCR, ACTIVE_YN, TRANS_CODE_UPPER) values (" +
-             std::to_string(id) + ", " + std::to_string(dept) + ", 3, " + QuotedSql(code) + ", " + QuotedSql(descr) +
-             ", 'y', upper(" + QuotedSql(code) + "))");
-        Exec("insert into CR_TRANSACTION_CODE_DETAILS (CR_TRANSACTION_CODE_DETAIL_ID, CR_TRANSACTION_CODE_ID, "
-             "CR_REPORTING_CAT_ID, CR_SUMMARY_ID, DESCR, AMT_PCT) values (" +
-             std::to_string(id * 10 + 1) + ", " + std::to_string(id) + ", " + category + ", " +
-             std::to_string(summary) + ", 'row', 0)");
+        Exec(
+            "insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, CR_CALC_TYPE_ID, TRANS_CODE, "
+            "TRANS_DESCR, ACTIVE_YN, TRANS_CODE_UPPER) values (" +
+            std::to_string(id) + ", " + std::to_string(dept) + ", 3, " + QuotedSql(code) + ", " + QuotedSql(descr) +
+            ", 'y', upper(" + QuotedSql(code) + "))");
+        Exec(
+            "insert into CR_TRANSACTION_CODE_DETAILS (CR_TRANSACTION_CODE_DETAIL_ID, CR_TRANSACTION_CODE_ID, "
+            "CR_REPORTING_CAT_ID, CR_SUMMARY_ID, DESCR, AMT_PCT) values (" +
+            std::to_string(id * 10 + 1) + ", " + std::to_string(id) + ", " + category + ", " + std::to_string(summary) +
+            ", 'row', 0)");
     }
 
     struct Tender {
@@ -217,8 +219,9 @@ protected:
         Exec("update BB_BANKS set ROUTING_NBR = '071000013' where BANK_ID = 1");
         Exec("insert into BB_BANKS (BANK_ID, NAME, ROUTING_NBR) values (2, 'Second Federal', '081000210')");
         Exec("update BB_BANK_ACCOUNTS set BANK_ACCOUNT_NBR = '1234-5678' where BANK_ACCOUNT_CODE = 'GEN'");
-        Exec("update BB_BANK_ACCOUNTS set BANK_ID = 2, BANK_ACCOUNT_NBR = '9876-0001' where BANK_ACCOUNT_CODE = "
-             "'SEW'");
+        Exec(
+            "update BB_BANK_ACCOUNTS set BANK_ID = 2, BANK_ACCOUNT_NBR = '9876-0001' where BANK_ACCOUNT_CODE = "
+            "'SEW'");
         Exec("update CR_SUMMARY_CODES set BANK_ID = 2 where BANK_ACCOUNT_CODE = 'SEW'");
         Exec("update CR_DEPARTMENTS set DEPT_PREFIX = 'C', RECEIPT_CAPTION = 'Clerk of Courts' where CR_DEPT_ID = 5");
         Exec("update or insert into GL_CHT_OPTIONS (ORGANIZATION) values ('Velnor County') matching (ORGANIZATION)");
@@ -228,20 +231,22 @@ protected:
         // A department's codes are found whatever their case: "AB" lives in
         // the other department.
         Code(51, 6, "AB", "Upper AB", 2, "2");
-        using S = TCrReceiptStatusEnum;
-        // Deposited by the run below.
-        Receipt(1001, 5, "Abbott Farms", 6, S::esNotDeposited, {{"ab", "40"}}, Cash("40"));
-        Receipt(1002, 5, "O'Brien Plumbing", 8, S::esNotDeposited, {{"cd", "100"}, {"ab", "25.50"}},
-                Checks("125.50", {{"4410", "125.50"}}));
+        // The deposit run checks the due-to and due-from segments of the
+        // preferences against the ledger.
         Exec("update or insert into GL_CHT_ACTIVITIES (ACTIVITY_CODE, DESCRIPTION) values ('100', 'Due')");
         for (const char* account : {"130", "230"})
-            Exec(std::string("update or insert into GL_CHT_ACCOUNTS (ACCOUNT_CODE, DESCRIPTION) values ('") +
-                 account + "', 'Due')");
+            Exec(std::string("update or insert into GL_CHT_ACCOUNTS (ACCOUNT_CODE, DESCRIPTION) values ('") + account +
+                 "', 'Due')");
         TCROption* options = CurrentCrOption();
         options->SetDueFromActivityCodeStr("100");
         options->SetDueFromAccountCodeStr("130");
         options->SetDueToActivityCodeStr("100");
         options->SetDueToAccountCodeStr("230");
+        using S = TCrReceiptStatusEnum;
+        // Deposited by the run below.
+        Receipt(1001, 5, "Abbott Farms", 6, S::esNotDeposited, {{"ab", "40"}}, Cash("40"));
+        Receipt(1002, 5, "O'Brien Plumbing", 8, S::esNotDeposited, {{"cd", "100"}, {"ab", "25.50"}},
+                Checks("125.50", {{"4410", "125.50"}}));
         TCRMRWSearchCriteria selection;
         selection.DepartmentList = "5";
         selection.StatusList = drStatus(S::esNotDeposited);
@@ -257,24 +262,24 @@ protected:
         Receipt(1004, 6, "Baker, Susan", 7, S::esPending, {{"AB", "35"}}, Card("35"),
                 qor::DateTime::fromDate(2026, 2, 27), "CARL");
         Receipt(1005, 5, "Voided Payer", 6, S::esVoided, {{"ab", "10"}}, Cash("10"));
-        Receipt(1006, 5, "Returned Payer", 8, S::esReturned, {{"ab", "15"}},
-                Checks("15", {{"7001", "15"}}));
+        Receipt(1006, 5, "Returned Payer", 8, S::esReturned, {{"ab", "15"}}, Checks("15", {{"7001", "15"}}));
         // Paid at the drawer by a check without its number.
         Receipt(1007, 5, "Imported Payer", 6, S::esImported, {{"ab", "20"}}, Checks("20", {}));
         // The receipts procedure the cash drawer and the endorsement call;
         // a stand-in of its columns where the schema has none.
         if (Value("select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'CR_RPT_RECEIPTS_EXEC'") == "0")
-            Exec("create procedure CR_RPT_RECEIPTS_EXEC (COUNTONLYYN varchar(1), WHERESQL varchar(16000), "
-                 "TRANCODESQL varchar(16000)) returns (NBROFRECORDS integer, CR_RECEIPT_ID integer, RECEIPT_NUM "
-                 "integer, PAYMENT_DATE date, TRANSACTION_DATE date, PAYMENT_TYPE_CODE varchar(25), CUSTOMER_NAME "
-                 "varchar(30), TOTAL_AMOUNT_PAID numeric(18,4)) as declare variable cond varchar(16100); begin "
-                 "cond = ''; if (trim(coalesce(WHERESQL, '')) <> '') then cond = ' where ' || WHERESQL; "
-                 "if (COUNTONLYYN = 'y') then begin execute statement 'select count(*) from CR_LIST_RECEIPTS "
-                 "CR_RECEIPTS' || cond into :NBROFRECORDS; suspend; exit; end "
-                 "for execute statement 'select CR_RECEIPT_ID, RECEIPT_NUM, PAYMENT_DATE, TRANSACTION_DATE, "
-                 "PAYMENT_TYPE_CODE, CUSTOMER_NAME, TOTAL_AMOUNT_PAID from CR_LIST_RECEIPTS CR_RECEIPTS' || cond "
-                 "into :CR_RECEIPT_ID, :RECEIPT_NUM, :PAYMENT_DATE, :TRANSACTION_DATE, :PAYMENT_TYPE_CODE, "
-                 ":CUSTOMER_NAME, :TOTAL_AMOUNT_PAID do suspend; end");
+            Exec(
+                "create procedure CR_RPT_RECEIPTS_EXEC (COUNTONLYYN varchar(1), WHERESQL varchar(16000), "
+                "TRANCODESQL varchar(16000)) returns (NBROFRECORDS integer, CR_RECEIPT_ID integer, RECEIPT_NUM "
+                "integer, PAYMENT_DATE date, TRANSACTION_DATE date, PAYMENT_TYPE_CODE varchar(25), CUSTOMER_NAME "
+                "varchar(30), TOTAL_AMOUNT_PAID numeric(18,4)) as declare variable cond varchar(16100); begin "
+                "cond = ''; if (trim(coalesce(WHERESQL, '')) <> '') then cond = ' where ' || WHERESQL; "
+                "if (COUNTONLYYN = 'y') then begin execute statement 'select count(*) from CR_LIST_RECEIPTS "
+                "CR_RECEIPTS' || cond into :NBROFRECORDS; suspend; exit; end "
+                "for execute statement 'select CR_RECEIPT_ID, RECEIPT_NUM, PAYMENT_DATE, TRANSACTION_DATE, "
+                "PAYMENT_TYPE_CODE, CUSTOMER_NAME, TOTAL_AMOUNT_PAID from CR_LIST_RECEIPTS CR_RECEIPTS' || cond "
+                "into :CR_RECEIPT_ID, :RECEIPT_NUM, :PAYMENT_DATE, :TRANSACTION_DATE, :PAYMENT_TYPE_CODE, "
+                ":CUSTOMER_NAME, :TOTAL_AMOUNT_PAID do suspend; end");
     }
 
     template <class Runner>
@@ -355,8 +360,7 @@ TEST_F(CrDepositReports, TransactionSummaryTotalsByExactCodeWithoutCategoryAndWi
               (std::vector<std::string>{"LIC|LIC|LIC descr|2|5.7500", "lic|LIC|lic descr|1|1.0000"}));
     // A blank summary code forms its own total.
     EXPECT_EQ(drTotals(runner.SummaryTotals(), "SummaryCode", "SummaryCodeUpper", "SummaryDescr"),
-              (std::vector<std::string>{"S1|S1|S1 descr|2|12.5000", "|| descr|1|-4.2500",
-                                        "S2|S2|S2 descr|2|8.1234"}));
+              (std::vector<std::string>{"S1|S1|S1 descr|2|12.5000", "|| descr|1|-4.2500", "S2|S2|S2 descr|2|8.1234"}));
 }
 
 TEST_F(CrDepositReports, TransactionSummaryKeepsThePartialTotalsOfAFailedPass)
@@ -414,10 +418,10 @@ TEST_F(CrDepositReports, TransactionSummaryReadsTheDistributionsAndPrintsTheTota
     EXPECT_EQ(sorted(drTotals(runner.TranCodeTotals(), "TransCode", "TransCodeUpper", "TransDescr")),
               (std::vector<std::string>{"AB|AB|Upper AB|1|35.0000", "ab|AB|Lower ab|4|110.5000",
                                         "cd|CD|Uncategorized|1|100.0000", "sew|SEW|Sewer fees|1|15.0000"}));
-    EXPECT_EQ(sorted(drTotals(runner.ReportingCatTotals(), "ReportingCatCode", "ReportingCatCodeUpper",
-                              "ReportingCatDescr")),
-              (std::vector<std::string>{"Fees|FEES|Fees and permits|4|110.5000", "Licenses|LICENSES|Licenses|2|50.0000",
-                                        "n/a|N/A|(None)|1|100.0000"}));
+    EXPECT_EQ(
+        sorted(drTotals(runner.ReportingCatTotals(), "ReportingCatCode", "ReportingCatCodeUpper", "ReportingCatDescr")),
+        (std::vector<std::string>{"Fees|FEES|Fees and permits|4|110.5000", "Licenses|LICENSES|Licenses|2|50.0000",
+                                  "n/a|N/A|(None)|1|100.0000"}));
     const std::string text = PdfText(pdf);
     EXPECT_NE(text.find("Transaction Summary"), std::string::npos) << text;
     EXPECT_NE(text.find("By Transaction Code"), std::string::npos) << text;
@@ -479,8 +483,9 @@ TEST_F(CrDepositReports, EndorsementAsksEachCheckAndPrintsOnePerYes)
     EXPECT_EQ(row.at("Receipt_Num"), "1003");
     const std::string text = row.at("EndorseText");
     EXPECT_EQ(text.substr(0, text.find("Receipt: ")), "Velnor County\r\nClerk of Courts\r\n");
-    EXPECT_TRUE(std::regex_search(text, std::regex("\r\nReceipt: [A-Z]?0*1003\r\n[0-9]+/[0-9]+/[0-9]{4} [0-9]+:[0-9]{2} "
-                                                   "(am|pm)\r\nFOR DEPOSIT ONLY\r\n$")))
+    EXPECT_TRUE(
+        std::regex_search(text, std::regex("\r\nReceipt: [A-Z]?0*1003\r\n[0-9]+/[0-9]+/[0-9]{4} [0-9]+:[0-9]{2} "
+                                           "(am|pm)\r\nFOR DEPOSIT ONLY\r\n$")))
         << text;
 }
 
@@ -554,7 +559,8 @@ TEST_F(CrDepositReports, EndorsementAsksForTheBankAccountOfASplitReceipt)
         form.cbBankAccountToPrint()->setCurrentIndex(1);
         form.btnYes()->click();
     });
-    presenter.QueueDialog([](QDialog& dialog) { dynamic_cast<TCRRptCheckEndorsementAskForm&>(dialog).btnNo()->click(); });
+    presenter.QueueDialog(
+        [](QDialog& dialog) { dynamic_cast<TCRRptCheckEndorsementAskForm&>(dialog).btnNo()->click(); });
     runner.PrintForReceipt(Id(1003));
     ASSERT_EQ(presenter.Messages.size(), 1u);
     EXPECT_EQ(presenter.Messages[0].Text, kCrEndorseNeedAccount);
@@ -744,7 +750,8 @@ TEST_F(CrDepositReports, CashDrawerOrdersByDateEvenAfterACancelAndSendsNoTranCod
     EXPECT_EQ(runner.QueryParams().Value("trancodesql"), std::string());
     EXPECT_EQ(drText(runner.FilterInfo(), 0, "SubTotalBy") + drText(runner.FilterInfo(), 0, "TotalsOnly"), "YN");
     std::vector<std::string> order;
-    for (int i = 0; i < runner.ReportData().rowCount(); ++i) order.push_back(drText(runner.ReportData(), i, "RECEIPT_NUM"));
+    for (int i = 0; i < runner.ReportData().rowCount(); ++i)
+        order.push_back(drText(runner.ReportData(), i, "RECEIPT_NUM"));
     EXPECT_EQ(order, (std::vector<std::string>{"1001", "1005", "1007", "1003", "1002", "1006"}));
     const std::string text = PdfText(pdf);
     EXPECT_NE(text.find("Cash Drawer Report"), std::string::npos) << text;
@@ -772,7 +779,7 @@ void drExpectNoGapAfter(const std::string& layout, const std::string& word)
             std::string next;
             std::getline(lines, next);
             EXPECT_NE(next.find_first_not_of(" \f\r"), std::string::npos) << "blank line after " << word << "\n"
-                                                                            << layout;
+                                                                          << layout;
             return;
         }
     ADD_FAILURE() << word << " not found\n" << layout;
@@ -789,17 +796,20 @@ TEST_F(CrDepositReports, BankDepositVariantsPresetTheirFiltersAndPrintTheirPages
         const char* picture;
     };
     const Case cases[] = {
-        {"STATUSDEPOSIT", "deposits/BankDepositDeposited.rtm",
+        {"STATUSDEPOSIT",
+         "deposits/BankDepositDeposited.rtm",
          [](TCRBankDepositFilterForm& form) {
              EXPECT_FALSE(form.frameUsers()->isVisible());
-             EXPECT_EQ(Checked(*form.frameStatus()), std::vector<std::string>{drStatus(TCrReceiptStatusEnum::esDeposited)});
+             EXPECT_EQ(Checked(*form.frameStatus()),
+                       std::vector<std::string>{drStatus(TCrReceiptStatusEnum::esDeposited)});
              form.rbDetail()->setChecked(true);
          },
          {"Deposited Receipts by Bank", "GEN", "1001", "Abbott Farms", "1002", "O'Brien Plumbing", "Total Deposits",
           "$165.50", "Totals by Payment Type", "Cash", "40.00", "Checks", "125.50"},
          {"SEW", "Cole Hardware", "Baker, Susan"},
          "BankDepositDeposited"},
-        {"SHOWUSERLIST", "deposits/BankDepositByUser.rtm",
+        {"SHOWUSERLIST",
+         "deposits/BankDepositByUser.rtm",
          [](TCRBankDepositFilterForm& form) {
              EXPECT_TRUE(form.frameUsers()->isVisible());
              Check(*form.frameUsers(), {"CARL"});
@@ -867,8 +877,8 @@ TEST_F(CrDepositReports, CashDrawerByDateListsTheDrawersReceiptsByPaymentDate)
                                   "Returned Payer", "1007", "Imported Payer", "Total", "$270.50"});
     EXPECT_EQ(text.find("Baker, Susan"), std::string::npos) << text;
     for (const char* receipt : {"1001", "1003", "1007"})
-        EXPECT_NE(drLineWith(text, std::string(" ") + receipt + " ").find("03/0"), std::string::npos)
-            << receipt << "\n" << text;
+        EXPECT_NE(drLineWith(text, std::string(" ") + receipt + " ").find("03/0"), std::string::npos) << receipt << "\n"
+                                                                                                      << text;
     ExpectPagesLikePictures(pdf, "CashDrawerByDate");
 }
 
@@ -887,7 +897,7 @@ TEST_F(CrDepositReports, ReceiptPaymentsIsAnEmptyTableWithItsFields)
 
 struct DrTreeCase {
     const char* name;
-    const char* templatePath;  // below the standard tree
+    const char* templatePath;              // below the standard tree
     std::function<void(QDialog&)> filter;  // answers the filter form; empty: none is shown
     std::vector<std::string> printed;      // in this order on the printed pages; empty: nothing printed
     const char* refused;                   // the message instead of a preview
@@ -913,8 +923,8 @@ TEST_F(CrDepositReports, EachStandardTemplatePreviewsAndPrintsFromTheReportTreeW
         {"transaction summary: the clerk's department's open, pending and voided receipts",
          "receiptrpts/TransactionSummary.rtm",
          drFilterOk(),
-         {"Transaction Summary", "1003", "sew", "1005", "Total Distributions", "$70.00",
-          "By Transaction Code", "By Summary Code", "Departments:", "Clerk", "Status:", "Open,Pending,Voided"},
+         {"Transaction Summary", "1003", "sew", "1005", "Total Distributions", "$70.00", "By Transaction Code",
+          "By Summary Code", "Departments:", "Clerk", "Status:", "Open,Pending,Voided"},
          nullptr},
         {"deposit slip: the account chosen in the filter",
          "receiptfrms/DepositSlip.rtm",
