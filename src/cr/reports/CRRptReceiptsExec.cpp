@@ -393,6 +393,8 @@ const CrRptSeed kCrRptSeeds[] = {
     {"TCRPDWForm", "standard/receiptrpts/NotDeposited.rtm"},
     {"TCRPDWForm", "standard/receiptrpts/LedgerDist.rtm"},
     {"Print Receipts", "standard/receiptfrms/Receipt.rtm"},
+    {"Process Deposits", "standard/receiptfrms/DepositSlip.rtm"},
+    {"Print Endorsement", "standard/receiptfrms/CheckEndorsement.rtm"},
 };
 
 // Marks the seeding done, outside the sections the user lists copy.

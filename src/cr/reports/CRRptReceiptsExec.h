@@ -145,7 +145,10 @@ void RegisterCRReceiptReportRunners();
 
 // The standard receipt templates in the application-wide report lists of
 // the tasks (the reports tab, the print buttons of the receipts and
-// process-deposits windows, the receipt form), for a new installation: once
-// per metadata database, and only while the lists of these tasks are all
-// empty, so that lists an administrator set up (and later changes) stay.
+// process-deposits windows, the receipt form, the deposit slip and the check
+// endorsement), for a new installation: once per metadata database, and only
+// while the lists of these tasks are all empty, so that lists an
+// administrator set up (and later changes) stay. An installation already in
+// use is never seeded: its users' blank endorsement choice would otherwise
+// be filled from the new list at their next open.
 void SeedReceiptReportLists();

@@ -1,41 +1,58 @@
-// The deposit-side reports over an embedded suite database: the transaction
+// The deposit-side reports over an embedded suite database whose receipts
+// and deposit the receipt rules and the deposit run made: the transaction
 // summary's totals (exact and upper-case codes, no category, negative
 // amounts, the last description, a failing row, a re-filter that finds
 // nothing), the check endorsement's questions, lines and printer, the
-// deposit slip of one deposit, the bank deposit's detail statement and the
-// cash drawer's order and parameters; each standard template printed to PDF
-// and read back.
+// deposit slip of one deposit, the bank deposit's detail statement and its
+// deposited and by-user templates, the cash drawer's order and parameters
+// and its by-date template; each standard template printed to PDF and read
+// back, and each run from the report tree through its filter and preview.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
 
+#include "CRBankDepostFilterFrm.h"
+#include "CRCashDrawerReportFilterFrm.h"
 #include "CRDepartmentBusinessRules.h"
+#include "CRDepositSlipFilterFrm.h"
 #include "CRListRows.h"
 #include "CRMRWSearchCriteria.h"
+#include "CROptionBusinessRules.h"
+#include "CRProcessDeposits.h"
+#include "CRReceiptPaymentsList.h"
 #include "CRRptBankDepositExec.h"
 #include "CRRptCashDrawerExec.h"
 #include "CRRptCheckEndorsementAskFrm.h"
 #include "CRRptCheckEndorsementExec.h"
+#include "CRRptDepositCommon.h"
 #include "CRRptDepositSlipExec.h"
 #include "CRRptTransactionSummaryExec.h"
 #include "CRUserOption.h"
+#include "CrDepositsTestDb.h"
 #include "CrFilterTestDb.h"
+#include "KYSTabbedFilterFrm.h"
 #include "QorExceptions.h"
-#include "VelnorIniFiles.h"
+#include "QorFormCore.h"
+#include "QorListBoxFilterFrame.h"
 #include "QorReportBuilderDM.h"
+#include "QorReportDispatch.h"
+#include "QorReportPreview.h"
+#include "QorReportPrintDialog.h"
 #include "QorRtmTables.h"
 #include "ReportFixture.h"
 #include "RightsTestDb.h"
 #include "TestSupport.h"
+#include "VelnorIniFiles.h"
 
 using namespace qor::reports;
 
@@ -82,10 +99,14 @@ std::vector<std::string> drTotals(const TQorReportRowSet& rows, const std::strin
     return lines;
 }
 
-// Receipts on two bank accounts (GEN of First National, SEW of Second
-// Federal), cash, checks and a card, in two cash drawers' payment types
-// (Cash, Check) and a credit card (Visa); one voided, one returned, one
-// imported; receipts 1001 and 1002 in processed deposit 77 of GEN.
+// Receipts saved through the receipt rules on two bank accounts (GEN of
+// First National, SEW of Second Federal): cash, checks and a card, in two
+// cash drawers' payment types (Cash, Check) and a credit card (Visa); one
+// voided, one returned, one imported; receipts 1001 and 1002 deposited to
+// GEN by a deposit run. Their lines use the codes "ab" (WATER, FEES), "cd"
+// (WATER, no reporting category) and "sew" (SEWER, Licenses) of department
+// 5 and "AB" (SEWER, Licenses) of department 6. ANNE took them all but
+// 1003 and 1004, which CARL took.
 class CrDepositReports : public crtest::CrFilterFormsDb {
 protected:
     void SetUp() override
@@ -94,6 +115,7 @@ protected:
         crtest::CrFilterFormsDb::SetUp();
         user_ = std::make_unique<TVelnorIniFile>(dir_.file("user.ini"), "Usr");
         TCRUserOption::SetFile(user_.get());
+        TCRUserOption::WriteDefaultDepartment("Clerk");
         for (const char* right : {"cr_print_receipts", "cr_view_reports"})
             Exec(std::string("update or insert into SY_ATH_RIGHTS (RIGHT_CODE) values ('") + right + "')");
         clerk_ = std::make_unique<qortest::UserWithRights>(
@@ -108,93 +130,156 @@ protected:
         crtest::CrFilterFormsDb::TearDown();
     }
 
-    void Receipt(int id, int dept, const std::string& payer, int paymentType, TCrReceiptStatusEnum status,
-                 const std::string& cash, const std::string& check, const std::string& card,
-                 const std::string& paid = "2026-03-02", const std::string& checkNumbers = "")
+    // A transaction code with one row of that summary code and reporting
+    // category ("null": none).
+    void Code(int id, int dept, const std::string& code, const std::string& descr, int summary,
+              const std::string& category)
     {
-        Exec("insert into CR_RECEIPTS (CR_RECEIPT_ID, RECEIPT_NUM, PAYMENT_DATE, TRANSACTION_DATE, CR_DEPT_ID, "
-             "CUSTOMER_NAME, CUSTOMER_NAME_UPPER, CR_PAYMENT_TYPE_ID, CR_RECEIPT_STATUS_CODE_ID, CASH_AMOUNT_PAID, "
-             "CHECK_AMOUNT_PAID, ELECTRONIC_AMOUNT_PAID, TOTAL_AMOUNT_PAID, AMOUNT_DUE, CHECK_NUMBERS, "
-             "MODIFIEDBY, MODIFIEDBY_UPPER, HASBEENRETURNED_YN) values (" +
-             std::to_string(id) + ", " + std::to_string(id) + ", '" + paid + "', '" + paid + "', " +
-             std::to_string(dept) + ", " + QuotedSql(payer) + ", upper(" + QuotedSql(payer) + "), " +
-             std::to_string(paymentType) + ", " + drStatus(status) + ", " + cash + ", " + check + ", " + card +
-             ", " + cash + " + " + check + " + " + card + ", " + cash + " + " + check + " + " + card + ", " +
-             QuotedSql(checkNumbers) + ", 'ANNE', 'ANNE', 'n')");
+        Exec(
+            "insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, CR_CALC_TYPE_ID, TRANS_CODE, "
+            "TRANS_DESCR, ACTIVE_YN, TRANS_CODE_UPPER) values (" +
+            std::to_string(id) + ", " + std::to_string(dept) + ", 3, " + QuotedSql(code) + ", " + QuotedSql(descr) +
+            ", 'y', upper(" + QuotedSql(code) + "))");
+        Exec(
+            "insert into CR_TRANSACTION_CODE_DETAILS (CR_TRANSACTION_CODE_DETAIL_ID, CR_TRANSACTION_CODE_ID, "
+            "CR_REPORTING_CAT_ID, CR_SUMMARY_ID, DESCR, AMT_PCT) values (" +
+            std::to_string(id * 10 + 1) + ", " + std::to_string(id) + ", " + category + ", " + std::to_string(summary) +
+            ", 'row', 0)");
     }
-    void Bank(int receipt, const std::string& account, const std::string& amount, int bank = 1)
+
+    struct Tender {
+        const char* cash = "0";
+        const char* check = "0";
+        const char* card = "0";
+        std::vector<std::pair<std::string, const char*>> checks;  // number, amount
+    };
+    static Tender Cash(const char* amount)
     {
-        Exec("insert into CR_RECEIPT_BANKS (CR_RECEIPTS_BANKS_ID, CR_RECEIPT_ID, BANK_ID, BANK_ACCOUNT_CODE, "
-             "DEPOSIT_AMT) values (gen_id(cr_receipt_banks_ids, 1), " +
-             std::to_string(receipt) + ", " + std::to_string(bank) + ", " + QuotedSql(account) + ", " + amount +
-             ")");
+        Tender tender;
+        tender.cash = amount;
+        return tender;
     }
-    void Check(int receipt, const std::string& number, const std::string& amount)
+    static Tender Card(const char* amount)
     {
-        Exec("insert into CR_RECEIPT_CHECK_DETAILS (CR_RECEIPT_CHECK_DETAIL_ID, CR_RECEIPT_ID, CHECK_NUMBER, "
-             "AMOUNT) values (gen_id(cr_receipt_check_details_ids, 1), " +
-             std::to_string(receipt) + ", " + QuotedSql(number) + ", " + amount + ")");
+        Tender tender;
+        tender.card = amount;
+        return tender;
     }
-    // A line of the receipt with one distribution.
-    void Dist(int receipt, int code, const std::string& amount, const std::string& category, int summary)
+    static Tender Checks(const char* amount, std::vector<std::pair<std::string, const char*>> checks)
     {
-        const std::string line = Value("select gen_id(cr_receipt_details_ids, 1) from rdb$database");
-        Exec("insert into CR_RECEIPT_DETAILS (CR_RECEIPT_DETAIL_ID, CR_RECEIPT_ID, CR_TRANSACTION_CODE_ID, "
-             "AMOUNT) values (" +
-             line + ", " + std::to_string(receipt) + ", " + std::to_string(code) + ", " + amount + ")");
-        Exec("insert into CR_RECEIPT_DETAIL_DISTS (CR_RECEIPT_DETAIL_DIST_ID, CR_RECEIPT_DETAIL_ID, "
-             "CR_SUMMARY_ID, CR_REPORTING_CAT_ID, AMOUNT) values (gen_id(cr_receipt_detail_dists_ids, 1), " +
-             line + ", " + std::to_string(summary) + ", " + category + ", " + amount + ")");
+        Tender tender;
+        tender.check = amount;
+        tender.checks = std::move(checks);
+        return tender;
     }
+    // A receipt numbered `number`, saved by the receipt rules and applied:
+    // its detail, distribution, bank and check rows are the save's.
+    void Receipt(int number, int dept, const std::string& payer, int paymentType, TCrReceiptStatusEnum status,
+                 const std::vector<std::pair<const char*, const char*>>& lines, const Tender& tender,
+                 qor::DateTime paid = qor::DateTime::fromDate(2026, 3, 2), const std::string& clerk = "ANNE")
+    {
+        TCRReceipt& receipt = NewReceipt(status);
+        receipt.SetCrDeptId(dept);
+        receipt.SetReceiptNum(0);
+        receipt.SetCustomerName(payer);
+        receipt.SetCrPaymentTypeId(paymentType);
+        receipt.SetPaymentDate(paid.days());
+        receipt.SetTransactionDate(paid.days());
+        receipt.SetModifiedby(clerk);
+        receipt.SetModifiedbyUpper(clerk);
+        for (const auto& [code, amount] : lines) AddLine(receipt, code, crtest::CrMoney(amount));
+        const qor::Money total =
+            crtest::CrMoney(tender.cash) + crtest::CrMoney(tender.check) + crtest::CrMoney(tender.card);
+        receipt.SetCashAmountPaid(crtest::CrMoney(tender.cash));
+        receipt.SetCheckAmountPaid(crtest::CrMoney(tender.check));
+        receipt.SetElectronicAmountPaid(crtest::CrMoney(tender.card));
+        receipt.SetTotalAmountPaid(total);
+        receipt.SetAmountDue(total);
+        std::string numbers;
+        for (const auto& check : tender.checks) numbers += (numbers.empty() ? "" : ", ") + check.first;
+        receipt.SetCheckNumbers(numbers);
+        ids_[number] = receipt.CrReceiptId();
+        // The save numbers the receipt from its department.
+        TCRDepartment::FindByKey(dept)->SetNextRcptNum(number);
+        TCRReceiptBusinessRules rules(receipt, std::make_unique<crtest::ConsolidationTestDateRule>());
+        if (tender.checks.size() > 1) {
+            TReceiptPayments payments;
+            for (const auto& [checkNumber, amount] : tender.checks)
+                payments.Add(std::make_unique<TReceiptPayment>(checkNumber, crtest::CrMoney(amount)));
+            rules.StoreCheckPayments(payments);
+        }
+        rules.SaveData();
+        storage.ApplyUpdates();
+    }
+    // The key of the receipt numbered `number`.
+    int Id(int number) const { return ids_.at(number); }
 
     void Seed()
     {
         Exec("update BB_BANKS set ROUTING_NBR = '071000013' where BANK_ID = 1");
         Exec("insert into BB_BANKS (BANK_ID, NAME, ROUTING_NBR) values (2, 'Second Federal', '081000210')");
         Exec("update BB_BANK_ACCOUNTS set BANK_ACCOUNT_NBR = '1234-5678' where BANK_ACCOUNT_CODE = 'GEN'");
-        Exec("update BB_BANK_ACCOUNTS set BANK_ID = 2, BANK_ACCOUNT_NBR = '9876-0001' where BANK_ACCOUNT_CODE = "
-             "'SEW'");
+        Exec(
+            "update BB_BANK_ACCOUNTS set BANK_ID = 2, BANK_ACCOUNT_NBR = '9876-0001' where BANK_ACCOUNT_CODE = "
+            "'SEW'");
+        Exec("update CR_SUMMARY_CODES set BANK_ID = 2 where BANK_ACCOUNT_CODE = 'SEW'");
         Exec("update CR_DEPARTMENTS set DEPT_PREFIX = 'C', RECEIPT_CAPTION = 'Clerk of Courts' where CR_DEPT_ID = 5");
         Exec("update or insert into GL_CHT_OPTIONS (ORGANIZATION) values ('Velnor County') matching (ORGANIZATION)");
+        Code(50, 5, "ab", "Lower ab", 1, "1");
+        Code(52, 5, "cd", "Uncategorized", 1, "null");
+        Code(53, 5, "sew", "Sewer fees", 2, "2");
+        // A department's codes are found whatever their case: "AB" lives in
+        // the other department.
+        Code(51, 6, "AB", "Upper AB", 2, "2");
+        // The deposit run checks the due-to and due-from segments of the
+        // preferences against the ledger.
+        Exec("update or insert into GL_CHT_ACTIVITIES (ACTIVITY_CODE, DESCRIPTION) values ('100', 'Due')");
+        for (const char* account : {"130", "230"})
+            Exec(std::string("update or insert into GL_CHT_ACCOUNTS (ACCOUNT_CODE, DESCRIPTION) values ('") + account +
+                 "', 'Due')");
+        TCROption* options = CurrentCrOption();
+        options->SetDueFromActivityCodeStr("100");
+        options->SetDueFromAccountCodeStr("130");
+        options->SetDueToActivityCodeStr("100");
+        options->SetDueToAccountCodeStr("230");
         using S = TCrReceiptStatusEnum;
-        Receipt(1001, 5, "Abbott Farms", 6, S::esDeposited, "40", "0", "0");
-        Receipt(1002, 5, "O'Brien Plumbing", 8, S::esDeposited, "0", "125.50", "0", "2026-03-02", "4410");
-        Receipt(1003, 5, "Cole Hardware", 8, S::esNotDeposited, "0", "60", "0", "2026-03-01", "501, 502");
-        Receipt(1004, 6, "Baker, Susan", 7, S::esPending, "0", "0", "35", "2026-02-27");
-        Receipt(1005, 5, "Voided Payer", 6, S::esVoided, "10", "0", "0");
-        Receipt(1006, 5, "Returned Payer", 8, S::esReturned, "0", "15", "0");
-        Receipt(1007, 5, "Imported Payer", 6, S::esImported, "20", "0", "0");
-        Bank(1001, "GEN", "40");
-        Bank(1002, "GEN", "125.50");
-        Bank(1003, "GEN", "45");
-        Bank(1003, "SEW", "15", 2);
-        Bank(1004, "SEW", "35", 2);
-        Bank(1005, "GEN", "10");
-        Bank(1006, "GEN", "15");
-        Bank(1007, "GEN", "20");
-        Check(1002, "4410", "125.50");
-        Check(1003, "501", "20");
-        Check(1003, "502", "40");
-        Exec("insert into CR_DEPOSITS (CR_DEPOSIT_ID, BANK_ID, BANK_ACCOUNT_CODE, CR_DEPOSIT_DATE, "
-             "CR_DEPOSIT_AMOUNT, STATUS, RECONCILED_YN) values (77, 1, 'GEN', '2026-03-03', 165.50, 'd', 'n')");
-        for (int receipt : {1001, 1002})
-            Exec("insert into CR_DEPOSIT_DETAILS (CR_DEPOSIT_DETAIL_ID, CR_DEPOSIT_ID, CR_RECEIPT_ID) values "
-                 "(gen_id(cr_deposit_details_ids, 1), 77, " +
-                 std::to_string(receipt) + ")");
+        // Deposited by the run below.
+        Receipt(1001, 5, "Abbott Farms", 6, S::esNotDeposited, {{"ab", "40"}}, Cash("40"));
+        Receipt(1002, 5, "O'Brien Plumbing", 8, S::esNotDeposited, {{"cd", "100"}, {"ab", "25.50"}},
+                Checks("125.50", {{"4410", "125.50"}}));
+        TCRMRWSearchCriteria selection;
+        selection.DepartmentList = "5";
+        selection.StatusList = drStatus(S::esNotDeposited);
+        TCRProcessDeposits run(selection);
+        run.DepositDate = qor::DateTime::fromDate(2026, 3, 3);
+        run.CheckSelection();
+        run.ProcessAll();
+        ASSERT_EQ(run.CreatedDepositIds.size(), 1u);
+        deposit_ = run.CreatedDepositIds[0];
+
+        Receipt(1003, 5, "Cole Hardware", 8, S::esNotDeposited, {{"ab", "50"}, {"sew", "15"}, {"ab", "-5"}},
+                Checks("60", {{"501", "20"}, {"502", "40"}}), qor::DateTime::fromDate(2026, 3, 1), "CARL");
+        Receipt(1004, 6, "Baker, Susan", 7, S::esPending, {{"AB", "35"}}, Card("35"),
+                qor::DateTime::fromDate(2026, 2, 27), "CARL");
+        Receipt(1005, 5, "Voided Payer", 6, S::esVoided, {{"ab", "10"}}, Cash("10"));
+        Receipt(1006, 5, "Returned Payer", 8, S::esReturned, {{"ab", "15"}}, Checks("15", {{"7001", "15"}}));
+        // Paid at the drawer by a check without its number.
+        Receipt(1007, 5, "Imported Payer", 6, S::esImported, {{"ab", "20"}}, Checks("20", {}));
         // The receipts procedure the cash drawer and the endorsement call;
         // a stand-in of its columns where the schema has none.
         if (Value("select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'CR_RPT_RECEIPTS_EXEC'") == "0")
-            Exec("create procedure CR_RPT_RECEIPTS_EXEC (COUNTONLYYN varchar(1), WHERESQL varchar(16000), "
-                 "TRANCODESQL varchar(16000)) returns (NBROFRECORDS integer, CR_RECEIPT_ID integer, RECEIPT_NUM "
-                 "integer, PAYMENT_DATE date, TRANSACTION_DATE date, PAYMENT_TYPE_CODE varchar(25), CUSTOMER_NAME "
-                 "varchar(30), TOTAL_AMOUNT_PAID numeric(18,4)) as declare variable cond varchar(16100); begin "
-                 "cond = ''; if (trim(coalesce(WHERESQL, '')) <> '') then cond = ' where ' || WHERESQL; "
-                 "if (COUNTONLYYN = 'y') then begin execute statement 'select count(*) from CR_LIST_RECEIPTS "
-                 "CR_RECEIPTS' || cond into :NBROFRECORDS; suspend; exit; end "
-                 "for execute statement 'select CR_RECEIPT_ID, RECEIPT_NUM, PAYMENT_DATE, TRANSACTION_DATE, "
-                 "PAYMENT_TYPE_CODE, CUSTOMER_NAME, TOTAL_AMOUNT_PAID from CR_LIST_RECEIPTS CR_RECEIPTS' || cond "
-                 "into :CR_RECEIPT_ID, :RECEIPT_NUM, :PAYMENT_DATE, :TRANSACTION_DATE, :PAYMENT_TYPE_CODE, "
-                 ":CUSTOMER_NAME, :TOTAL_AMOUNT_PAID do suspend; end");
+            Exec(
+                "create procedure CR_RPT_RECEIPTS_EXEC (COUNTONLYYN varchar(1), WHERESQL varchar(16000), "
+                "TRANCODESQL varchar(16000)) returns (NBROFRECORDS integer, CR_RECEIPT_ID integer, RECEIPT_NUM "
+                "integer, PAYMENT_DATE date, TRANSACTION_DATE date, PAYMENT_TYPE_CODE varchar(25), CUSTOMER_NAME "
+                "varchar(30), TOTAL_AMOUNT_PAID numeric(18,4)) as declare variable cond varchar(16100); begin "
+                "cond = ''; if (trim(coalesce(WHERESQL, '')) <> '') then cond = ' where ' || WHERESQL; "
+                "if (COUNTONLYYN = 'y') then begin execute statement 'select count(*) from CR_LIST_RECEIPTS "
+                "CR_RECEIPTS' || cond into :NBROFRECORDS; suspend; exit; end "
+                "for execute statement 'select CR_RECEIPT_ID, RECEIPT_NUM, PAYMENT_DATE, TRANSACTION_DATE, "
+                "PAYMENT_TYPE_CODE, CUSTOMER_NAME, TOTAL_AMOUNT_PAID from CR_LIST_RECEIPTS CR_RECEIPTS' || cond "
+                "into :CR_RECEIPT_ID, :RECEIPT_NUM, :PAYMENT_DATE, :TRANSACTION_DATE, :PAYMENT_TYPE_CODE, "
+                ":CUSTOMER_NAME, :TOTAL_AMOUNT_PAID do suspend; end");
     }
 
     template <class Runner>
@@ -219,6 +304,8 @@ protected:
     std::unique_ptr<TVelnorIniFile> user_;
     std::unique_ptr<qortest::UserWithRights> clerk_;
     std::function<bool(const std::string&)> defaultPrinters_ = TCRRptCheckEndorsementExec::PrinterInstalled();
+    std::map<int, int> ids_;
+    int deposit_ = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -273,8 +360,7 @@ TEST_F(CrDepositReports, TransactionSummaryTotalsByExactCodeWithoutCategoryAndWi
               (std::vector<std::string>{"LIC|LIC|LIC descr|2|5.7500", "lic|LIC|lic descr|1|1.0000"}));
     // A blank summary code forms its own total.
     EXPECT_EQ(drTotals(runner.SummaryTotals(), "SummaryCode", "SummaryCodeUpper", "SummaryDescr"),
-              (std::vector<std::string>{"S1|S1|S1 descr|2|12.5000", "|| descr|1|-4.2500",
-                                        "S2|S2|S2 descr|2|8.1234"}));
+              (std::vector<std::string>{"S1|S1|S1 descr|2|12.5000", "|| descr|1|-4.2500", "S2|S2|S2 descr|2|8.1234"}));
 }
 
 TEST_F(CrDepositReports, TransactionSummaryKeepsThePartialTotalsOfAFailedPass)
@@ -317,36 +403,30 @@ TEST_F(CrDepositReports, TransactionSummaryReFilterFindingNothingShowsThePreviou
 
 TEST_F(CrDepositReports, TransactionSummaryReadsTheDistributionsAndPrintsTheTotals)
 {
-    Exec("insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, CR_CALC_TYPE_ID, TRANS_CODE, "
-         "TRANS_DESCR, ACTIVE_YN, TRANS_CODE_UPPER) values (50, 5, 3, 'ab', 'Lower ab', 'y', 'AB')");
-    Exec("insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, CR_CALC_TYPE_ID, TRANS_CODE, "
-         "TRANS_DESCR, ACTIVE_YN, TRANS_CODE_UPPER) values (51, 5, 3, 'AB', 'Upper AB', 'y', 'AB')");
-    Dist(1001, 50, "40", "1", 1);
-    Dist(1002, 50, "100", "null", 1);
-    Dist(1002, 51, "25.50", "2", 2);
-    Dist(1003, 51, "-5", "2", 2);
-    Dist(1004, 50, "35", "1", 1);  // beyond the chosen receipt numbers
+    // Receipts 1005 and beyond are outside the chosen receipt numbers.
     const std::string pdf = dir_.file("summary.pdf");
     TCRRptTransactionSummaryExec runner(drTemplate("receiptrpts/TransactionSummary.rtm"));
     ToPdf(runner, pdf);
-    runner.Criteria().EndReceiptNbr = 1003;
+    runner.Criteria().EndReceiptNbr = 1004;
     runner.Preview();
     ASSERT_TRUE(runner.RunCompleted);
-    EXPECT_EQ(runner.ReportData().rowCount(), 4);
+    EXPECT_EQ(runner.ReportData().rowCount(), 7);
     auto sorted = [](std::vector<std::string> lines) {
         std::sort(lines.begin(), lines.end());
         return lines;
     };
     EXPECT_EQ(sorted(drTotals(runner.TranCodeTotals(), "TransCode", "TransCodeUpper", "TransDescr")),
-              (std::vector<std::string>{"AB|AB|Upper AB|2|20.5000", "ab|AB|Lower ab|2|140.0000"}));
-    EXPECT_EQ(sorted(drTotals(runner.ReportingCatTotals(), "ReportingCatCode", "ReportingCatCodeUpper",
-                              "ReportingCatDescr")),
-              (std::vector<std::string>{"Fees|FEES|Fees and permits|1|40.0000", "Licenses|LICENSES|Licenses|2|20.5000"}));
+              (std::vector<std::string>{"AB|AB|Upper AB|1|35.0000", "ab|AB|Lower ab|4|110.5000",
+                                        "cd|CD|Uncategorized|1|100.0000", "sew|SEW|Sewer fees|1|15.0000"}));
+    EXPECT_EQ(
+        sorted(drTotals(runner.ReportingCatTotals(), "ReportingCatCode", "ReportingCatCodeUpper", "ReportingCatDescr")),
+        (std::vector<std::string>{"Fees|FEES|Fees and permits|4|110.5000", "Licenses|LICENSES|Licenses|2|50.0000",
+                                  "n/a|N/A|(None)|1|100.0000"}));
     const std::string text = PdfText(pdf);
     EXPECT_NE(text.find("Transaction Summary"), std::string::npos) << text;
     EXPECT_NE(text.find("By Transaction Code"), std::string::npos) << text;
-    EXPECT_NE(text.find("140.00"), std::string::npos) << text;
-    EXPECT_NE(text.find("$160.50"), std::string::npos) << text;
+    EXPECT_NE(text.find("110.50"), std::string::npos) << text;
+    EXPECT_NE(text.find("$260.50"), std::string::npos) << text;
     ExpectPagesLikePictures(pdf, "TransactionSummary");
 }
 
@@ -387,7 +467,7 @@ TEST_F(CrDepositReports, EndorsementAsksEachCheckAndPrintsOnePerYes)
     TCRUserOption::WriteEndorsePrintBankAccount(false);
     presenter.QueueAnswer(mrYes);
     presenter.QueueAnswer(mrNo);
-    runner.PrintForReceipt(1003);
+    runner.PrintForReceipt(Id(1003));
     ASSERT_EQ(presenter.Messages.size(), 2u);
     EXPECT_EQ(presenter.Messages[0].Text, "Do you wish to print an endorsement for Check, Check # 501, amount $20.00?");
     EXPECT_EQ(presenter.Messages[1].Text, "Do you wish to print an endorsement for Check, Check # 502, amount $40.00?");
@@ -403,8 +483,9 @@ TEST_F(CrDepositReports, EndorsementAsksEachCheckAndPrintsOnePerYes)
     EXPECT_EQ(row.at("Receipt_Num"), "1003");
     const std::string text = row.at("EndorseText");
     EXPECT_EQ(text.substr(0, text.find("Receipt: ")), "Velnor County\r\nClerk of Courts\r\n");
-    EXPECT_TRUE(std::regex_search(text, std::regex("\r\nReceipt: [A-Z]?0*1003\r\n[0-9]+/[0-9]+/[0-9]{4} [0-9]+:[0-9]{2} "
-                                                   "(am|pm)\r\nFOR DEPOSIT ONLY\r\n$")))
+    EXPECT_TRUE(
+        std::regex_search(text, std::regex("\r\nReceipt: [A-Z]?0*1003\r\n[0-9]+/[0-9]+/[0-9]{4} [0-9]+:[0-9]{2} "
+                                           "(am|pm)\r\nFOR DEPOSIT ONLY\r\n$")))
         << text;
 }
 
@@ -424,20 +505,17 @@ TEST_F(CrDepositReports, EndorsementCases)
          {"Do you wish to print an endorsement for Check, Check # 4410, amount $125.50?"},
          "FOR DEPOSIT ONLY\r\n"},
         {"a blank check number asks the two-placeholder question",
-         [this] {
-             drEndorseOptions(false);
-             Check(1001, "", "40");
-         },
-         1001,
-         {"Do you wish to print an endorsement for Cash, amount $40.00?"},
+         [] { drEndorseOptions(false); },
+         1007,
+         {"Do you wish to print an endorsement for Cash, amount $20.00?"},
          "FOR DEPOSIT ONLY\r\n"},
         {"an unknown bank account leaves bank name and number blank",
          [this] {
              drEndorseOptions(false);
              TCRUserOption::WriteEndorsePrintBankName(true);
              TCRUserOption::WriteEndorsePrintBankAccount(true);
-             Exec("update CR_RECEIPT_BANKS set BANK_ACCOUNT_CODE = 'ZZZ' where CR_RECEIPT_ID = 1006");
-             Check(1006, "7001", "15");
+             Exec("update CR_RECEIPT_BANKS set BANK_ACCOUNT_CODE = 'ZZZ' where CR_RECEIPT_ID = " +
+                  std::to_string(Id(1006)));
          },
          1006,
          {"Do you wish to print an endorsement for Check, Check # 7001, amount $15.00?"},
@@ -450,7 +528,7 @@ TEST_F(CrDepositReports, EndorsementCases)
         c.arrange();
         TDrEndorsement runner(drTemplate("receiptfrms/CheckEndorsement.rtm"));
         for (size_t i = 0; i < c.questions.size(); ++i) presenter.QueueAnswer(mrYes);
-        runner.PrintForReceipt(c.receipt);
+        runner.PrintForReceipt(Id(c.receipt));
         std::vector<std::string> asked;
         for (const TMsgDlgRequest& m : presenter.Messages) asked.push_back(m.Text);
         EXPECT_EQ(asked, c.questions);
@@ -460,7 +538,6 @@ TEST_F(CrDepositReports, EndorsementCases)
             ASSERT_EQ(runner.Printed.size(), 1u);
             EXPECT_EQ(runner.Printed[0].at("EndorseText"), c.endorseText);
         }
-        Exec("delete from CR_RECEIPT_CHECK_DETAILS where CR_RECEIPT_ID = 1001");
     }
 }
 
@@ -482,8 +559,9 @@ TEST_F(CrDepositReports, EndorsementAsksForTheBankAccountOfASplitReceipt)
         form.cbBankAccountToPrint()->setCurrentIndex(1);
         form.btnYes()->click();
     });
-    presenter.QueueDialog([](QDialog& dialog) { dynamic_cast<TCRRptCheckEndorsementAskForm&>(dialog).btnNo()->click(); });
-    runner.PrintForReceipt(1003);
+    presenter.QueueDialog(
+        [](QDialog& dialog) { dynamic_cast<TCRRptCheckEndorsementAskForm&>(dialog).btnNo()->click(); });
+    runner.PrintForReceipt(Id(1003));
     ASSERT_EQ(presenter.Messages.size(), 1u);
     EXPECT_EQ(presenter.Messages[0].Text, kCrEndorseNeedAccount);
     ASSERT_EQ(runner.Printed.size(), 1u);
@@ -534,7 +612,7 @@ TEST_F(CrDepositReports, EndorsementPrintsInsideItsBoxOnTheEndorsementPrinter)
     runner.UseEndorsementPrinter();
     EXPECT_TRUE(runner.PrintDirect);
     presenter.QueueAnswer(mrYes);
-    runner.PrintForReceipt(1002);
+    runner.PrintForReceipt(Id(1002));
     ASSERT_TRUE(std::filesystem::exists(pdf));
     // Words and their boxes in points (1/72 in).
     const std::string xml = drTool("pdftotext -bbox '" + pdf + "' -");
@@ -574,7 +652,7 @@ TEST_F(CrDepositReports, EndorsementPageLooksLikeItsPicture)
     runner.ReportModule().SetPrinterOutputFile(pdf);
     runner.UseEndorsementPrinter();
     presenter.QueueAnswer(mrYes);
-    runner.PrintForReceipt(1002);
+    runner.PrintForReceipt(Id(1002));
     ASSERT_TRUE(std::filesystem::exists(pdf));
     ExpectPagesLikePictures(pdf, "CheckEndorsement");
 }
@@ -587,10 +665,11 @@ TEST_F(CrDepositReports, DepositSlipOfADepositListsItsReceiptsWithTheBank)
     const std::string pdf = dir_.file("slip.pdf");
     TCRRptDepositSlipExec runner(drTemplate("receiptfrms/DepositSlip.rtm"));
     ToPdf(runner, pdf);
-    runner.PrintForDeposit(77, "First National", "GEN", "071000013", "1234-5678");
+    runner.PrintForDeposit(deposit_, "First National", "GEN", "071000013", "1234-5678");
     EXPECT_EQ(runner.QueryParams().Value("WhereSQL"),
-              std::string("cr_receipts.cr_receipt_id in (select cr_receipt_id from cr_deposit_details where "
-                          "cr_deposit_details.cr_deposit_id in (77)) "));
+              "cr_receipts.cr_receipt_id in (select cr_receipt_id from cr_deposit_details where "
+              "cr_deposit_details.cr_deposit_id in (" +
+                  std::to_string(deposit_) + ")) ");
     const TQorReportRowSet& info = runner.FilterInfo();
     ASSERT_EQ(info.rowCount(), 1);
     EXPECT_EQ(drText(info, 0, "BankName") + "|" + drText(info, 0, "BankAccountCode") + "|" +
@@ -671,13 +750,136 @@ TEST_F(CrDepositReports, CashDrawerOrdersByDateEvenAfterACancelAndSendsNoTranCod
     EXPECT_EQ(runner.QueryParams().Value("trancodesql"), std::string());
     EXPECT_EQ(drText(runner.FilterInfo(), 0, "SubTotalBy") + drText(runner.FilterInfo(), 0, "TotalsOnly"), "YN");
     std::vector<std::string> order;
-    for (int i = 0; i < runner.ReportData().rowCount(); ++i) order.push_back(drText(runner.ReportData(), i, "RECEIPT_NUM"));
+    for (int i = 0; i < runner.ReportData().rowCount(); ++i)
+        order.push_back(drText(runner.ReportData(), i, "RECEIPT_NUM"));
     EXPECT_EQ(order, (std::vector<std::string>{"1001", "1005", "1007", "1003", "1002", "1006"}));
     const std::string text = PdfText(pdf);
     EXPECT_NE(text.find("Cash Drawer Report"), std::string::npos) << text;
     EXPECT_LT(text.find("Abbott Farms"), text.find("Cole Hardware")) << text;
     EXPECT_EQ(text.find("Baker, Susan"), std::string::npos) << text;
     ExpectPagesLikePictures(pdf, "CashDrawer");
+}
+
+// The line of the laid-out text that holds `word` ("" when none does).
+std::string drLineWith(const std::string& layout, const std::string& word)
+{
+    std::istringstream lines(layout);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(word) != std::string::npos) return line;
+    return "";
+}
+
+// The line after the one holding `word` is not blank: what follows a
+// heading prints right below it.
+void drExpectNoGapAfter(const std::string& layout, const std::string& word)
+{
+    std::istringstream lines(layout);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(word) != std::string::npos) {
+            std::string next;
+            std::getline(lines, next);
+            EXPECT_NE(next.find_first_not_of(" \f\r"), std::string::npos) << "blank line after " << word << "\n"
+                                                                          << layout;
+            return;
+        }
+    ADD_FAILURE() << word << " not found\n" << layout;
+}
+
+TEST_F(CrDepositReports, BankDepositVariantsPresetTheirFiltersAndPrintTheirPages)
+{
+    struct Case {
+        const char* keyword;
+        const char* templatePath;
+        std::function<void(TCRBankDepositFilterForm&)> choose;
+        std::vector<std::string> printed;  // in this order
+        std::vector<std::string> absent;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"STATUSDEPOSIT",
+         "deposits/BankDepositDeposited.rtm",
+         [](TCRBankDepositFilterForm& form) {
+             EXPECT_FALSE(form.frameUsers()->isVisible());
+             EXPECT_EQ(Checked(*form.frameStatus()),
+                       std::vector<std::string>{drStatus(TCrReceiptStatusEnum::esDeposited)});
+             form.rbDetail()->setChecked(true);
+         },
+         {"Deposited Receipts by Bank", "GEN", "1001", "Abbott Farms", "1002", "O'Brien Plumbing", "Total Deposits",
+          "$165.50", "Totals by Payment Type", "Cash", "40.00", "Checks", "125.50"},
+         {"SEW", "Cole Hardware", "Baker, Susan"},
+         "BankDepositDeposited"},
+        {"SHOWUSERLIST",
+         "deposits/BankDepositByUser.rtm",
+         [](TCRBankDepositFilterForm& form) {
+             EXPECT_TRUE(form.frameUsers()->isVisible());
+             Check(*form.frameUsers(), {"CARL"});
+             form.frameStatus()->ResetToAll();
+             form.frameDepartments()->ResetToAll();
+             form.rbDetail()->setChecked(true);
+         },
+         {"Bank Deposit Report by User", "GEN", "1003", "Cole Hardware", "SEW", "1003", "1004", "Baker, Susan",
+          "Total Deposits", "$95.00", "Totals by Payment Type", "CARL"},
+         {"Abbott Farms", "O'Brien Plumbing"},
+         "BankDepositByUser"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keyword);
+        const std::string pdf = dir_.file(std::string(c.picture) + ".pdf");
+        TCRRptBanksDepositExec runner(drTemplate(c.templatePath));
+        runner.SetExtraOptions(c.keyword);
+        ToPdf(runner, pdf);
+        presenter.QueueDialog([&c](QDialog& dialog) {
+            auto& form = dynamic_cast<TCRBankDepositFilterForm&>(dialog);
+            form.FormCore().RunPendingStartup();
+            form.show();
+            c.choose(form);
+            form.OKButton()->click();
+        });
+        ASSERT_TRUE(runner.TakeFilterChoices());
+        runner.Preview();
+        ASSERT_TRUE(runner.RunCompleted);
+        const std::string text = PdfText(pdf);
+        qortest::ExpectInOrder(text, c.printed);
+        for (const std::string& absent : c.absent) EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+        // Each account on one line with its bank and number; the totals by
+        // payment type right below their heading.
+        EXPECT_NE(drLineWith(text, "GEN").find("First National"), std::string::npos) << text;
+        EXPECT_NE(drLineWith(text, "GEN").find("1234-5678"), std::string::npos) << text;
+        drExpectNoGapAfter(text, "Total Deposits");
+        drExpectNoGapAfter(text, "Totals by Payment Type");
+        ExpectPagesLikePictures(pdf, c.picture);
+    }
+}
+
+TEST_F(CrDepositReports, CashDrawerByDateListsTheDrawersReceiptsByPaymentDate)
+{
+    const std::string pdf = dir_.file("drawerbydate.pdf");
+    TCRRptCashDrawerExec runner(drTemplate("deposits/CashDrawerByDate.rtm"));
+    runner.SetExtraOptions("ORDERBYDATE");
+    ToPdf(runner, pdf);
+    presenter.QueueDialog([](QDialog& dialog) {
+        auto& form = dynamic_cast<TCRCashDrawerReportFilterForm&>(dialog);
+        form.FormCore().RunPendingStartup();
+        form.frameStatus()->ResetToAll();
+        form.frameDepartments()->ResetToAll();
+        form.cbPayMethod()->SelectByKey("-1");  // every cash drawer type
+        form.OKButton()->click();
+    });
+    ASSERT_TRUE(runner.TakeFilterChoices());
+    EXPECT_EQ(runner.SortFields, "Payment_Date,Receipt_Num");
+    runner.Preview();
+    ASSERT_TRUE(runner.RunCompleted);
+    const std::string text = PdfText(pdf);
+    // Paid on March 1 first, then March 2 by number; the card payment is
+    // not the drawer's.
+    qortest::ExpectInOrder(text, {"Cash Drawer Report by Date", "1003", "03/01/2026", "Cole Hardware", "1001",
+                                  "Abbott Farms", "1002", "O'Brien Plumbing", "1005", "Voided Payer", "1006",
+                                  "Returned Payer", "1007", "Imported Payer", "Total", "$270.50"});
+    EXPECT_EQ(text.find("Baker, Susan"), std::string::npos) << text;
+    for (const char* receipt : {"1001", "1003", "1007"})
+        EXPECT_NE(drLineWith(text, std::string(" ") + receipt + " ").find("03/0"), std::string::npos) << receipt << "\n"
+                                                                                                      << text;
+    ExpectPagesLikePictures(pdf, "CashDrawerByDate");
 }
 
 TEST_F(CrDepositReports, ReceiptPaymentsIsAnEmptyTableWithItsFields)
@@ -687,6 +889,101 @@ TEST_F(CrDepositReports, ReceiptPaymentsIsAnEmptyTableWithItsFields)
     EXPECT_TRUE(payments.IsMemoryTable());
     EXPECT_EQ(payments.Rows().rowCount(), 0);
     EXPECT_GE(payments.Rows().fieldIndex("Amount"), 0);
+}
+
+// ---------------------------------------------------------------------------
+// From the report tree: the dispatcher makes the runner by the template's
+// key, the clerk answers its filter, the preview opens and prints.
+
+struct DrTreeCase {
+    const char* name;
+    const char* templatePath;              // below the standard tree
+    std::function<void(QDialog&)> filter;  // answers the filter form; empty: none is shown
+    std::vector<std::string> printed;      // in this order on the printed pages; empty: nothing printed
+    const char* refused;                   // the message instead of a preview
+};
+
+// OK on the filter form once its lists are loaded, after `choose`.
+std::function<void(QDialog&)> drFilterOk(std::function<void(TKYSTabbedFilterForm&)> choose = {})
+{
+    return [choose](QDialog& dialog) {
+        auto& form = dynamic_cast<TKYSTabbedFilterForm&>(dialog);
+        form.FormCore().RunPendingStartup();
+        if (choose) choose(form);
+        form.OKButton()->click();
+    };
+}
+
+TEST_F(CrDepositReports, EachStandardTemplatePreviewsAndPrintsFromTheReportTreeWithItsFilter)
+{
+    RegisterCRDepositReportRunners();
+    const std::string pdf = dir_.file("tree.pdf");
+    TQorReportBuilderDataModule::DefaultPrinterOutputFile() = pdf;
+    const DrTreeCase cases[] = {
+        {"transaction summary: the clerk's department's open, pending and voided receipts",
+         "receiptrpts/TransactionSummary.rtm",
+         drFilterOk(),
+         {"Transaction Summary", "1003", "sew", "1005", "Total Distributions", "$70.00", "By Transaction Code",
+          "By Summary Code", "Departments:", "Clerk", "Status:", "Open,Pending,Voided"},
+         nullptr},
+        {"deposit slip: the account chosen in the filter",
+         "receiptfrms/DepositSlip.rtm",
+         drFilterOk([](TKYSTabbedFilterForm& form) {
+             dynamic_cast<TCRDepositSlipFilterForm&>(form).cbBankAccount()->AssignText("GEN");
+         }),
+         {"Deposit Slip", "First National", "071000013", "1234-5678", "1003", "Cole Hardware", "$45.00"},
+         nullptr},
+        {"bank deposit: the clerk's department's receipts, by account",
+         "deposits/BankDeposit.rtm",
+         drFilterOk(),
+         {"Bank Deposit Report", "GEN", "1001", "SEW", "1003", "Total Deposits", "Totals by Payment Type",
+          "Departments:", "Clerk"},
+         nullptr},
+        {"cash drawer: the drawer's receipts by payment type",
+         "deposits/CashDrawer.rtm",
+         drFilterOk(),
+         {"Cash Drawer Report", "Cash", "Voided Payer", "Check", "Cole Hardware", "Total", "Status:"},
+         nullptr},
+        {"check endorsement: only from the receipts window",
+         "receiptfrms/CheckEndorsement.rtm",
+         {},
+         {},
+         "A check endorsement must be done from the Manage Receipts task."},
+    };
+    for (const DrTreeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(pdf);
+        presenter.Messages.clear();
+        presenter.Dialogs.clear();
+        int pages = 0;
+        if (c.filter) presenter.QueueDialog(c.filter);
+        if (c.refused) presenter.QueueAnswer(mrOk);
+        if (!c.printed.empty()) {
+            presenter.QueueDialog([&pages](QDialog& dialog) {
+                auto& preview = dynamic_cast<TQorReportPreviewForm&>(dialog);
+                pages = preview.pageCount();
+                preview.onPrint();
+            });
+            presenter.QueueDialog([](QDialog& dialog) {
+                ASSERT_NE(dynamic_cast<TQorReportPrintDialog*>(&dialog), nullptr);
+                dialog.accept();
+            });
+        }
+        RunReportFile(drTemplate(c.templatePath), "VIEW", false, false);
+        EXPECT_EQ(presenter.Unanswered, 0);
+        if (c.refused) {
+            ASSERT_EQ(presenter.Messages.size(), 1u);
+            EXPECT_EQ(presenter.Messages[0].Text, c.refused);
+            EXPECT_FALSE(std::filesystem::exists(pdf));
+            continue;
+        }
+        EXPECT_TRUE(presenter.Messages.empty()) << presenter.Messages[0].Text;
+        EXPECT_GE(pages, 1);
+        ASSERT_TRUE(std::filesystem::exists(pdf));
+        qortest::ExpectInOrder(PdfText(pdf), c.printed);
+    }
+    TQorReportBuilderDataModule::DefaultPrinterOutputFile().clear();
+    for (const std::string& key : RegisteredReportRunnerKeys()) UnregisterReportRunner(key);
 }
 
 }  // namespace
