@@ -67,6 +67,7 @@
 #include "QOROverviewFrm.h"
 #include "QorFormRegistry.h"
 #include "SYRptColumnCollectionBusinessRules.h"
+#include "CRRptBankRecExec.h"
 
 void RegisterKysModelClasses(KYDao::TStorage& storage)
 {
@@ -168,6 +169,7 @@ void RegisterCashReceiptsProgram()
     RegisterCRReceiptReportRunners();
     RegisterCodeReportRunners();
     RegisterCRDepositReportRunners();
+    RegisterCRBankRecReportRunner();
     // The main window sets the report panels' permits from the user's
     // rights at each refresh: preferences, e-mail (SMTP) settings, copy.
     RegisterEntryPoint<void(bool, bool, bool)>(
@@ -223,6 +225,11 @@ void RegisterCashReceiptsProgram()
             TCrComboObservers::RegisterAll();
         else
             TCrComboObservers::UnregisterAll();
+    });
+    // A database opened: the bank reconciliation task gets its standard
+    // template once.
+    TCRMainForm::AddComboObserverRegistration([](bool add) {
+        if (add) qor::CallGuarded([] { SeedBankRecReportList(); });
     });
 }
 
