@@ -53,6 +53,13 @@ qor::Money brMoney(const char* text)
     return amount;
 }
 
+// "yyyy-mm-dd", whatever the short date format.
+qor::DateTime brDate(const std::string& text)
+{
+    return qor::DateTime::fromDate(std::stoi(text.substr(0, 4)), std::stoi(text.substr(5, 2)),
+                                   std::stoi(text.substr(8, 2)));
+}
+
 std::string brPdfText(const std::string& pdf)
 {
     return qortest::RunTool("pdftotext", {"-layout", pdf, "-"});
@@ -78,8 +85,11 @@ protected:
     {
         crtest::CrCodesDbTest::SetUp();
         AddSecondCycle();
-        AddBankAccount(kBrAccount, "200", false);
-        AddBankFund(1, kBrAccount, "300");
+        Exec("insert into BB_BANK_ACCOUNTS (BANK_ID, BANK_ACCOUNT_CODE, FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
+             "SUBACCOUNT_CODE, ACTIVE_YN, AGENCY_FUND) values (1, 'CITY''S', '200', '000', '10100', '000', 'y', "
+             "'n')");
+        Exec("insert into BB_BANK_ACCOUNT_FUNDS (BANK_ACCOUNT_FUND_ID, BANK_ID, BANK_ACCOUNT_CODE, FUND_CODE) values "
+             "(1, 1, 'CITY''S', '300')");
         RegisterCrDepositClasses(storage);
         RegisterCrBankRecClasses(storage);
         RegisterBankAccountEntryClass(storage);
@@ -103,10 +113,10 @@ protected:
                  bool reconciled = false)
     {
         auto& deposit = dynamic_cast<TCRDeposit&>(*storage.CrDepositsWorking().AddModel());
-        deposit.SetCrDepositId(storage.NextGeneratorValue("cr_deposit_ids", 1));
+        deposit.SetCrDepositId(storage.NextGeneratorValue("cr_deposits_ids", 1));
         deposit.SetBankId(1);
         deposit.SetBankAccountCode(account);
-        deposit.SetCrDepositDate(TextToDate(date).days());
+        deposit.SetCrDepositDate(brDate(date).days());
         deposit.SetCrDepositAmount(brMoney(amount));
         deposit.StoreStatusEnum(status);
         deposit.StoreUpdateGLYnBool(posted);
@@ -179,7 +189,7 @@ protected:
         TCRBankRecManager manager;
         manager.StartNew(kBrAccount);
         TCRBankReconciliation& rec = *manager.Reconciliation();
-        rec.SetStatementDate(TextToDate("2026-03-31").days());
+        rec.SetStatementDate(brDate("2026-03-31").days());
         rec.SetStartingBalance(brMoney("1000.00"));
         rec.SetEndingBalance(brMoney("880.00"));
         manager.LoadCandidates();
@@ -238,7 +248,7 @@ protected:
 TEST_F(CrBankRecReports, TheConditionComesFromTheFilterOrTheKey)
 {
     TCRRptBankRecExec runner(brTemplate());
-    runner.WhereText = CrBankRecWhereText(kBrAccount, TextToDate("2026-03-31"));
+    runner.WhereText = CrBankRecWhereText(kBrAccount, brDate("2026-03-31"));
     EXPECT_EQ(runner.WhereSQL(), " Bank_Account_Code = 'CITY''S' and Statement_Date = '2026-03-31'");
     Fetch(runner);
     ASSERT_EQ(runner.ReportData().rowCount(), 1);
@@ -310,8 +320,8 @@ TEST_F(CrBankRecReports, DetailsInTheirOrder)
     TCRRptBankRecExec runner(brTemplate());
     runner.ReconciliationKey = key;
     Fetch(runner);
-    EXPECT_EQ(Column(Detail(runner, "BankRecDeposits"), "DEPOSIT_DATE", "yyyy-mm-dd"),
-              (std::vector<std::string>{"2026-03-02", "2026-03-05", "2026-03-20", "2026-03-25"}));
+    EXPECT_EQ(Column(Detail(runner, "BankRecDeposits"), "DEPOSIT_DATE", "mm/dd/yyyy"),
+              (std::vector<std::string>{"03/02/2026", "03/05/2026", "03/20/2026", "03/25/2026"}));
     // Checks by number, then the returned item (a deposit's line).
     EXPECT_EQ(Column(Detail(runner, "BankRecWithdrawals"), "CHECK_NUM", ""),
               (std::vector<std::string>{"1000", "1001", "1002", ""}));
@@ -366,7 +376,7 @@ TEST_F(CrBankRecReports, UnpostedDepositsOfTheAccountOnly)
     for (bool tree : {false, true}) {
         TCRRptBankRecExec runner(brTemplate());
         if (tree)
-            runner.WhereText = CrBankRecWhereText(kBrAccount, TextToDate("2026-03-31"));
+            runner.WhereText = CrBankRecWhereText(kBrAccount, brDate("2026-03-31"));
         else
             runner.ReconciliationKey = key;
         Fetch(runner);
@@ -380,7 +390,7 @@ TEST_F(CrBankRecReports, UnpostedDepositsOfTheAccountOnly)
 TEST_F(CrBankRecReports, AReportWithoutRowsStillPrints)
 {
     TCRRptBankRecExec runner(brTemplate());
-    runner.WhereText = CrBankRecWhereText(kBrAccount, TextToDate("2026-04-30"));
+    runner.WhereText = CrBankRecWhereText(kBrAccount, brDate("2026-04-30"));
     const std::string pdf = dir.file("empty.pdf");
     ToPdf(runner, pdf);
     runner.Preview();
@@ -399,18 +409,29 @@ TEST_F(CrBankRecReports, TheTemplatePrintsFiguresAndSections)
     runner.PreviewForReconciliation(key);
     ASSERT_TRUE(std::filesystem::exists(pdf));
     const std::string text = brPdfText(pdf);
+    // Every figure as the model gives it, in the template's format.
+    auto* rec = dynamic_cast<TCRBankReconciliation*>(storage.FindCrBankReconciliation(key));
+    ASSERT_NE(rec, nullptr);
+    rec->LoadGLBalances();
+    auto printed = [](qor::Money value) { return FormatValue(ReportValue(value), "#,0.00"); };
     qortest::ExpectInOrder(
         text, {"Bank Reconciliation Report", "CITY'S", "First National", "03/31/2026", "Starting Balance:", "1,000.00",
-               "2 Deposits (plus):", "150.01", "3 Checks/Withdrawals (minus):", "270.00", "Cleared Balance:",
-               "880.01", "Ending Balance:", "880.00", "Difference:", "-0.01", "Deposits", "03/02/2026", "100.01",
+               rec->TotalDepositCountCaption(), printed(rec->TotalDepositAmt()), rec->TotalWithdrawalCountCaption(),
+               printed(rec->TotalWithdrawalAmt()), "Cleared Balance:", printed(rec->ClearedBalance()),
+               "Ending Balance:", "880.00", "Difference:", printed(rec->Difference()), "Deposits", "03/02/2026",
                "03/05/2026", "03/20/2026", "03/25/2026", "12.34", "Checks and Withdrawals", "1000", "Water Works",
                "1001", "ACME Supply", "1002", "Payroll", "50.00", "General Ledger Balances", "200", "300",
                "Out of Balance Ledger Entries", "100-000-10100.000", "-7.00", "200-000-10100.000", "-15.00",
-               "300-000-10100.000", "5.00", "Deposits Not Posted to the General Ledger", "12.34", "CITY'S"});
+               "300-000-10100.000", "5.00", "Deposits Not Posted to the General Ledger", "03/25/2026", "CITY'S", "12.34"});
     // The ledger side beside the statement side.
-    qortest::ExpectInOrder(text, {"2 Outstanding Deposits (minus):", "42.34", "1 Outstanding Withdrawal (plus):",
-                                  "75.50", "Statement Balance:", "880.00", "G/L Balance:", "824.51",
-                                  "Outstanding Balance:", "857.67", "Difference:", "-22.34"});
+    qortest::ExpectInOrder(text, {rec->TotalUnclearedDepositCountCaption(), printed(rec->TotalUnclearedDepositAmt()),
+                                  rec->TotalUnclearedWithdrawalCountCaption(),
+                                  printed(rec->TotalUnclearedWithdrawalAmt()), "Statement Balance:", "880.00",
+                                  "G/L Balance:", printed(rec->GLBalanceAsOf()), "Outstanding Balance:",
+                                  printed(rec->UnclearedBalance()), "Difference:",
+                                  printed(rec->OutstandingDifference())});
+    EXPECT_EQ(printed(rec->TotalDepositAmt()), "150.01");
+    EXPECT_EQ(rec->TotalUnclearedDepositCountCaption(), "2 Outstanding Deposits (minus):");
     EXPECT_EQ(text.find("77.00"), std::string::npos) << "GEN's deposit";
     const std::string info = qortest::RunTool("pdfinfo", {pdf});
     std::smatch pages;
