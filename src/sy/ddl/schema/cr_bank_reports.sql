@@ -217,3 +217,13 @@ begin
       end
   end
 end#
+
+/* The out-of-balance ledger query finds a reconciliation's lines of one day
+   (and of one amount) and the cash account's entries of one day without
+   reading every line of the reconciliation or every entry of the ledger. */
+create index IX_CR_BANK_REC_DEPOSITS_DAY on CR_BANK_REC_DEPOSITS (CR_BANK_RECONCILIATION_ID, DEPOSIT_DATE, DEPOSIT_AMT)#
+
+create index IX_CR_BANK_REC_WITHDRAWALS_DAY on CR_BANK_REC_WITHDRAWALS (CR_BANK_RECONCILIATION_ID, WITHDRAWAL_DATE,
+  AMOUNT)#
+
+create index IX_GL_TRX_ENTRIES_ACCOUNT_DAY on GL_TRX_ENTRIES (ACCOUNT_CODE, TRANSACTION_DATE_DN)#
