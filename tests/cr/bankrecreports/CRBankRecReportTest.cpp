@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QPushButton>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -25,6 +26,9 @@
 #include "CRReportDispatch.h"
 #include "CRReportSearchCriteria.h"
 #include "CRRptBankRecExec.h"
+#include "CRSmallFilterFrms.h"
+#include "IncCombo.h"
+#include "QorFormCore.h"
 #include "CrCodesTestDb.h"
 #include "CrReportProcedure.h"
 #include "KYDao_Procedures.h"
@@ -248,7 +252,18 @@ protected:
 TEST_F(CrBankRecReports, TheConditionComesFromTheFilterOrTheKey)
 {
     TCRRptBankRecExec runner(brTemplate());
-    runner.WhereText = CrBankRecWhereText(kBrAccount, brDate("2026-03-31"));
+    runner.ReconciliationKey = key;
+    presenter.QueueDialog([](QDialog& dialog) {
+        auto& form = dynamic_cast<TCRBankRecReportFilterForm&>(dialog);
+        form.FormCore().RunPendingStartup();
+        form.cbBankAcntToReconcile()->SelectItem(form.cbBankAcntToReconcile()->IndexOfText(kBrAccount));
+        form.BankAccountCloseUp();
+        ASSERT_EQ(form.cbStatementDate()->Items().Count(), 1);
+        form.cbStatementDate()->SelectItem(0);
+        form.OKButton()->click();
+    });
+    ASSERT_TRUE(runner.TakeFilterChoices());
+    EXPECT_EQ(runner.ReconciliationKey, -1);
     EXPECT_EQ(runner.WhereSQL(), " Bank_Account_Code = 'CITY''S' and Statement_Date = '2026-03-31'");
     Fetch(runner);
     ASSERT_EQ(runner.ReportData().rowCount(), 1);
