@@ -132,9 +132,10 @@ int main(int argc, char** argv)
         openStorage(large);
         const double l = reportRun(pdf, largePages);
         ratios.push_back(l / s);
-        std::printf("run %d bank rec 500 withdrawals %.3f s (%d pages), 5000 withdrawals %.3f s (%d pages), "
-                    "ratio %.2f\n",
-                    r + 1, s, smallPages, l, largePages, l / s);
+        std::printf(
+            "run %d bank rec 500 withdrawals %.3f s (%d pages), 5000 withdrawals %.3f s (%d pages), "
+            "ratio %.2f\n",
+            r + 1, s, smallPages, l, largePages, l / s);
     }
     std::filesystem::remove(pdf);
     KYDao::SuiteStorage().Close();

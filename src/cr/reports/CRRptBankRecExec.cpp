@@ -224,8 +224,7 @@ void TCRRptBankRecExec::openOutOfBalanceDeposits()
     if (!start || !end) return;
     std::string where = "Update_GL_Yn = 'n' and Cr_Deposit_date >= " + SyOptionalDateValueToSql(*start) +
                         " and Cr_Deposit_date <= " + SyOptionalDateValueToSql(*end);
-    const TCustomCrBankReconciliation* rec =
-        KYDao::SuiteStorage().FindCrBankReconciliation(static_cast<int32_t>(*key));
+    const TCustomCrBankReconciliation* rec = KYDao::SuiteStorage().FindCrBankReconciliation(static_cast<int32_t>(*key));
     if (rec && rec->BankId() != 0 && rec->BankId() != NullInteger)
         where += " and cr_deposits.Bank_ID = " + kydao::integerLiteral(rec->BankId()) +
                  " and cr_deposits.bank_account_code = " + BbBankAccountCodeDomainToSql(rec->BankAccountCode());
@@ -248,18 +247,18 @@ void TCRRptBankRecExec::DesignForReconciliation(int32_t key)
 void RegisterCRBankRecReportRunner()
 {
     RegisterReportRunnerClass<TCRRptBankRecExec>(kBankRecRunnerKey);
-    RegisterFixedDocumentRunner(kBankRecRunnerKey, [](const std::string& templateFile,
-                                                      const TCRFixedDocumentCall& call) {
-        TCRRptBankRecExec runner(templateFile);
-        runner.SetExtraOptions(bankRecTemplateOptions(templateFile));
-        if (call.Operation == "PreviewForReconciliation")
-            runner.PreviewForReconciliation(call.ReconciliationKey);
-        else if (call.Operation == "DesignForReconciliation")
-            runner.DesignForReconciliation(call.ReconciliationKey);
-        else
-            return false;
-        return true;
-    });
+    RegisterFixedDocumentRunner(kBankRecRunnerKey,
+                                [](const std::string& templateFile, const TCRFixedDocumentCall& call) {
+                                    TCRRptBankRecExec runner(templateFile);
+                                    runner.SetExtraOptions(bankRecTemplateOptions(templateFile));
+                                    if (call.Operation == "PreviewForReconciliation")
+                                        runner.PreviewForReconciliation(call.ReconciliationKey);
+                                    else if (call.Operation == "DesignForReconciliation")
+                                        runner.DesignForReconciliation(call.ReconciliationKey);
+                                    else
+                                        return false;
+                                    return true;
+                                });
 }
 
 namespace {

@@ -27,12 +27,12 @@
 #include "CRReportSearchCriteria.h"
 #include "CRRptBankRecExec.h"
 #include "CRSmallFilterFrms.h"
-#include "IncCombo.h"
-#include "QorFormCore.h"
 #include "CrCodesTestDb.h"
 #include "CrReportProcedure.h"
+#include "IncCombo.h"
 #include "KYDao_Procedures.h"
 #include "QorConversions.h"
+#include "QorFormCore.h"
 #include "QorMetadataINIFiles.h"
 #include "QorMetadataServices.h"
 #include "QorReportBuilderDM.h"
@@ -89,11 +89,13 @@ protected:
     {
         crtest::CrCodesDbTest::SetUp();
         AddSecondCycle();
-        Exec("insert into BB_BANK_ACCOUNTS (BANK_ID, BANK_ACCOUNT_CODE, FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
-             "SUBACCOUNT_CODE, ACTIVE_YN, AGENCY_FUND) values (1, 'CITY''S', '200', '000', '10100', '000', 'y', "
-             "'n')");
-        Exec("insert into BB_BANK_ACCOUNT_FUNDS (BANK_ACCOUNT_FUND_ID, BANK_ID, BANK_ACCOUNT_CODE, FUND_CODE) values "
-             "(1, 1, 'CITY''S', '300')");
+        Exec(
+            "insert into BB_BANK_ACCOUNTS (BANK_ID, BANK_ACCOUNT_CODE, FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
+            "SUBACCOUNT_CODE, ACTIVE_YN, AGENCY_FUND) values (1, 'CITY''S', '200', '000', '10100', '000', 'y', "
+            "'n')");
+        Exec(
+            "insert into BB_BANK_ACCOUNT_FUNDS (BANK_ACCOUNT_FUND_ID, BANK_ID, BANK_ACCOUNT_CODE, FUND_CODE) values "
+            "(1, 1, 'CITY''S', '300')");
         RegisterCrDepositClasses(storage);
         RegisterCrBankRecClasses(storage);
         RegisterBankAccountEntryClass(storage);
@@ -150,8 +152,7 @@ protected:
             Exec(std::string("insert into BB_BANK_ACCOUNT_ENTRIES (BANK_ACCOUNT_ENTRY_ID, BANK_ID, "
                              "BANK_ACCOUNT_CODE, BANK_ACCOUNT_ENTRY_NBR, ENTRY_TYPE, ENTRY_STATUS, ENTRY_DATE, "
                              "PAY_TO, AMOUNT) values (") +
-                 c[0] + ", 1, 'CITY''S', " + c[0] + ", 'Check', 'Open', '" + c[1] + "', '" + c[3] + "', " + c[2] +
-                 ")");
+                 c[0] + ", 1, 'CITY''S', " + c[0] + ", 'Check', 'Open', '" + c[1] + "', '" + c[3] + "', " + c[2] + ")");
     }
     // The cash account 000-10100.000: fund 200 carries every line of the
     // reconciliation, an opening balance and a bank charge of 15.00 that no
@@ -174,15 +175,17 @@ protected:
         for (const auto& e : entries) {
             ++number;
             const std::string n = std::to_string(number);
-            Exec("insert into GL_TRX_TRANSACTIONS (TRANSACTION_CYCLE_CODE, TRANSACTION_CYCLE_MDATE, "
-                 "TRANSACTION_CYCLE_NBR, TRANSACTION_DATE, SOURCE_CODE, REFERENCE, DESCRIPTION) values ('01', "
-                 "'2025-07-01', " +
-                 n + ", '" + e[1] + "', '" + e[3] + "', 'R" + n + "', '" + e[4] + "')");
-            Exec("insert into GL_TRX_ENTRIES (ENTRY_ID, TRANSACTION_CYCLE_CODE, TRANSACTION_CYCLE_MDATE, "
-                 "TRANSACTION_CYCLE_NBR, FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, SUBACCOUNT_CODE, "
-                 "TRANSACTION_DATE_DN, SOURCE_CODE_DN, AMOUNT, DESCRIPTION) values (" +
-                 n + ", '01', '2025-07-01', " + n + ", '" + e[0] + "', '000', '10100', '000', '" + e[1] + "', '" +
-                 e[3] + "', " + e[2] + ", '" + e[4] + "')");
+            Exec(
+                "insert into GL_TRX_TRANSACTIONS (TRANSACTION_CYCLE_CODE, TRANSACTION_CYCLE_MDATE, "
+                "TRANSACTION_CYCLE_NBR, TRANSACTION_DATE, SOURCE_CODE, REFERENCE, DESCRIPTION) values ('01', "
+                "'2025-07-01', " +
+                n + ", '" + e[1] + "', '" + e[3] + "', 'R" + n + "', '" + e[4] + "')");
+            Exec(
+                "insert into GL_TRX_ENTRIES (ENTRY_ID, TRANSACTION_CYCLE_CODE, TRANSACTION_CYCLE_MDATE, "
+                "TRANSACTION_CYCLE_NBR, FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, SUBACCOUNT_CODE, "
+                "TRANSACTION_DATE_DN, SOURCE_CODE_DN, AMOUNT, DESCRIPTION) values (" +
+                n + ", '01', '2025-07-01', " + n + ", '" + e[0] + "', '000', '10100', '000', '" + e[1] + "', '" + e[3] +
+                "', " + e[2] + ", '" + e[4] + "')");
         }
     }
     // Starting 1000.00, ending 880.00; the deposits of 2 and 5 March, the
@@ -313,8 +316,7 @@ TEST_F(CrBankRecReports, EveryFigureIsTheModels)
     EXPECT_EQ(brText(rows, 0, "TotalDepositCountCaption", ""), rec->TotalDepositCountCaption());
     EXPECT_EQ(brText(rows, 0, "TotalWithdrawalCountCaption", ""), rec->TotalWithdrawalCountCaption());
     EXPECT_EQ(brText(rows, 0, "TotalUnclearedDepositCountCaption", ""), rec->TotalUnclearedDepositCountCaption());
-    EXPECT_EQ(brText(rows, 0, "TotalUnclearedWithdrawalCountCaption", ""),
-              rec->TotalUnclearedWithdrawalCountCaption());
+    EXPECT_EQ(brText(rows, 0, "TotalUnclearedWithdrawalCountCaption", ""), rec->TotalUnclearedWithdrawalCountCaption());
 
     // The values themselves.
     EXPECT_EQ(rec->TotalDepositAmt(), brMoney("150.01"));
@@ -342,8 +344,7 @@ TEST_F(CrBankRecReports, DetailsInTheirOrder)
               (std::vector<std::string>{"1000", "1001", "1002", ""}));
     EXPECT_EQ(Column(Detail(runner, "BankRecWithdrawals"), "AMOUNT"),
               (std::vector<std::string>{"20.00", "200.00", "75.50", "50.00"}));
-    EXPECT_EQ(Column(Detail(runner, "BankRecGLBalances"), "FUND_CODE", ""),
-              (std::vector<std::string>{"200", "300"}));
+    EXPECT_EQ(Column(Detail(runner, "BankRecGLBalances"), "FUND_CODE", ""), (std::vector<std::string>{"200", "300"}));
 }
 
 // The out-of-balance ledger entries: the bank charge of fund 200 and the
@@ -356,8 +357,7 @@ TEST_F(CrBankRecReports, OutOfBalanceEntriesByFundChoice)
         const char* tail;
         std::vector<std::string> amounts;
     };
-    const Case cases[] = {{"", "'y','y')", {"-15.00", "5.00"}},
-                          {"ALLFUNDS", "'y','n')", {"-7.00", "-15.00", "5.00"}}};
+    const Case cases[] = {{"", "'y','y')", {"-15.00", "5.00"}}, {"ALLFUNDS", "'y','n')", {"-7.00", "-15.00", "5.00"}}};
     for (const Case& c : cases) {
         TCRRptBankRecExec runner(brTemplate());
         runner.SetExtraOptions(c.options);
@@ -376,8 +376,7 @@ TEST_F(CrBankRecReports, OutOfBalanceEntriesByFundChoice)
     own.ReconciliationKey = key;
     EXPECT_NE(own.OutOfBalanceGLTranSQL().find("'n','y')"), std::string::npos);
     // An outstanding difference of 0 lists nothing.
-    EXPECT_EQ(Value("select count(*) from cr_rpt_bankrec_gltran_exec(" + std::to_string(key) + ", 0, 'y', 'n')"),
-              "0");
+    EXPECT_EQ(Value("select count(*) from cr_rpt_bankrec_gltran_exec(" + std::to_string(key) + ", 0, 'y', 'n')"), "0");
 }
 
 // The deposits of the period not posted to the ledger, of the printed
@@ -429,22 +428,56 @@ TEST_F(CrBankRecReports, TheTemplatePrintsFiguresAndSections)
     ASSERT_NE(rec, nullptr);
     rec->LoadGLBalances();
     auto printed = [](qor::Money value) { return FormatValue(ReportValue(value), "#,0.00"); };
-    qortest::ExpectInOrder(
-        text, {"Bank Reconciliation Report", "CITY'S", "First National", "03/31/2026", "Starting Balance:", "1,000.00",
-               rec->TotalDepositCountCaption(), printed(rec->TotalDepositAmt()), rec->TotalWithdrawalCountCaption(),
-               printed(rec->TotalWithdrawalAmt()), "Cleared Balance:", printed(rec->ClearedBalance()),
-               "Ending Balance:", "880.00", "Difference:", printed(rec->Difference()), "Deposits", "03/02/2026",
-               "03/05/2026", "03/20/2026", "03/25/2026", "12.34", "Checks and Withdrawals", "1000", "Water Works",
-               "1001", "ACME Supply", "1002", "Payroll", "50.00", "General Ledger Balances", "200", "300",
-               "Out of Balance Ledger Entries", "100-000-10100.000", "-7.00", "200-000-10100.000", "-15.00",
-               "300-000-10100.000", "5.00", "Deposits Not Posted to the General Ledger", "03/25/2026", "CITY'S", "12.34"});
+    qortest::ExpectInOrder(text, {"Bank Reconciliation Report",
+                                  "CITY'S",
+                                  "First National",
+                                  "03/31/2026",
+                                  "Starting Balance:",
+                                  "1,000.00",
+                                  rec->TotalDepositCountCaption(),
+                                  printed(rec->TotalDepositAmt()),
+                                  rec->TotalWithdrawalCountCaption(),
+                                  printed(rec->TotalWithdrawalAmt()),
+                                  "Cleared Balance:",
+                                  printed(rec->ClearedBalance()),
+                                  "Ending Balance:",
+                                  "880.00",
+                                  "Difference:",
+                                  printed(rec->Difference()),
+                                  "Deposits",
+                                  "03/02/2026",
+                                  "03/05/2026",
+                                  "03/20/2026",
+                                  "03/25/2026",
+                                  "12.34",
+                                  "Checks and Withdrawals",
+                                  "1000",
+                                  "Water Works",
+                                  "1001",
+                                  "ACME Supply",
+                                  "1002",
+                                  "Payroll",
+                                  "50.00",
+                                  "General Ledger Balances",
+                                  "200",
+                                  "300",
+                                  "Out of Balance Ledger Entries",
+                                  "100-000-10100.000",
+                                  "-7.00",
+                                  "200-000-10100.000",
+                                  "-15.00",
+                                  "300-000-10100.000",
+                                  "5.00",
+                                  "Deposits Not Posted to the General Ledger",
+                                  "03/25/2026",
+                                  "CITY'S",
+                                  "12.34"});
     // The ledger side beside the statement side.
-    qortest::ExpectInOrder(text, {rec->TotalUnclearedDepositCountCaption(), printed(rec->TotalUnclearedDepositAmt()),
-                                  rec->TotalUnclearedWithdrawalCountCaption(),
-                                  printed(rec->TotalUnclearedWithdrawalAmt()), "Statement Balance:", "880.00",
-                                  "G/L Balance:", printed(rec->GLBalanceAsOf()), "Outstanding Balance:",
-                                  printed(rec->UnclearedBalance()), "Difference:",
-                                  printed(rec->OutstandingDifference())});
+    qortest::ExpectInOrder(
+        text, {rec->TotalUnclearedDepositCountCaption(), printed(rec->TotalUnclearedDepositAmt()),
+               rec->TotalUnclearedWithdrawalCountCaption(), printed(rec->TotalUnclearedWithdrawalAmt()),
+               "Statement Balance:", "880.00", "G/L Balance:", printed(rec->GLBalanceAsOf()), "Outstanding Balance:",
+               printed(rec->UnclearedBalance()), "Difference:", printed(rec->OutstandingDifference())});
     EXPECT_EQ(printed(rec->TotalDepositAmt()), "150.01");
     EXPECT_EQ(rec->TotalUnclearedDepositCountCaption(), "2 Outstanding Deposits (minus):");
     EXPECT_EQ(text.find("77.00"), std::string::npos) << "GEN's deposit";
