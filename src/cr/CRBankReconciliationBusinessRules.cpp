@@ -3,10 +3,12 @@
 #include <climits>
 
 #include "BBBankAccountEntries.h"
+#include "CROptionBusinessRules.h"
 #include "CRPublishedProps.h"
 #include "KYAccountUtils.h"
 #include "KYDao.h"
 #include "KYDao_DomainValidates.h"
+#include "KYDao_Procedures.h"
 #include "KysRounding.h"
 #include "QorStrUtils.h"
 
@@ -173,6 +175,19 @@ TCRBankReconciliation::Sums TCRBankReconciliation::WithdrawalSums() const
         }
     }
     return sums;
+}
+
+TCrBankrecGlaccountBalResultSet* TCRBankReconciliation::LoadGLBalances()
+{
+    SetGLBalanceAsOf(qor::Money());
+    const TCROption* option = CurrentCrOption();
+    const bool shared = option && option->SharedCheckingAcctsBool();
+    TCrBankrecGlaccountBalResultSet* rows = KYDao::SuiteStorage().SelectCrBankrecGlaccountBal(
+        shared ? "y" : "n", BankAccountCode(), qor::DateTime(StatementDate()), IgnoreSubAccountsYn());
+    qor::Money total;
+    for (int i = 0, n = rows ? rows->Count() : 0; i < n; ++i) total += rows->Items(i)->Amount;
+    SetGLBalanceAsOf(total);
+    return rows;
 }
 
 qor::Money TCRBankReconciliation::TotalDepositAmt() const

@@ -21,6 +21,7 @@ namespace KYDao {
 class TStorage;
 }
 class TCustomBbBankAccount;
+class TCrBankrecGlaccountBalResultSet;
 
 class TCRBankReconciliation : public TCustomCrBankReconciliation, public IQorExposePK {
 public:
@@ -56,6 +57,11 @@ public:
     // date; not stored, set by the manager's account grid (0 until then).
     qor::Money GLBalanceAsOf() const { return glBalanceAsOf_; }
     void SetGLBalanceAsOf(qor::Money value) { glBalanceAsOf_ = value; }
+    // The ledger balances of the account's cash accounts at the statement
+    // date, one row per ledger account (CR_BANKREC_GLACCOUNT_BAL with the
+    // shared-checking option and the sub-account flag); GLBalanceAsOf
+    // becomes their sum. The rows belong to the storage's model heap.
+    TCrBankrecGlaccountBalResultSet* LoadGLBalances();
 
     qor::Money TotalDepositAmt() const;
     int TotalDepositCount() const;

@@ -120,10 +120,16 @@ void TQORRtmTable::SetSkipWhenEmpty(bool value)
 
 void TQORRtmTable::OpenWithSQL(const std::string& sql)
 {
+    OpenWithSQL(sql, {});
+}
+
+void TQORRtmTable::OpenWithSQL(const std::string& sql, std::vector<std::pair<std::string, ReportValue>> given)
+{
     if (memory_) throw qor::Exception("Report Table " + UserName() + " is a memory table");
     if (!owner_.database_) throw qor::Exception("Report Table " + UserName() + " has no database");
     if (!Visible()) SetVisible(true);
     params_.clear();
+    given_ = std::move(given);
     fetched_ = false;
     query_ = std::make_unique<fb::Statement>(*owner_.database_);
     query_->prepare(sql, fb::ParamStyle::Named);
@@ -172,7 +178,15 @@ std::shared_ptr<TQorReportRowSet> ReadReportRows(fb::Statement& query)
 void TQORRtmTable::fetch()
 {
     std::vector<ReportValue> values;
-    for (const std::string& p : params_) values.push_back(master_ ? master_->fieldValue(p) : ReportValue{});
+    for (const std::string& p : params_) {
+        const auto given = std::find_if(given_.begin(), given_.end(), [&p](const auto& g) {
+            return qor::UpperAscii(qor::Trimmed(g.first)) == qor::UpperAscii(qor::Trimmed(p));
+        });
+        if (given != given_.end())
+            values.push_back(given->second);
+        else
+            values.push_back(master_ ? master_->fieldValue(p) : ReportValue{});
+    }
     if (fetched_ && rtmTablesSameValues(values, fetchedFor_)) return;
     run(values);
     fetchedFor_ = std::move(values);

@@ -5,6 +5,7 @@
 // the name templates reach it by.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QorReportData.h"
@@ -30,6 +31,9 @@ public:
     // visible. With a master the query follows the master's record each time
     // the pipeline is traversed.
     void OpenWithSQL(const std::string& sql);
+    // The same, with the parameters named in `given` (names without case)
+    // bound to their values instead of the master's.
+    void OpenWithSQL(const std::string& sql, std::vector<std::pair<std::string, ReportValue>> given);
     void SetSkipWhenEmpty(bool value);
     bool Visible() const;
     void SetVisible(bool value);
@@ -56,6 +60,7 @@ private:
     TQorReportPipeline* master_;
     std::unique_ptr<fb::Statement> query_;
     std::vector<std::string> params_;
+    std::vector<std::pair<std::string, ReportValue>> given_;
     bool fetched_ = false;
     std::vector<ReportValue> fetchedFor_;
 };

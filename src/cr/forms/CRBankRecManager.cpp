@@ -521,19 +521,11 @@ void TCRBankRecManager::FillAccountGrid(TCrBankRecGrid& grid)
 {
     grid.Clear();
     if (!reconciliation_) return;
-    TCRBankReconciliation& rec = *reconciliation_;
-    rec.SetGLBalanceAsOf(qor::Money());
-    const TCROption* option = CurrentCrOption();
-    const bool shared = option && option->SharedCheckingAcctsBool();
-    TCrBankrecGlaccountBalResultSet* rows = BankRecStorage().SelectCrBankrecGlaccountBal(
-        shared ? "y" : "n", rec.BankAccountCode(), qor::DateTime(rec.StatementDate()), rec.IgnoreSubAccountsYn());
-    qor::Money total;
+    TCrBankrecGlaccountBalResultSet* rows = reconciliation_->LoadGLBalances();
     for (int i = 0, n = rows ? rows->Count() : 0; i < n; ++i) {
         const TCrBankrecGlaccountBalResult* row = rows->Items(i);
         grid.AppendRow({row->AccountNbr, row->Amount});
-        total += row->Amount;
     }
-    rec.SetGLBalanceAsOf(total);
 }
 
 void TCRBankRecManager::ReadAccountGrid(const TCrBankRecGrid& grid)

@@ -70,6 +70,7 @@
 #include "CRRptTranCodeExec.h"
 #include "CRRptCashManagementExec.h"
 #include "CRRptTransmittalExec.h"
+#include "CRRptBankRecExec.h"
 
 void RegisterKysModelClasses(KYDao::TStorage& storage)
 {
@@ -174,6 +175,7 @@ void RegisterCashReceiptsProgram()
     RegisterCRCodeListReportRunners();
     RegisterCRCashManagementReportRunner();
     RegisterCRTransmittalReportRunner();
+    RegisterCRBankRecReportRunner();
     // The main window sets the report panels' permits from the user's
     // rights at each refresh: preferences, e-mail (SMTP) settings, copy.
     RegisterEntryPoint<void(bool, bool, bool)>(
@@ -229,6 +231,11 @@ void RegisterCashReceiptsProgram()
             TCrComboObservers::RegisterAll();
         else
             TCrComboObservers::UnregisterAll();
+    });
+    // A database opened: the bank reconciliation task gets its standard
+    // template once.
+    TCRMainForm::AddComboObserverRegistration([](bool add) {
+        if (add) qor::CallGuarded([] { SeedBankRecReportList(); });
     });
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "CRRptBankRecExec.h"
 #include "CRRptReceiptsExec.h"
 #include "KYSDataModule.h"
 #include "QorMetadataINIFiles.h"
@@ -32,6 +33,7 @@ void TCRVelnorMetadataSyncAppUserOptions::ClearReportLists()
 void TCRVelnorMetadataSyncAppUserOptions::CopyReportLists()
 {
     SeedReceiptReportLists();
+    SeedBankRecReportList();
     TQorMetadataINIFile& app = AppOptionsService().OptionFile();
     TQorMetadataINIFile& user = UserOptionsService().OptionFile();
     for (const char* section : ReportSections) {

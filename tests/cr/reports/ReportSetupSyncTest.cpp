@@ -52,7 +52,10 @@ TEST_F(ReportSetupSync, ANewUserGetsTheApplicationListsAndKeepsTheirOwn)
     AppOptionsService().ServerChanged();
     TCRVelnorMetadataSyncAppUserOptions sync;
     sync.Run();
-    EXPECT_EQ(rows("BOB"), "Print Receipts.Reports1=standard/a.rtm|TCRMRWForm.Reports1=mine.rtm");
+    // The bank reconciliation's list, seeded with its standard template, too.
+    EXPECT_EQ(rows("BOB"),
+              "Print BankRec.Reports1=standard/bankrec/BankRec.rtm|Print Receipts.Reports1=standard/a.rtm|"
+              "TCRMRWForm.Reports1=mine.rtm");
 
     sync.ClearReportLists();
     EXPECT_EQ(rows("BOB"), "");
