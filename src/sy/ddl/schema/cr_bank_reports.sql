@@ -72,28 +72,6 @@ begin
     ' from CR_TRANSACTION_CODES t' ||
     ' left join CR_DEPARTMENTS p on p.CR_DEPT_ID = t.CR_DEPT_ID' ||
     ' left join CR_CALC_TYPES k on k.CR_CALC_TYPE_ID = t.CR_CALC_TYPE_ID) CR_LIST_TRANSACTION_CODES';
-
-
-/* Bank reconciliation: one row per reconciliation, the stored columns under
-   the name CR_BANK_RECONCILIATIONS, so that a condition may name
-   "Bank_Account_Code", "Statement_Date" or "cr_bank_reconciliation_id".
-   The figures of a reconciliation (cleared and outstanding totals, the
-   differences) are not computed here: the report takes them from the
-   program's reconciliation model. Columns: CR_BANK_RECONCILIATION_ID (the
-   detail queries' key), BANK_ID, BANK_ACCOUNT_CODE, NAME (the bank's name),
-   STATEMENT_DATE, STARTING_BALANCE, ENDING_BALANCE, BANK_REC_STATUS,
-   IGNORE_SUB_ACCOUNTS_YN; by bank account code, statement date and key. */
-create procedure CR_RPT_BANKREC_EXEC (COUNTONLYYN VARCHAR(1), WHERESQL VARCHAR(16000))
-returns (NBROFRECORDS INTEGER, CR_BANK_RECONCILIATION_ID INTEGER, BANK_ID BIGINT, BANK_ACCOUNT_CODE VARCHAR(25),
-  NAME VARCHAR(30), STATEMENT_DATE DATE, STARTING_BALANCE NUMERIC(18,4), ENDING_BALANCE NUMERIC(18,4),
-  BANK_REC_STATUS VARCHAR(1), IGNORE_SUB_ACCOUNTS_YN VARCHAR(1))
-as
-declare variable SOURCE VARCHAR(17000);
-begin
-  SOURCE = ' from (select r.CR_BANK_RECONCILIATION_ID, r.BANK_ID, r.BANK_ACCOUNT_CODE, b.NAME, r.STATEMENT_DATE,' ||
-    ' r.STARTING_BALANCE, r.ENDING_BALANCE, r.BANK_REC_STATUS, r.IGNORE_SUB_ACCOUNTS_YN' ||
-    ' from CR_BANK_RECONCILIATIONS r' ||
-    ' left join BB_BANKS b on b.BANK_ID = r.BANK_ID) CR_BANK_RECONCILIATIONS';
   if (trim(coalesce(:WHERESQL, '')) <> '') then SOURCE = SOURCE || ' where ' || :WHERESQL;
   if (COUNTONLYYN = 'y') then
   begin
@@ -105,12 +83,6 @@ begin
       ' CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, CR_CALC_TYPE_ID, CR_CALC_TYPE_DESC, TOTAL_AMT_PCT' || SOURCE
       into :CR_TRANSACTION_CODE_ID, :TRANS_CODE, :TRANS_DESCR, :ACTIVE_YN, :TRANS_CODE_UPPER, :CR_DEPT_ID,
         :DEPT_NAME, :DEP_NAME_UPPER, :CR_CALC_TYPE_ID, :CR_CALC_TYPE_DESC, :TOTAL_AMT_PCT
-
-    for execute statement 'select CR_BANK_RECONCILIATION_ID, BANK_ID, BANK_ACCOUNT_CODE, NAME, STATEMENT_DATE,' ||
-      ' STARTING_BALANCE, ENDING_BALANCE, BANK_REC_STATUS, IGNORE_SUB_ACCOUNTS_YN' || SOURCE ||
-      ' order by BANK_ACCOUNT_CODE, STATEMENT_DATE, CR_BANK_RECONCILIATION_ID'
-      into :CR_BANK_RECONCILIATION_ID, :BANK_ID, :BANK_ACCOUNT_CODE, :NAME, :STATEMENT_DATE, :STARTING_BALANCE,
-        :ENDING_BALANCE, :BANK_REC_STATUS, :IGNORE_SUB_ACCOUNTS_YN
     do
       suspend;
 end#
@@ -199,6 +171,43 @@ begin
     into :TOTAL_CASH, :TOTAL_CHECKS, :TOTAL_CREDIT_CARD;
   TOTAL_AMOUNT = TOTAL_CASH + TOTAL_CHECKS + TOTAL_CREDIT_CARD;
   suspend;
+end#
+
+
+/* Bank reconciliation: one row per reconciliation, the stored columns under
+   the name CR_BANK_RECONCILIATIONS, so that a condition may name
+   "Bank_Account_Code", "Statement_Date" or "cr_bank_reconciliation_id".
+   The figures of a reconciliation (cleared and outstanding totals, the
+   differences) are not computed here: the report takes them from the
+   program's reconciliation model. Columns: CR_BANK_RECONCILIATION_ID (the
+   detail queries' key), BANK_ID, BANK_ACCOUNT_CODE, NAME (the bank's name),
+   STATEMENT_DATE, STARTING_BALANCE, ENDING_BALANCE, BANK_REC_STATUS,
+   IGNORE_SUB_ACCOUNTS_YN; by bank account code, statement date and key. */
+create procedure CR_RPT_BANKREC_EXEC (COUNTONLYYN VARCHAR(1), WHERESQL VARCHAR(16000))
+returns (NBROFRECORDS INTEGER, CR_BANK_RECONCILIATION_ID INTEGER, BANK_ID BIGINT, BANK_ACCOUNT_CODE VARCHAR(25),
+  NAME VARCHAR(30), STATEMENT_DATE DATE, STARTING_BALANCE NUMERIC(18,4), ENDING_BALANCE NUMERIC(18,4),
+  BANK_REC_STATUS VARCHAR(1), IGNORE_SUB_ACCOUNTS_YN VARCHAR(1))
+as
+declare variable SOURCE VARCHAR(17000);
+begin
+  SOURCE = ' from (select r.CR_BANK_RECONCILIATION_ID, r.BANK_ID, r.BANK_ACCOUNT_CODE, b.NAME, r.STATEMENT_DATE,' ||
+    ' r.STARTING_BALANCE, r.ENDING_BALANCE, r.BANK_REC_STATUS, r.IGNORE_SUB_ACCOUNTS_YN' ||
+    ' from CR_BANK_RECONCILIATIONS r' ||
+    ' left join BB_BANKS b on b.BANK_ID = r.BANK_ID) CR_BANK_RECONCILIATIONS';
+  if (trim(coalesce(:WHERESQL, '')) <> '') then SOURCE = SOURCE || ' where ' || :WHERESQL;
+  if (COUNTONLYYN = 'y') then
+  begin
+    execute statement 'select count(*)' || SOURCE into :NBROFRECORDS;
+    suspend;
+  end
+  else
+    for execute statement 'select CR_BANK_RECONCILIATION_ID, BANK_ID, BANK_ACCOUNT_CODE, NAME, STATEMENT_DATE,' ||
+      ' STARTING_BALANCE, ENDING_BALANCE, BANK_REC_STATUS, IGNORE_SUB_ACCOUNTS_YN' || SOURCE ||
+      ' order by BANK_ACCOUNT_CODE, STATEMENT_DATE, CR_BANK_RECONCILIATION_ID'
+      into :CR_BANK_RECONCILIATION_ID, :BANK_ID, :BANK_ACCOUNT_CODE, :NAME, :STATEMENT_DATE, :STARTING_BALANCE,
+        :ENDING_BALANCE, :BANK_REC_STATUS, :IGNORE_SUB_ACCOUNTS_YN
+    do
+      suspend;
 end#
 
 /* The period a bank reconciliation covers: STARTDATE is the day after the
