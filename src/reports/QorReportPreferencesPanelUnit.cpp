@@ -462,12 +462,8 @@ void TQORReportPreferences::WriteToIni()
         const std::string section = TaskSection(name.substr(name.find('&') + 1), Tasks.valueFromIndex(t));
         qor::StringList keys;
         user.ReadSection(section, keys);
-        bool hadReports = false;
         for (int k = 0; k < keys.count(); ++k)
-            if (keys[k].find("Reports") != std::string::npos) {
-                user.DeleteKey(section, keys[k]);
-                hadReports = true;
-            }
+            if (keys[k].find("Reports") != std::string::npos) user.DeleteKey(section, keys[k]);
         int position = 0;
         for (const Assigned& a : AssignedReports) {
             if (a.TypeKey != typeKey || a.Section != section) continue;
@@ -481,12 +477,6 @@ void TQORReportPreferences::WriteToIni()
                 stored = stored.substr(CustomFolder.size());
             user.WriteString(section, "Reports" + std::to_string(++position), stored);
         }
-        // A list the user emptied stays empty: without an entry the section
-        // would take the application's list again at the next open.
-        if (position > 0)
-            user.DeleteKey(section, kReportPrefNoneChosenKey);
-        else if (hadReports)
-            user.WriteString(section, kReportPrefNoneChosenKey, "y");
     }
     user.UpdateFile();
 }

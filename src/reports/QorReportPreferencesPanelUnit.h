@@ -34,11 +34,6 @@ namespace Ui {
 class QORReportPreferencesFrame;
 }
 
-// The entry a task's section of the user's option file keeps when the user
-// removed every template of it, so that the section is not taken for one
-// never set up (an empty section is filled from the application's list).
-inline constexpr const char* kReportPrefNoneChosenKey = "NoneChosen";
-
 class TQORReportPreferences {
 public:
     TQORReportPreferences(QTreeWidget& available, QTreeWidget& assigned, QComboBox& taskTypes, QComboBox& tasks,

@@ -1,13 +1,12 @@
 // The deposit slip and check endorsement templates in the application-wide
 // task lists of a new installation, against an embedded metadata database:
 // a user without a list is handed the endorsement, a user who removes it in
-// the report preferences keeps the blank choice (and its message) across
-// later opens, and an installation already in use is not seeded.
+// the report preferences is asked to choose until the next open hands her
+// the list again, and an installation already in use is not seeded.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <filesystem>
 #include <functional>
 
@@ -70,7 +69,7 @@ protected:
     qortest::ReportSetupEnvironment env;
 };
 
-TEST_F(CrDepositReportLists, ANewUserGetsTheEndorsementAndOneWhoRemovesItKeepsTheBlankChoice)
+TEST_F(CrDepositReportLists, ANewUserGetsTheEndorsementAndAnEmptiedListIsFilledAgainAtTheNextOpen)
 {
     Open();
     EXPECT_EQ(appRows("Process Deposits"), "Reports1=standard/receiptfrms/DepositSlip.rtm");
@@ -89,24 +88,11 @@ TEST_F(CrDepositReportLists, ANewUserGetsTheEndorsementAndOneWhoRemovesItKeepsTh
         EXPECT_EQ(frame.tvNewReports()->topLevelItemCount(), 0);
         frame.Preferences().WriteToIni();
     }
-    // The next opens leave her choice alone: printing asks her to choose.
-    Open();
-    Open();
+    // Until the next open she is asked to choose; the open hands her the
+    // application's list again, as it does every user whose list is empty.
     EXPECT_EQ(PreferredReportTemplate("Print Endorsement"), "");
     EXPECT_EQ(Raised([] { PrintCheckEndorsement(1); }), kEndorsementBlank);
-
-    // Choosing it again clears the blank mark.
-    {
-        TQORReportPreferencesFrame frame;
-        frame.ReloadReports();
-        frame.cbPrimaryTaskType()->setCurrentIndex(0);
-        frame.cbPrimaryTask()->setCurrentIndex(frame.cbPrimaryTask()->findText("Print Endorsement"));
-        for (QTreeWidgetItemIterator it(frame.tvAvailableReports()); *it; ++it)
-            if ((*it)->text(0) == "Check Endorsement") frame.tvAvailableReports()->setCurrentItem(*it);
-        frame.actAddExecute();
-        ASSERT_EQ(frame.tvNewReports()->topLevelItemCount(), 1);
-        frame.Preferences().WriteToIni();
-    }
+    Open();
     EXPECT_EQ(userRows("ANN", "Print Endorsement"), "Reports1=standard/receiptfrms/CheckEndorsement.rtm");
 
     // Another user without lists is handed the application's.
