@@ -67,6 +67,7 @@
 #include "QOROverviewFrm.h"
 #include "QorFormRegistry.h"
 #include "SYRptColumnCollectionBusinessRules.h"
+#include "CRVelnorMetadataSyncAppUserOptions.h"
 
 void RegisterKysModelClasses(KYDao::TStorage& storage)
 {
@@ -114,6 +115,23 @@ void RegisterBbModelClasses(KYDao::TStorage& storage)
     RegisterBankClasses(storage);
     RegisterBankAccountEntryClass(storage);
 }
+
+namespace {
+
+class TCROptionsSyncStep : public IQorOptionsSync {
+public:
+    void Synchronize() override
+    {
+        SeedReceiptReportLists();
+        SeedCodeReportTaskList();
+        sync_.Run();
+    }
+
+private:
+    TCRVelnorMetadataSyncAppUserOptions sync_;
+};
+
+}  // namespace
 
 void RegisterCashReceiptsProgram()
 {
@@ -224,6 +242,11 @@ void RegisterCashReceiptsProgram()
         else
             TCrComboObservers::UnregisterAll();
     });
+    // After every open the user gets the application's report lists where
+    // the user has none, and the old local options move into the metadata
+    // database. The application's lists are seeded first (the receipt
+    // reports before the code listings), so a user's first copy is whole.
+    TCRMainForm::SetOptionsSyncMaker([] { return std::make_unique<TCROptionsSyncStep>(); });
 }
 
 void UnregisterCashReceiptsProgram()

@@ -519,6 +519,42 @@ TEST_F(CRFirstRun, OpeningADatabaseSeedsTheReceiptReportListsOnce)
     EXPECT_EQ(AppOptionsService().OptionFile().ReadString("TCRMRWForm", "Reports1", ""), "custom/Mine.rtm");
 }
 
+TEST_F(CRFirstRun, EachOpenGivesTheUserTheReportListsTheUserLacks)
+{
+    TCRMainForm form;
+    form.show();
+    QueueNewDatabaseAndLogin("Town of Elm");
+    form.FormCore().RunPendingStartup();
+    ASSERT_TRUE(form.DatabaseConnected());
+    TQorMetadataINIFile& app = AppOptionsService().OptionFile();
+    TQorMetadataINIFile& user = UserOptionsService().OptionFile();
+    // The first open: the user's lists are the application's, the code
+    // listings of the reports tab included.
+    for (const char* section : {"TCRMRWForm", "TCRPDWForm", "Print Receipts", "TQOROverviewForm"}) {
+        SCOPED_TRACE(section);
+        qor::StringList appValues, userValues;
+        app.ReadSectionValues(section, appValues);
+        user.ReadSectionValues(section, userValues);
+        EXPECT_FALSE(appValues.empty());
+        EXPECT_EQ(userValues.text(), appValues.text());
+    }
+    qor::StringList overview;
+    user.ReadSectionValues("TQOROverviewForm", overview);
+    EXPECT_NE(overview.text().find("standard/codes/Departments.rtm"), std::string::npos) << overview.text();
+
+    // A list of the user's own stays; a list the user lost comes back.
+    user.WriteString("TCRMRWForm", "Reports1", "custom/Mine.rtm");
+    user.EraseSection("Print Receipts");
+    user.UpdateFile();
+    form.CRFileCloseAction->trigger();
+    QueueLogin("TOWN OF ELM");
+    form.CRFileOpenAction->trigger();
+    ASSERT_TRUE(form.DatabaseConnected());
+    TQorMetadataINIFile& again = UserOptionsService().OptionFile();
+    EXPECT_EQ(again.ReadString("TCRMRWForm", "Reports1", ""), "custom/Mine.rtm");
+    EXPECT_EQ(again.ReadString("Print Receipts", "Reports1", ""), "standard/receiptfrms/Receipt.rtm");
+}
+
 TEST_F(CRFirstRun, WelcomeCreatesADatabaseAndTheFirstLoginOpensTheMainWindow)
 {
     TCRMainForm form;

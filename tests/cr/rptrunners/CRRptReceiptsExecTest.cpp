@@ -131,6 +131,50 @@ protected:
     int Count(const std::string& sql) { return std::stoi(Value(sql)); }
 };
 
+// What the reports read is what the receipt classes stored: every receipt
+// with its line, distribution and bank row; check rows for the check
+// tenders; the warnings of the missing account; the void and the return with
+// their reversing receipts.
+TEST_F(CrRptRunners, TheReceiptsAreStoredWholeByTheReceiptClasses)
+{
+    const std::string voided = Status(TCrReceiptStatusEnum::esVoided);
+    const std::string deposited = Status(TCrReceiptStatusEnum::esDeposited);
+    const std::string returned = Status(TCrReceiptStatusEnum::esReturned);
+    const std::string user = storage.ConnectedUser();
+    const std::pair<std::string, std::string> cases[] = {
+        {"select count(*) from CR_RECEIPTS", "62"},
+        // One line, one distribution and one bank row on every receipt, the
+        // distribution and the bank row of the line's amount.
+        {"select count(*) from CR_RECEIPTS r join CR_RECEIPT_DETAILS d on d.CR_RECEIPT_ID = r.CR_RECEIPT_ID join "
+         "CR_RECEIPT_DETAIL_DISTS x on x.CR_RECEIPT_DETAIL_ID = d.CR_RECEIPT_DETAIL_ID join CR_RECEIPT_BANKS b on "
+         "b.CR_RECEIPT_ID = r.CR_RECEIPT_ID where x.AMOUNT = d.AMOUNT and b.DEPOSIT_AMT = d.AMOUNT and d.AMOUNT = "
+         "r.AMOUNT_DUE",
+         "62"},
+        // 10.25 + 11.25 + ... + 70.25, less the void's 18.25 and the
+        // return's 22.25.
+        {"select cast(sum(AMOUNT) as numeric(18, 2)) from CR_RECEIPT_DETAILS", "2404.5"},
+        // Check rows: the 30 receipts paid by check, with their numbers.
+        {"select count(*) || ' ' || min(CHECK_NUMBER) || ' ' || max(CHECK_NUMBER) from CR_RECEIPT_CHECK_DETAILS",
+         "30 1001 2059"},
+        {"select list(CR_RECEIPT_ID, ',') from (select CR_RECEIPT_ID from CR_RECEIPTS_WARNINGS order by 1)",
+         "1,16,31,46"},
+        {"select distinct DESCR from CR_RECEIPTS_WARNINGS",
+         "Account Number \"100-000-40100.000\" on line with description \"CRED fees\" was not found in G/L. "},
+        {"select CR_RECEIPT_STATUS_CODE_ID || ' ' || HASBEENRETURNED_YN from CR_RECEIPTS where CR_RECEIPT_ID = 8",
+         voided + " n"},
+        {"select CR_RECEIPT_STATUS_CODE_ID || ' ' || HASBEENRETURNED_YN || ' ' || VOID_REASON from CR_RECEIPTS "
+         "where CR_RECEIPT_ID = 12",
+         deposited + " y NSF check"},
+        // The reversing receipts: key, original, number, status, reason.
+        {"select list(t, '|') from (select r.CR_RECEIPT_ID || ' ' || r.CR_ORIG_RECEIPT_RETURNED_ID || ' ' || "
+         "l.UIRECEIPTNBR || ' ' || r.CR_RECEIPT_STATUS_CODE_ID || ' ' || r.VOID_REASON as t from CR_RECEIPTS r join "
+         "CR_RPT_RECEIPT_ROWS l on l.CR_RECEIPT_ID = r.CR_RECEIPT_ID where r.CR_ORIG_RECEIPT_RETURNED_ID is not null "
+         "order by r.CR_RECEIPT_ID)",
+         "61 8 P0000061 " + voided + " Voided by " + user + "|62 12 C0000062 " + returned + " NSF check"},
+    };
+    for (const auto& [sql, expected] : cases) EXPECT_EQ(Value(sql), expected) << sql;
+}
+
 TEST_F(CrRptRunners, EachRunnerCountsWithYAndReadsItsRowsWithN)
 {
     qortest::UserWithRights printer(db, "printer", {"cr_print_receipts"});
@@ -142,9 +186,9 @@ TEST_F(CrRptRunners, EachRunnerCountsWithYAndReadsItsRowsWithN)
         int rows;
         const char* procedure;
     };
-    const int dists = Count("select count(*) from CR_RECEIPT_DETAIL_DISTS where coalesce(DEBIT_ACCOUNT, '') <> ''") +
-                      Count("select count(*) from CR_RECEIPT_DETAIL_DISTS where coalesce(CREDIT_ACCOUNT, '') <> ''");
-    ASSERT_GT(dists, 0);
+    // One distribution on each of the 62 receipts, each with a debit and a
+    // credit account.
+    const int dists = 124;
     const Case cases[] = {
         {"receipts", [] { return std::make_unique<TCRRptReceiptsExec>(rptTemplate("receiptrpts/ReceiptsByDept.rtm")); },
          62, "cr_rpt_receipts_exec"},
@@ -215,7 +259,7 @@ TEST_F(CrRptRunners, ConditionTextsAndTheRowsTheySelect)
              r.Criteria().BeginTranCode = "XFER";
              r.Criteria().EndTranCode = "XFER";
          },
-         [](const TCRMRWSearchCriteria& c) { return c.WhereClause(); }, true, -16},
+         [](const TCRMRWSearchCriteria& c) { return c.WhereClause(); }, true, 30},
         {"a payer with an apostrophe",
          [](TCRRptReceiptsExec& r) {
              r.Criteria().BeginPayorName = "O'Brien";
@@ -234,13 +278,7 @@ TEST_F(CrRptRunners, ConditionTextsAndTheRowsTheySelect)
         const std::string tranCodes = runner.Criteria().TranCodeWhere();
         EXPECT_EQ(tranCodes.empty(), !c.tranCodes);
         EXPECT_EQ(runner.QueryParams().Value("TranCodeSQL").value_or("?"), tranCodes);
-        // A negative count: the receipts with a line of that code.
-        const int rows = c.rows >= 0 ? c.rows
-                                     : Count("select count(distinct CR_RECEIPT_ID) from CR_RECEIPT_DETAILS where "
-                                             "CR_TRANSACTION_CODE_ID = " +
-                                             std::to_string(-c.rows));
-        EXPECT_GT(rows, 0);
-        EXPECT_EQ(runner.ReportData().rowCount(), rows);
+        EXPECT_EQ(runner.ReportData().rowCount(), c.rows);
     }
 
     // The voided report: the reversing clause alone, then after criteria.
@@ -275,14 +313,9 @@ TEST_F(CrRptRunners, LedgerDistributionBindsItsThreeFragments)
     EXPECT_EQ(runner.QueryParams().Value("wheresql").value_or("?"), criteria.WhereClause());
     EXPECT_EQ(runner.QueryParams().Value("debitsql").value_or("?"), criteria.DebitAccountClause());
     EXPECT_EQ(runner.QueryParams().Value("creditsql").value_or("?"), criteria.CreditAccountClause());
-    // The sewer credits of the XFER lines (even receipts) of department 5.
-    const int expected = Count(
-        "select count(*) from CR_RECEIPT_DETAIL_DISTS dd join CR_RECEIPT_DETAILS d on d.CR_RECEIPT_DETAIL_ID = "
-        "dd.CR_RECEIPT_DETAIL_ID join CR_RECEIPTS r on r.CR_RECEIPT_ID = d.CR_RECEIPT_ID where r.CR_DEPT_ID = 5 and "
-        "dd.CREDIT_FUND || '-' || dd.CREDIT_ACTIVITY || '-' || dd.CREDIT_ACCOUNT || '.' || dd.CREDIT_SUBACCOUNT = "
-        "'200-000-40000.000'");
-    ASSERT_GT(expected, 0);
-    ASSERT_EQ(runner.ReportData().rowCount(), expected);
+    // The sewer credits of the XFER lines of department 5: its even
+    // receipts 6, 12, ..., 60 and the return's reversing receipt 62.
+    ASSERT_EQ(runner.ReportData().rowCount(), 11);
     const TQorReportRowSet& rows = runner.ReportData();
     for (int r = 0; r < rows.rowCount(); ++r) {
         EXPECT_EQ(FormatValue(rows.value(r, rows.fieldIndex("MSTR_ACNT"))), "200-000-40000.000");
