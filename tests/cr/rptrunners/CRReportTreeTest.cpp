@@ -18,6 +18,7 @@
 #include "CRCodeReportFilterFrms.h"
 #include "CRCodeReportRunners.h"
 #include "CRReceiptFilterFrm.h"
+#include "QorListBoxFilterFrame.h"
 #include "CRReportSelectionFrm.h"
 #include "CRRptReceiptsExec.h"
 #include "CrRptRunnersTestDb.h"
@@ -116,6 +117,15 @@ void treeReceipts(QDialog& dialog)
     form.OKButton()->click();
 }
 
+// The user's department (Clerk, preset) and Parks.
+void treeClerkAndParks(QDialog& dialog)
+{
+    auto& form = dynamic_cast<TCRReceiptFilterForm&>(dialog);
+    form.FormCore().RunPendingStartup();
+    form.frameDepartments()->CheckKeys("7");
+    form.OKButton()->click();
+}
+
 // Every row, active or not.
 void treeAllCodes(QDialog& dialog)
 {
@@ -134,13 +144,17 @@ TEST_F(CrReportTree, EveryReportPreviewsPrintsAndDesignsFromTheTree)
         std::vector<std::string> printed;  // in this order
     };
     const Case cases[] = {
+        // The filters preset the user's department, Clerk: of receipts 20
+        // to 22 only 21.
         {"CR_RPT_RECEIPT_EXEC", "receiptrpts/ReceiptsByDept.rtm", treeReceipts,
-         {"Receipts by Department", "P0000020", "C0000021", "T0000022"}},
+         {"Receipts by Department", "0000020 to 0000022", "Clerk", "C0000021", "Baker, Susan", "31.25",
+          "1 receipts"}},
         {"CR_RPT_RCPTFORMS_EXEC", "receiptfrms/Receipt.rtm", treeReceipts,
-         {"RECEIPT", "P0000020", "Abbott Farms", "C0000021", "T0000022"}},
-        {"CR_RPT_VOIDEDRCPTS_EXEC", "receiptrpts/VoidedReceipts.rtm", treeOk, {"Voided Receipts", "P0000061"}},
+         {"RECEIPT", "C0000021", "Baker, Susan", "$31.25", "1021"}},
+        {"CR_RPT_VOIDEDRCPTS_EXEC", "receiptrpts/VoidedReceipts.rtm", treeClerkAndParks,
+         {"Voided Receipts", "P0000061", "Fischer Homes", "P0000008", "Voided by", "-18.25"}},
         {"CR_RPT_RETURNEDRCPTS_EXEC", "receiptrpts/ReturnedReceipts.rtm", treeOk,
-         {"Returned Receipts", "C0000062", "NSF check"}},
+         {"Returned Receipts", "C0000062", "Cole Hardware", "C0000012", "NSF check", "-22.25"}},
         {"CR_RPT_LEDGERDIST_EXEC", "receiptrpts/LedgerDist.rtm", treeOk,
          {"Ledger Distribution", "100-000-10100.000", "Report total"}},
         {"CR_RPT_CUSTOMERS_EXEC", "codes/Customers.rtm", treeOk, {"Abbott Farms"}},

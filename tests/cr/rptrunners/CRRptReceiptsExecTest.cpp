@@ -162,9 +162,10 @@ TEST_F(CrRptRunners, TheReceiptsAreStoredWholeByTheReceiptClasses)
          "Account Number \"100-000-40100.000\" on line with description \"CRED fees\" was not found in G/L. "},
         {"select CR_RECEIPT_STATUS_CODE_ID || ' ' || HASBEENRETURNED_YN from CR_RECEIPTS where CR_RECEIPT_ID = 8",
          voided + " n"},
-        {"select CR_RECEIPT_STATUS_CODE_ID || ' ' || HASBEENRETURNED_YN || ' ' || VOID_REASON from CR_RECEIPTS "
-         "where CR_RECEIPT_ID = 12",
-         deposited + " y NSF check"},
+        // The returned receipt keeps its transaction date (46005).
+        {"select CR_RECEIPT_STATUS_CODE_ID || ' ' || HASBEENRETURNED_YN || ' ' || VOID_REASON || ' ' || "
+         "TRANSACTION_DATE from CR_RECEIPTS where CR_RECEIPT_ID = 12",
+         deposited + " y NSF check 2025-12-14"},
         // The reversing receipts: key, original, number, status, reason.
         {"select list(t, '|') from (select r.CR_RECEIPT_ID || ' ' || r.CR_ORIG_RECEIPT_RETURNED_ID || ' ' || "
          "l.UIRECEIPTNBR || ' ' || r.CR_RECEIPT_STATUS_CODE_ID || ' ' || r.VOID_REASON as t from CR_RECEIPTS r join "
@@ -412,8 +413,12 @@ TEST_F(CrRptRunners, ExceptionReportShowsTheWarningsOfEachReceipt)
     rptTool("pdftoppm -png -r 50 -f 1 -l 1 -singlefile " + pdf + " " + QOR_CR_REPORTS_SCREENS + "/CRRptExceptions");
     rptExpectLikeReference(pdf, "CRRptExceptions");
     const std::string text = rptTool("pdftotext -layout " + pdf + " -");
-    rptInOrder(text, {"Receipt Exceptions", "Treasurer", "T0000016", "Receipt 16: the check total differs",
-                      "T0000031", "Receipt 31:", "T0000046", "Receipt 46:"});
+    // The warning the receipt save recorded for the fines' credit account,
+    // which is not in the chart.
+    const std::string warning =
+        "Account Number \"100-000-40100.000\" on line with description \"CRED fees\" was not found in G/L.";
+    rptInOrder(text, {"Receipt Exceptions", "Treasurer", "T0000016", warning, "T0000031", warning, "T0000046", warning,
+                      "Department total", "3 receipts", "123.75"});
     EXPECT_EQ(text.find("T0000001"), std::string::npos);
 }
 
