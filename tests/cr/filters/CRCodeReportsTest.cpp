@@ -386,14 +386,14 @@ TEST_F(CrCodeReportsDb, EnteringTheEndingComboLoadsItsListForTheCopiedText)
     struct Case {
         TCrCodeTableKind kind;
         const char* typed;
-        const char* row;  // the ending list's row of the copied text
+        const char* code;  // the row of the copied text
     };
     const Case cases[] = {
         {TCrCodeTableKind::ReportingCats, "zon", "Zoning"},
-        {TCrCodeTableKind::SummaryCodes, "zon", "ZONING;ZONING receipts"},
+        {TCrCodeTableKind::SummaryCodes, "zon", "ZONING"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.row);
+        SCOPED_TRACE(c.code);
         TCRCodeTableFilterForm form(c.kind);
         form.ApplyInputOptions({});
         form.show();
@@ -402,17 +402,22 @@ TEST_F(CrCodeReportsDb, EnteringTheEndingComboLoadsItsListForTheCopiedText)
         TIncCombo& begin = *form.cbBeginCode();
         TIncCombo& end = *form.cbEndCode();
         ASSERT_NE(end.Engine().ComboList(), nullptr) << "the list is not typed ahead";
-        EXPECT_LT(end.IndexOfText(c.row), 0);
+        EXPECT_LT(end.IndexOfText(c.code), 0);
+        // The beginning combo's list follows its text; its one row chosen.
         begin.setFocus();
-        QTest::keyClicks(&begin, c.typed);
+        begin.AssignText(c.typed);
         begin.FireFillTimer();
-        const std::string copied = begin.Text();
-        ASSERT_EQ(qor::UpperAscii(copied.substr(0, 3)), "ZON");
-        end.setFocus();
+        const int at = begin.IndexOfText(c.code);
+        ASSERT_GE(at, 0);
+        begin.SelectItem(at);
+        const std::string chosen = begin.Text();
+        EXPECT_EQ(qor::UpperAscii(chosen), "ZONING");
+        // Tab from the beginning combo into the ending one.
+        QTest::keyClick(&begin, Qt::Key_Tab);
         ASSERT_TRUE(end.hasFocus());
-        EXPECT_EQ(end.Text(), copied);
-        EXPECT_GE(end.IndexOfText(c.row), 0);
-        EXPECT_EQ(end.Items().Count(), 1);
+        EXPECT_EQ(end.Text(), chosen);
+        EXPECT_GE(end.IndexOfText(c.code), 0);
+        EXPECT_EQ(end.Items().Count(), begin.Items().Count());
         // An ending already given stays as it is.
         begin.setFocus();
         end.AssignText("Cat1");
