@@ -52,18 +52,6 @@ std::string rptTool(const std::string& command)
     return output;
 }
 
-// A money text as the templates print it ("#,0.00").
-std::string rptMoney(const std::string& stored)
-{
-    const long long cents = qor::Money::parse(stored).raw() / 100;
-    const bool negative = cents < 0;
-    long long whole = (negative ? -cents : cents) / 100;
-    const long long fraction = (negative ? -cents : cents) % 100;
-    std::string digits = std::to_string(whole);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
-    return (negative ? "-" : "") + digits + "." + (fraction < 10 ? "0" : "") + std::to_string(fraction);
-}
-
 int rptPages(const std::string& pdf)
 {
     const std::string info = rptTool("pdfinfo " + pdf);
@@ -123,10 +111,6 @@ protected:
         rptTool("pdftoppm -png -r 50 -f 1 -l 1 -singlefile " + pdf + " " + QOR_CR_REPORTS_SCREENS + "/" + name);
         rptExpectLikeReference(pdf, name);
         return rptTool("pdftotext -layout " + pdf + " -");
-    }
-    std::string Sum(const std::string& where)
-    {
-        return rptMoney(Value("select coalesce(sum(AMOUNT_DUE), 0) from CR_RECEIPTS where " + where));
     }
     int Count(const std::string& sql) { return std::stoi(Value(sql)); }
 };
@@ -360,11 +344,11 @@ TEST_F(CrRptRunners, ReceiptsByPayerWithSubtotalsPrintsEveryChosenRowInOrder)
     size_t at = rptInOrder(text, payers, clerk);
     EXPECT_LT(at, parks);
     rptInOrder(text, {"Subtotal", "Payor Name", "ABBOTT FARMS",
-                      Sum("CR_DEPT_ID = 5 and CUSTOMER_NAME = 'Abbott Farms'")},
+                      "110.50"},
                clerk);
-    at = rptInOrder(text, {"Department total", "Clerk", Sum("CR_DEPT_ID = 5")}, clerk);
+    at = rptInOrder(text, {"Department total", "Clerk", "812.75"}, clerk);
     at = rptInOrder(text, payers, at);
-    rptInOrder(text, {"Department total", "Parks", Sum("CR_DEPT_ID = 7"), "Report total", Sum("CR_DEPT_ID in (5, 7)")},
+    rptInOrder(text, {"Department total", "Parks", "796.75", "Report total", "1,609.50"},
                at);
     // Every receipt of the two departments once; none of the treasurer.
     for (int i = 1; i <= 62; ++i) {
@@ -391,9 +375,9 @@ TEST_F(CrRptRunners, TotalsOnlyHidesTheReceiptsButKeepsTheTotals)
     EXPECT_NE(text.find("Totals only"), std::string::npos) << text;
     EXPECT_EQ(text.find("Abbott Farms"), std::string::npos) << text;
     EXPECT_EQ(text.find("Subtotal"), std::string::npos) << text;
-    rptInOrder(text, {"Clerk", "Department total", Sum("CR_DEPT_ID = 5"), "Parks", "Department total",
-                      Sum("CR_DEPT_ID = 7"), "Treasurer", "Department total", Sum("CR_DEPT_ID = 6"), "Report total",
-                      Sum("1 = 1")});
+    rptInOrder(text, {"Clerk", "Department total", "812.75", "Parks", "Department total",
+                      "796.75", "Treasurer", "Department total", "795.00", "Report total",
+                      "2,404.50"});
 }
 
 TEST_F(CrRptRunners, ExceptionReportShowsTheWarningsOfEachReceipt)
@@ -432,13 +416,11 @@ TEST_F(CrRptRunners, LedgerDistributionPdfTotalsEachAccount)
     runner.OutputOptions().ScreenValues.add("DEPARTMENTNAMES=Clerk");
     const std::string text = Pdf(runner, "CRRptLedgerDist");
     ASSERT_FALSE(text.empty());
-    const std::string parks = "select coalesce(sum(dd.AMOUNT), 0) from CR_RECEIPT_DETAIL_DISTS dd join "
-                              "CR_RECEIPT_DETAILS d on d.CR_RECEIPT_DETAIL_ID = dd.CR_RECEIPT_DETAIL_ID join "
-                              "CR_RECEIPTS r on r.CR_RECEIPT_ID = d.CR_RECEIPT_ID where r.CR_DEPT_ID = 5 and ";
+    // The clerk's 21 receipts debit the cash account with their 812.75;
+    // the NONE lines credit 402.50 to revenue.
     rptInOrder(text, {"Ledger Distribution", "Departments:", "Clerk", "Account:", "100-000-10100.000", "Debit",
-                      "Account total",
-                      rptMoney(Value(parks + "dd.DEBIT_FUND = '100' and dd.DEBIT_ACCOUNT = '10100'")),
-                      "Account:", "100-000-40000.000", "Credit", "Report total"});
+                      "Account total", "812.75", "Account:", "100-000-40000.000", "Credit", "Account total", "402.50",
+                      "Report total"});
     EXPECT_EQ(text.find("Treasurer"), std::string::npos);
 }
 
@@ -631,7 +613,10 @@ TEST_F(CrRptRunners, TemplateKeywordsPresetTheFilterForm)
     runner.RunAsSubReport();
     const std::string where = runner.Criteria().WhereClause();
     EXPECT_NE(where.find("cr_receipt_status_code_id in"), std::string::npos) << where;
-    EXPECT_EQ(runner.ReportData().rowCount(), Count("select count(*) from CR_LIST_RECEIPTS where " + where));
+    // Not deposited, pending and voided, of the user's department (Clerk,
+    // preset): its 20 receipts less the deposited 9, 24, 39 and 54 and the
+    // returned 12 (its reversing receipt 62 is returned too).
+    EXPECT_EQ(runner.ReportData().rowCount(), 15);
 }
 
 }  // namespace
