@@ -441,7 +441,10 @@ void TCRReceipt::ReturnItem(TCrConsolidation* consolidation, const std::string& 
     TCrReceiptUtils::AddReturnedItemDeposits(*this, *reversing, *consolidation);
     SetMemo(kCrReversedBy + number);
     SetHasbeenreturnedYn("y");
-    SetTransactionDate(PriorTransactionDate);
+    // Back to the transaction date the receipt had before a change made
+    // since it was read. Reading sets the prior date to day 0: a receipt
+    // returned as read keeps its date rather than losing it.
+    if (PriorTransactionDate != 0) SetTransactionDate(PriorTransactionDate);
 }
 
 void TCRReceipt::ReopenAfterDepositVoid(TCrConsolidation* consolidation, TCrDepositStatus depositStatus)

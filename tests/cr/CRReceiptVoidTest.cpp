@@ -307,6 +307,8 @@ TEST_F(CrReceiptVoid, ReturningADepositedReceipt)
     const std::string revNumber = "A" + TCrReceiptUtils::PaddedReceiptNumber(std::stoi(Col("RECEIPT_NUM", rev)));
     EXPECT_EQ(StatusKey(TCrReceiptStatusEnum::esDeposited), Col("CR_RECEIPT_STATUS_CODE_ID", id));
     EXPECT_EQ("y", Col("HASBEENRETURNED_YN", id));
+    // The returned receipt keeps its own transaction date.
+    EXPECT_EQ("46001", Col("cast(TRANSACTION_DATE - date '1899-12-30' as integer)", id));
     EXPECT_EQ("Reversed by #:" + revNumber, Col("MEMO", id));
     EXPECT_EQ("Bounced check", Col("VOID_REASON", id));
     EXPECT_EQ(StatusKey(TCrReceiptStatusEnum::esReturned), Col("CR_RECEIPT_STATUS_CODE_ID", rev));

@@ -86,12 +86,12 @@ TCrReceiptDetailEntry& CrReceiptsDbTest::TypeLine(TCRReceipt& receipt, const std
     return line;
 }
 
-void CrReceiptsDbTest::AddCode(int id, const std::string& code, int calcType)
+void CrReceiptsDbTest::AddCode(int id, const std::string& code, int calcType, int department)
 {
     Exec(
         "insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, CR_CALC_TYPE_ID, TRANS_CODE, "
         "TRANS_DESCR, ACTIVE_YN, TRANS_CODE_UPPER) values (" +
-        std::to_string(id) + ", 5, " + std::to_string(calcType) + ", '" + code + "', '" + code + " fees', 'y', '" +
+        std::to_string(id) + ", " + std::to_string(department) + ", " + std::to_string(calcType) + ", '" + code + "', '" + code + " fees', 'y', '" +
         code + "')");
 }
 

@@ -29,7 +29,8 @@ protected:
     TCrReceiptDetailEntry& AddLine(TCRReceipt& receipt, const std::string& code, qor::Money amount);
     // The same line typed by the clerk: the receipt recalculates.
     TCrReceiptDetailEntry& TypeLine(TCRReceipt& receipt, const std::string& code, qor::Money amount);
-    void AddCode(int id, const std::string& code, int calcType);
+    // A transaction code of the department (5 unless given).
+    void AddCode(int id, const std::string& code, int calcType, int department = 5);
     // The row's own accounts ("" leaves them to the summary code).
     void AddCodeRow(int id, int codeId, int summaryId, const std::string& amtPct, const std::string& debit = "",
                     const std::string& credit = "");

@@ -68,6 +68,12 @@ std::vector<std::function<void(bool)>>& crMainObserverRegistrations()
     return steps;
 }
 
+std::function<std::unique_ptr<IQorOptionsSync>()>& crMainOptionsSyncMaker()
+{
+    static std::function<std::unique_ptr<IQorOptionsSync>()> maker;
+    return maker;
+}
+
 // Draws the side lists' items as hot links: navy, underlined (not the
 // shortcut list), bold under the mouse, greyed when disabled.
 class TCRMainListDelegate : public QStyledItemDelegate {
@@ -195,6 +201,11 @@ void TCRMainForm::AddComboObserverRegistration(std::function<void(bool add)> ste
     crMainObserverRegistrations().push_back(std::move(step));
 }
 
+void TCRMainForm::SetOptionsSyncMaker(std::function<std::unique_ptr<IQorOptionsSync>()> maker)
+{
+    crMainOptionsSyncMaker() = std::move(maker);
+}
+
 TCRMainForm::TCRMainForm(QWidget* parent) : TKYSMainForm(parent), ui_(std::make_unique<Ui::TCRMainForm>())
 {
     setObjectName(QStringLiteral("CRMainForm"));
@@ -236,6 +247,9 @@ TCRMainForm::TCRMainForm(QWidget* parent) : TKYSMainForm(parent), ui_(std::make_
     connect(timer_, &QTimer::timeout, this, [this] { TimerTimer(); });
     timer_->start();
 
+    // The step that hands a user the report lists and options after each
+    // open lives as long as the window.
+    if (crMainOptionsSyncMaker()) OptionsSync = crMainOptionsSyncMaker()();
     SetCRMainWindowContext(this);
     CrSwitchToTaskHook() = [this](const std::string& className) { return SwitchToTask(className); };
     LoadPrimaryTasks();

@@ -175,6 +175,9 @@ public:
     // (and their removal at close). Each program part adds its own.
     static void AddStorageClassRegistration(std::function<void()> step);
     static void AddComboObserverRegistration(std::function<void(bool add)> step);
+    // What makes the window's options-synchronisation step, run by the
+    // framework after every open (the reports part sets it).
+    static void SetOptionsSyncMaker(std::function<std::unique_ptr<IQorOptionsSync>()> maker);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -71,6 +71,7 @@
 #include "CRRptCashManagementExec.h"
 #include "CRRptTransmittalExec.h"
 #include "CRRptBankRecExec.h"
+#include "CRVelnorMetadataSyncAppUserOptions.h"
 
 void RegisterKysModelClasses(KYDao::TStorage& storage)
 {
@@ -118,6 +119,23 @@ void RegisterBbModelClasses(KYDao::TStorage& storage)
     RegisterBankClasses(storage);
     RegisterBankAccountEntryClass(storage);
 }
+
+namespace {
+
+class TCROptionsSyncStep : public IQorOptionsSync {
+public:
+    void Synchronize() override
+    {
+        SeedReceiptReportLists();
+        SeedCodeReportTaskList();
+        sync_.Run();
+    }
+
+private:
+    TCRVelnorMetadataSyncAppUserOptions sync_;
+};
+
+}  // namespace
 
 void RegisterCashReceiptsProgram()
 {
@@ -237,6 +255,11 @@ void RegisterCashReceiptsProgram()
     TCRMainForm::AddComboObserverRegistration([](bool add) {
         if (add) qor::CallGuarded([] { SeedBankRecReportList(); });
     });
+    // After every open the user gets the application's report lists where
+    // the user has none, and the old local options move into the metadata
+    // database. The application's lists are seeded first (the receipt
+    // reports before the code listings), so a user's first copy is whole.
+    TCRMainForm::SetOptionsSyncMaker([] { return std::make_unique<TCROptionsSyncStep>(); });
 }
 
 void UnregisterCashReceiptsProgram()

@@ -245,7 +245,14 @@ void TCRCodeTableFilterForm::cbDepartmentCloseUp()
 
 void TCRCodeTableFilterForm::cbEndCodeEnter()
 {
-    CrCopyBlankEnd(*ui_->cbBeginCode, *ui_->cbEndCode);
+    TIncCombo& ending = *ui_->cbEndCode;
+    if (!qor::TrimmedView(ending.Text()).empty()) return;
+    CrCopyBlankEnd(*ui_->cbBeginCode, ending);
+    // These lists hold only the rows that begin like the typed text: the
+    // ending list is loaded again for the copied text, or it would still
+    // offer the rows of its last text.
+    if (kind_ == TCrCodeTableKind::ReportingCats || kind_ == TCrCodeTableKind::SummaryCodes)
+        ending.Engine().FillNow();
 }
 
 bool TCRCodeTableFilterForm::eventFilter(QObject* watched, QEvent* event)

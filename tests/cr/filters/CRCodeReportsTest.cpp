@@ -10,11 +10,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <cstdio>
 #include <filesystem>
 
 #include "CRCodeReportRunners.h"
 #include "CRMCWQuickSearchFrm.h"
+#include "CRComboSummaryCodes.h"
+#include "CRComboReportingCats.h"
 #include "CrFilterTestDb.h"
 #include "FbStatement.h"
 #include "IncCombo.h"
@@ -359,6 +362,68 @@ TEST_F(CrCodeReportsDb, TheNoFilterFlagAndCancelStopTheReport)
     EXPECT_TRUE(runner.TakeFilterChoices());
     EXPECT_FALSE(runner.OutputOptions.ToPrinter);
     EXPECT_EQ(runner.OutputOptions.ActiveText, "Active");
+}
+
+// Past 100 rows the reporting-category and summary-code lists hold only the
+// rows that begin like the typed text: entering the blank ending combo
+// copies the beginning text and loads the ending list for it.
+TEST_F(CrCodeReportsDb, EnteringTheEndingComboLoadsItsListForTheCopiedText)
+{
+    for (int i = 100; i < 220; ++i) {
+        const std::string n = std::to_string(i);
+        Exec("insert into CR_REPORTING_CATS (CR_REPORTING_CAT_ID, REPORTING_CAT_CODE, REPORTING_CAT_DESCR, "
+             "REPORTING_CAT_CODE_UPPER, ACTIVE_YN) values (" +
+             n + ", 'Cat" + n + "', 'Category', 'CAT" + n + "', 'y')");
+        AddSummaryCode(i, "SC" + n, "GEN", "100-000-10100.000", "100-000-40000.000");
+    }
+    Exec("update CR_SUMMARY_CODES set ACTIVE_YN = 'y'");
+    Exec("insert into CR_REPORTING_CATS (CR_REPORTING_CAT_ID, REPORTING_CAT_CODE, REPORTING_CAT_DESCR, "
+         "REPORTING_CAT_CODE_UPPER, ACTIVE_YN) values (300, 'Zoning', 'Zoning fees', 'ZONING', 'y')");
+    AddSummaryCode(300, "ZONING", "GEN", "100-000-10100.000", "100-000-40000.000");
+    Exec("update CR_SUMMARY_CODES set ACTIVE_YN = 'y'");
+    CrReportingCatsNoAddConfigure().ForgetRecordCount();
+    CrSummaryCodesConfigure().ForgetRecordCount();
+    struct Case {
+        TCrCodeTableKind kind;
+        const char* typed;
+        const char* code;  // the row of the copied text
+    };
+    const Case cases[] = {
+        {TCrCodeTableKind::ReportingCats, "zon", "Zoning"},
+        {TCrCodeTableKind::SummaryCodes, "zon", "ZONING"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        TCRCodeTableFilterForm form(c.kind);
+        form.ApplyInputOptions({});
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        TIncCombo& begin = *form.cbBeginCode();
+        TIncCombo& end = *form.cbEndCode();
+        ASSERT_NE(end.Engine().ComboList(), nullptr) << "the list is not typed ahead";
+        EXPECT_LT(end.IndexOfText(c.code), 0);
+        // The beginning combo's list follows its text; its one row chosen.
+        begin.setFocus();
+        begin.AssignText(c.typed);
+        begin.FireFillTimer();
+        const int at = begin.IndexOfText(c.code);
+        ASSERT_GE(at, 0);
+        begin.SelectItem(at);
+        const std::string chosen = begin.Text();
+        EXPECT_EQ(qor::UpperAscii(chosen), "ZONING");
+        // Tab from the beginning combo into the ending one.
+        QTest::keyClick(&begin, Qt::Key_Tab);
+        ASSERT_TRUE(end.hasFocus());
+        EXPECT_EQ(end.Text(), chosen);
+        EXPECT_GE(end.IndexOfText(c.code), 0);
+        EXPECT_EQ(end.Items().Count(), begin.Items().Count());
+        // An ending already given stays as it is.
+        begin.setFocus();
+        end.AssignText("Cat1");
+        end.setFocus();
+        EXPECT_EQ(end.Text(), "Cat1");
+    }
 }
 
 TEST_F(CrCodeReportsDb, FilterFormsShowTheirMembersControls)

@@ -499,7 +499,7 @@ protected:
 
 }  // namespace
 
-TEST_F(CRFirstRun, OpeningADatabaseSeedsTheReceiptReportListsOnce)
+TEST_F(CRFirstRun, OpeningADatabaseSeedsTheReportListsOnceAndGivesTheUserThoseLacking)
 {
     TCRMainForm form;
     form.show();
@@ -509,14 +509,35 @@ TEST_F(CRFirstRun, OpeningADatabaseSeedsTheReceiptReportListsOnce)
     TQorMetadataINIFile& app = AppOptionsService().OptionFile();
     EXPECT_EQ(app.ReadString("ReportListSeeds", "ReceiptReports", ""), "1");
     EXPECT_FALSE(app.ReadString("TCRMRWForm", "Reports1", "").empty());
-    // An office's own choice survives the next open.
+    // The user who logged in has the application's lists, the code
+    // listings of the reports tab included.
+    TQorMetadataINIFile& user = UserOptionsService().OptionFile();
+    for (const char* section : {"TCRMRWForm", "TCRPDWForm", "Print Receipts", "TQOROverviewForm"}) {
+        SCOPED_TRACE(section);
+        qor::StringList appValues, userValues;
+        app.ReadSectionValues(section, appValues);
+        user.ReadSectionValues(section, userValues);
+        EXPECT_FALSE(appValues.empty());
+        EXPECT_EQ(userValues.text(), appValues.text());
+    }
+    qor::StringList overview;
+    user.ReadSectionValues("TQOROverviewForm", overview);
+    EXPECT_NE(overview.text().find("standard/codes/Departments.rtm"), std::string::npos) << overview.text();
+    // An office's own choice survives the next open; so does the user's,
+    // and a list the user lost comes back.
     app.WriteString("TCRMRWForm", "Reports1", "custom/Mine.rtm");
     app.UpdateFile();
+    user.WriteString("TCRPDWForm", "Reports1", "custom/Deposits.rtm");
+    user.EraseSection("Print Receipts");
+    user.UpdateFile();
     form.CRFileCloseAction->trigger();
     QueueLogin("TOWN OF OAK");
     form.CRFileOpenAction->trigger();
     ASSERT_TRUE(form.DatabaseConnected());
     EXPECT_EQ(AppOptionsService().OptionFile().ReadString("TCRMRWForm", "Reports1", ""), "custom/Mine.rtm");
+    TQorMetadataINIFile& again = UserOptionsService().OptionFile();
+    EXPECT_EQ(again.ReadString("TCRPDWForm", "Reports1", ""), "custom/Deposits.rtm");
+    EXPECT_EQ(again.ReadString("Print Receipts", "Reports1", ""), "standard/receiptfrms/Receipt.rtm");
 }
 
 TEST_F(CRFirstRun, WelcomeCreatesADatabaseAndTheFirstLoginOpensTheMainWindow)

@@ -52,18 +52,6 @@ std::string rptTool(const std::string& command)
     return output;
 }
 
-// A money text as the templates print it ("#,0.00").
-std::string rptMoney(const std::string& stored)
-{
-    const long long cents = qor::Money::parse(stored).raw() / 100;
-    const bool negative = cents < 0;
-    long long whole = (negative ? -cents : cents) / 100;
-    const long long fraction = (negative ? -cents : cents) % 100;
-    std::string digits = std::to_string(whole);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
-    return (negative ? "-" : "") + digits + "." + (fraction < 10 ? "0" : "") + std::to_string(fraction);
-}
-
 int rptPages(const std::string& pdf)
 {
     const std::string info = rptTool("pdfinfo " + pdf);
@@ -124,12 +112,53 @@ protected:
         rptExpectLikeReference(pdf, name);
         return rptTool("pdftotext -layout " + pdf + " -");
     }
-    std::string Sum(const std::string& where)
-    {
-        return rptMoney(Value("select coalesce(sum(AMOUNT_DUE), 0) from CR_RECEIPTS where " + where));
-    }
     int Count(const std::string& sql) { return std::stoi(Value(sql)); }
 };
+
+// What the reports read is what the receipt classes stored: every receipt
+// with its line, distribution and bank row; check rows for the check
+// tenders; the warnings of the missing account; the void and the return with
+// their reversing receipts.
+TEST_F(CrRptRunners, TheReceiptsAreStoredWholeByTheReceiptClasses)
+{
+    const std::string voided = Status(TCrReceiptStatusEnum::esVoided);
+    const std::string deposited = Status(TCrReceiptStatusEnum::esDeposited);
+    const std::string returned = Status(TCrReceiptStatusEnum::esReturned);
+    const std::string user = storage.ConnectedUser();
+    const std::pair<std::string, std::string> cases[] = {
+        {"select count(*) from CR_RECEIPTS", "62"},
+        // One line, one distribution and one bank row on every receipt, the
+        // distribution and the bank row of the line's amount.
+        {"select count(*) from CR_RECEIPTS r join CR_RECEIPT_DETAILS d on d.CR_RECEIPT_ID = r.CR_RECEIPT_ID join "
+         "CR_RECEIPT_DETAIL_DISTS x on x.CR_RECEIPT_DETAIL_ID = d.CR_RECEIPT_DETAIL_ID join CR_RECEIPT_BANKS b on "
+         "b.CR_RECEIPT_ID = r.CR_RECEIPT_ID where x.AMOUNT = d.AMOUNT and b.DEPOSIT_AMT = d.AMOUNT and d.AMOUNT = "
+         "r.AMOUNT_DUE",
+         "62"},
+        // 10.25 + 11.25 + ... + 70.25, less the void's 18.25 and the
+        // return's 22.25.
+        {"select cast(sum(AMOUNT) as numeric(18, 2)) from CR_RECEIPT_DETAILS", "2404.5"},
+        // Check rows: the 30 receipts paid by check, with their numbers.
+        {"select count(*) || ' ' || min(CHECK_NUMBER) || ' ' || max(CHECK_NUMBER) from CR_RECEIPT_CHECK_DETAILS",
+         "30 1001 2059"},
+        {"select list(CR_RECEIPT_ID, ',') from (select CR_RECEIPT_ID from CR_RECEIPTS_WARNINGS order by 1)",
+         "1,16,31,46"},
+        {"select distinct DESCR from CR_RECEIPTS_WARNINGS",
+         "Account Number \"100-000-40100.000\" on line with description \"CRED fees\" was not found in G/L. "},
+        {"select CR_RECEIPT_STATUS_CODE_ID || ' ' || HASBEENRETURNED_YN from CR_RECEIPTS where CR_RECEIPT_ID = 8",
+         voided + " n"},
+        // The returned receipt keeps its transaction date (46005).
+        {"select CR_RECEIPT_STATUS_CODE_ID || ' ' || HASBEENRETURNED_YN || ' ' || VOID_REASON || ' ' || "
+         "TRANSACTION_DATE from CR_RECEIPTS where CR_RECEIPT_ID = 12",
+         deposited + " y NSF check 2025-12-14"},
+        // The reversing receipts: key, original, number, status, reason.
+        {"select list(t, '|') from (select r.CR_RECEIPT_ID || ' ' || r.CR_ORIG_RECEIPT_RETURNED_ID || ' ' || "
+         "l.UIRECEIPTNBR || ' ' || r.CR_RECEIPT_STATUS_CODE_ID || ' ' || r.VOID_REASON as t from CR_RECEIPTS r join "
+         "CR_RPT_RECEIPT_ROWS l on l.CR_RECEIPT_ID = r.CR_RECEIPT_ID where r.CR_ORIG_RECEIPT_RETURNED_ID is not null "
+         "order by r.CR_RECEIPT_ID)",
+         "61 8 P0000061 " + voided + " Voided by " + user + "|62 12 C0000062 " + returned + " NSF check"},
+    };
+    for (const auto& [sql, expected] : cases) EXPECT_EQ(Value(sql), expected) << sql;
+}
 
 TEST_F(CrRptRunners, EachRunnerCountsWithYAndReadsItsRowsWithN)
 {
@@ -142,9 +171,9 @@ TEST_F(CrRptRunners, EachRunnerCountsWithYAndReadsItsRowsWithN)
         int rows;
         const char* procedure;
     };
-    const int dists = Count("select count(*) from CR_RECEIPT_DETAIL_DISTS where coalesce(DEBIT_ACCOUNT, '') <> ''") +
-                      Count("select count(*) from CR_RECEIPT_DETAIL_DISTS where coalesce(CREDIT_ACCOUNT, '') <> ''");
-    ASSERT_GT(dists, 0);
+    // One distribution on each of the 62 receipts, each with a debit and a
+    // credit account.
+    const int dists = 124;
     const Case cases[] = {
         {"receipts", [] { return std::make_unique<TCRRptReceiptsExec>(rptTemplate("receiptrpts/ReceiptsByDept.rtm")); },
          62, "cr_rpt_receipts_exec"},
@@ -215,7 +244,7 @@ TEST_F(CrRptRunners, ConditionTextsAndTheRowsTheySelect)
              r.Criteria().BeginTranCode = "XFER";
              r.Criteria().EndTranCode = "XFER";
          },
-         [](const TCRMRWSearchCriteria& c) { return c.WhereClause(); }, true, -16},
+         [](const TCRMRWSearchCriteria& c) { return c.WhereClause(); }, true, 30},
         {"a payer with an apostrophe",
          [](TCRRptReceiptsExec& r) {
              r.Criteria().BeginPayorName = "O'Brien";
@@ -234,13 +263,7 @@ TEST_F(CrRptRunners, ConditionTextsAndTheRowsTheySelect)
         const std::string tranCodes = runner.Criteria().TranCodeWhere();
         EXPECT_EQ(tranCodes.empty(), !c.tranCodes);
         EXPECT_EQ(runner.QueryParams().Value("TranCodeSQL").value_or("?"), tranCodes);
-        // A negative count: the receipts with a line of that code.
-        const int rows = c.rows >= 0 ? c.rows
-                                     : Count("select count(distinct CR_RECEIPT_ID) from CR_RECEIPT_DETAILS where "
-                                             "CR_TRANSACTION_CODE_ID = " +
-                                             std::to_string(-c.rows));
-        EXPECT_GT(rows, 0);
-        EXPECT_EQ(runner.ReportData().rowCount(), rows);
+        EXPECT_EQ(runner.ReportData().rowCount(), c.rows);
     }
 
     // The voided report: the reversing clause alone, then after criteria.
@@ -275,14 +298,9 @@ TEST_F(CrRptRunners, LedgerDistributionBindsItsThreeFragments)
     EXPECT_EQ(runner.QueryParams().Value("wheresql").value_or("?"), criteria.WhereClause());
     EXPECT_EQ(runner.QueryParams().Value("debitsql").value_or("?"), criteria.DebitAccountClause());
     EXPECT_EQ(runner.QueryParams().Value("creditsql").value_or("?"), criteria.CreditAccountClause());
-    // The sewer credits of the XFER lines (even receipts) of department 5.
-    const int expected = Count(
-        "select count(*) from CR_RECEIPT_DETAIL_DISTS dd join CR_RECEIPT_DETAILS d on d.CR_RECEIPT_DETAIL_ID = "
-        "dd.CR_RECEIPT_DETAIL_ID join CR_RECEIPTS r on r.CR_RECEIPT_ID = d.CR_RECEIPT_ID where r.CR_DEPT_ID = 5 and "
-        "dd.CREDIT_FUND || '-' || dd.CREDIT_ACTIVITY || '-' || dd.CREDIT_ACCOUNT || '.' || dd.CREDIT_SUBACCOUNT = "
-        "'200-000-40000.000'");
-    ASSERT_GT(expected, 0);
-    ASSERT_EQ(runner.ReportData().rowCount(), expected);
+    // The sewer credits of the XFER lines of department 5: its even
+    // receipts 6, 12, ..., 60 and the return's reversing receipt 62.
+    ASSERT_EQ(runner.ReportData().rowCount(), 11);
     const TQorReportRowSet& rows = runner.ReportData();
     for (int r = 0; r < rows.rowCount(); ++r) {
         EXPECT_EQ(FormatValue(rows.value(r, rows.fieldIndex("MSTR_ACNT"))), "200-000-40000.000");
@@ -326,11 +344,11 @@ TEST_F(CrRptRunners, ReceiptsByPayerWithSubtotalsPrintsEveryChosenRowInOrder)
     size_t at = rptInOrder(text, payers, clerk);
     EXPECT_LT(at, parks);
     rptInOrder(text, {"Subtotal", "Payor Name", "ABBOTT FARMS",
-                      Sum("CR_DEPT_ID = 5 and CUSTOMER_NAME = 'Abbott Farms'")},
+                      "110.50"},
                clerk);
-    at = rptInOrder(text, {"Department total", "Clerk", Sum("CR_DEPT_ID = 5")}, clerk);
+    at = rptInOrder(text, {"Department total", "Clerk", "812.75"}, clerk);
     at = rptInOrder(text, payers, at);
-    rptInOrder(text, {"Department total", "Parks", Sum("CR_DEPT_ID = 7"), "Report total", Sum("CR_DEPT_ID in (5, 7)")},
+    rptInOrder(text, {"Department total", "Parks", "796.75", "Report total", "1,609.50"},
                at);
     // Every receipt of the two departments once; none of the treasurer.
     for (int i = 1; i <= 62; ++i) {
@@ -357,9 +375,9 @@ TEST_F(CrRptRunners, TotalsOnlyHidesTheReceiptsButKeepsTheTotals)
     EXPECT_NE(text.find("Totals only"), std::string::npos) << text;
     EXPECT_EQ(text.find("Abbott Farms"), std::string::npos) << text;
     EXPECT_EQ(text.find("Subtotal"), std::string::npos) << text;
-    rptInOrder(text, {"Clerk", "Department total", Sum("CR_DEPT_ID = 5"), "Parks", "Department total",
-                      Sum("CR_DEPT_ID = 7"), "Treasurer", "Department total", Sum("CR_DEPT_ID = 6"), "Report total",
-                      Sum("1 = 1")});
+    rptInOrder(text, {"Clerk", "Department total", "812.75", "Parks", "Department total",
+                      "796.75", "Treasurer", "Department total", "795.00", "Report total",
+                      "2,404.50"});
 }
 
 TEST_F(CrRptRunners, ExceptionReportShowsTheWarningsOfEachReceipt)
@@ -379,8 +397,12 @@ TEST_F(CrRptRunners, ExceptionReportShowsTheWarningsOfEachReceipt)
     rptTool("pdftoppm -png -r 50 -f 1 -l 1 -singlefile " + pdf + " " + QOR_CR_REPORTS_SCREENS + "/CRRptExceptions");
     rptExpectLikeReference(pdf, "CRRptExceptions");
     const std::string text = rptTool("pdftotext -layout " + pdf + " -");
-    rptInOrder(text, {"Receipt Exceptions", "Treasurer", "T0000016", "Receipt 16: the check total differs",
-                      "T0000031", "Receipt 31:", "T0000046", "Receipt 46:"});
+    // The warning the receipt save recorded for the fines' credit account,
+    // which is not in the chart.
+    const std::string warning =
+        "Account Number \"100-000-40100.000\" on line with description \"CRED fees\" was not found in G/L.";
+    rptInOrder(text, {"Receipt Exceptions", "Treasurer", "T0000016", warning, "T0000031", warning, "T0000046", warning,
+                      "Department total", "3 receipts", "123.75"});
     EXPECT_EQ(text.find("T0000001"), std::string::npos);
 }
 
@@ -394,13 +416,11 @@ TEST_F(CrRptRunners, LedgerDistributionPdfTotalsEachAccount)
     runner.OutputOptions().ScreenValues.add("DEPARTMENTNAMES=Clerk");
     const std::string text = Pdf(runner, "CRRptLedgerDist");
     ASSERT_FALSE(text.empty());
-    const std::string parks = "select coalesce(sum(dd.AMOUNT), 0) from CR_RECEIPT_DETAIL_DISTS dd join "
-                              "CR_RECEIPT_DETAILS d on d.CR_RECEIPT_DETAIL_ID = dd.CR_RECEIPT_DETAIL_ID join "
-                              "CR_RECEIPTS r on r.CR_RECEIPT_ID = d.CR_RECEIPT_ID where r.CR_DEPT_ID = 5 and ";
+    // The clerk's 21 receipts debit the cash account with their 812.75;
+    // the NONE lines credit 402.50 to revenue.
     rptInOrder(text, {"Ledger Distribution", "Departments:", "Clerk", "Account:", "100-000-10100.000", "Debit",
-                      "Account total",
-                      rptMoney(Value(parks + "dd.DEBIT_FUND = '100' and dd.DEBIT_ACCOUNT = '10100'")),
-                      "Account:", "100-000-40000.000", "Credit", "Report total"});
+                      "Account total", "812.75", "Account:", "100-000-40000.000", "Credit", "Account total", "402.50",
+                      "Report total"});
     EXPECT_EQ(text.find("Treasurer"), std::string::npos);
 }
 
@@ -593,7 +613,10 @@ TEST_F(CrRptRunners, TemplateKeywordsPresetTheFilterForm)
     runner.RunAsSubReport();
     const std::string where = runner.Criteria().WhereClause();
     EXPECT_NE(where.find("cr_receipt_status_code_id in"), std::string::npos) << where;
-    EXPECT_EQ(runner.ReportData().rowCount(), Count("select count(*) from CR_LIST_RECEIPTS where " + where));
+    // Not deposited, pending and voided, of the user's department (Clerk,
+    // preset): its 20 receipts less the deposited 9, 24, 39 and 54 and the
+    // returned 12 (its reversing receipt 62 is returned too).
+    EXPECT_EQ(runner.ReportData().rowCount(), 15);
 }
 
 }  // namespace

@@ -1,21 +1,25 @@
 #pragma once
 // The receipts' test database with what the receipt reports print: three
 // departments (5 "Clerk" prefix C, 6 "Treasurer" prefix T, 7 "Parks" prefix
-// P), payment types Cash, Visa and Check, and 60 receipts written through
-// the receipt classes (lines and their distributions) with mixed tenders:
-// cash with change, checks with check rows, cards, cash and check. Payers
-// include Windows-1252 letters ("MUÑOZ, ELENA", "Zoë Hart"). Receipts 1, 16,
-// 31 and 46 have warnings; receipt 8 is voided and receipt 12 returned,
-// each with its reversing receipt (keys 61 and 62).
+// P), each with the transaction codes NONE and XFER (the treasurer also
+// CRED), payment types Cash, Visa and Check, a ledger chart that has every
+// account but the fines' credit 100-000-40100.000, and 60 receipts saved
+// through the receipt classes (lines, distributions, banks, check rows and
+// warnings) with mixed tenders: cash with change, one check, card, cash and
+// check. Payers include Windows-1252 letters ("MUÑOZ, ELENA", "Zoë Hart").
+// Receipts 1, 16, 31 and 46 take their line on CRED and so carry the
+// warning of the missing account. Receipt 8 is voided (its reversing
+// receipt P0000061, key 61) and the deposited receipt 12 returned (its
+// reversing receipt C0000062, key 62) by the receipt rules.
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "CRReceiptDetailsIO.h"
 #include "CRUserOption.h"
 #include "CrReceiptsTestDb.h"
 #include "CrTypes.h"
+#include "QorTransactionDateRule.h"
 #include "TestSupport.h"
 #include "VelnorIniFiles.h"
 
@@ -32,34 +36,50 @@ protected:
         Exec("insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, ACTIVE_YN) values (7, 'Parks', "
              "'PARKS', 'Y')");
         CrReceiptsDbTest::SetUp();
-        Exec("update CR_DEPARTMENTS set DEPT_PREFIX = 'C' where CR_DEPT_ID = 5");
-        Exec("update CR_DEPARTMENTS set DEPT_PREFIX = 'T' where CR_DEPT_ID = 6");
-        Exec("update CR_DEPARTMENTS set DEPT_PREFIX = 'P' where CR_DEPT_ID = 7");
+        // The reversing receipts take the next numbers of their departments.
+        Exec("update CR_DEPARTMENTS set DEPT_PREFIX = 'C', NEXT_RCPT_NUM = 62 where CR_DEPT_ID = 5");
+        Exec("update CR_DEPARTMENTS set DEPT_PREFIX = 'T', NEXT_RCPT_NUM = 61 where CR_DEPT_ID = 6");
+        Exec("update CR_DEPARTMENTS set DEPT_PREFIX = 'P', NEXT_RCPT_NUM = 61 where CR_DEPT_ID = 7");
         Exec("insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, PAYMENT_TYPE_DESCR, ACTIVE_YN, "
              "PAYMENT_TYPE_CODE_UPPER, CR_PAYMENT_CODE_ID) values (7, 'Visa', 'Visa cards', 'y', 'VISA', 2)");
         Exec("insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, PAYMENT_TYPE_DESCR, ACTIVE_YN, "
              "PAYMENT_TYPE_CODE_UPPER, CR_PAYMENT_CODE_ID) values (8, 'Check', 'Checks', 'y', 'CHECK', 1)");
+        // A department's lines take the codes of that department.
+        for (const int department : {6, 7}) {
+            const int none = department * 10 + 3, xfer = department * 10 + 6;
+            AddCode(none, "NONE", 3, department);
+            AddCodeRow(none * 10 + 1, none, 1, "0");
+            AddCode(xfer, "XFER", 3, department);
+            AddCodeRow(xfer * 10 + 1, xfer, 1, "0", "", "200-000-40000.000");
+        }
+        AddCode(65, "CRED", 3, 6);
+        AddCodeRow(651, 65, 3, "0", "100-000-10100.000");
+        Exec("insert into GL_CHT_ACTIVITIES (ACTIVITY_CODE, DESCRIPTION) values ('000', 'General')");
+        for (const char* account : {"10100", "40000", "40100"})
+            Exec(std::string("insert into GL_CHT_ACCOUNTS (ACCOUNT_CODE, DESCRIPTION) values ('") + account +
+                 "', 'Account " + account + "')");
+        for (const char* fund : {"100", "200"})
+            for (const char* account : {"10100", "40000"})
+                Exec(std::string("insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
+                                 "SUBACCOUNT_CODE, DESCRIPTION) values ('") +
+                     fund + "', '000', '" + account + "', '000', 'Sub')");
         userFile = std::make_unique<TVelnorIniFile>(dir.file("user.ini"), "Usr");
         TCRUserOption::SetFile(userFile.get());
+        storage.FixServerDate(qor::DateTime(kRptToday));
         for (int i = 1; i <= 60; ++i) AddReceipt(i);
-        storage.ApplyUpdates();
-        for (const Check& check : checks)
-            Exec("insert into CR_RECEIPT_CHECK_DETAILS (CR_RECEIPT_CHECK_DETAIL_ID, CR_RECEIPT_ID, CHECK_NUMBER, "
-                 "AMOUNT) values (" +
-                 std::to_string(check.receipt) + ", " + std::to_string(check.receipt) + ", '" + check.number +
-                 "', " + check.amount + ")");
-        for (int i : {1, 16, 31, 46})
-            Exec("insert into CR_RECEIPTS_WARNINGS (CR_RECEIPT_WARNING_ID, CR_RECEIPT_ID, DESCR) values (" +
-                 std::to_string(i) + ", " + std::to_string(i) + ", 'Receipt " + std::to_string(i) +
-                 ": the check total differs from the amount due.')");
-        Reverse(8, 61, TCrReceiptStatusEnum::esVoided, "Voided by CLERK");
-        Reverse(12, 62, TCrReceiptStatusEnum::esReturned, "NSF check");
-        Exec("update CR_RECEIPTS set CR_RECEIPT_STATUS_CODE_ID = " + Status(TCrReceiptStatusEnum::esVoided) +
-             " where CR_RECEIPT_ID = 8");
-        Exec("update CR_RECEIPTS set HASBEENRETURNED_YN = 'y' where CR_RECEIPT_ID = 12");
+        // The void and the return, each applied by the rules.
+        {
+            TCRReceiptBusinessRules rules(*TCRReceipt::FindCrReceipt(8), std::make_unique<DateRule>());
+            ASSERT_TRUE(rules.VoidOrReturn());
+        }
+        {
+            TCRReceiptBusinessRules rules(*TCRReceipt::FindCrReceipt(12), std::make_unique<DateRule>());
+            ASSERT_TRUE(rules.ReturnDepositedReceipt("NSF check", qor::DateTime(kRptToday + 2)));
+        }
     }
     void TearDown() override
     {
+        storage.FixServerDate(qor::DateTime(0));
         TCRUserOption::SetFile(nullptr);
         CrReceiptsDbTest::TearDown();
     }
@@ -71,13 +91,19 @@ protected:
         return std::to_string(TCrConvertEnum::ReceiptStatusKey(status));
     }
 
+    // The code of receipt i's line: CRED for the receipts with warnings,
+    // else NONE for odd and XFER for even receipts.
+    static bool HasWarning(int i) { return i % 15 == 1; }
+    static std::string Code(int i) { return HasWarning(i) ? "CRED" : i % 2 ? "NONE" : "XFER"; }
+
     // Receipt i (key and number i) of department 5 + i % 3, one line of
-    // 10 + i dollars and 25 cents, every fifth deposited.
+    // 10 + i dollars and 25 cents, every fifth deposited (and receipt 12,
+    // to be returned), saved as the receipt window saves it and applied.
     void AddReceipt(int i)
     {
         const qor::Money amount = CrMoney((std::to_string(10 + i) + ".25").c_str());
-        TCRReceipt& receipt = NewReceipt(i % 5 == 4 ? TCrReceiptStatusEnum::esDeposited
-                                                    : TCrReceiptStatusEnum::esNotDeposited);
+        TCRReceipt& receipt = NewReceipt(i % 5 == 4 || i == 12 ? TCrReceiptStatusEnum::esDeposited
+                                                               : TCrReceiptStatusEnum::esNotDeposited);
         receipt.SetCrReceiptId(i);
         receipt.SetReceiptNum(i);
         receipt.SetCrDeptId(Department(i));
@@ -89,7 +115,7 @@ protected:
         receipt.SetModifiedby("CLERK");
         receipt.SetPaymentDate(46000 + i % 7);
         receipt.SetTransactionDate(46000 + i % 7);
-        TypeLine(receipt, i % 2 ? "NONE" : "XFER", amount);
+        TypeLine(receipt, Code(i), amount);
         receipt.SetAmountDue(amount);
         const qor::Money five = CrMoney("5");
         receipt.SetChangeDue(qor::Money());
@@ -105,7 +131,6 @@ protected:
                 receipt.SetCheckAmountPaid(amount);
                 receipt.SetTotalAmountPaid(amount);
                 receipt.SetCheckNumbers(std::to_string(1000 + i));
-                checks.push_back({i, std::to_string(1000 + i), amount.toString()});
                 break;
             case 2:  // card
                 receipt.SetCrPaymentTypeId(7);
@@ -120,28 +145,20 @@ protected:
                 receipt.SetCheckNumbers(std::to_string(2000 + i));
                 break;
         }
-        auto writer = TCrReceiptDetailWriterFactory::CreateWriter(&receipt);
-        writer->Execute(receipt, receipt.CRReceiptDetails());
-    }
-    // The reversing receipt `key` of receipt `original` as the void and the
-    // returned item write it: the original's key, negative amounts, reason.
-    void Reverse(int original, int key, TCrReceiptStatusEnum status, const std::string& reason)
-    {
-        Exec("insert into CR_RECEIPTS (CR_RECEIPT_ID, RECEIPT_NUM, PAYMENT_DATE, TRANSACTION_DATE, CR_DEPT_ID, "
-             "AMOUNT_DUE, CUSTOMER_NAME, CUSTOMER_NAME_UPPER, CR_PAYMENT_TYPE_ID, CR_RECEIPT_STATUS_CODE_ID, "
-             "HASBEENRETURNED_YN, CR_ORIG_RECEIPT_RETURNED_ID, VOID_REASON, TOTAL_AMOUNT_PAID, MODIFIEDBY) "
-             "select " + std::to_string(key) + ", " + std::to_string(key) +
-             ", PAYMENT_DATE + 3, TRANSACTION_DATE + 3, CR_DEPT_ID, -AMOUNT_DUE, CUSTOMER_NAME, "
-             "CUSTOMER_NAME_UPPER, CR_PAYMENT_TYPE_ID, " + Status(status) + ", 'n', CR_RECEIPT_ID, '" + reason +
-             "', -TOTAL_AMOUNT_PAID, MODIFIEDBY from CR_RECEIPTS where CR_RECEIPT_ID = " + std::to_string(original));
+        receipt.SaveTransactions();
+        receipt.SaveCheckDetails();
+        receipt.RecordWarnings();
+        storage.ApplyUpdates();
     }
 
-    struct Check {
-        int receipt;
-        std::string number;
-        std::string amount;
+    // Today for the storage: the void is dated 46010, the return 46012.
+    static constexpr double kRptToday = 46010;
+    class DateRule : public IQorTransactionDateValidator {
+    public:
+        void Validate(const std::string&, qor::DateTime) override {}
+        bool InPriorYear() const override { return false; }
     };
-    std::vector<Check> checks;
+
     qortest::TempDir dir;
     std::unique_ptr<TVelnorIniFile> userFile;
 };
