@@ -126,8 +126,10 @@ class TCROptionsSyncStep : public IQorOptionsSync {
 public:
     void Synchronize() override
     {
-        SeedReceiptReportLists();
-        SeedCodeReportTaskList();
+        qor::CallGuarded([] { SeedReceiptReportLists(); });
+        qor::CallGuarded([] { SeedCodeReportTaskList(); });
+        qor::CallGuarded([] { SeedBankRecReportList(); });
+        qor::CallGuarded([] { SeedTransmittalReportList(); });
         sync_.Run();
     }
 
@@ -258,7 +260,8 @@ void RegisterCashReceiptsProgram()
     // After every open the user gets the application's report lists where
     // the user has none, and the old local options move into the metadata
     // database. The application's lists are seeded first (the receipt
-    // reports before the code listings), so a user's first copy is whole.
+    // reports before the code listings, then the bank reconciliation and
+    // transmittal reports), so a user's first copy is whole.
     TCRMainForm::SetOptionsSyncMaker([] { return std::make_unique<TCROptionsSyncStep>(); });
 }
 
