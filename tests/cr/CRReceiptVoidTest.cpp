@@ -582,15 +582,16 @@ TEST_F(CrReceiptVoid, ReadsOfAReceiptsRowsNeverWalkTheKeyIndexOfTheirTable)
     const int id = SavedReceipt(TCrReceiptStatusEnum::esNotDeposited);
     storage.CancelUpdates();
     std::vector<std::string> sent;
-    storage.Database().setTraceHook([&](const fb::TraceEvent& e) {
+    // Through the storage's own trace, so that its connection watch stays.
+    storage.OnSqlTrace = [&](const fb::TraceEvent& e) {
         if (e.kind == fb::TraceKind::Execute && e.text.find("select") != std::string::npos) sent.push_back(e.text);
-    });
+    };
     TCRReceipt& receipt = Read(id);
     receipt.CRReceiptDetails();
     receipt.CrReceiptBanks();
     TCRReceiptBusinessRules rules(receipt, std::make_unique<CrVoidTestDateRule>());
     ASSERT_TRUE(rules.VoidOrReturn());
-    storage.Database().setTraceHook(nullptr);
+    storage.OnSqlTrace = nullptr;
 
     fb::Attachment other;
     other.connect(db.params());
