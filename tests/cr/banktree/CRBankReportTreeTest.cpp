@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <filesystem>
@@ -29,6 +30,7 @@
 #include "CrTransmittalTestDb.h"
 #include "IncCombo.h"
 #include "QorFormCore.h"
+#include "QorRadioGroup.h"
 #include "QorReportDesigner.h"
 #include "QorReportPreview.h"
 #include "QorReportPrintDialog.h"
@@ -48,6 +50,7 @@ protected:
     {
         RegisterCrBankRecClasses(storage);
         RegisterBankAccountEntryClass(storage);
+        RegisterCrReasonCodeClass(storage);
         CrTransmittalDb::SetUp();
         if (HasFatalFailure()) return;
         for (const char* folder : {"bankrec", "deposits", "codes"})
@@ -67,6 +70,7 @@ protected:
         CrTransmittalDb::TearDown();
         UnregisterCrBankRecClasses(storage);
         storage.SetBbBankAccountEntriesClass(TDefaultBbBankAccountEntry::Class);
+        storage.SetCrReasonCodesClass(TDefaultCrReasonCode::Class);
     }
 
     // GEN for 12/31/2025 from nothing to 80.00: deposit 900 cleared.
@@ -114,12 +118,6 @@ protected:
 // The filter forms' answers: the form's start-up, the choices, OK.
 using TreeFilter = std::function<void(QDialog&, int transmittal)>;
 
-void treeOk(QDialog& dialog, int)
-{
-    if (TQorFormCore* core = TQorFormCore::Of(&dialog)) core->RunPendingStartup();
-    TQorScriptedDialogPresenter::ClickButton(dialog, "OKButton");
-}
-
 // GEN's only statement date.
 void treeGenStatement(QDialog& dialog, int)
 {
@@ -129,6 +127,37 @@ void treeGenStatement(QDialog& dialog, int)
     form.BankAccountCloseUp();
     ASSERT_EQ(form.cbStatementDate()->Items().Count(), 1);
     form.cbStatementDate()->SelectItem(0);
+    form.OKButton()->click();
+}
+
+// GEN's deposits, reconciled or not.
+void treeGenDeposits(QDialog& dialog, int)
+{
+    auto& form = dynamic_cast<TCRCMWFilterForm&>(dialog);
+    form.FormCore().RunPendingStartup();
+    form.rgReconcile()->SetItemIndex(2);
+    dialog.findChild<TIncCombo*>("cbBeginBankAcnt")->AssignText("GEN");
+    dialog.findChild<TIncCombo*>("cbEndBankAcnt")->AssignText("GEN");
+    TQorScriptedDialogPresenter::ClickButton(dialog, "OKButton");
+}
+
+// The codes from N to P.
+void treeCodesNToP(QDialog& dialog, int)
+{
+    auto& form = dynamic_cast<TCRTransactionCodesFilterForm&>(dialog);
+    form.FormCore().RunPendingStartup();
+    form.edtBeginTranCode()->AssignText("n");
+    form.edtEndTranCode()->AssignText("p");
+    form.OKButton()->click();
+}
+
+// The reasons beginning with B.
+void treeReasonsB(QDialog& dialog, int)
+{
+    auto& form = dynamic_cast<TCRReasonCodeFilterForm&>(dialog);
+    form.FormCore().RunPendingStartup();
+    form.cbBeginCode()->AssignText("b");
+    form.cbEndCode()->AssignText("b");
     form.OKButton()->click();
 }
 
@@ -153,16 +182,26 @@ TEST_F(CrBankReportTree, EveryBankReportPreviewsPrintsAndDesignsFromTheTree)
         const char* file;  // below the standard folder
         TreeFilter filter;
         std::vector<std::string> printed;  // in this order
+        std::vector<std::string> filteredOut;
     };
     const Case cases[] = {
         {"CR_RPT_BANKREC_EXEC", "bankrec/BankRec.rtm", treeGenStatement,
-         {"Bank Reconciliation Report", "GEN", "12/31/2025", "80.00"}},
-        {"CR_RPT_CASHMANAGE_EXEC", "deposits/CashManagement.rtm", treeOk, {"Cash Management Report", "900", "80.00"}},
-        {"CR_RPT_TRANCODE_EXEC", "codes/TransactionCodes.rtm", treeOk, {"Transaction Code Listing", "NONE"}},
-        {"CR_RPT_REASONCODE_EXEC", "codes/ReasonCodes.rtm", treeOk,
-         {"Reason Code Listing", "Bank service charge", "Interest earned"}},
+         {"Bank Reconciliation Report", "GEN", "12/31/2025", "1 Deposit (plus):", "80.00", "12/14/2025", "80.00"},
+         {}},
+        // The SEW transmittal's 60.50 is left out.
+        {"CR_RPT_CASHMANAGE_EXEC", "deposits/CashManagement.rtm", treeGenDeposits,
+         {"Cash Management Report", "12/12/2025", "GEN", "Transmittal", "95.00", "Abbott Farms", "900", "12/14/2025",
+          "80.00", "2 deposits", "175.00"},
+         {"60.50"}},
+        {"CR_RPT_TRANCODE_EXEC", "codes/TransactionCodes.rtm", treeCodesNToP,
+         {"Transaction Code Listing", "Clerk", "NONE", "PCT", "Total Listed:           2"},
+         {"FLAT", "SPLIT"}},
+        {"CR_RPT_REASONCODE_EXEC", "codes/ReasonCodes.rtm", treeReasonsB,
+         {"Reason Code Listing", "Bank service charge", "Bank Debit", "Total Listed:           1"},
+         {"Interest earned"}},
         {"CR_RPT_TRANSMITTAL_EXEC", "deposits/TransmittalReport.rtm", treeTransmittal,
-         {"Transmittal Report", "Clerk of Courts", "Abbott Farms"}},
+         {"Transmittal Report", "Clerk of Courts", "12/12/2025", "100", "95.00", "200", "60.50", "$155.50"},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -194,7 +233,9 @@ TEST_F(CrBankReportTree, EveryBankReportPreviewsPrintsAndDesignsFromTheTree)
         RunReportFile(file, "VIEW", false, false);
         EXPECT_TRUE(previewed);
         ASSERT_TRUE(fs::exists(pdf)) << "nothing printed";
-        qortest::ExpectInOrder(qortest::RunTool("pdftotext", {"-layout", pdf, "-"}), c.printed);
+        const std::string text = qortest::RunTool("pdftotext", {"-layout", pdf, "-"});
+        qortest::ExpectInOrder(text, c.printed);
+        for (const std::string& item : c.filteredOut) EXPECT_EQ(text.find(item), std::string::npos) << item << "\n" << text;
 
         // The designer opens the same template.
         bool designed = false;

@@ -11,6 +11,7 @@
 #include "CRListRows.h"
 #include "CRMRWSearchCriteria.h"
 #include "CRProcessDeposits.h"
+#include "CRReportDispatch.h"
 #include "CRRptTransmittalExec.h"
 #include "CrDepositRecTransmittalBusinessRules.h"
 #include "CrDepositsTestDb.h"
@@ -67,8 +68,9 @@ protected:
     void TearDown() override
     {
         qor::reports::TQorReportBuilderDataModule::DefaultPrinterOutputFile().clear();
-        for (const std::string& key : qor::reports::RegisteredReportRunnerKeys()) qor::reports::UnregisterReportRunner(key);
-        qor::reports::UnregisterFixedDocumentRunner(kCrRptTransmittalKey);
+        for (const std::string& key : qor::reports::RegisteredReportRunnerKeys())
+            qor::reports::UnregisterReportRunner(key);
+        UnregisterFixedDocumentRunner(kCrRptTransmittalKey);
         env.reset();
         CrConsolidationDb::TearDown();
     }
@@ -114,6 +116,7 @@ protected:
         rules->CheckAll();
         rules->SaveData();
     }
+
     std::unique_ptr<qortest::ReportSetupEnvironment> env;
     int transmittal = 0;
 };
