@@ -9,8 +9,6 @@
 
 #include <QDialog>
 #include <QPushButton>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -21,7 +19,6 @@
 #include "CRBankReconciliationBusinessRules.h"
 #include "CRCMWFilterFrm.h"
 #include "CRReasonCodeBusinessRules.h"
-#include "CRReportSelectionFrm.h"
 #include "CRRptBankRecExec.h"
 #include "CRRptCashManagementExec.h"
 #include "CRRptTranCodeExec.h"
@@ -31,11 +28,9 @@
 #include "IncCombo.h"
 #include "QorFormCore.h"
 #include "QorRadioGroup.h"
-#include "QorReportDesigner.h"
-#include "QorReportPreview.h"
-#include "QorReportPrintDialog.h"
 #include "QorReportTemplates.h"
 #include "QorScriptedDialogPresenter.h"
+#include "CrReportTreeRun.h"
 #include "ReportFixture.h"
 #include "TestSupport.h"
 
@@ -91,27 +86,6 @@ protected:
         manager.ReadAccountGrid(accounts);
         manager.SaveReconciliation();
         manager.AbandonReconciliation();
-    }
-
-    // The template chosen in the selection dialog: its node selected, OK.
-    std::string Choose(const std::string& file)
-    {
-        presenter.QueueDialog([&](QDialog& dialog) {
-            auto& form = dynamic_cast<TCRReportSelectionForm&>(dialog);
-            TQorFormCore::Of(&dialog)->RunPendingStartup();
-            form.btnExpandAllClick();
-            std::string path;
-            for (int i = 0; i < form.shAllReports.count(); ++i)
-                if (form.shAllReports.valueFromIndex(i) == file) path = form.shAllReports.nameAt(i);
-            ASSERT_FALSE(path.empty()) << file << " is not in the tree";
-            for (QTreeWidgetItemIterator it(form.tvReports()); *it; ++it)
-                if (form.NodePathOf(*it) == path) form.tvReports()->setCurrentItem(*it);
-            ASSERT_EQ(form.ChosenReportFile, file);
-            TQorScriptedDialogPresenter::ClickButton(dialog, "btnOK");
-        });
-        std::string chosen;
-        EXPECT_TRUE(ChooseReport("Deposits", false, chosen));
-        return chosen;
     }
 };
 
@@ -208,46 +182,19 @@ TEST_F(CrBankReportTree, EveryBankReportPreviewsPrintsAndDesignsFromTheTree)
         const std::string file = env->Standard + c.file;
         ASSERT_EQ(ReportTemplateSetting(file, "RTMDMNAME").rfind(c.key, 0), 0u);
         ASSERT_TRUE(FindReportRunner(c.key)) << "no runner registered";
-        ASSERT_EQ(Choose(file), file);
+        ASSERT_EQ(crtest::ChooseFromReportTree(presenter, "Deposits", file), file);
         const auto filter = [&](QDialog& dialog) { c.filter(dialog, transmittal); };
 
         // Preview, the preview's Print button, the print dialog to a PDF.
         const std::string pdf = dir.file(std::string(c.key) + ".pdf");
-        bool previewed = false;
-        presenter.QueueDialog(filter);
-        presenter.QueueDialog([&](QDialog& dialog) {
-            previewed = dynamic_cast<TQorReportPreviewForm*>(&dialog) != nullptr;
-            ASSERT_TRUE(previewed) << dialog.metaObject()->className();
-            presenter.QueueDialog([&](QDialog& print) {
-                auto& form = dynamic_cast<TQorReportPrintDialog&>(print);
-                TQorPrintRequest request = form.request();
-                request.toFile = true;
-                request.device = "Portable Document Format (PDF)";
-                request.fileName = pdf;
-                form.setRequest(request);
-                form.accept();
-            });
-            TQorScriptedDialogPresenter::ClickButton(dialog, "btnPrint");
-            dialog.reject();
-        });
-        RunReportFile(file, "VIEW", false, false);
-        EXPECT_TRUE(previewed);
+        EXPECT_TRUE(crtest::PreviewAndPrintFromTree(presenter, file, filter, pdf));
         ASSERT_TRUE(fs::exists(pdf)) << "nothing printed";
         const std::string text = qortest::RunTool("pdftotext", {"-layout", pdf, "-"});
         qortest::ExpectInOrder(text, c.printed);
         for (const std::string& item : c.filteredOut) EXPECT_EQ(text.find(item), std::string::npos) << item << "\n" << text;
 
         // The designer opens the same template.
-        bool designed = false;
-        presenter.QueueDialog(filter);
-        presenter.QueueDialog([&](QDialog& dialog) {
-            auto* designer = dynamic_cast<TQorReportDesignerForm*>(&dialog);
-            ASSERT_NE(designer, nullptr) << dialog.metaObject()->className();
-            designed = designer->FileName() == file;
-            dialog.reject();
-        });
-        RunReportFile(file, "EDIT", false, false);
-        EXPECT_TRUE(designed);
+        EXPECT_TRUE(crtest::DesignFromTree(presenter, file, filter));
         EXPECT_EQ(presenter.Unanswered, 0);
         EXPECT_TRUE(presenter.Messages.empty()) << presenter.Messages.front().Text;
         presenter.Messages.clear();

@@ -19,6 +19,7 @@
 #include "QorReportBuilderDM.h"
 #include "QorReportDispatch.h"
 #include "QorReportPrintDialog.h"
+#include "ReportFixture.h"
 #include "ReportSetupEnvironment.h"
 #include "RightsTestDb.h"
 #include "VelnorIniFiles.h"
@@ -27,28 +28,6 @@ using namespace qor::reports;
 
 namespace crtest {
 namespace {
-
-std::string printedText(const std::string& pdf)
-{
-    std::string output;
-    if (FILE* pipe = ::popen(("pdftotext -layout " + pdf + " -").c_str(), "r")) {
-        char buffer[4096];
-        size_t read = 0;
-        while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, read);
-        EXPECT_EQ(::pclose(pipe), 0) << pdf;
-    }
-    return output;
-}
-
-void expectInOrder(const std::string& text, const std::vector<std::string>& items)
-{
-    size_t at = 0;
-    for (const std::string& item : items) {
-        const size_t found = text.find(item, at);
-        ASSERT_NE(found, std::string::npos) << "\"" << item << "\" after " << at << "\n" << text;
-        at = found + item.size();
-    }
-}
 
 class CrReceiptPrinting : public CrRptRunnersDb {
 protected:
@@ -98,7 +77,7 @@ TEST_F(CrReceiptPrinting, TheReceiptPrinterPrintsThePreferredReceiptWithoutTheDi
     ASSERT_TRUE(std::filesystem::exists(pdf));
     // Receipt 21: department 5 (prefix C), "Baker, Susan", one NONE line of
     // 31.25 paid by check 1021.
-    expectInOrder(printedText(pdf), {"RECEIPT", "C0000021", "Received from", "Baker, Susan", "121 Main Street",
+    qortest::ExpectInOrder(qortest::RunTool("pdftotext", {"-layout", pdf, "-"}), {"RECEIPT", "C0000021", "Received from", "Baker, Susan", "121 Main Street",
                                      "NONE", "31.25", "Amount due", "$31.25", "Total paid", "$31.25", "1021"});
 }
 
@@ -115,7 +94,7 @@ TEST_F(CrReceiptPrinting, WithoutAReceiptPrinterThePrintDialogChoosesThePrinter)
     EXPECT_TRUE(printDialog);
     EXPECT_TRUE(presenter.Messages.empty());
     ASSERT_TRUE(std::filesystem::exists(pdf));
-    expectInOrder(printedText(pdf), {"T0000022", "Cole Hardware", "$32.25"});
+    qortest::ExpectInOrder(qortest::RunTool("pdftotext", {"-layout", pdf, "-"}), {"T0000022", "Cole Hardware", "$32.25"});
 }
 
 }  // namespace

@@ -9,9 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 
@@ -19,16 +16,14 @@
 #include "CRCodeReportRunners.h"
 #include "CRReceiptFilterFrm.h"
 #include "QorListBoxFilterFrame.h"
-#include "CRReportSelectionFrm.h"
 #include "CRRptReceiptsExec.h"
+#include "CrReportTreeRun.h"
 #include "CrRptRunnersTestDb.h"
 #include "IncCombo.h"
 #include "QorFormCore.h"
-#include "QorReportDesigner.h"
 #include "QorReportDispatch.h"
-#include "QorReportPreview.h"
-#include "QorReportPrintDialog.h"
 #include "QorReportTemplates.h"
+#include "ReportFixture.h"
 #include "ReportSetupEnvironment.h"
 #include "RightsTestDb.h"
 
@@ -37,18 +32,6 @@ using namespace qor::reports;
 
 namespace crtest {
 namespace {
-
-std::string treeText(const std::string& pdf)
-{
-    std::string output;
-    if (FILE* pipe = ::popen(("pdftotext -layout " + pdf + " -").c_str(), "r")) {
-        char buffer[4096];
-        size_t read = 0;
-        while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, read);
-        ::pclose(pipe);
-    }
-    return output;
-}
 
 class CrReportTree : public CrRptRunnersDb {
 protected:
@@ -72,27 +55,6 @@ protected:
     {
         for (const std::string& key : RegisteredReportRunnerKeys()) UnregisterReportRunner(key);
         CrRptRunnersDb::TearDown();
-    }
-
-    // The template chosen in the selection dialog: its node selected, OK.
-    std::string Choose(const std::string& file)
-    {
-        presenter.QueueDialog([&](QDialog& dialog) {
-            auto& form = dynamic_cast<TCRReportSelectionForm&>(dialog);
-            TQorFormCore::Of(&dialog)->RunPendingStartup();
-            form.btnExpandAllClick();
-            std::string path;
-            for (int i = 0; i < form.shAllReports.count(); ++i)
-                if (form.shAllReports.valueFromIndex(i) == file) path = form.shAllReports.nameAt(i);
-            ASSERT_FALSE(path.empty()) << file << " is not in the tree";
-            for (QTreeWidgetItemIterator it(form.tvReports()); *it; ++it)
-                if (form.NodePathOf(*it) == path) form.tvReports()->setCurrentItem(*it);
-            ASSERT_EQ(form.ChosenReportFile, file);
-            TQorScriptedDialogPresenter::ClickButton(dialog, "btnOK");
-        });
-        std::string chosen;
-        EXPECT_TRUE(ChooseReport("Receiptrpts", false, chosen));
-        return chosen;
     }
 
     qortest::ReportSetupEnvironment env;
@@ -170,49 +132,16 @@ TEST_F(CrReportTree, EveryReportPreviewsPrintsAndDesignsFromTheTree)
         const std::string file = env.Standard + c.file;
         ASSERT_EQ(ReportTemplateSetting(file, "RTMDMNAME").rfind(c.key, 0), 0u);
         ASSERT_TRUE(FindReportRunner(c.key)) << "no runner registered";
-        ASSERT_EQ(Choose(file), file);
+        ASSERT_EQ(ChooseFromReportTree(presenter, "Receiptrpts", file), file);
 
         // Preview, the preview's Print button, the print dialog to a PDF.
         const std::string pdf = dir.file(std::string(c.key) + ".pdf");
-        bool previewed = false;
-        presenter.QueueDialog(c.filter);
-        presenter.QueueDialog([&](QDialog& dialog) {
-            previewed = dynamic_cast<TQorReportPreviewForm*>(&dialog) != nullptr;
-            ASSERT_TRUE(previewed) << dialog.metaObject()->className();
-            presenter.QueueDialog([&](QDialog& print) {
-                auto& form = dynamic_cast<TQorReportPrintDialog&>(print);
-                TQorPrintRequest request = form.request();
-                request.toFile = true;
-                request.device = "Portable Document Format (PDF)";
-                request.fileName = pdf;
-                form.setRequest(request);
-                form.accept();
-            });
-            TQorScriptedDialogPresenter::ClickButton(dialog, "btnPrint");
-            dialog.reject();
-        });
-        RunReportFile(file, "VIEW", false, false);
-        EXPECT_TRUE(previewed);
+        EXPECT_TRUE(PreviewAndPrintFromTree(presenter, file, c.filter, pdf));
         ASSERT_TRUE(fs::exists(pdf)) << "nothing printed";
-        const std::string text = treeText(pdf);
-        size_t at = 0;
-        for (const std::string& item : c.printed) {
-            const size_t found = text.find(item, at);
-            EXPECT_NE(found, std::string::npos) << item << "\n" << text;
-            if (found != std::string::npos) at = found + item.size();
-        }
+        qortest::ExpectInOrder(qortest::RunTool("pdftotext", {"-layout", pdf, "-"}), c.printed);
 
         // The designer opens the same template.
-        bool designed = false;
-        presenter.QueueDialog(c.filter);
-        presenter.QueueDialog([&](QDialog& dialog) {
-            auto* designer = dynamic_cast<TQorReportDesignerForm*>(&dialog);
-            ASSERT_NE(designer, nullptr) << dialog.metaObject()->className();
-            designed = designer->FileName() == file;
-            dialog.reject();
-        });
-        RunReportFile(file, "EDIT", false, false);
-        EXPECT_TRUE(designed);
+        EXPECT_TRUE(DesignFromTree(presenter, file, c.filter));
         EXPECT_EQ(presenter.Unanswered, 0);
         EXPECT_TRUE(presenter.Messages.empty()) << presenter.Messages.front().Text;
         presenter.Messages.clear();
