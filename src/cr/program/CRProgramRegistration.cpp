@@ -252,11 +252,6 @@ void RegisterCashReceiptsProgram()
         else
             TCrComboObservers::UnregisterAll();
     });
-    // A database opened: the bank reconciliation task gets its standard
-    // template once.
-    TCRMainForm::AddComboObserverRegistration([](bool add) {
-        if (add) qor::CallGuarded([] { SeedBankRecReportList(); });
-    });
     // After every open the user gets the application's report lists where
     // the user has none, and the old local options move into the metadata
     // database. The application's lists are seeded first (the receipt

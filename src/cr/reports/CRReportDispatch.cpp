@@ -177,6 +177,19 @@ void ShowTransmittalReceipt(int depositKey)
     crRunFixedDocument("CR_RPT_TRANSMITTAL_EXEC", ResolveTemplatePath(path), call);
 }
 
+bool SeedTaskListOnce(const char* task, const char* templatePath, const char* markerSection, const char* markerKey)
+{
+    TQorMetadataINIFile& app = AppOptionsService().OptionFile();
+    if (!qor::Trimmed(app.ReadString(markerSection, markerKey, "")).empty()) return false;
+    qor::StringList listed;
+    app.ReadSectionValues(task, listed);
+    const bool empty = listed.count() == 0;
+    if (empty) app.WriteString(task, "Reports1", templatePath);
+    app.WriteString(markerSection, markerKey, empty ? "1" : "0");
+    app.UpdateFile();
+    return empty;
+}
+
 bool ShowReceiptExceptionReport(const std::string& condition)
 {
     const std::string path = ReportsRootFolder() + "standard/receiptrpts/RcptExpt.rtm";

@@ -53,6 +53,13 @@ void PrintCheckEndorsement(int receiptKey);
 // Mode "VIEW" previews, any other designs.
 void ShowBankRecReport(int reconciliationKey, const std::string& mode);
 void ShowTransmittalReceipt(int depositKey);
+
+// Gives an application-wide task list its standard template, once per
+// metadata database: while the marker `markerKey` of `markerSection` is
+// unset, `templatePath` becomes the task's first report when the task lists
+// none, and the marker is set ("1" when written, "0" when the office already
+// had a list). True when the template was written.
+bool SeedTaskListOnce(const char* task, const char* templatePath, const char* markerSection, const char* markerKey);
 bool ShowReceiptExceptionReport(const std::string& condition);
 
 // The names under which the main window's report actions find the report

@@ -273,12 +273,5 @@ constexpr const char* kBankRecSeedKey = "BankRecReport";
 
 void SeedBankRecReportList()
 {
-    TQorMetadataINIFile& app = AppOptionsService().OptionFile();
-    if (!qor::Trimmed(app.ReadString(kBankRecSeedSection, kBankRecSeedKey, "")).empty()) return;
-    qor::StringList values;
-    app.ReadSectionValues(kBankRecTask, values);
-    const bool empty = values.count() == 0;
-    if (empty) app.WriteString(kBankRecTask, "Reports1", kBankRecTemplate);
-    app.WriteString(kBankRecSeedSection, kBankRecSeedKey, empty ? "1" : "0");
-    app.UpdateFile();
+    SeedTaskListOnce(kBankRecTask, kBankRecTemplate, kBankRecSeedSection, kBankRecSeedKey);
 }

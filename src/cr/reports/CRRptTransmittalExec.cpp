@@ -1,6 +1,5 @@
 #include "CRRptTransmittalExec.h"
 
-#include "CRMainFrm.h"
 #include "CRReportDispatch.h"
 #include "QorApplicationExceptions.h"
 #include "QorMetadataINIFiles.h"
@@ -122,15 +121,8 @@ constexpr const char* kCrTransmittalSeedKey = "Print Transmittal";
 
 bool SeedTransmittalReportList()
 {
-    TQorMetadataINIFile& app = AppOptionsService().OptionFile();
-    if (!qor::Trimmed(app.ReadString(kCrTransmittalSeedSection, kCrTransmittalSeedKey, "")).empty()) return false;
-    qor::StringList listed;
-    app.ReadSectionValues(kCrTransmittalListSection, listed);
-    const bool empty = listed.count() == 0;
-    if (empty) app.WriteString(kCrTransmittalListSection, "Reports1", kCrTransmittalReportTemplate);
-    app.WriteString(kCrTransmittalSeedSection, kCrTransmittalSeedKey, "y");
-    app.UpdateFile();
-    return empty;
+    return SeedTaskListOnce(kCrTransmittalListSection, kCrTransmittalReportTemplate, kCrTransmittalSeedSection,
+                            kCrTransmittalSeedKey);
 }
 
 void RegisterCRTransmittalReportRunner()
@@ -142,11 +134,4 @@ void RegisterCRTransmittalReportRunner()
                                     runner.PrintForDeposit(call.DepositKey);
                                     return true;
                                 });
-    static bool seedAdded = false;
-    if (seedAdded) return;
-    seedAdded = true;
-    // A database opened: the transmittal task list gets its standard report.
-    TCRMainForm::AddComboObserverRegistration([](bool add) {
-        if (add) qor::CallGuarded([] { SeedTransmittalReportList(); });
-    });
 }
