@@ -564,8 +564,9 @@ private:
                 } else {
                     y_ = columnTop_;
                 }
+                // A band of its own number: the record devices tell bands
+                // apart by it (the discarded render's number stays unused).
                 band = render(detail, x0 + colWidth * column_, pipe, scope, false);
-                --bandSeq_;
             }
             place(band, colWidth);
             columnBottom_ = std::max(columnBottom_, y_);

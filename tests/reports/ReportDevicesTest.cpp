@@ -466,4 +466,20 @@ TEST_F(ReportDevicesRecordsTest, Wk1LabelsReadBackAsWritten)
     EXPECT_EQ(wk1, (std::vector<std::string>{"M\xC3\xBCller", "Caf\xC3\xA9", "? 5 ?quoted?"}));
 }
 
+// Detail bands in columns: the band that moves to the next column is a
+// record of its own, not joined to the one after it.
+TEST_F(ReportDevicesRecordsTest, CsvHasALinePerRecordOfAReportInColumns)
+{
+    std::string text = devicesTestRowsTemplate(
+        devicesTestComponent("txtName", "DBText", 0, "      DataField = 'NAME'\r\n      SaveToText = True\r\n"));
+    text.insert(text.find("  DataPipeline"), "  Columns = 2\r\n");
+    text.replace(text.find("Height = 6"), 10, "Height = 10");
+    std::string expected;
+    for (int n = 1; n <= 60; ++n) {
+        rows->appendRow({"Name " + std::to_string(n), qor::Money::fromUnits(n)});
+        expected += "\"Name " + std::to_string(n) + "\"\r\n";
+    }
+    EXPECT_EQ(qortest::readFile(print(text, kCsvDeviceName, "r.csv")), expected);
+}
+
 }  // namespace
