@@ -7,9 +7,9 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
-#include <array>
 #include <cstring>
 #include <deque>
 #include <fstream>

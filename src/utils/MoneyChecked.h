@@ -54,10 +54,10 @@ inline Money CheckedRoundedQuotient(__int128 numerator, __int128 denominator)
 {
     if (denominator == 0) throw EIntOverflow("Division by zero");
     const bool negative = (numerator < 0) != (denominator < 0);
-    const unsigned __int128 n = numerator < 0 ? 0 - static_cast<unsigned __int128>(numerator)
-                                              : static_cast<unsigned __int128>(numerator);
-    const unsigned __int128 d = denominator < 0 ? 0 - static_cast<unsigned __int128>(denominator)
-                                                : static_cast<unsigned __int128>(denominator);
+    const unsigned __int128 n =
+        numerator < 0 ? 0 - static_cast<unsigned __int128>(numerator) : static_cast<unsigned __int128>(numerator);
+    const unsigned __int128 d =
+        denominator < 0 ? 0 - static_cast<unsigned __int128>(denominator) : static_cast<unsigned __int128>(denominator);
     unsigned __int128 q = n / d;
     if ((n % d) * 2 >= d) ++q;
     if (q > static_cast<unsigned __int128>(INT64_MAX) + (negative ? 1 : 0)) ThrowCurrencyOverflow();

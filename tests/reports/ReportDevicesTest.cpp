@@ -275,7 +275,6 @@ TEST_F(ReportDevicesTest, SpreadsheetsHoldTheSameCellsWithNumbersAsNumbers)
     EXPECT_EQ(wq1, expected);
 }
 
-
 // A small report over ppRows (NAME, AMOUNT, NOTES) printed to a device.
 class ReportDevicesRecordsTest : public ::testing::Test {
 protected:
@@ -361,16 +360,16 @@ TEST_F(ReportDevicesRecordsTest, SpreadsheetsWriteWhatThePagePrints)
 
     const std::vector<std::string> cells = xlsxCells(print(text, "Excel File", "r.xlsx"));
     const std::vector<std::string> expected = {
-        "1 1 str 'Zero'",   "1 2 int 0",          "1 3 str '________'", "1 4 str '0.00 CR'",
-        "1 5 int 0",        "2 1 str 'Some'",     "2 2 float 1234.5",   "2 3 float 1234.5",
-        "2 4 str '1,234.50 CR'", "2 5 float 1234.5", "3 2 float 1234.5", "3 3 str 'n/a'",
+        "1 1 str 'Zero'",   "1 2 int 0",        "1 3 str '________'", "1 4 str '0.00 CR'",     "1 5 int 0",
+        "2 1 str 'Some'",   "2 2 float 1234.5", "2 3 float 1234.5",   "2 4 str '1,234.50 CR'", "2 5 float 1234.5",
+        "3 2 float 1234.5", "3 3 str 'n/a'",
     };
     EXPECT_EQ(cells, expected);
 
     // The .WK1 of the same report: labels and numbers in the same places.
     const std::vector<std::string> wk1 = wk1Rows(print(text, "Lotus 123 File", "r.wk1"));
-    const std::vector<std::string> wk1Expected = {"Zero;0;________;0.00 CR;0",
-                                                  "Some;1234.5;1234.5;1,234.50 CR;1234.5", ";1234.5;n/a;;"};
+    const std::vector<std::string> wk1Expected = {"Zero;0;________;0.00 CR;0", "Some;1234.5;1234.5;1,234.50 CR;1234.5",
+                                                  ";1234.5;n/a;;"};
     EXPECT_EQ(wk1, wk1Expected);
 }
 
@@ -441,8 +440,8 @@ TEST_F(ReportDevicesRecordsTest, MemoIsOneFieldInTheRecordDevices)
     // The spreadsheet: one cell for the memo, in the row of its record.
     const std::vector<std::string> cells = xlsxCells(print(text, "Excel File", "r.xlsx"));
     const auto cell = [&](const std::string& prefix) {
-        const auto it = std::find_if(cells.begin(), cells.end(),
-                                     [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+        const auto it =
+            std::find_if(cells.begin(), cells.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
         return it == cells.end() ? std::string() : it->substr(prefix.size());
     };
     EXPECT_NE(cell("1 2 str ").find("\\n"), std::string::npos) << cell("1 2 str ");

@@ -139,18 +139,25 @@ TEST(ReportEngineTest, MoneyTotalsAreExactAndTheAverageRoundsHalfAwayFromZero)
         {{"-12.34", "1234567.89", "0.05"}, "1234555.6000", "-12.3400", "1234567.8900", "411518.5333"},
         {{"0.0001", "0.0002"}, "0.0003", "0.0001", "0.0002", "0.0002"},
         {{"-0.0001", "-0.0002"}, "-0.0003", "-0.0002", "-0.0001", "-0.0002"},
-        {{"0.1", "0.2", "0.3", "0.1", "0.2", "0.3", "0.1", "0.2", "0.3", "0.1"}, "1.9000", "0.1000", "0.3000",
+        {{"0.1", "0.2", "0.3", "0.1", "0.2", "0.3", "0.1", "0.2", "0.3", "0.1"},
+         "1.9000",
+         "0.1000",
+         "0.3000",
          "0.1900"},
-        {{"922337203685477.5807", "-922337203685477.5808"}, "-0.0001", "-922337203685477.5808",
-         "922337203685477.5807", "-0.0001"},
+        {{"922337203685477.5807", "-922337203685477.5808"},
+         "-0.0001",
+         "-922337203685477.5808",
+         "922337203685477.5807",
+         "-0.0001"},
     };
     std::string text =
         "object r: Report\r\n  DataPipeline = ppAmounts\r\n  object d: DetailBand\r\n    Height = 5\r\n  end\r\n"
         "  object s: SummaryBand\r\n    Height = 5\r\n";
     const char* kinds[] = {"Sum", "Min", "Max", "Average"};
     for (int i = 0; i < 4; ++i)
-        text += std::string("    object calc") + kinds[i] + ": DBCalc\r\n      DataField = 'AMOUNT'\r\n      CalcType = '" +
-                kinds[i] + "'\r\n      DisplayFormat = '0.0000'\r\n      Left = " + std::to_string(i * 45) +
+        text += std::string("    object calc") + kinds[i] +
+                ": DBCalc\r\n      DataField = 'AMOUNT'\r\n      CalcType = '" + kinds[i] +
+                "'\r\n      DisplayFormat = '0.0000'\r\n      Left = " + std::to_string(i * 45) +
                 "\r\n      Width = 44\r\n    end\r\n";
     text += "  end\r\nend\r\n";
     const auto definition = BuildReportDefinition(ParseRtm(text));

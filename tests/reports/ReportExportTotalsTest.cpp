@@ -82,12 +82,12 @@ protected:
     static void SetUpTestSuite()
     {
         db_ = new qortest::TempDatabase("totals.fdb");
-        db_->execute("create table EXPORT_AMOUNTS (ID integer not null primary key, DEPT varchar(10), "
-                     "AMOUNT numeric(18,4))");
+        db_->execute(
+            "create table EXPORT_AMOUNTS (ID integer not null primary key, DEPT varchar(10), "
+            "AMOUNT numeric(18,4))");
         // Amounts of every size up to a million, both signs, all digits of
         // the cents in use: their doubles do not add up to the sum.
-        db_->execute("execute block as declare i integer = 1; begin while (i <= " +
-                     std::to_string(kExportTotalsRows) +
+        db_->execute("execute block as declare i integer = 1; begin while (i <= " + std::to_string(kExportTotalsRows) +
                      ") do begin insert into EXPORT_AMOUNTS values (:i, 'DEPT ' || mod(:i, 7), "
                      "(mod(cast(:i as bigint) * :i * 7919 + :i * 104729, 200000001) - 100000000) * 0.01); "
                      "i = i + 1; end end");

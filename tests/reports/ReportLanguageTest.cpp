@@ -245,8 +245,8 @@ TEST(ReportLanguageTest, NestingBeyondAnyTemplatesIsACompileError)
     EXPECT_THROW(BuildReportDefinition(ParseRtm(languageTestTemplate("", "", "Text := CurrToStr(9999999999999999.0)"))),
                  ERapCompileError);
     // Nesting a template really uses still compiles.
-    BuildReportDefinition(ParseRtm(languageTestTemplate(
-        "", "", "Text := IntToStr(" + repeat("(", 40) + "1" + repeat(" + 1)", 40) + ")")));
+    BuildReportDefinition(ParseRtm(
+        languageTestTemplate("", "", "Text := IntToStr(" + repeat("(", 40) + "1" + repeat(" + 1)", 40) + ")")));
 }
 
 TEST(ReportLanguageTest, CodeIsCompiledOncePerLoad)

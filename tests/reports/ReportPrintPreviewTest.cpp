@@ -408,16 +408,18 @@ TEST_F(PrintPreviewTest, ErrorInTemplateCodeShowsItsLineAndThePreviewGoesOn)
     module.SetAutoSearch(true);
     inPreview([&](TQorReportPreviewForm& preview) {
         EXPECT_EQ(preview.pageCount(), 3);
-        module.Pipelines().find("ppReceipts")->rowSet().appendRow(
-            {std::string("WATER"), int64_t(13), std::string("Payer 13"), qor::Money::fromCents(500), std::string(),
-             false});
+        module.Pipelines()
+            .find("ppReceipts")
+            ->rowSet()
+            .appendRow({std::string("WATER"), int64_t(13), std::string("Payer 13"), qor::Money::fromCents(500),
+                        std::string(), false});
         QTest::mouseClick(preview.findChild<QToolButton*>("btnAutoSearch"), Qt::LeftButton);
         ASSERT_EQ(presenter.Messages.size(), 1u);
         const std::string& message = presenter.Messages[0].Text;
         EXPECT_EQ(presenter.Messages[0].Type, TMsgDlgType::mtError);
-        EXPECT_NE(message.find("share.rtm, Detail.BeforePrint: Division by zero (line " + std::to_string(line) +
-                               ", column "),
-                  std::string::npos)
+        EXPECT_NE(
+            message.find("share.rtm, Detail.BeforePrint: Division by zero (line " + std::to_string(line) + ", column "),
+            std::string::npos)
             << message;
         EXPECT_TRUE(preview.isVisible());
         EXPECT_EQ(preview.pageCount(), 3);
