@@ -45,8 +45,11 @@ Money Money::parse(std::string_view text)
     }
     if (!digits) throw EConvertError("'" + std::string(text) + "' is not a valid amount");
     while (fracDigits++ < 4) frac *= 10;
-    const int64_t raw = units * kScale + frac;
-    return Money(negative ? -raw : raw);
+    // Sixteen digits before the point fit the loop but not the range.
+    const __int128 magnitude = static_cast<__int128>(units) * kScale + frac;
+    const __int128 raw = negative ? -magnitude : magnitude;
+    if (raw > INT64_MAX || raw < INT64_MIN) throw EConvertError("'" + std::string(text) + "' is not a valid amount");
+    return Money(static_cast<int64_t>(raw));
 }
 
 std::string Money::toString() const
