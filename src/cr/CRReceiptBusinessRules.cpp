@@ -611,7 +611,11 @@ void TCRReceipt::SaveCheckDetails()
 {
     KYDao::TStorage& storage = KYDao::SuiteStorage();
     if (CrPaymentTypeEnum() != TCrPaymentCodesEnum::pcCashDrawer) return;
-    if (storage.CrReceiptCheckDetailsWorking().Count() > 0) return;
+    // Rows the amount-received form stored for this receipt stand; rows of
+    // another receipt (one browsed before) do not.
+    TCrReceiptCheckDetails& checks = storage.CrReceiptCheckDetailsWorking();
+    for (int i = 0; i < checks.Count(); ++i)
+        if (checks.ModelAt(i)->CrReceiptId() == CrReceiptId()) return;
     const std::string numbers(qor::TrimmedView(CheckNumbers()));
     if (numbers.empty() && CheckAmountPaid() == qor::Money()) return;
     auto* row = static_cast<TCustomCrReceiptCheckDetail*>(storage.CrReceiptCheckDetailsWorking().AddModel());
