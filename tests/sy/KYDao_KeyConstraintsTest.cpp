@@ -5,7 +5,11 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "FbError.h"
 #include "FbStatement.h"
