@@ -420,7 +420,11 @@ TEST_F(NewDatabaseWizard, AnOlderWizardDatabaseGivesItsUsersTheUseOfEverythingWh
     std::string ism = qortest::readFile(olderFolder + "App.ism");
     const size_t line = ism.find("assign KYS_Schema_Manager.sy-usage-grants.sql");
     ASSERT_NE(line, std::string::npos);
-    ism.erase(line, ism.find('\n', line) + 1 - line);
+    // Its scripts end before the grants: later scripts were not written yet.
+    size_t end = line;
+    while (ism.compare(end, 26, "assign KYS_Schema_Manager.") == 0)
+        end = ism.find('\n', end) + 1;
+    ism.erase(line, end - line);
     qortest::writeFile(olderFolder + "App.ism", ism);
 
     auto queueLogin = [this](const char* user) {
