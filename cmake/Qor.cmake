@@ -51,8 +51,15 @@ function(qor_tests target)
             -D "OUT=${suites_file}" -P "${CMAKE_SOURCE_DIR}/cmake/QorListSuites.cmake"
     BYPRODUCTS "${suites_file}"
     VERBATIM)
-  # Property values are written quoted, so a value may hold a list.
-  set(props_text [=[ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"]=])
+  # Property values are written quoted, so a value may hold a list. The
+  # suites of an executable with the suite databases copy the one CTest
+  # builds first (tests/CMakeLists.txt).
+  set(environment "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  if("qor_testsupport_schema" IN_LIST ARG_DEPS AND QOR_SCHEMA_TEMPLATE)
+    string(APPEND environment ";QOR_TEST_SCHEMA_TEMPLATE=${QOR_SCHEMA_TEMPLATE}")
+    list(APPEND ARG_PROPERTIES FIXTURES_REQUIRED qor_schema_template)
+  endif()
+  set(props_text "ENVIRONMENT \"${environment}\"")
   set(is_name TRUE)
   foreach(word IN LISTS ARG_PROPERTIES)
     if(is_name)
