@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "QorText.h"
@@ -22,9 +23,16 @@ std::string dosReadWholeFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw qor::EFileError("Cannot open file \"" + path + "\". No such file or directory");
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    // Read into a text of the file's size at once: a stream buffer grown
+    // and copied moved a large file three times over.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    std::string text(ec ? 0 : static_cast<size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    // A file that grew since its size was taken is read to its end.
+    if (in) text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return text;
 }
 
 bool dosEqualNoCase(std::string_view a, std::string_view b)
@@ -325,8 +333,11 @@ void TDosCRStorage::ReadAllFiles()
     readFile(
         "NAMES.ASC",
         [this, &name](const TDosAscTable& t) {
-            Names.push_back({name(t, 0), name(t, 1), name(t, 2), name(t, 3), name(t, 4), name(t, 5), name(t, 6),
-                             name(t, 7), name(t, 8), name(t, 9)});
+            // Every field first (a missing one fails before a row is added),
+            // then the row made in its place: the large files are this one's.
+            const std::string* f[10];
+            for (size_t i = 0; i < 10; ++i) f[i] = &name(t, i);
+            Names.emplace_back(*f[0], *f[1], *f[2], *f[3], *f[4], *f[5], *f[6], *f[7], *f[8], *f[9]);
             BbBankNameCodeToStandardName.AddValue(Names.back().NameCode, Names.back().NameLine1);
         },
         [this] {
