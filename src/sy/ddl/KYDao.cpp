@@ -313,6 +313,36 @@ std::string ColumnLiteral(const TTableModel& row, int column)
     return {};
 }
 
+SqlValue ColumnValue(const TTableModel& row, int column)
+{
+    const ColumnInfo& c = row.Info().column(column);
+    switch (c.kind) {
+        case ColKind::Int32:
+        case ColKind::Int64:
+        case ColKind::Int16: {
+            const int64_t v = row.ColInt64(column);
+            if (c.has(NullWrite) && v == NullInteger) return {};
+            return toSqlValue(c.writer, v);
+        }
+        case ColKind::Money:
+            return toSqlValue(c.writer, row.ColMoney(column));
+        case ColKind::Date: {
+            const double v = row.ColDate(column);
+            if (c.has(NullWrite) && v == NullDate) return {};
+            return toSqlValue(c.writer, qor::DateTime(v));
+        }
+        case ColKind::Float:
+            return toSqlValue(c.writer, row.ColFloat(column));
+        case ColKind::Text:
+        case ColKind::Memo: {
+            const std::string& v = row.ColText(column);
+            if (c.has(NullWrite) && IsNullString(v)) return {};
+            return toSqlValue(c.writer, std::string_view(v));
+        }
+    }
+    return {};
+}
+
 std::string KeyLiteral(const ColumnInfo& c, const KeyValue& value)
 {
     switch (c.kind) {

@@ -221,6 +221,9 @@ private:
 // The SQL literal of a column value as the mutators and readers write it:
 // "null" for the sentinel of a nullable column, else the column's writer.
 std::string ColumnLiteral(const TTableModel& row, int column);
+// The value that literal stands for (Null for the sentinel of a nullable
+// column), to be bound to a prepared statement; a text is a view of the row.
+SqlValue ColumnValue(const TTableModel& row, int column);
 std::string KeyLiteral(const ColumnInfo& column, const KeyValue& value);
 
 }  // namespace kydao
