@@ -3,6 +3,7 @@
 #include <limits>
 #include <vector>
 
+#include "FbError.h"
 #include "FbStatement.h"
 #include "KYDao.h"
 
@@ -281,6 +282,18 @@ void TTableMutator::WriteUpdates()
 
 void TTableMutator::SendStatement(StatementKind kind, const TTableModel* original, const TTableModel& row)
 {
+    // A refused statement carries its kind, so that the user is told about
+    // the insert, update or delete that failed.
+    try {
+        SendStatementOnce(kind, original, row);
+    } catch (fb::Error& e) {
+        e.setStatementKind(kind == StatementKind::Insert ? 'I' : kind == StatementKind::Update ? 'U' : 'D');
+        throw;
+    }
+}
+
+void TTableMutator::SendStatementOnce(StatementKind kind, const TTableModel* original, const TTableModel& row)
+{
     const auto build = [&](auto& values) {
         switch (kind) {
             case StatementKind::Insert:
@@ -354,10 +367,15 @@ std::string TTableMutator::KeyCondition(const TTableModel& row) const
     return mutatorKeyCondition(*info_, row, literal);
 }
 
-void TTableMutator::ExecuteSql(const std::string& text)
+void TTableMutator::ExecuteSql(const std::string& text, char kind)
 {
     if (mutatorBlank(text)) return;
-    storage_->Database().executeImmediate(storage_->Transaction(), text);
+    try {
+        storage_->Database().executeImmediate(storage_->Transaction(), text);
+    } catch (fb::Error& e) {
+        if (kind) e.setStatementKind(kind);
+        throw;
+    }
 }
 
 }  // namespace kydao

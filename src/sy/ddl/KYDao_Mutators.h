@@ -55,14 +55,17 @@ public:
     std::string BuildDeleteSql(const TTableModel& row) const;
     // " KEY = literal" [" and KEY2 = literal" ...]; empty for a keyless table.
     std::string KeyCondition(const TTableModel& row) const;
-    // Runs one statement in the storage's transaction; blank texts are skipped.
-    void ExecuteSql(const std::string& text);
+    // Runs one statement in the storage's transaction; blank texts are
+    // skipped. A refusal of the database carries the statement's kind ('I',
+    // 'U', 'D') on.
+    void ExecuteSql(const std::string& text, char kind = 0);
 
 private:
     enum class StatementKind { Insert, Update, Delete };
     // Traces the row's statement as literal SQL, then runs it prepared with
     // its values bound; nothing when there is nothing to write.
     void SendStatement(StatementKind kind, const TTableModel* original, const TTableModel& row);
+    void SendStatementOnce(StatementKind kind, const TTableModel* original, const TTableModel& row);
     fb::Statement& Prepared(const std::string& sql);
 
     KYDao::TStorage* storage_;
