@@ -203,6 +203,13 @@ void TJvRollout::SetButtonColor(const QColor& color)
     QPalette palette = header_->palette();
     palette.setColor(QPalette::Button, color);
     palette.setColor(QPalette::Window, color);
+    // A disabled roll-out (its list while a record is edited) keeps a
+    // caption the clerk can read: the style's pale grey vanishes on the
+    // button colour, so a dark slate (or a light grey on a dark button)
+    // marks it instead.
+    const QColor caption = color.lightness() >= 128 ? QColor(0x40, 0x48, 0x58) : QColor(0xE0, 0xE0, 0xE0);
+    for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text})
+        palette.setColor(QPalette::Disabled, role, caption);
     header_->setPalette(palette);
 }
 

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QToolButton>
 #include <QPainter>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cmath>
 
 #include "QorColors.h"
 #include "QorDecorations.h"
@@ -119,6 +122,48 @@ TEST(ScreenColorsTest, StandardColorsByDepthAndLook)
         EXPECT_EQ(f.waiting->StartColor(), gray);
         EXPECT_EQ(f.waiting->EndColor(), gray);
         EXPECT_EQ(f.caption->EndColor(), ColorFromName("clNavy")) << "captions follow the depth only";
+    }
+}
+
+namespace {
+
+// WCAG contrast of two colours (1 to 21).
+double screenColorsContrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+// The caption of a roll-out (the header of a window's list) is read on its
+// sky-blue button whether the roll-out is enabled or disabled (its list
+// while a record is edited, or an empty list): the darkest pixel of the
+// drawn caption stands out from the button as body text must (4.5:1).
+TEST(ScreenColorsTest, RolloutCaptionIsReadableEnabledAndDisabled)
+{
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        QWidget form;
+        auto* rollout = new TJvRollout(&form);
+        rollout->SetCaption(QStringLiteral("Receipts List (Double-Click the receipt you wish to view)"));
+        rollout->resize(600, 120);
+        rollout->setEnabled(enabled);
+        form.resize(600, 120);
+        form.show();
+        const QImage header = rollout->HeaderButton()->grab().toImage();
+        ASSERT_FALSE(header.isNull());
+        const QColor button(header.pixel(header.width() - 4, header.height() / 2));
+        EXPECT_LT(screenColorsContrast(button, ColorFromName("clSkyBlue")), 1.2) << "the button keeps its colour";
+        double best = 1;
+        for (int y = 0; y < header.height(); ++y)
+            for (int x = 24; x < header.width() / 2; ++x)  // the caption, past the arrow
+                best = std::max(best, screenColorsContrast(QColor(header.pixel(x, y)), button));
+        EXPECT_GE(best, 4.5);
     }
 }
 
