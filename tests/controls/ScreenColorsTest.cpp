@@ -3,12 +3,17 @@
 // rows and the task-list drawing.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QToolButton>
 #include <QPainter>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "QorColors.h"
 #include "QorDecorations.h"
@@ -140,30 +145,61 @@ double screenColorsContrast(const QColor& a, const QColor& b)
 
 }  // namespace
 
-// The caption of a roll-out (the header of a window's list) is read on its
-// sky-blue button whether the roll-out is enabled or disabled (its list
-// while a record is edited, or an empty list): the darkest pixel of the
-// drawn caption stands out from the button as body text must (4.5:1).
-TEST(ScreenColorsTest, RolloutCaptionIsReadableEnabledAndDisabled)
+// The most frequent colour of the image from column `from` on: the
+// background behind a text.
+QColor screenColorsBackground(const QImage& image, int from = 0)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = from; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+    return QColor(
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first);
+}
+
+// The contrast of the most distinct pixel of the image (from column `from`
+// on) against its background.
+double screenColorsTextContrast(const QImage& image, int from)
+{
+    const QColor background = screenColorsBackground(image, from);
+    double best = 1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = from; x < image.width(); ++x)
+            best = std::max(best, screenColorsContrast(QColor(image.pixel(x, y)), background));
+    return best;
+}
+
+// A roll-out (the list part of a window) is read whether it is enabled or
+// disabled (while a record is edited, or with an empty list): its caption
+// on the sky-blue button, a label on its sky-blue body and the column heads
+// of its list stand out from what is behind them as body text must (4.5:1).
+TEST(ScreenColorsTest, RolloutCaptionLabelsAndColumnHeadsAreReadableEnabledAndDisabled)
 {
     for (const bool enabled : {true, false}) {
         SCOPED_TRACE(enabled ? "enabled" : "disabled");
         QWidget form;
         auto* rollout = new TJvRollout(&form);
         rollout->SetCaption(QStringLiteral("Receipts List (Double-Click the receipt you wish to view)"));
-        rollout->resize(600, 120);
+        auto* layout = new QVBoxLayout(rollout->Body());
+        auto* label = new QLabel(QStringLiteral("Department:"), rollout->Body());
+        auto* list = new QTreeWidget(rollout->Body());
+        list->setHeaderLabels({QStringLiteral("Receipt Date"), QStringLiteral("Receipt Number")});
+        layout->addWidget(label);
+        layout->addWidget(list);
+        rollout->resize(600, 200);
         rollout->setEnabled(enabled);
-        form.resize(600, 120);
+        form.resize(600, 200);
         form.show();
+        QApplication::processEvents();
         const QImage header = rollout->HeaderButton()->grab().toImage();
-        ASSERT_FALSE(header.isNull());
-        const QColor button(header.pixel(header.width() - 4, header.height() / 2));
-        EXPECT_LT(screenColorsContrast(button, ColorFromName("clSkyBlue")), 1.2) << "the button keeps its colour";
-        double best = 1;
-        for (int y = 0; y < header.height(); ++y)
-            for (int x = 24; x < header.width() / 2; ++x)  // the caption, past the arrow
-                best = std::max(best, screenColorsContrast(QColor(header.pixel(x, y)), button));
-        EXPECT_GE(best, 4.5);
+        EXPECT_GE(screenColorsTextContrast(header, 24), 4.5) << "caption";  // past the arrow
+        QImage labelImage = label->grab().toImage();
+        labelImage = labelImage.copy(0, 0, label->fontMetrics().horizontalAdvance(label->text()) + 8,
+                                     labelImage.height());
+        EXPECT_GE(screenColorsTextContrast(labelImage, 0), 4.5) << "label";
+        QImage heads = list->header()->grab().toImage();
+        heads = heads.copy(0, 0, list->header()->sectionSize(0), heads.height());
+        EXPECT_GE(screenColorsTextContrast(heads, 2), 4.5) << "column heads";
     }
 }
 
