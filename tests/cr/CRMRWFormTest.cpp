@@ -1042,4 +1042,3 @@ TEST_F(CrReceiptsWindow, ASecondaryWindowReadsBack)
 }
 
 }  // namespace
-
