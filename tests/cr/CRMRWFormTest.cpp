@@ -961,7 +961,9 @@ TEST_F(CrReceiptsWindow, RefreshListWithPendingChangesCommitsNothing)
     form->RefreshList();
     EXPECT_EQ("1", Count("CR_RECEIPTS"));
     EXPECT_EQ("100", Value("select NEXT_RCPT_NUM from CR_DEPARTMENTS where CR_DEPT_ID = 5"));
-    storage.CancelUpdates();
+    // The window's Cancel drops the pending rows; nothing is stored then either.
+    ASSERT_TRUE(run(&TCRMRWForm::actCancelExecute)) << ::testing::PrintToString(errors);
+    EXPECT_EQ("1", Count("CR_RECEIPTS"));
 }
 
 // Disabled: saving the copy while the list shows rows in the payment-date
@@ -1076,4 +1078,3 @@ TEST_F(CrReceiptsWindow, ASecondaryWindowReadsBack)
 }
 
 }  // namespace
-
