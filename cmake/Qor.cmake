@@ -12,30 +12,45 @@ if(QOR_DEBUG_INFO)
   list(APPEND QOR_TEST_OPTIONS $<$<CONFIG:RelWithDebInfo>:-g1>)
 endif()
 
-# qor_layer(<target> [QT] DEPS <libs...>): library from every .cpp in the
-# current source folder (not recursing into sub-folders that are layers of
-# their own). QT runs moc and uic over it (widgets with signals, .ui forms).
+# qor_layer(<target> [QT] DEPS <libs...> [FOLDERS <dirs...>]): library from
+# every .cpp in the current source folder (not recursing into sub-folders
+# that are layers of their own) and in each folder of FOLDERS (relative to
+# the current one: a feature's files kept apart, in the same library). QT
+# runs moc and uic over it (widgets with signals, .ui forms).
 function(qor_layer target)
-  cmake_parse_arguments(ARG "QT" "" "DEPS;EXTRA_SOURCES" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  file(GLOB forms CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
-  add_library(${target} STATIC ${srcs} ${hdrs} ${forms} ${ARG_EXTRA_SOURCES})
+  cmake_parse_arguments(ARG "QT" "" "DEPS;EXTRA_SOURCES;FOLDERS" ${ARGN})
+  set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(folder IN LISTS ARG_FOLDERS)
+    get_filename_component(dir "${CMAKE_CURRENT_SOURCE_DIR}/${folder}" ABSOLUTE)
+    list(APPEND dirs ${dir})
+  endforeach()
+  set(files "")
+  foreach(dir IN LISTS dirs)
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.ui)
+    list(APPEND files ${found})
+  endforeach()
+  add_library(${target} STATIC ${files} ${ARG_EXTRA_SOURCES})
   if(ARG_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOUIC ON)
   endif()
-  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(${target} PUBLIC ${dirs})
   target_compile_options(${target} PRIVATE ${QOR_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# qor_tests(<target> [QT] DEPS <libs...> [PROPERTIES <ctest properties...>]):
-# one GoogleTest executable from every .cpp in the current folder; each test
-# suite becomes a CTest test (listed after the build, see QorListSuites.cmake).
-# QT runs moc over the tests (test helpers with signals or slots).
+# qor_tests(<target> [QT] DEPS <libs...> [FOLDERS <dirs...>]
+#           [PROPERTIES <ctest properties...>]):
+# one GoogleTest executable from every .cpp in the current folder and in each
+# folder of FOLDERS (relative to the current one); each test suite becomes a
+# CTest test (listed after the build, see QorListSuites.cmake). QT runs moc
+# over the tests (test helpers with signals or slots).
 function(qor_tests target)
-  cmake_parse_arguments(ARG "QT" "" "DEPS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "DEPS;PROPERTIES;FOLDERS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(folder IN LISTS ARG_FOLDERS)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND srcs ${found})
+  endforeach()
   add_executable(${target} ${srcs})
   if(ARG_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)

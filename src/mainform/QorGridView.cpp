@@ -274,6 +274,11 @@ void TQorGridView::ApplyColumns()
     }
 }
 
+TQORCXGDataSource* TQorGridView::DataSource() const
+{
+    return source_;
+}
+
 void TQorGridView::SetDataSource(TQORCXGDataSource* source)
 {
     if (source_ == source) return;

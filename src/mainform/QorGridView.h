@@ -66,7 +66,7 @@ public:
     // Columns were changed after adding: the table follows.
     void ApplyColumns();
 
-    TQORCXGDataSource* DataSource() const { return source_; }
+    TQORCXGDataSource* DataSource() const;
     void SetDataSource(TQORCXGDataSource* source);
     QTableView* TableView() const;
 

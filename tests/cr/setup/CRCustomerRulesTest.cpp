@@ -116,10 +116,10 @@ TEST_F(CrCustomerRules, MailingLinesAndUpperCaseCopiesFollowTheTypedValues)
     AssignPropertyVariant(&c, "Customername", QVariant(QByteArray("Bert")));
     EXPECT_EQ(c.CustomerNameUpper(), "BERT");
 
+    // The save lets go of the storage's rows: the stored row is read by name.
     rules->SaveData();
     EXPECT_EQ(db.value("select CUSTOMER_NAME_UPPER || '|' || ADDRESS2_UPPER || '|' || STATE_UPPER from CR_CUSTOMERS "
-                       "where CR_CUSTOMER_ID = " +
-                       std::to_string(c.CrCustomerId())),
+                       "where CUSTOMER_NAME = 'Bert'"),
               "BERT|SUITE 4|MI");
 }
 
@@ -140,12 +140,16 @@ TEST_F(CrCustomerRules, NewCustomerDefaultsCheckSaveFindAndDelete)
     EXPECT_EQ(ErrorOf([&] { rules->CheckAll(); }), kCrCustomerNameBlank);
     c.SetCustomerName("Carla Diaz");
     rules->CheckAll();
-    rules->SaveData();
     const int32_t key = c.CrCustomerId();
+    // The save lets go of the storage's rows, the rules' own included: the
+    // lookups read the stored row, and the delete goes through rules over it.
+    rules->SaveData();
 
-    EXPECT_EQ(TCRCustomer::FindCustomerByName("carla diaz"), &c);
+    TCRCustomer* saved = TCRCustomer::FindCustomerByName("carla diaz");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->CrCustomerId(), key);
     EXPECT_EQ(TCRCustomer::FindCustomerByName("   "), nullptr);
-    EXPECT_EQ(TCRCustomer::FindCustomer(key), &c);
+    EXPECT_EQ(TCRCustomer::FindCustomer(key), saved);
     // Rows not loaded are read from the database.
     db.execute(
         "insert into CR_CUSTOMERS (CR_CUSTOMER_ID, CUSTOMER_NAME, CUSTOMER_NAME_UPPER, ACTIVEYN, "
@@ -156,6 +160,7 @@ TEST_F(CrCustomerRules, NewCustomerDefaultsCheckSaveFindAndDelete)
     EXPECT_EQ(TCRCustomer::FindCustomer(9001), read);
     EXPECT_EQ(TCRCustomer::FindCustomer(9002), nullptr);
 
+    rules = TCRCustomerBusinessRules::CreateOverRow(*saved);
     Answer(*rules, mrNo);
     rules->DeleteData();
     EXPECT_TRUE(rules->HasRow());
@@ -244,11 +249,14 @@ TEST_F(CrCustomerRules, ReportingCategoriesDefaultsChecksLookupsAndDelete)
     cat.SetReportingCatDescr(" ");
     rules->CheckAll();
     EXPECT_EQ(cat.ReportingCatCodeUpper(), "GRANT");
-    rules->SaveData();
     const int32_t key = cat.CrReportingCatId();
+    // The save lets go of the storage's rows: the lookups read the stored row.
+    rules->SaveData();
 
-    EXPECT_EQ(TCRReportingCatBusinessRules::LookUpByCode("Grant"), &cat);
-    EXPECT_EQ(TCRReportingCatBusinessRules::FindByKey(key), &cat);
+    TCRReportingCat* grant = TCRReportingCatBusinessRules::LookUpByCode("Grant");
+    ASSERT_NE(grant, nullptr);
+    EXPECT_EQ(grant->CrReportingCatId(), key);
+    EXPECT_EQ(TCRReportingCatBusinessRules::FindByKey(key), grant);
     db.execute(
         "insert into CR_REPORTING_CATS (CR_REPORTING_CAT_ID, REPORTING_CAT_CODE, REPORTING_CAT_DESCR, ACTIVE_YN, "
         "REPORTING_CAT_CODE_UPPER) values (7001, 'Fee''s', 'Fees', 'y', 'FEE''S')");
@@ -257,6 +265,7 @@ TEST_F(CrCustomerRules, ReportingCategoriesDefaultsChecksLookupsAndDelete)
     EXPECT_EQ(read->CrReportingCatId(), 7001);
     EXPECT_EQ(TCRReportingCatBusinessRules::FindByKey(7002), nullptr);
 
+    rules = TCRReportingCatBusinessRules::CreateOverRow(*grant);
     Answer(*rules, mrYes);
     rules->DeleteData();
     storage.ApplyUpdates();

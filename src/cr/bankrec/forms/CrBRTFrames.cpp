@@ -24,6 +24,7 @@
 #include "QORCalendarEdit.h"
 #include "QORCurrencyEdit.h"
 #include "QorAnsi.h"
+#include "QorApplicationExceptions.h"
 #include "QorConversions.h"
 #include "QorCursors.h"
 #include "QorDialogs.h"
