@@ -30,6 +30,7 @@
 #include "QorInternetSites.h"
 #include "QorReportEmail.h"
 #include "QorSmtpMail.h"
+#include "QorText.h"
 
 namespace {
 

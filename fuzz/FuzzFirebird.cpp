@@ -1,7 +1,7 @@
 #include "FuzzFirebird.h"
 
 #include <fcntl.h>
-#include <firebird/Interface.h>
+#include <ibase.h>
 #include <linux/landlock.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "FbAttachment.h"
+#include "FbClient.h"
 #include "FbCore.h"
 
 namespace fuzzfb {
@@ -186,9 +187,9 @@ void Watchdog::run()
         // should the script go on to another long statement.
         if (Firebird::IAttachment* handle = attachment_->core()->handle) {
             Firebird::IMaster* master = Firebird::fb_get_master_interface();
-            Firebird::IStatus* status = master->getStatus();
-            handle->cancelOperation(status, fb_cancel_raise);
-            status->dispose();
+            Firebird::CheckStatusWrapper status(master->getStatus());
+            handle->cancelOperation(&status, fb_cancel_raise);
+            status.dispose();
         }
         fired_ = true;
         deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);

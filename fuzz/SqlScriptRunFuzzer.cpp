@@ -115,7 +115,7 @@ void sqlProveEngineConfinement(const fs::path& data, const fs::path& pristine, c
     a.connect(sqlParams(probe));
     const std::string out = outside.string();
     a.executeImmediate("create table EXT external file '" + out + "/ext.txt' (C char(10))");
-    for (const std::string& sql : {
+    for (const std::string& sql : std::vector<std::string>{
              "insert into EXT values ('x')",
              "create shadow 1 '" + out + "/shadow.shd'",
              "alter database add difference file '" + out + "/delta.d'",
