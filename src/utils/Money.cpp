@@ -45,8 +45,13 @@ Money Money::parse(std::string_view text)
     }
     if (!digits) throw EConvertError("'" + std::string(text) + "' is not a valid amount");
     while (fracDigits++ < 4) frac *= 10;
-    const int64_t raw = units * kScale + frac;
-    return Money(negative ? -raw : raw);
+    // Beyond the range of the 64-bit count (whose smallest value has no
+    // positive counterpart) the text is no amount.
+    constexpr int64_t maxUnits = INT64_MAX / kScale;
+    if (units > maxUnits || (units == maxUnits && frac > INT64_MAX % kScale + (negative ? 1 : 0)))
+        throw EConvertError("'" + std::string(text) + "' is not a valid amount");
+    const int64_t whole = units * kScale;
+    return Money(negative ? -whole - frac : whole + frac);
 }
 
 std::string Money::toString() const
