@@ -103,7 +103,8 @@ void checkUpdateFolder(const std::string& names)
         if (end == std::string::npos) end = names.size();
         std::string name = names.substr(start, end - start);
         start = end + 1;
-        if (name.empty() || name == "." || name == ".." || name.size() > 200 || name.find('/') != std::string::npos)
+        if (name.empty() || name == "." || name == ".." || name.size() > 200 ||
+            name.find_first_of(std::string("/\0", 2)) != std::string::npos)
             continue;
         fuzzscratch::writeBytes(folder + "/" + name, "update");
         made.push_back(name);
@@ -111,7 +112,7 @@ void checkUpdateFolder(const std::string& names)
         std::string tail = name.substr(name.rfind('-') == std::string::npos ? 0 : name.rfind('-') + 1);
         for (char& c : tail)
             if (c == '_') c = '.';
-        require(version == (qor::Trimmed(name).empty() ? std::string() : tail));
+        require(version == tail);
     }
     const std::string best = HighestUpdateInFolder("cr", folder);
     if (best.empty()) return;

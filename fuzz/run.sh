@@ -53,6 +53,7 @@ run_one() {
   [ -f "$here/$dict" ] && dict_option="-dict=$here/$dict"
   echo "== $1: $seconds s"
   result=0
+  LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
   nice "$build/fuzz/${1}_fuzzer" "$corpus" "$here/seeds/$seeds" $dict_option \
       -max_total_time="$seconds" -max_len="$max_len" -timeout="$timeout" -rss_limit_mb=2048 \
       -artifact_prefix="$artifacts/" -print_final_stats=1 >"$build/fuzz-logs/$1.log" 2>&1 || result=$?

@@ -25,9 +25,9 @@ namespace qor::reports {
 
 namespace {
 
-std::string reportDataGrouped(int64_t whole)
+std::string reportDataGrouped(uint64_t whole)
 {
-    std::string digits = std::to_string(whole < 0 ? -whole : whole);
+    std::string digits = std::to_string(whole);
     std::string out;
     const int n = static_cast<int>(digits.size());
     for (int i = 0; i < n; ++i) {
@@ -40,14 +40,15 @@ std::string reportDataGrouped(int64_t whole)
 // Fixed decimals from a count of ten-thousandths, rounded half away from zero.
 std::string reportDataFixed(int64_t raw, int decimals, bool grouping)
 {
+    // Unsigned, so that every count (the smallest too) has its magnitude.
     const bool negative = raw < 0;
-    int64_t magnitude = negative ? -raw : raw;
-    int64_t scale = 1;
+    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
+    uint64_t scale = 1;
     for (int i = decimals; i < 4; ++i) scale *= 10;
-    magnitude = (magnitude + scale / 2) / scale;
-    int64_t unit = 1;
+    magnitude = magnitude / scale + (magnitude % scale * 2 >= scale ? 1 : 0);
+    uint64_t unit = 1;
     for (int i = 0; i < decimals; ++i) unit *= 10;
-    const int64_t whole = magnitude / unit;
+    const uint64_t whole = magnitude / unit;
     std::string out = grouping ? reportDataGrouped(whole) : std::to_string(whole);
     if (decimals > 0) {
         std::string fraction = std::to_string(magnitude % unit);

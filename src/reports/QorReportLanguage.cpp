@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -83,10 +84,28 @@ std::string RapValueText(const RapValue& value)
     return {};
 }
 
+namespace {
+
+// Template arithmetic beyond the 64-bit range stops the report instead of
+// wrapping round.
+[[noreturn]] void rapOverflow()
+{
+    throw ERapRuntimeError("Arithmetic overflow");
+}
+
+qor::Money rapCheckedMoney(__int128 raw)
+{
+    if (raw > INT64_MAX || raw < INT64_MIN) rapOverflow();
+    return qor::Money::fromRaw(static_cast<int64_t>(raw));
+}
+
+}  // namespace
+
 qor::Money RapMoney(const RapValue& value)
 {
     if (const auto* m = std::get_if<qor::Money>(&value)) return *m;
-    if (const auto* i = std::get_if<int64_t>(&value)) return qor::Money::fromUnits(*i);
+    if (const auto* i = std::get_if<int64_t>(&value))
+        return rapCheckedMoney(static_cast<__int128>(*i) * qor::Money::kScale);
     rapTypeError(value, "currency");
 }
 
@@ -1197,7 +1216,7 @@ struct TQorRapRun::Impl {
         const __int128 p = static_cast<__int128>(a.raw()) * b.raw();
         const __int128 half = qor::Money::kScale / 2;
         const __int128 q = p >= 0 ? (p + half) / qor::Money::kScale : (p - half) / qor::Money::kScale;
-        return qor::Money::fromRaw(static_cast<int64_t>(q));
+        return rapCheckedMoney(q);
     }
 
     static qor::Money divide(qor::Money a, qor::Money b)
@@ -1208,7 +1227,7 @@ struct TQorRapRun::Impl {
         __int128 q = n / d;
         const __int128 r = n % d;
         if (r != 0 && (r < 0 ? -r : r) * 2 >= (d < 0 ? -d : d)) q += ((n < 0) != (d < 0)) ? -1 : 1;
-        return qor::Money::fromRaw(static_cast<int64_t>(q));
+        return rapCheckedMoney(q);
     }
 
     RapValue binary(const std::string& op, const RapValue& a, const RapValue& b)
@@ -1229,17 +1248,24 @@ struct TQorRapRun::Impl {
         if (op == "DIV" || op == "MOD") {
             const int64_t x = RapInteger(a), y = RapInteger(b);
             if (y == 0) throw ERapRuntimeError("Division by zero");
+            if (y == -1) {
+                // The one quotient beyond the range; every remainder is 0.
+                if (op == "MOD") return int64_t{0};
+                if (x == INT64_MIN) rapOverflow();
+            }
             return op == "DIV" ? x / y : x % y;
         }
         if (ints) {
             const int64_t x = std::get<int64_t>(a), y = std::get<int64_t>(b);
-            if (op == "+") return x + y;
-            if (op == "-") return x - y;
-            if (op == "*") return x * y;
+            int64_t result = 0;
+            if (op == "+" && __builtin_add_overflow(x, y, &result)) rapOverflow();
+            if (op == "-" && __builtin_sub_overflow(x, y, &result)) rapOverflow();
+            if (op == "*" && __builtin_mul_overflow(x, y, &result)) rapOverflow();
+            if (op == "+" || op == "-" || op == "*") return result;
         }
         const qor::Money x = RapMoney(a), y = RapMoney(b);
-        if (op == "+") return x + y;
-        if (op == "-") return x - y;
+        if (op == "+") return rapCheckedMoney(static_cast<__int128>(x.raw()) + y.raw());
+        if (op == "-") return rapCheckedMoney(static_cast<__int128>(x.raw()) - y.raw());
         if (op == "*") return multiply(x, y);
         return divide(x, y);
     }
@@ -1352,8 +1378,11 @@ struct TQorRapRun::Impl {
                 return builtin(n);
             case RapNode::K::Neg: {
                 const RapValue v = eval(*n.kids[0]);
-                if (const auto* i = std::get_if<int64_t>(&v)) return -*i;
-                return -RapMoney(v);
+                if (const auto* i = std::get_if<int64_t>(&v)) {
+                    if (*i == INT64_MIN) rapOverflow();
+                    return -*i;
+                }
+                return rapCheckedMoney(-static_cast<__int128>(RapMoney(v).raw()));
             }
             case RapNode::K::Not:
                 return !RapBoolean(eval(*n.kids[0]));

@@ -238,6 +238,10 @@ TEST(ReportDataTest, FormatsAreFixedAndLocaleFree)
     EXPECT_EQ(FormatValue(qor::DateTime::fromDate(2026, 3, 4)), "03/04/2026");
     EXPECT_EQ(FormatValue(true), "True");
     EXPECT_EQ(FormatValue(ReportValue{}), "");
+    // The ends of the money range print their own digits.
+    EXPECT_EQ(FormatValue(qor::Money::fromRaw(INT64_MIN)), "-922,337,203,685,477.58");
+    EXPECT_EQ(FormatValue(qor::Money::fromRaw(INT64_MAX), "0.0000"), "922337203685477.5807");
+    EXPECT_EQ(FormatValue(qor::Money::fromRaw(INT64_MAX)), "922,337,203,685,477.58");
 }
 
 TEST(ReportDataTest, PipelinesFollowMasterFieldsAndRanges)
