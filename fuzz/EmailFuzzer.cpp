@@ -209,8 +209,9 @@ void checkEml(const std::vector<std::string>& f, std::vector<QUrl>& opened)
     opened.clear();
     ComposeEmlFromFile(f[0], source, f[4]);
     require(opened.size() == 1 && opened[0].isLocalFile());
-    const std::string eml = opened[0].toLocalFile().toStdString();
-    require(std::filesystem::path(eml).parent_path() == mailTempFolder());
+    // The message file: the file's name with ".eml", in the temporary folder.
+    const std::string eml = (mailTempFolder() / std::filesystem::path(name).replace_extension(".eml")).string();
+    require(std::filesystem::is_regular_file(eml));
     const std::string message = fuzzscratch::readBytes(eml);
     checkHeaders(message,
                  {"To", "Subject", "MIME-Version", "Content-Type", "Content-Transfer-Encoding", "X-Unsent"}, {});

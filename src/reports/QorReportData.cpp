@@ -719,9 +719,13 @@ void TQorReportRowSet::LoadFromFile(const std::string& fileName)
                 case 's':
                     cells.emplace_back(reportDataUnescape(body));
                     break;
-                case 'd':
-                    cells.emplace_back(qor::DateTime(reportDataParseNumber<double>(body)));
+                case 'd': {
+                    // Days of the calendar's years 1 to 9999, as queries give them.
+                    const double days = reportDataParseNumber<double>(body);
+                    if (!(days >= -693593.0 && days < 2958466.0)) fail();
+                    cells.emplace_back(qor::DateTime(days));
                     break;
+                }
                 case 'b':
                     cells.emplace_back(body == "1");
                     break;

@@ -52,9 +52,18 @@ TEST(ReportDataTest, IndexSortsWithDescendingFieldsAndSnapshotRoundTrips)
     EXPECT_EQ(copy.fields()[1].type, ReportFieldType::Money);
     for (int r = 0; r < 3; ++r)
         for (int f = 0; f < 5; ++f) EXPECT_EQ(copy.value(r, f), rows->value(r, f)) << r << "," << f;
-    qortest::writeFile(dir.file("bad.snap"), "QORROWSET 1\n1\n0\tA\n1\nz\n");
-    EXPECT_THROW(copy.LoadFromFile(dir.file("bad.snap")), qor::EInOutError);
-    EXPECT_EQ(copy.rowCount(), 3);  // unchanged after a failed load
+    // Not snapshots: an unknown cell, dates beyond the calendar's years 1
+    // to 9999 (no query gives them); each leaves the rows as they were.
+    for (const char* cell : {"z", "d1e300", "dnan", "dinf", "d-700000", "d2958466"}) {
+        SCOPED_TRACE(cell);
+        qortest::writeFile(dir.file("bad.snap"), std::string("QORROWSET 1\n1\n5\tA\n1\n") + cell + "\n");
+        EXPECT_THROW(copy.LoadFromFile(dir.file("bad.snap")), qor::EInOutError);
+        EXPECT_EQ(copy.rowCount(), 3);
+    }
+    qortest::writeFile(dir.file("dates.snap"), "QORROWSET 1\n1\n5\tA\n2\nd-693593\nd2958465.5\n");
+    copy.LoadFromFile(dir.file("dates.snap"));
+    EXPECT_EQ(FormatValue(copy.value(0, 0)), "01/01/0001");
+    EXPECT_EQ(FormatValue(copy.value(1, 0)), "12/31/9999");
 }
 
 namespace {
