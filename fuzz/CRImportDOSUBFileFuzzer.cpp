@@ -47,7 +47,7 @@ struct DosubExpected {
     int lines = 0;
     int details = 0;
     std::set<std::string> keys;
-    qor::Money detailTotal;
+    __int128 detailTotal = 0;  // ten-thousandths
 };
 
 DosubExpected dosubExpected(const std::string& text)
@@ -68,7 +68,7 @@ DosubExpected dosubExpected(const std::string& text)
         if (line.IsSkippable()) continue;
         ++e.details;
         e.keys.insert(line.IDNumber);  // a receipt per key as written
-        e.detailTotal += line.DetailAmount;
+        e.detailTotal += line.DetailAmount.raw();
     }
     return e;
 }
@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         require(details == expected.details);
         require(next == std::to_string(100 + receipts));
         const std::string total = db.Query("select coalesce(sum(AMOUNT), 0) from CR_RECEIPT_DETAILS");
-        require(qor::Money::parse(total) == expected.detailTotal);
+        require(qor::Money::parse(total).raw() == expected.detailTotal);
         require(statistics[1] == "Rows Imported: " + std::to_string(expected.lines));
     } else {
         require(receipts == 0 && details == 0 && next == "100");

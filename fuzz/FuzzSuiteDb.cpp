@@ -1,5 +1,7 @@
 #include "FuzzSuiteDb.h"
 
+#include <ibase.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -46,6 +48,17 @@ SuiteDb& OpenSuite(int argc, char** argv)
     static SuiteDb* db = [] {
         auto* made = new SuiteDb;
         made->Open();
+        // At exit the engine lets go of the database before the scratch
+        // folder (its lock files among them) goes.
+        std::atexit([] {
+            try {
+                if (db->Storage().Active()) db->Storage().CancelUpdates();
+                db->Storage().Close();
+                db->Db().attachment().disconnect();
+            } catch (...) {
+            }
+            fb_shutdown(0, fb_shutrsn_exit_called);
+        });
         return made;
     }();
     std::vector<std::string> writable = fuzzfb::FuzzerOutputFolders(argc, argv);

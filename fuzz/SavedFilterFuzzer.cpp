@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "CRLedgerDistFilterFrm.h"
@@ -21,6 +22,7 @@
 #include "FbError.h"
 #include "FuzzScratch.h"
 #include "FuzzSuiteDb.h"
+#include "QorExceptions.h"
 #include "QorFormCore.h"
 
 namespace {
@@ -35,11 +37,18 @@ public:
     void ReadSavedFilterValues(const std::string&, std::string& text) override { text = Saved; }
 };
 
+// The form's controls as a saved filter, after restoring `text`; a text
+// whose escapes do not decode is refused with the conversion error the
+// form's handler shows.
 template <class Form>
-std::string savedFilterRestore(Form& form, const std::string& text)
+std::optional<std::string> savedFilterRestore(Form& form, const std::string& text)
 {
     form.Saved = text;
-    form.RestoreFilter("Fuzz");
+    try {
+        form.RestoreFilter("Fuzz");
+    } catch (const qor::EConvertError&) {
+        return std::nullopt;
+    }
     std::string captured;
     form.CaptureScreenValues(captured);
     return captured;
@@ -68,12 +77,18 @@ void savedFilterReceipts(fuzzsuite::SuiteDb& db, const std::string& text)
     form->ReadInputOptions();
     form->show();
     form->FormCore().RunPendingStartup();
-    const std::string first = savedFilterRestore(*form, text);
-    require(savedFilterRestore(*form, first) == first);
+    const std::optional<std::string> first = savedFilterRestore(*form, text);
+    if (!first) return;
+    require(savedFilterRestore(*form, *first) == first);
     TCRMRWSearchCriteria criteria;
     TReceiptOutputOptions output;
     output.Criteria = &criteria;
-    form->WriteOutputOptions(output);
+    try {
+        form->WriteOutputOptions(output);
+    } catch (const qor::EConvertError&) {
+        // A date that is none: the clerk is told, the criteria stay.
+        return;
+    }
     const std::string where = criteria.WhereClause();
     savedFilterRunsSql(db, "select count(*)" + TCRMRWSearchCriteria::FromClause() + (where.empty() ? "" : " where " + where),
                        {});
@@ -85,10 +100,15 @@ void savedFilterLedger(fuzzsuite::SuiteDb& db, const std::string& text)
     form->ReadInputOptions(TCRLedgerDistInputOptions());
     form->show();
     form->FormCore().RunPendingStartup();
-    const std::string first = savedFilterRestore(*form, text);
-    require(savedFilterRestore(*form, first) == first);
+    const std::optional<std::string> first = savedFilterRestore(*form, text);
+    if (!first) return;
+    require(savedFilterRestore(*form, *first) == first);
     TCRLedgerDistOutputOptions output;
-    form->WriteOutputOptions(output);
+    try {
+        form->WriteOutputOptions(output);
+    } catch (const qor::EConvertError&) {
+        return;
+    }
     // The runner refuses texts wider than the procedure's parameters.
     if (output.DebitText.size() > 1000 || output.CreditText.size() > 1000 || output.WhereText.size() > 8000) return;
     savedFilterRunsSql(db, "select NBROFRECORDS from CR_RPT_LEDGERDIST_MSTR_EXEC('y', ?, ?, ?)",

@@ -114,14 +114,17 @@ void sqlProveEngineConfinement(const fs::path& data, const fs::path& pristine, c
     fb::Attachment a;
     a.connect(sqlParams(probe));
     const std::string out = outside.string();
+    // Declaring is only metadata: using them is what the engine refuses.
     a.executeImmediate("create table EXT external file '" + out + "/ext.txt' (C char(10))");
+    a.executeImmediate(
+        "declare external function FUZZ_ABS double precision returns double precision by value "
+        "entry_point 'IB_UDF_abs' module_name 'ib_udf'");
     for (const std::string& sql : std::vector<std::string>{
              "insert into EXT values ('x')",
              "create shadow 1 '" + out + "/shadow.shd'",
              "alter database add difference file '" + out + "/delta.d'",
              "alter database add file '" + out + "/second.fdb' starting at 200",
-             "declare external function FUZZ_ABS double precision returns double precision by value "
-             "entry_point 'IB_UDF_abs' module_name 'ib_udf'",
+             "execute block as declare x double precision; begin x = FUZZ_ABS(-1); end",
              "create user FUZZ password 'fuzz'",
              "execute block as begin execute statement 'select 1 from rdb$database' on external '" +
                  pristine.string() + "'; end",

@@ -53,10 +53,16 @@ run_one() {
   [ -f "$here/$dict" ] && dict_option="-dict=$here/$dict"
   echo "== $1: $seconds s"
   result=0
+  UBSAN_OPTIONS="print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}" \
   LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
   nice "$build/fuzz/${1}_fuzzer" "$corpus" "$here/seeds/$seeds" $dict_option \
       -max_total_time="$seconds" -max_len="$max_len" -timeout="$timeout" -rss_limit_mb=2048 \
-      -artifact_prefix="$artifacts/" -print_final_stats=1 >"$build/fuzz-logs/$1.log" 2>&1 || result=$?
+      -artifact_prefix="$artifacts/" -print_final_stats=1 >"$build/fuzz-logs/$1.log" 2>&1 &
+  fuzzer=$!
+  wait "$fuzzer" || result=$?
+  # A fuzzer confined to its scratch folder cannot remove that folder's
+  # parent (emptied already) itself.
+  for shm in /dev/shm "${TMPDIR:-/tmp}"; do rmdir "$shm/qor_fuzz_$fuzzer" 2>/dev/null || true; done
   grep -E "^#[0-9]+.*DONE|stat::number_of_executed_units|ERROR|SUMMARY" "$build/fuzz-logs/$1.log" |
     sed "s/^/   $1: /" || true
   return $result
