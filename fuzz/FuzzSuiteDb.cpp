@@ -62,7 +62,8 @@ SuiteDb& OpenSuite(int argc, char** argv)
         return made;
     }();
     std::vector<std::string> writable = fuzzfb::FuzzerOutputFolders(argc, argv);
-    writable.push_back(std::filesystem::path(suiteScratch().file("x")).parent_path().string());
+    // The process's scratch folders: this one and those the fuzzer makes.
+    writable.push_back(std::filesystem::path(suiteScratch().file("x")).parent_path().parent_path().string());
     fuzzfb::ConfineWrites(writable);
     return *db;
 }

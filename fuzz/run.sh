@@ -60,9 +60,9 @@ run_one() {
       -artifact_prefix="$artifacts/" -print_final_stats=1 >"$build/fuzz-logs/$1.log" 2>&1 &
   fuzzer=$!
   wait "$fuzzer" || result=$?
-  # A fuzzer confined to its scratch folder cannot remove that folder's
-  # parent (emptied already) itself.
-  for shm in /dev/shm "${TMPDIR:-/tmp}"; do rmdir "$shm/qor_fuzz_$fuzzer" 2>/dev/null || true; done
+  # A fuzzer confined to its scratch folders cannot remove their parent
+  # itself (nor what a crash left).
+  for shm in /dev/shm "${TMPDIR:-/tmp}"; do rm -rf "$shm/qor_fuzz_$fuzzer"; done
   grep -E "^#[0-9]+.*DONE|stat::number_of_executed_units|ERROR|SUMMARY" "$build/fuzz-logs/$1.log" |
     sed "s/^/   $1: /" || true
   return $result
