@@ -145,25 +145,22 @@ void checkSmtpMessage(const std::vector<std::string>& f, const std::string& atta
         if (m[i] == '\n') require(i > 0 && m[i - 1] == '\r');
         if (m[i] == '\r') require(i + 1 < m.size() && m[i + 1] == '\n');
     }
-    // The parts, unless the body itself holds the boundary's text.
+    // The parts, unless the body itself holds the boundary's text: two part
+    // lines and the closing line; the attachment's part has its own headers
+    // and then its bytes in base64.
     if (message.body.find(boundary) == std::string::npos) {
         const std::vector<std::string> lines = mailLines(m, "\r\n");
-        int parts = 0, closing = 0;
-        for (const std::string& line : lines) {
-            parts += line == "--" + boundary;
-            closing += line == "--" + boundary + "--";
+        std::vector<size_t> parts;
+        size_t closing = 0, closings = 0;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i] == "--" + boundary) parts.push_back(i);
+            if (lines[i] == "--" + boundary + "--") closing = i, ++closings;
         }
-        require(parts == 2 && closing == 1);
-        // The attachment: its part's headers, then its bytes in base64.
-        const size_t second = m.find("\r\n--" + boundary + "\r\n", m.find("--" + boundary) + 1);
-        require(second != std::string::npos);
-        const size_t body = m.find("\r\n\r\n", second);
-        const std::string partHeaders = m.substr(second + boundary.size() + 6, body - second - boundary.size() - 6);
-        for (const std::string& line : mailLines(partHeaders, "\r\n")) require(!hasLineBreak(line));
-        const size_t close = m.find("--" + boundary + "--", body);
+        require(parts.size() == 2 && closings == 1 && parts[1] < closing);
+        size_t i = parts[1] + 1;
+        for (; i < closing && !lines[i].empty(); ++i) require(!hasLineBreak(lines[i]));
         std::string encoded;
-        for (char c : m.substr(body + 4, close - body - 4))
-            if (c != '\r' && c != '\n') encoded += c;
+        for (++i; i < closing; ++i) encoded += lines[i];
         const QByteArray decoded = QByteArray::fromBase64(QByteArray::fromStdString(encoded));
         require(decoded.toStdString() == message.attachment);
     }

@@ -32,9 +32,12 @@ std::string snapshotText(const TQorReportRowSet& rows, const std::string& file)
     return fuzzscratch::readBytes(file);
 }
 
-void checkSorted(TQorReportRowSet& rows, int field, bool descending)
+void checkSorted(TQorReportRowSet& rows, int column, bool descending)
 {
-    rows.sortBy({IndexField{rows.fields()[static_cast<size_t>(field)].name, descending}});
+    // By name: two fields of one name sort by the first of them.
+    const std::string name = rows.fields()[static_cast<size_t>(column)].name;
+    rows.sortBy({IndexField{name, descending}});
+    const int field = rows.fieldIndex(name);
     for (int r = 1; r < rows.rowCount(); ++r) {
         const int order = CompareValues(rows.value(r - 1, field), rows.value(r, field));
         require(descending ? order >= 0 : order <= 0);
