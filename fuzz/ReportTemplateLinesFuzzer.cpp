@@ -84,8 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     keys.add("CR_RPT_RECEIPT_EXEC");
     keys.add(key);
     std::string options;
-    ExtraDataModuleNames(file, keys, options);
-    require(isUpper(options));
+    try {
+        ExtraDataModuleNames(file, keys, options);
+        require(isUpper(options));
+    } catch (const qor::EConvertError&) {
+        // An escape of a setting that does not decode: the run is refused.
+    }
 
     WriteReportTemplateCaption(file, caption);
     const std::vector<std::string> after = templateLines(fuzzscratch::readBytes(file));
