@@ -166,7 +166,12 @@ void checkSmtpMessage(const std::vector<std::string>& f, const std::string& atta
     }
     const SmtpTransferOptions options = SmtpOptionsFor(server, message);
     require(options.mailFrom == "<" + message.from + ">");
-    require(options.recipients.size() == message.to.size() + message.cc.size() + message.bcc.size());
+    // Every address of the three lists once, blind copies among them.
+    std::set<std::string> all;
+    for (const auto* list : {&message.to, &message.cc, &message.bcc})
+        for (const std::string& a : *list) all.insert("<" + a + ">");
+    require(options.recipients.size() == all.size() &&
+            std::set<std::string>(options.recipients.begin(), options.recipients.end()) == all);
     require(!options.verbose && options.requireTls && options.verifyPeer && options.verifyHost);
 }
 
