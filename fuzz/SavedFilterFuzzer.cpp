@@ -10,6 +10,7 @@
 //
 // Input: a byte choosing the form (receipts or ledger distribution), then
 // the saved filter's text.
+#include <QCoreApplication>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -134,5 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         savedFilterLedger(*savedFilterDb, text);
     else
         savedFilterReceipts(*savedFilterDb, text);
+    // What the closed form left for the event loop goes now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
     return 0;
 }
