@@ -1,4 +1,5 @@
-// The cash-receipts program: prepares the user's files, points the metadata
+// The cash-receipts program: prepares the user's files, makes the metadata
+// database of this computer on the first start, points the metadata
 // services at the last used server, lets a newer update replace the
 // program, shows the splash window for its minimum time while the main
 // window is made, takes a test date from the command line and runs the
@@ -13,6 +14,7 @@
 
 #include "CRMainFrm.h"
 #include "CRProgramRegistration.h"
+#include "CRProgramStartup.h"
 #include "QorApplication.h"
 #include "QorBuildInfo.h"
 #include "QorConversions.h"
@@ -39,13 +41,10 @@ int main(int argc, char** argv)
     std::unique_ptr<TQorApplication> app;
     int status = 0;
     try {
-        SetLogFileName(UserRevisionFile(ProgramBaseName() + ".log"));
-        OpenUserOptions(UserRevisionFile(ProgramBaseName() + ".ini"));
+        OpenProgramUserFiles();
         app = std::make_unique<TQorApplication>(argc, argv);
         InstallWidgetHooks();
-        RegisterFrameworkWindows();
-        RegisterCashReceiptsProgram();
-        AssignServiceDefaults("kys", SelectedServerSetting(), "cr");
+        StartProgramServices();
         if (LaunchNewerUpdate(ProgramFileName())) return 0;
 
         std::unique_ptr<TQorSplashForm> splash;

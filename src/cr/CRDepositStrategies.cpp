@@ -1,5 +1,6 @@
 // The deposit strategies, receipt updaters and ledger posters of a deposit
 // run (declared with the consolidations they work with).
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <tuple>
@@ -72,17 +73,25 @@ int32_t TCrDepositStrategy::CurrentDepositId() const
 void TCrDepositPerBank::BeginRun(qor::DateTime depositDate)
 {
     TCrDepositStrategy::BeginRun(depositDate);
-    // Both collections, so that the deposits read before are neither found
-    // nor taken for deleted rows at the apply.
-    KYDao::TStorage& storage = KYDao::SuiteStorage();
     deposit_ = nullptr;
-    storage.CrDepositsWorking().ClearModels();
-    storage.CrDepositsOriginal().ClearModels();
+    made_.clear();
+    receiptDeposits_.clear();
+}
+
+TCustomCrDeposit* TCrDepositPerBank::RunDepositForBankAccount(int64_t bankId, std::string_view bankAccountCode) const
+{
+    // A run makes one deposit per bank account: a handful of keys.
+    TCrDeposits& working = KYDao::SuiteStorage().CrDepositsWorking();
+    for (const int32_t id : made_) {
+        TCustomCrDeposit* deposit = working.FindByKey(id);
+        if (deposit && deposit->BankId() == bankId && deposit->BankAccountCode() == bankAccountCode) return deposit;
+    }
+    return nullptr;
 }
 
 TCustomCrDeposit& TCrDepositPerBank::DepositForBankAccount(const TCustomCrReceiptBank& bankTotal)
 {
-    TCustomCrDeposit* deposit = TCRDeposit::RunDepositForBankAccount(bankTotal.BankId(), bankTotal.BankAccountCode());
+    TCustomCrDeposit* deposit = RunDepositForBankAccount(bankTotal.BankId(), bankTotal.BankAccountCode());
     if (!deposit) {
         KYDao::TStorage& storage = KYDao::SuiteStorage();
         deposit = static_cast<TCustomCrDeposit*>(storage.CrDepositsWorking().AddModel());
@@ -97,6 +106,7 @@ TCustomCrDeposit& TCrDepositPerBank::DepositForBankAccount(const TCustomCrReceip
         // A new deposit is not reconciled: the bank reconciliation lists it.
         deposit->SetReconciledYn("n");
         deposit->SetCrDepositAmount(qor::Money());
+        made_.push_back(deposit->CrDepositId());
     }
     deposit_ = deposit;
     return *deposit;
@@ -116,8 +126,12 @@ void TCrDepositPerBank::AddReceiptToDeposits(TCRReceipt& receipt, TCrConsolidati
         for (int i = 0; i < working.Count(); ++i)
             if (working.ModelAt(i)->CrReceiptId() == receiptId) totals.push_back(working.ModelAt(i));
     }
+    receiptDeposits_.clear();
     for (TCustomCrReceiptBank* total : totals) {
         TCustomCrDeposit& deposit = DepositForBankAccount(*total);
+        if (std::find(receiptDeposits_.begin(), receiptDeposits_.end(), deposit.CrDepositId()) ==
+            receiptDeposits_.end())
+            receiptDeposits_.push_back(deposit.CrDepositId());
         deposit.SetCrDepositAmount(deposit.CrDepositAmount() + total->DepositAmt());
         auto* detail = static_cast<TCustomCrDepositDetail*>(storage.CrDepositDetailsWorking().AddModel());
         detail->SetCrDepositDetailId(storage.NextProvisionalCrDepositDetailsKey());
@@ -178,7 +192,7 @@ void TCrDepositPerBank::LinkLedgerTransactions(TCrReceiptsList& receipts, const 
         if (bankRows == banksOf.end()) continue;
         const std::string number = receipt->UIReceiptNbr();
         for (const TCustomCrReceiptBank* total : bankRows->second) {
-            const TCRDeposit* deposit = TCRDeposit::RunDepositForBankAccount(total->BankId(), total->BankAccountCode());
+            const TCustomCrDeposit* deposit = RunDepositForBankAccount(total->BankId(), total->BankAccountCode());
             if (!deposit) continue;
             const int32_t depositId = deposit->CrDepositId();
             if (linkedToReceipt(depositId, number)) continue;

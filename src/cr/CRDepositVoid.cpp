@@ -183,9 +183,17 @@ void TCRDepositVoid::voidAndApply(bool related, const std::string& cycle)
             inPriorYear_ = rule->InPriorYear();
         }
         for (const auto& consolidation : work.Consolidations) consolidation->BeforeApply();
+        // A deposit or receipt row another workstation holds refuses the
+        // void at once: the window must not wait for it without limit.
+        const TCrNoWaitScope noWait;
         storage.BeginUpdates();
         CrVoidRefuseChangedDeposits(work.VoidedDeposits);
-        storage.ApplyUpdates();
+        try {
+            storage.ApplyUpdates();
+        } catch (const std::exception& e) {
+            if (CrIsHeldRow(e)) throw qor::Exception(CrVoidChangedText(rules_.Deposit()->CrDepositId()));
+            throw;
+        }
     } catch (...) {
         if (storage.UpdatesBegun()) {
             if (storage.Transaction().inTransaction()) storage.Transaction().rollback();

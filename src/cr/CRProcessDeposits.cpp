@@ -252,6 +252,9 @@ void TCRProcessDeposits::BuildDepositsAndPostings()
         updater->UpdateStatus();
         consolidation->LinkToDeposit(deposits->CurrentDepositId());
         NotifyProgress();
+        // Every deposit this receipt went into, not only its last bank
+        // total's: each needs its slip.
+        for (const int32_t depositId : deposits->ReceiptDepositIds()) addCreatedDeposit(depositId);
         addCreatedDeposit(deposits->CurrentDepositId());
         if (consolidation->LinkRow)
             ReceiptLinkIds.emplace_back(std::to_string(updater->Receipt()->CrReceiptId()),

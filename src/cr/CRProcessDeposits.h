@@ -51,7 +51,8 @@ public:
     // The processor's own copy of the criteria.
     TCRMRWSearchCriteria& Criteria() { return *criteria_; }
 
-    // Ids of the deposits the run touched, each once, in first-touch order.
+    // Ids of the deposits the run added a receipt to (for every bank total
+    // of each receipt), each once, in first-touch order.
     std::vector<int32_t> CreatedDepositIds;
     // Receipt id (decimal text) -> key of the link row recorded for it.
     TCrReceiptLinkIds ReceiptLinkIds;

@@ -270,6 +270,9 @@ public:
     // The deposit last used; a programming error before the first one.
     int32_t CurrentDepositId() const;
     TCustomCrDeposit* CurrentDeposit() const { return deposit_; }
+    // The deposits the last AddReceiptToDeposits added its receipt to, each
+    // once, in the order of the receipt's bank totals.
+    const std::vector<int32_t>& ReceiptDepositIds() const { return receiptDeposits_; }
 
     // The run's department (not owned).
     TCRDepartment* Department = nullptr;
@@ -288,13 +291,15 @@ public:
 
 protected:
     TCustomCrDeposit* deposit_ = nullptr;
+    std::vector<int32_t> receiptDeposits_;
 };
 
 // One deposit per bank account of the run.
 class TCrDepositPerBank : public TCrDepositStrategy {
 public:
-    // Only the run's own deposits are found afterwards: the working deposits
-    // and those as last read are emptied first.
+    // A run fills only the deposits it makes itself: a deposit read in
+    // (perhaps reconciled) or pending from other work is never found, so
+    // nothing of the storage needs emptying first.
     void BeginRun(qor::DateTime depositDate) override;
     void AddReceiptToDeposits(TCRReceipt& receipt, TCrConsolidation& consolidation) override;
     // Links each deposit of a receipt to the ledger transaction recorded for
@@ -304,6 +309,13 @@ public:
     // The run's deposit of the bank total's bank account, made when the run
     // has none yet; it becomes the current deposit.
     TCustomCrDeposit& DepositForBankAccount(const TCustomCrReceiptBank& bankTotal);
+    // The deposit of that bank account that this run made, or null.
+    TCustomCrDeposit* RunDepositForBankAccount(int64_t bankId, std::string_view bankAccountCode) const;
+    // The deposits this run made, in the order it made them.
+    const std::vector<int32_t>& MadeDepositIds() const { return made_; }
+
+private:
+    std::vector<int32_t> made_;
 };
 
 // One deposit per bank account, linked to the run's one ledger transaction.

@@ -15,6 +15,7 @@
 #include "CRReceiptDetailDistEntries.h"
 #include "CRReceiptDetails.h"
 #include "CRReceiptDetailsIO.h"
+#include "CRReceiptLineCodeCheck.h"
 #include "CRReceiptLoadGLPreview.h"
 #include "CRReceiptPaymentsList.h"
 #include "CRReceiptStatusCodeBusinessRules.h"
@@ -425,10 +426,7 @@ void TCRReceipt::LineChanged(TCrReceiptDetailEntry& line)
             line.SetQuantity(qor::Money::fromUnits(1));
         } else if (code->CalcTypeNone()) {
             line.SetQuantity(qor::Money::fromUnits(1));
-            // The line cannot say which of the rows takes the amount.
-            if (code->CRTransactionCodeDetails().Count() > 1) {
-                const std::string text = FormatWinMessage(kCrRcptNoneSeveralRows, {line.TransactionCode()}) + "\n\r" +
-                                         kCrRcptNoneSeveralRowsHelp;
+            if (std::string text = CrReceiptLineCodeRefusal(*code, line.TransactionCode()); !text.empty()) {
                 line.Clear();
                 throw qor::Exception(text);
             }
@@ -611,7 +609,11 @@ void TCRReceipt::SaveCheckDetails()
 {
     KYDao::TStorage& storage = KYDao::SuiteStorage();
     if (CrPaymentTypeEnum() != TCrPaymentCodesEnum::pcCashDrawer) return;
-    if (storage.CrReceiptCheckDetailsWorking().Count() > 0) return;
+    // Rows the amount-received form stored for this receipt stand; rows of
+    // another receipt (one browsed before) do not.
+    TCrReceiptCheckDetails& checks = storage.CrReceiptCheckDetailsWorking();
+    for (int i = 0; i < checks.Count(); ++i)
+        if (checks.ModelAt(i)->CrReceiptId() == CrReceiptId()) return;
     const std::string numbers(qor::TrimmedView(CheckNumbers()));
     if (numbers.empty() && CheckAmountPaid() == qor::Money()) return;
     auto* row = static_cast<TCustomCrReceiptCheckDetail*>(storage.CrReceiptCheckDetailsWorking().AddModel());
@@ -819,9 +821,9 @@ void TCRReceiptBusinessRules::CheckReceipt()
         if (line.Amount() == qor::Money()) continue;
         TCRTransactionCode* code =
             TCRTransactionCodeBusinessRules::LookUpCodeInDepartment(r.CrDeptId(), line.TransactionCode());
-        if (code && code->CalcTypeNone() && code->CRTransactionCodeDetails().Count() > 1)
-            messages.add(FormatWinMessage(kCrRcptNoneSeveralRows, {line.TransactionCode()}) + "\n\r" +
-                         kCrRcptNoneSeveralRowsHelp);
+        if (!code) continue;
+        if (std::string text = CrReceiptLineCodeRefusal(*code, line.TransactionCode()); !text.empty())
+            messages.add(text);
     }
 
     r.SetAmountDue(r.TotalDistribution());

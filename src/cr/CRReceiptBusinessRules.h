@@ -155,7 +155,7 @@ public:
     // The detail writer's rows (only when the lines changed).
     void SaveTransactions();
     // One check row from the typed check numbers and amount, unless the
-    // amount-received form stored check rows already.
+    // amount-received form stored check rows of this receipt already.
     void SaveCheckDetails();
 
     // Releases the lazily read collections; they are read again on next use.

@@ -129,8 +129,8 @@ void TCrReceiptLoadGLPreview::BuildDistributions(const TCrReceiptDetailEntry& li
         shares.push_back(share);
         entries.push_back(&entry);
     }
-    // The preview shows the split exactly: the carried cents go to the last row unrounded.
-    const std::vector<qor::Money> amounts = TKysRounding::RoundRowsCarryingRemainder(shares, false);
+    // In cents as the detail writer stores them, so the preview shows what is saved.
+    const std::vector<qor::Money> amounts = TKysRounding::RoundRowsCarryingRemainder(shares);
     for (size_t i = 0; i < entries.size(); ++i) entries[i]->Amount = amounts[i];
 }
 

@@ -14,6 +14,7 @@
 #include "QorConversions.h"
 #include "QorDebug.h"
 #include "QorDialogs.h"
+#include "QorExceptions.h"
 #include "QorIbxModels.h"
 #include "QorStrUtils.h"
 #include "QorText.h"
@@ -78,6 +79,11 @@ int32_t TCrReceiptUtils::TakeNextReceiptNumber(int32_t deptId)
 {
     if (deptId == 0) return 0;
     TCRDepartment* department = TCRDepartment::FindByKey(deptId);
+    if (!department) {
+        std::string text = kCrNumberingDepartmentMissing;
+        text.replace(text.find("%d"), 2, std::to_string(deptId));
+        throw qor::Exception(text);
+    }
     int32_t number = department->NextRcptNum();
     const std::set<int32_t> used = ReceiptUtilsUsedNumbers(deptId, number);
     for (auto it = used.find(number); it != used.end() && *it == number; ++it) ++number;

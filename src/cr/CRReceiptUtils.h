@@ -7,6 +7,9 @@
 
 #include "QorDateTime.h"
 
+inline constexpr const char* kCrNumberingDepartmentMissing =
+    "Department %d no longer exists, so no receipt number can be taken for it.  Please choose another department.";
+
 class TCRReceipt;
 class TCrConsolidation;
 class TCustomGlTrxTransaction;
@@ -24,7 +27,9 @@ public:
 
     // The department's next number not used by a receipt of the database or
     // of the working collection; the department then expects the one after
-    // it (a pending change applied with the receipt). 0 for department 0.
+    // it (a pending change applied with the receipt). 0 for department 0;
+    // a department that does not exist raises kCrNumberingDepartmentMissing
+    // and changes nothing.
     static int32_t TakeNextReceiptNumber(int32_t deptId);
 
     // Every preference missing for entering receipts, in one

@@ -145,6 +145,24 @@ void CrApplyWithFreshNumbers(const std::function<void()>& addRows)
     }
 }
 
+TCrNoWaitScope::TCrNoWaitScope() : saved_(KYDao::SuiteStorage().Transaction().options())
+{
+    fb::TransactionOptions options = saved_;
+    options.wait = false;
+    KYDao::SuiteStorage().Transaction().setOptions(options);
+}
+
+TCrNoWaitScope::~TCrNoWaitScope()
+{
+    KYDao::SuiteStorage().Transaction().setOptions(saved_);
+}
+
+bool CrIsHeldRow(const std::exception& e)
+{
+    const auto* server = dynamic_cast<const fb::Error*>(&e);
+    return server && server->isLockConflict();
+}
+
 // --- Pending rows mark -------------------------------------------------------
 
 struct TCrPendingRowsMark::Table {
@@ -328,6 +346,9 @@ void TCrReceiptUtils::AddReturnedItemDeposits(TCRReceipt& oldReceipt, TCRReceipt
         nsf->SetStatus(TCrConvertEnum::DepositStatusCode(TCrDepositStatus::dsNSFVoid));
         nsf->SetCrDepositDate(reversing.TransactionDate());
         nsf->SetUpdateGlYn(options && options->PosttoGLNone() ? "n" : "y");
+        // The original may be reconciled already; the bank has yet to show
+        // the return, so the next reconciliation must offer it.
+        nsf->SetReconciledYn("n");
         auto* link = static_cast<TCustomCrDepositDetail*>(storage.CrDepositDetailsWorking().AddModel());
         link->SetCrReceiptId(reversing.CrReceiptId());
         link->SetCrDepositId(nsf->CrDepositId());
@@ -528,14 +549,10 @@ void TCRReceiptBusinessRules::SaveReturnedItem()
     qor::StringList messages;
     receipt.CollectAccountWarnings(messages);
     if (messages.count() > 0) throw EQorSimpleOrDetailException::CreateFromList("", messages);
-    // The posting's deposit strategy starts from empty deposit collections;
-    // emptied before the mark, a failed attempt cannot bring back read
-    // deposits as new rows.
-    KYDao::SuiteStorage().CrDepositsWorking().ClearModels();
-    KYDao::SuiteStorage().CrDepositsOriginal().ClearModels();
     // The receipt and its posting are one apply: a failed posting or apply
     // leaves neither, and the wizard's input stays for a retry that stores
-    // every row once.
+    // every row once. The posting's deposit strategy fills only deposits it
+    // makes, so deposits read in or pending from other work stay as they are.
     CrApplyWithFreshNumbers([&] {
         receipt.SetReceiptNum(TCrReceiptUtils::TakeNextReceiptNumber(receipt.CrDeptId()));
         receipt.EnteredAsReturnedItem = true;

@@ -15,6 +15,7 @@
 
 #include "CRProcessDepositsStrategies.h"
 #include "CrTypes.h"
+#include "FbTransaction.h"
 #include "KYDao_Models.h"
 #include "QorDateTime.h"
 #include "QorExceptions.h"
@@ -62,6 +63,25 @@ bool CrIsDuplicateReceiptNumber(const std::exception& e);
 // numbering row, `addRows` runs again and takes fresh numbers, at most five
 // times in all; any other error passes out at once.
 void CrApplyWithFreshNumbers(const std::function<void()>& addRows);
+
+// For the length of a scope the storage's transaction refuses at once a
+// row another transaction holds, rather than wait for it without limit: a
+// window's apply begun inside reports the row as changed by another user
+// instead of freezing. Made before the apply's transaction starts (the
+// option takes effect at the start).
+class TCrNoWaitScope {
+public:
+    TCrNoWaitScope();
+    ~TCrNoWaitScope();
+    TCrNoWaitScope(const TCrNoWaitScope&) = delete;
+    TCrNoWaitScope& operator=(const TCrNoWaitScope&) = delete;
+
+private:
+    fb::TransactionOptions saved_;
+};
+
+// The database refused a row that another transaction holds or changed.
+bool CrIsHeldRow(const std::exception& e);
 
 // The pending rows of a void or returned item, taken out again after a
 // failed apply: rows added since the mark are dropped, rows changed since

@@ -225,9 +225,17 @@ void CrApplyTransmittalReceipt(int32_t depositId, const std::function<void()>& b
     TCrPendingRowsMark mark;
     try {
         bufferChanges();
+        // A transmittal another workstation holds (receiving it now) refuses
+        // the save at once rather than freeze the dialog.
+        const TCrNoWaitScope noWait;
         storage.BeginUpdates();
         CrRefuseReconciledTransmittal(depositId);
-        storage.ApplyUpdates();
+        try {
+            storage.ApplyUpdates();
+        } catch (const std::exception& e) {
+            if (CrIsHeldRow(e)) throw qor::Exception(kCrTransmittalAlreadyReconciled);
+            throw;
+        }
     } catch (...) {
         if (storage.UpdatesBegun()) {
             if (storage.Transaction().inTransaction()) storage.Transaction().rollback();

@@ -613,8 +613,19 @@ void TQorDbArchiveService::ListArchiveStamps(const std::string& aliasName, qor::
 std::string TQorDbArchiveService::BackupFileFor(const std::string& aliasName, const std::string& fileName)
 {
     if (!qor::Trimmed(fileName).empty()) return fileName;
-    const TQorDbFolder folders = suiteFoldersOn(*this);
-    return folders.DefaultArchivesFolder + TimeTaggedFileName(aliasName, qor::DateTime::now()) + ".fbk";
+    std::string folder;
+    TQorDbFolderService folders;
+    folders.ChangeSuite(SuiteCode());
+    folders.ChangeServer(DisplayServerName());
+    if (const TQorDbFolder* f = folders.SuiteFolders())
+        folder = f->DefaultArchivesFolder;
+    else if (IsLocalServerName(ServerName()))
+        // A desktop without folders set up keeps its backups beside its
+        // databases, in the data folder.
+        folder = DataFolderSetting();
+    else
+        folder = suiteFoldersOn(*this).DefaultArchivesFolder;  // raises: no folders on that server
+    return folder + TimeTaggedFileName(aliasName, qor::DateTime::now()) + ".fbk";
 }
 
 void TQorDbArchiveService::RecordArchive(const std::string& aliasName, const std::string& path,

@@ -14,12 +14,10 @@ public:
     // sign × ((|v| + 50) div 100) × 100 in ten-thousandths: halves away from zero.
     static qor::Money RoundMoneyToCents(qor::Money value);
 
-    // The rows of one split amount, in order, each rounded to cents; what the
-    // rounding took away is carried, rounded to cents itself and added to the
-    // last row, so the rows add up to the amount whenever it is in whole
-    // cents. An empty sequence gives no rows. With roundCarried false the
-    // carried sum is added to the last row as it is (the ledger preview,
-    // which shows the split exactly as the line's amount).
-    static std::vector<qor::Money> RoundRowsCarryingRemainder(std::span<const qor::Money> amounts,
-                                                              bool roundCarried = true);
+    // The rows of one split amount, in order: every row but the last
+    // rounded to cents, the last the rounded total less the others, so the
+    // rows add up exactly to the amount rounded to cents (a bank row made
+    // from them equals the distributions to the cent). An empty sequence
+    // gives no rows.
+    static std::vector<qor::Money> RoundRowsCarryingRemainder(std::span<const qor::Money> amounts);
 };

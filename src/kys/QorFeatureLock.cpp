@@ -17,9 +17,11 @@ namespace {
 constexpr const char* kFeatureLockReadSql =
     "select lock_by_user, lock_timestamp from SY_LOCKS "
     "where lock_reason_code = :lock_reason_code and lock_details = :lock_details";
+// Only over the holder last read: a row another workstation took since
+// is left alone (no row changes) and decided again.
 constexpr const char* kFeatureLockUpdateSql =
     "update SY_LOCKS set lock_by_user = :lock_by_user "
-    "where lock_reason_code = :lock_reason_code and lock_details = :lock_details";
+    "where lock_reason_code = :lock_reason_code and lock_details = :lock_details and lock_by_user = :lock_holder";
 constexpr const char* kFeatureLockInsertSql =
     "insert into SY_LOCKS (lock_by_user, lock_reason_code, lock_details) "
     "values (:lock_by_user, :lock_reason_code, :lock_details)";
@@ -87,6 +89,7 @@ void TQorFeatureLock::BindLockParams(TQorIbxQuery& query)
     if (hasParam("LOCK_REASON_CODE")) query.param(std::string_view("lock_reason_code")).set(LockReasonText());
     if (hasParam("LOCK_DETAILS")) query.param(std::string_view("lock_details")).set(LockDetailsText());
     if (hasParam("LOCK_BY_USER")) query.param(std::string_view("lock_by_user")).set(CurrentUser());
+    if (hasParam("LOCK_HOLDER")) query.param(std::string_view("lock_holder")).set(holder_);
 }
 
 void TQorFeatureLock::RunStatement(const std::string& sql, const std::function<void(TQorIbxQuery&)>& afterRun)
@@ -168,33 +171,42 @@ void TQorFeatureLock::AcquireLock(TQorFeatureLockType type, const qor::StringLis
                                   bool confirmOwnLock)
 {
     RefreshLock(type, &details);
-    if (DecideLockAccess(lockWhenFree, confirmOwnLock) != mrYes) throw qor::EAbort("");
-    try {
-        WriteLockRow();
-    } catch (const std::exception& error) {
-        // Another workstation found the lock free at the same moment and
-        // inserted first: the lock is held by that user now. Read it again
-        // and let the table decide, as if it had been held from the start.
-        if (!IsFeatureLockRaceError(error)) throw;
-        ReadLockHolder();
+    // Another workstation may take, move or free the lock between our read
+    // and our write: then it is read again and decided again, question
+    // included, as if it had stood so from the start.
+    for (;;) {
         if (DecideLockAccess(lockWhenFree, confirmOwnLock) != mrYes) throw qor::EAbort("");
-        WriteLockRow();
+        if (WriteLockRow()) return;
+        ReadLockHolder();
     }
 }
 
-void TQorFeatureLock::WriteLockRow()
+bool TQorFeatureLock::WriteLockRow()
 {
     SendTraceFmt("SetLock for %s, LockReason: %s, LockDetails:%s",
                  {CurrentUser(), LockReasonText(), LockDetailsText()});
-    uint64_t changed = 0;
-    RunStatement(kFeatureLockUpdateSql, [&](TQorIbxQuery& query) { changed = query.rowsAffected(); });
-    if (changed == 0) InsertLockRow();
-    SendTrace("Lock set");
+    bool written = false;
+    if (holder_.empty()) {
+        written = InsertLockRow();
+    } else {
+        // A take-over the user confirmed moves the row in place, so a lock
+        // left behind by a workstation that stopped can still be freed.
+        RunStatement(kFeatureLockUpdateSql, [&](TQorIbxQuery& query) { written = query.rowsAffected() > 0; });
+    }
+    if (written) SendTrace("Lock set");
+    return written;
 }
 
-void TQorFeatureLock::InsertLockRow()
+bool TQorFeatureLock::InsertLockRow()
 {
-    RunStatement(kFeatureLockInsertSql);
+    try {
+        RunStatement(kFeatureLockInsertSql);
+        return true;
+    } catch (const std::exception& error) {
+        // Another workstation inserted the lock first.
+        if (IsFeatureLockRaceError(error)) return false;
+        throw;
+    }
 }
 
 bool TQorFeatureLock::ConfirmLockHeld()

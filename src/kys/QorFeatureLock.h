@@ -60,7 +60,11 @@ public:
     int DecideLockAccess(bool lockWhenFree, bool confirmOwnLock);
     // Takes the lock or raises qor::EAbort (silently) when it is refused.
     void AcquireLock(TQorFeatureLockType type, const qor::StringList& details, bool lockWhenFree, bool confirmOwnLock);
-    void WriteLockRow();
+    // Writes the lock for the current user over the holder last read only:
+    // an insert when the read found no row, else an update of the row that
+    // still names that holder. False, with nothing written, when another
+    // workstation changed the lock since the read (the caller reads again).
+    bool WriteLockRow();
     bool ConfirmLockHeld();
     void ReleaseOwnLock();
     void ReleaseLockUnchecked();
@@ -69,9 +73,10 @@ public:
 protected:
     virtual void DoLockPrompt(TQorFeatureLock& sender, const std::string& reason, const qor::StringList& details,
                               const std::string& holder, int& result);
-    // The insert of a lock that the update found no row for; a step of its
-    // own so that a test can let another workstation in before it.
-    virtual void InsertLockRow();
+    // The insert of a lock that the read found free; false when another
+    // workstation inserted it first. A step of its own so that a test can
+    // let another workstation in before it.
+    virtual bool InsertLockRow();
 
 private:
     std::string CurrentUser();

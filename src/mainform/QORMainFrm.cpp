@@ -384,7 +384,10 @@ void TQORMainForm::FileOpenActionExecute()
         try {
             const Qt::KeyboardModifiers all = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
             const bool applySchemaUpdates = (QueryKeyboardModifiers() & all) != all;
+            loginRefused_ = false;
             OpenConnection(applySchemaUpdates);
+            // A user outside the application's groups may log in as another.
+            if (loginRefused_) continue;
             if (DatabaseConnected()) DoAfterOpen();
         } catch (const fb::Error& e) {
             // Exactly a login or connection error of the client: show it and
@@ -426,6 +429,7 @@ void TQORMainForm::OpenConnection(bool applySchemaUpdates)
                     "Administrator.",
                     TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
                 FileCloseActionExecute();
+                loginRefused_ = true;
             }
         } else {
             setWindowTitle(qor::ansiToQString(caption));

@@ -231,6 +231,8 @@ private:
 
     TQorFormCore* core_;
     int mode_ = 0;
+    // The last open was refused by the security check: the login asks again.
+    bool loginRefused_ = false;
     std::unique_ptr<TQorSetControlColors> screenColors_;
     std::unique_ptr<TwoDigitDateFormatScope> dateFormat_;
     qor::ApplicationExceptionHandler savedHandler_;

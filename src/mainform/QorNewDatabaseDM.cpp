@@ -1,11 +1,14 @@
 #include "QorNewDatabaseDM.h"
 
+#include <algorithm>
+
 #include "FbServices.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "QorDebug.h"
 #include "QorExceptionReport.h"
 #include "QorExceptions.h"
+#include "QorFileUtils.h"
 #include "QorMetadataServices.h"
 #include "QorServerUtils.h"
 #include "QorStrUtils.h"
@@ -76,8 +79,20 @@ void TQorNewDatabaseDataModule::LoadServerUsers(const std::string& server)
             gone.push_back(r.USER_CODE);
     for (const std::string& code : gone) UsersCDS.Delete(code);
     if (UsersCDS.RecordCount() == 0) {
+        // The offered first user administers this program (a group of
+        // another application would not let him log in here) and its
+        // security: he is the one who gives the next users their rights and
+        // runs the maintenance scripts.
         UsersCDS.Append(TAuthUserRecord{"VELNOR", "VELNOR", "VELNOR", true, true});
-        GroupUsersCDS.push_back(TGroupUserRecord{"VELNOR", "VAQ_ADMINS"});
+        // A reload (another server chosen, the server box left) offers him
+        // again: his memberships are not doubled.
+        for (const std::string& group :
+             {qor::UpperAscii(qor::Trimmed(FileBaseName(qor::programFilePath()))) + "_ADMINS", std::string("SY_ADMINS")}) {
+            const bool known = std::any_of(GroupUsersCDS.begin(), GroupUsersCDS.end(), [&](const TGroupUserRecord& r) {
+                return r.USER_CODE == "VELNOR" && r.GROUP_CODE == group;
+            });
+            if (!known) GroupUsersCDS.push_back(TGroupUserRecord{"VELNOR", group});
+        }
     }
 }
 
@@ -129,8 +144,13 @@ void TQorNewDatabaseDataModule::WriteGroupAssignments(fb::Attachment& database)
             "select cast(:GroupCode as varchar(30)), cast(:GroupName as varchar(20)) from rdb$database "
             " where not exists(select group_code from sy_ath_groups where group_code = :GroupCode)",
             fb::ParamStyle::Named);
-        member.prepare("insert into sy_ath_groups_users (Group_Code, User_Code) values(:GroupCode, :UserCode)",
-                       fb::ParamStyle::Named);
+        // A membership held twice in the list is written once: one double
+        // must not cost every membership of the new database.
+        member.prepare(
+            "insert into sy_ath_groups_users (Group_Code, User_Code) "
+            "select cast(:GroupCode as varchar(30)), cast(:UserCode as varchar(30)) from rdb$database "
+            " where not exists(select 1 from sy_ath_groups_users where group_code = :GroupCode and user_code = :UserCode)",
+            fb::ParamStyle::Named);
         for (const TGroupUserRecord& row : GroupUsersCDS) {
             // A user deleted in the wizard keeps its rows here; they have no user to join.
             if (!UsersCDS.Find(row.USER_CODE)) continue;

@@ -29,7 +29,9 @@ public:
     const std::string OperatorAccount = "velnor_operator";
 
     // Offers the server's accounts (not the reserved ones) as users; a
-    // server without any gives the single user VELNOR in VAQ_ADMINS. The
+    // server without any gives the single user VELNOR in the program's own
+    // administrators' group (CR_ADMINS for the program cr) and in the
+    // security administrators' group SY_ADMINS. The
     // local server (embedded engine) has no accounts to list.
     void LoadServerUsers(const std::string& server);
     // The users, in one transaction on the database (the operator account

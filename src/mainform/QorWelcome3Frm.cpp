@@ -9,6 +9,7 @@
 #include "QorApplicationExceptions.h"
 #include "QorDialogs.h"
 #include "QorFileUtils.h"
+#include "QorMetadataServices.h"
 #include "VelnorIniFiles.h"
 #include "ui_QorWelcome3Frm.h"
 
@@ -43,6 +44,11 @@ TQorWelcome3Form::TQorWelcome3Form(QWidget* parent)
     const QString product = qor::ansiToQString(ApplicationTitleWithoutMaker());
     for (QRadioButton* radio : {ui_->CreateNewRadioButton, ui_->OpenExistingRadioButton})
         radio->setText(radio->text().replace(QStringLiteral("%1"), product));
+    // Nothing to open yet: the choice that leads on is creating a database.
+    if (DbAliasService().Aliases.Count() == 0)
+        ui_->CreateNewRadioButton->setChecked(true);
+    else
+        ui_->OpenExistingRadioButton->setChecked(true);
     connect(ui_->ShowAtStartupCheckBox, &QCheckBox::clicked, this,
             [this] { qor::CallGuarded([this] { ShowAtStartupCheckBoxClick(); }); });
     SetButtonModalResult(ui_->FinishButton, mrOk);

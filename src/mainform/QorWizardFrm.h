@@ -10,6 +10,7 @@
 namespace Ui {
 class QorWizardForm;
 }
+class QLabel;
 class QTabWidget;
 
 class TQorWizardForm : public TQorSecondaryForm {
@@ -20,12 +21,15 @@ public:
     ~TQorWizardForm() override;
 
     QTabWidget* Pages() const;
+    // The picture beside the pages: the program's name and the steps.
+    QLabel* WizardImage() const;
     QWidget* AddPage(const QString& objectName, const QString& caption);
     void NextActionExecute();
     void BackActionExecute();
 
 protected:
     void FormUpdateUIActionExecute() override;
+    void ShowWizardSteps();
 
     std::unique_ptr<Ui::QorWizardForm> ui_;
     QAction* BackAction;

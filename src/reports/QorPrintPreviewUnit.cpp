@@ -43,7 +43,7 @@ void TQorReportBuilderDataModule::MailReport()
         settings = ReportEmailSettingsFor(prefs, subject);
     }
     // The attachment is named after the report; the dialog may change both.
-    settings.FileName = HasTemplate() && !Definition().caption.empty() ? Definition().caption : "Report";
+    settings.FileName = ReportAttachmentName(HasTemplate() ? Definition().caption : std::string());
     settings.ReportFormat = FindReportDevice("Portable Document Format (PDF)")->name;
     const TSecretWipe wipe(settings.Password);
     auto layout = newLayout();

@@ -12,7 +12,9 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 #include <sys/mman.h>
@@ -25,9 +27,18 @@ namespace qor::reports {
 
 namespace {
 
-std::string reportDataGrouped(uint64_t whole)
+std::string reportDataDigits(unsigned __int128 value)
 {
-    std::string digits = std::to_string(whole);
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(value % 10)));
+        value /= 10;
+    } while (value != 0);
+    return digits;
+}
+
+std::string reportDataGrouped(const std::string& digits)
+{
     std::string out;
     const int n = static_cast<int>(digits.size());
     for (int i = 0; i < n; ++i) {
@@ -37,30 +48,50 @@ std::string reportDataGrouped(uint64_t whole)
     return out;
 }
 
-// Fixed decimals from a count of ten-thousandths, rounded half away from zero.
-std::string reportDataFixed(int64_t raw, int decimals, bool grouping)
+// Fixed decimals from a count of ten-thousandths, rounded half away from
+// zero. 128 bits: every integer and every amount, the smallest included.
+std::string reportDataFixed(__int128 raw, int decimals, bool grouping)
 {
-    // Unsigned, so that every count (the smallest too) has its magnitude.
     const bool negative = raw < 0;
-    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
-    uint64_t scale = 1;
+    unsigned __int128 magnitude =
+        negative ? 0 - static_cast<unsigned __int128>(raw) : static_cast<unsigned __int128>(raw);
+    unsigned __int128 scale = 1;
     for (int i = decimals; i < 4; ++i) scale *= 10;
-    magnitude = magnitude / scale + (magnitude % scale * 2 >= scale ? 1 : 0);
-    uint64_t unit = 1;
+    magnitude = (magnitude + scale / 2) / scale;
+    unsigned __int128 unit = 1;
     for (int i = 0; i < decimals; ++i) unit *= 10;
-    const uint64_t whole = magnitude / unit;
-    std::string out = grouping ? reportDataGrouped(whole) : std::to_string(whole);
+    const std::string whole = reportDataDigits(magnitude / unit);
+    std::string out = grouping ? reportDataGrouped(whole) : whole;
     if (decimals > 0) {
-        std::string fraction = std::to_string(magnitude % unit);
+        std::string fraction = reportDataDigits(magnitude % unit);
         out += '.' + std::string(static_cast<size_t>(decimals) - fraction.size(), '0') + fraction;
     }
     return (negative && magnitude != 0 ? "-" : "") + out;
 }
 
-int64_t reportDataRaw(const ReportValue& value)
+__int128 reportDataRaw(const ReportValue& value)
 {
     if (const auto* m = std::get_if<qor::Money>(&value)) return m->raw();
-    return static_cast<int64_t>(std::llround(NumericValue(value) * 10000.0));
+    if (const auto* i = std::get_if<int64_t>(&value)) return static_cast<__int128>(*i) * qor::Money::kScale;
+    const double scaled = NumericValue(value) * 10000.0;
+    // Far beyond any amount; what is left of such a float prints as its limit.
+    constexpr double kLimit = 1e36;
+    if (!(scaled < kLimit)) return scaled != scaled ? 0 : static_cast<__int128>(kLimit);
+    if (!(scaled > -kLimit)) return -static_cast<__int128>(kLimit);
+    return static_cast<__int128>(std::round(scaled));  // halves away from zero
+}
+
+// The decimals a display format shows ("#,0.00": 2), at most four.
+int reportDataFormatDecimals(const std::string& displayFormat)
+{
+    const auto point = displayFormat.find('.');
+    int decimals = 0;
+    if (point != std::string::npos)
+        while (point + 1 + static_cast<size_t>(decimals) < displayFormat.size() &&
+               (displayFormat[point + 1 + static_cast<size_t>(decimals)] == '0' ||
+                displayFormat[point + 1 + static_cast<size_t>(decimals)] == '#'))
+            ++decimals;
+    return std::min(decimals, 4);
 }
 
 std::string reportDataEscape(const std::string& text)
@@ -179,14 +210,7 @@ std::string FormatValue(const ReportValue& value, const std::string& displayForm
     if (IsNullValue(value)) return {};
     if (!displayFormat.empty() && IsNumericValue(value)) {
         // The number formats templates use: "#,0.00", "0.00", "#,0", "0".
-        const auto point = displayFormat.find('.');
-        int decimals = 0;
-        if (point != std::string::npos)
-            while (point + 1 + static_cast<size_t>(decimals) < displayFormat.size() &&
-                   (displayFormat[point + 1 + static_cast<size_t>(decimals)] == '0' ||
-                    displayFormat[point + 1 + static_cast<size_t>(decimals)] == '#'))
-                ++decimals;
-        decimals = std::min(decimals, 4);
+        const int decimals = reportDataFormatDecimals(displayFormat);
         const std::string prefix = displayFormat[0] == '$' ? "$" : "";
         return prefix + reportDataFixed(reportDataRaw(value), decimals, displayFormat.find(',') != std::string::npos);
     }
@@ -206,6 +230,73 @@ std::string FormatValue(const ReportValue& value, const std::string& displayForm
         return buffer;
     }
     return {};
+}
+
+int PrintedDecimals(const ReportValue& value, const std::string& displayFormat)
+{
+    if (!displayFormat.empty()) return reportDataFormatDecimals(displayFormat);
+    return std::holds_alternative<int64_t>(value) ? 0 : 2;
+}
+
+double PrintedNumber(const ReportValue& value, int decimals)
+{
+    const std::string text = reportDataFixed(reportDataRaw(value), std::clamp(decimals, 0, 4), false);
+    double number = 0;
+    std::from_chars(text.data(), text.data() + text.size(), number);
+    return number;
+}
+
+namespace {
+
+// "-1234.5" for any way a number prints ("(1,234.50)", "$ -1,234.50");
+// nothing for a text that is not one.
+std::optional<std::string> reportDataNumberKey(std::string_view text)
+{
+    const std::string trimmed = qor::Trimmed(std::string(text));
+    std::string_view t = trimmed;
+    bool negative = false;
+    if (t.size() >= 2 && t.front() == '(' && t.back() == ')') {
+        negative = true;
+        t = t.substr(1, t.size() - 2);
+    }
+    auto skipBlanks = [&t] {
+        while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    };
+    if (!t.empty() && t.front() == '-' && !negative) negative = true, t.remove_prefix(1), skipBlanks();
+    if (!t.empty() && t.front() == '$') t.remove_prefix(1), skipBlanks();
+    if (!t.empty() && t.front() == '-' && !negative) negative = true, t.remove_prefix(1);
+    std::string whole, fraction;
+    size_t i = 0;
+    bool digits = false;
+    for (; i < t.size() && t[i] != '.'; ++i) {
+        const char c = t[i];
+        if (c >= '0' && c <= '9') {
+            whole += c, digits = true;
+        } else if (c == ',' && digits && i + 1 < t.size() && t[i + 1] >= '0' && t[i + 1] <= '9') {
+            continue;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (i < t.size()) {
+        for (++i; i < t.size(); ++i) {
+            if (t[i] < '0' || t[i] > '9') return std::nullopt;
+            fraction += t[i], digits = true;
+        }
+    }
+    if (!digits) return std::nullopt;
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    if (whole.empty() && fraction.empty()) return std::string("0");
+    return (negative ? "-" : "") + (whole.empty() ? "0" : whole) + (fraction.empty() ? "" : "." + fraction);
+}
+
+}  // namespace
+
+bool SameNumberText(const std::string& a, const std::string& b)
+{
+    const auto x = reportDataNumberKey(a);
+    return x && x == reportDataNumberKey(b);
 }
 
 void TQorReportRowSet::addField(std::string name, ReportFieldType type)

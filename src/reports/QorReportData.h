@@ -28,6 +28,16 @@ int CompareValues(const ReportValue& a, const ReportValue& b);
 // floats with two decimals and thousands separators, dates as MM/DD/YYYY,
 // booleans as True/False. Independent of the process locale.
 std::string FormatValue(const ReportValue& value, const std::string& displayFormat = {});
+// The decimals a number prints with: its display format's (at most four),
+// else none for integers and two for amounts and floats.
+int PrintedDecimals(const ReportValue& value, const std::string& displayFormat = {});
+// The number rounded half away from zero to `decimals` places and only
+// then made a double (the nearest one): what a spreadsheet cell holds for
+// a printed amount, never a sum of doubles.
+double PrintedNumber(const ReportValue& value, int decimals);
+// Whether two printed texts read as the same number: "1,234.50", "$1234.5"
+// and "1234.50" do; "____", "1,234.50 CR" and "" are not numbers.
+bool SameNumberText(const std::string& a, const std::string& b);
 
 // Large blocks of report data on huge pages where the system offers them: a
 // report of 100,000 rows fills tens of megabytes at once, and mapping those

@@ -7,9 +7,11 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <set>
@@ -214,6 +216,10 @@ private:
 };
 
 // The components saved to text, one line per printed band, left to right.
+// A memo is one field, its lines joined by line breaks inside the quotes.
+// A band cut by a page break continues on the next page, where its items
+// join its line; so a line is written once the page after its band's last
+// page is done.
 class CsvReportDevice : public TQorReportDevice {
 public:
     void begin(const ReportDefinition& report, const std::string& fileName) override
@@ -224,38 +230,59 @@ public:
     }
     void page(const ReportPage& page) override
     {
+        std::set<int> printed;
         for (const PageItem& it : page.items) {
             if (!it.saveToText) continue;
-            if (it.band != band_) flush(), band_ = it.band;
-            fields_.emplace_back(it.x, it.text);
+            printed.insert(it.band);
+            Line* line = nullptr;
+            for (auto l = lines_.rbegin(); l != lines_.rend() && !line; ++l)
+                if (l->band == it.band) line = &*l;
+            if (!line) line = &lines_.emplace_back(Line{it.band, {}, {}});
+            if (it.memo) {
+                const auto field = line->memoField.find(it.memo);
+                if (field != line->memoField.end()) {
+                    line->fields[field->second].second += "\r\n" + it.text;
+                    continue;
+                }
+                line->memoField[it.memo] = line->fields.size();
+            }
+            line->fields.emplace_back(it.x, it.text);
+        }
+        while (!lines_.empty() && !printed.count(lines_.front().band)) {
+            write(lines_.front());
+            lines_.pop_front();
         }
     }
     void end() override
     {
-        flush();
+        for (Line& line : lines_) write(line);
+        lines_.clear();
         reportDevicesClose(out_, fileName_);
     }
 
 private:
-    void flush()
+    struct Line {
+        int band;
+        std::vector<std::pair<double, std::string>> fields;
+        std::map<int, size_t> memoField;  // memo -> its field
+    };
+
+    void write(Line& line)
     {
-        if (fields_.empty()) return;
-        std::stable_sort(fields_.begin(), fields_.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (size_t i = 0; i < fields_.size(); ++i) {
+        auto& fields = line.fields;
+        std::stable_sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < fields.size(); ++i) {
             if (i) out_ << ',';
             std::string quoted = "\"";
-            for (char c : fields_[i].second) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+            for (char c : fields[i].second) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
             out_ << quoted << '"';
         }
         out_ << "\r\n";
-        fields_.clear();
     }
 
     std::string fileName_;
     std::ofstream out_;
-    int band_ = -1;
-    std::vector<std::pair<double, std::string>> fields_;
+    std::deque<Line> lines_;
 };
 
 std::string reportDevicesXmlEscape(const std::string& utf8)
@@ -412,9 +439,12 @@ private:
 };
 
 // --- Spreadsheet devices ---------------------------------------------------
-// The printed texts as cells: a row per printed band that holds text, a
-// column per distinct left edge (to the millimetre) over the whole report;
-// numbers stay numbers.
+// The printed texts as cells: a row per printed band that holds text (a
+// band cut by a page break keeps its row), a column per distinct left edge
+// (to the millimetre) over the whole report. What the page prints is what
+// a cell holds: numbers stay numbers, made doubles only here and from the
+// value rounded to the decimals printed; a memo is one cell, its lines
+// joined by line breaks.
 class SpreadsheetReportDevice : public TQorReportDevice {
 public:
     void begin(const ReportDefinition&, const std::string& fileName) override { fileName_ = fileName; }
@@ -422,13 +452,12 @@ public:
     {
         for (const PageItem& it : page.items) {
             if (!reportDevicesHasText(it)) continue;
-            if (it.band != band_) {
-                band_ = it.band;
-                ++row_;
-            }
+            const auto row = rows_.try_emplace(it.band, static_cast<int>(rows_.size())).first->second;
             const long edge = std::lround(it.alignment == TextAlignment::Right ? it.x + it.width : it.x);
             edges_.insert(edge);
-            cells_.push_back(Cell{row_, edge, it.text, it.numeric, it.number});
+            Cell cell{row, edge, it.text, it.numeric, 0, it.memo};
+            if (it.numeric) cell.number = PrintedNumber(it.value, it.decimals);
+            cells_.push_back(std::move(cell));
         }
     }
     void end() override
@@ -441,10 +470,10 @@ public:
         for (Cell& c : cells_) {
             const auto key = std::make_pair(c.row, columns[c.edge]);
             auto it = grid.find(key);
-            if (it == grid.end())
+            if (it == grid.end()) {
                 grid.emplace(key, std::move(c));
-            else {
-                it->second.text += " " + c.text;
+            } else {
+                it->second.text += (c.memo && c.memo == it->second.memo ? "\n" : " ") + c.text;
                 it->second.numeric = false;
             }
         }
@@ -458,13 +487,13 @@ protected:
         std::string text;
         bool numeric;
         double number;
+        int memo;
     };
     virtual void write(const std::map<std::pair<int, int>, Cell>& grid, int columns) = 0;
     std::string fileName_;
 
 private:
-    int band_ = -1;
-    int row_ = -1;
+    std::map<int, int> rows_;  // printed band -> its row
     std::set<long> edges_;
     std::vector<Cell> cells_;
 };
@@ -488,11 +517,56 @@ protected:
     }
 };
 
+// The code page of worksheet labels: the version a release-2 worksheet
+// declares in its first record gives its labels the Lotus multi-byte
+// character set, whose default group is code page 850. The program's
+// Windows-1252 text is converted to it; a character code page 850 cannot
+// hold, and a control character (bytes below 0x20 start LMBCS groups), is
+// written as "?". Tab, line feed (the line breaks of a memo) and carriage
+// return pass.
+std::string reportDevicesLotusText(const std::string& ansi)
+{
+    static const std::array<char, 256> map = [] {
+        static const char16_t cp850[128] = {
+            0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+            0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+            0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
+            0x00BA, 0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+            0x2524, 0x00C1, 0x00C2, 0x00C0, 0x00A9, 0x2563, 0x2551, 0x2557, 0x255D, 0x00A2, 0x00A5, 0x2510, 0x2514,
+            0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+            0x256C, 0x00A4, 0x00F0, 0x00D0, 0x00CA, 0x00CB, 0x00C8, 0x0131, 0x00CD, 0x00CE, 0x00CF, 0x2518, 0x250C,
+            0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580, 0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE,
+            0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4, 0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6,
+            0x00A7, 0x00F7, 0x00B8, 0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0};
+        std::array<char, 256> m{};
+        for (int b = 0; b < 256; ++b) {
+            char out = '?';
+            if (b >= 0x20 && b < 0x80) {
+                out = static_cast<char>(b);
+            } else if (b == '\t' || b == '\n' || b == '\r') {
+                out = static_cast<char>(b);
+            } else if (b >= 0x80) {
+                const QString unicode = qor::ansiToQString(std::string(1, static_cast<char>(b)));
+                if (unicode.size() == 1)
+                    for (int i = 0; i < 128; ++i)
+                        if (cp850[i] == unicode[0].unicode()) out = static_cast<char>(0x80 + i);
+            }
+            m[static_cast<size_t>(b)] = out;
+        }
+        return m;
+    }();
+    std::string out;
+    out.reserve(ansi.size());
+    for (char c : ansi) out += map[static_cast<unsigned char>(c)];
+    return out;
+}
+
 // Lotus 1-2-3 release 2 (.WK1) and Quattro (.WQ1) worksheets: records of a
 // 16-bit opcode, a 16-bit length and the data, little-endian. BOF (0) with
 // the version (0x0406 for 1-2-3, 0x5120 for Quattro), RANGE (6) with the
-// used area, LABEL (15: format, column, row, "'" + text + NUL), NUMBER (14:
-// format, column, row, IEEE double) and EOF (1).
+// used area, LABEL (15: format, column, row, "'" + text + NUL, the text in
+// the code page above), NUMBER (14: format, column, row, IEEE double) and
+// EOF (1).
 class LotusReportDevice : public SpreadsheetReportDevice {
 public:
     explicit LotusReportDevice(uint16_t version) : version_(version) {}
@@ -513,15 +587,19 @@ protected:
         std::string bof;
         u16(bof, version_);
         record(0x00, bof);
+        // 256 columns; rows as far as the records' 16-bit row number
+        // reaches (1-2-3 itself shows 8,192 of them, the spreadsheet
+        // programs of today all), so that a long report keeps its totals.
+        constexpr int kLastColumn = 255, kLastRow = 65535;
         int rows = 0;
         for (const auto& [key, cell] : grid) rows = std::max(rows, key.first + 1);
         std::string range;
-        u16(range, 0), u16(range, 0), u16(range, static_cast<unsigned>(std::max(columns - 1, 0)));
-        u16(range, static_cast<unsigned>(std::max(rows - 1, 0)));
+        u16(range, 0), u16(range, 0), u16(range, static_cast<unsigned>(std::clamp(columns - 1, 0, kLastColumn)));
+        u16(range, static_cast<unsigned>(std::clamp(rows - 1, 0, kLastRow)));
         record(0x06, range);
         for (const auto& [key, cell] : grid) {
-            // Columns and rows beyond the format's 256 x 8192 are dropped.
-            if (key.second > 255 || key.first > 8191) continue;
+            // Cells beyond them are left out.
+            if (key.second > kLastColumn || key.first > kLastRow) continue;
             std::string data(1, static_cast<char>(0xFF));
             u16(data, static_cast<unsigned>(key.second));
             u16(data, static_cast<unsigned>(key.first));
@@ -531,7 +609,7 @@ protected:
                 data.append(bytes, 8);
                 record(0x0E, data);
             } else {
-                data += '\'' + cell.text.substr(0, 239) + '\0';
+                data += '\'' + reportDevicesLotusText(cell.text).substr(0, 239) + '\0';
                 record(0x0F, data);
             }
         }

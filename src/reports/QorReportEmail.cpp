@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <string_view>
 
 #include "QorAnsi.h"
 #include "QorExceptions.h"
@@ -47,6 +48,16 @@ std::string SmtpExtraCaFile()
     if (TVelnorIniFile* machine = MachineOptions())
         return qor::Trimmed(machine->ReadString("Reports", "SmtpCAFile", ""));
     return {};
+}
+
+std::string ReportAttachmentName(const std::string& caption)
+{
+    std::string name = qor::Trimmed(caption.substr(0, caption.find('&')));
+    for (char& c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) c = '_';
+    }
+    return name.empty() ? std::string("Report") : name;
 }
 
 std::string EmailSettingsError(const TQorReportEmailSettings& settings)

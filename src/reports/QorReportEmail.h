@@ -43,6 +43,12 @@ std::vector<std::string> SplitAddresses(const std::string& text);
 // The machine option naming one more trusted CA file for SMTP.
 std::string SmtpExtraCaFile();
 
+// The attachment's name for a report of this caption: the caption proper
+// (before "&" and the ledger flavours that follow it), each character that
+// is unsafe in a file name (control characters and \ / : * ? " < > |)
+// replaced by "_"; "Report" when nothing is left.
+std::string ReportAttachmentName(const std::string& caption);
+
 // The e-mail dialog's validation: "At least one recipient required.",
 // "Please choose a file name."; empty when the settings may be sent.
 std::string EmailSettingsError(const TQorReportEmailSettings& settings);

@@ -1,12 +1,13 @@
 #include "QorReportLanguage.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
 
+#include "MoneyChecked.h"
 #include "QorConversions.h"
 #include "QorReportData.h"
 #include "QorReportModel.h"
@@ -19,6 +20,11 @@ ERapCompileError::ERapCompileError(const std::string& fileName, std::string obje
     : ERtmFormatError(fileName, line, object + " (column " + std::to_string(column) + "): " + reason),
       object_(std::move(object)),
       column_(column)
+{
+}
+
+ERapRuntimeError::ERapRuntimeError(std::string message, int line, int column)
+    : qor::Exception(std::move(message)), line_(line), column_(column)
 {
 }
 
@@ -84,28 +90,10 @@ std::string RapValueText(const RapValue& value)
     return {};
 }
 
-namespace {
-
-// Template arithmetic beyond the 64-bit range stops the report instead of
-// wrapping round.
-[[noreturn]] void rapOverflow()
-{
-    throw ERapRuntimeError("Arithmetic overflow");
-}
-
-qor::Money rapCheckedMoney(__int128 raw)
-{
-    if (raw > INT64_MAX || raw < INT64_MIN) rapOverflow();
-    return qor::Money::fromRaw(static_cast<int64_t>(raw));
-}
-
-}  // namespace
-
 qor::Money RapMoney(const RapValue& value)
 {
     if (const auto* m = std::get_if<qor::Money>(&value)) return *m;
-    if (const auto* i = std::get_if<int64_t>(&value))
-        return rapCheckedMoney(static_cast<__int128>(*i) * qor::Money::kScale);
+    if (const auto* i = std::get_if<int64_t>(&value)) return qor::CheckedFromUnits(*i);
     rapTypeError(value, "currency");
 }
 
@@ -364,6 +352,7 @@ struct RapNode {
     TQorRapFunction* fn = nullptr;
     RapSignature sig;
     RapBuiltin builtin = RapBuiltin::None;
+    int height = 1;  // of the tree below: what evaluating it costs in stack
     std::vector<std::unique_ptr<RapNode>> kids;
 };
 
@@ -375,6 +364,7 @@ struct RapCompiledEvent {
     RapEvent event = RapEvent::StartReport;
     const void* target = nullptr;
     std::string object;
+    int line = 0;  // template line of the first code line
     std::unique_ptr<RapNode> body;
 };
 
@@ -420,6 +410,34 @@ public:
     }
 
 private:
+    // Code is parsed and run by recursion: nesting far beyond any real
+    // template's is refused here, so that neither can exhaust the stack.
+    static constexpr int kMaxNesting = 256;  // open expressions and statements
+    static constexpr int kMaxHeight = 1000;  // of an expression tree (a + b + ... chains too)
+    class Nest {
+    public:
+        explicit Nest(RapCompiler& compiler) : c_(compiler)
+        {
+            if (c_.depth_ >= kMaxNesting) c_.fail(c_.tok(), "Code is nested too deeply");
+            ++c_.depth_;
+        }
+        ~Nest() { --c_.depth_; }
+        Nest(const Nest&) = delete;
+        Nest& operator=(const Nest&) = delete;
+
+    private:
+        RapCompiler& c_;
+    };
+
+    // The node's height from its children's; refused beyond the limit.
+    void grown(RapNode& n, const RapToken& at) const
+    {
+        int h = 0;
+        for (const auto& k : n.kids) h = std::max(h, k->height);
+        n.height = h + 1;
+        if (n.height > kMaxHeight) fail(at, "Code is nested too deeply");
+    }
+
     [[noreturn]] void fail(const RapToken& t, const std::string& reason) const
     {
         throw ERapCompileError(report_.fileName, code_->object + "." + RapEventKey(code_->event), code_->line + t.line,
@@ -616,12 +634,14 @@ private:
 
     std::unique_ptr<RapNode> statement()
     {
+        const Nest nest(*this);
         const RapToken& t = tok();
         if (isWord("BEGIN")) {
             ++pos_;
             auto b = node(RapNode::K::Block, t);
             statements(*b);
             expectWord("END");
+            grown(*b, t);
             return b;
         }
         if (isWord("IF")) {
@@ -636,6 +656,7 @@ private:
                 auto other = statement();
                 n->kids.push_back(other ? std::move(other) : node(RapNode::K::Block, t));
             }
+            grown(*n, t);
             return n;
         }
         if (tok().kind != RapTok::Ident || reserved(tok().upper)) return nullptr;
@@ -650,6 +671,7 @@ private:
             auto n = node(RapNode::K::Assign, at);
             n->kids.push_back(std::move(target));
             n->kids.push_back(expression());
+            grown(*n, at);
             return n;
         }
         if (target->k != RapNode::K::Call && target->k != RapNode::K::Builtin) fail(tok(), "Statement expected");
@@ -663,15 +685,18 @@ private:
 
     std::unique_ptr<RapNode> expression()
     {
+        const Nest nest(*this);
         auto left = simple();
         static const char* rel[] = {"=", "<>", "<", ">", "<=", ">="};
         for (const char* r : rel)
             if (isSym(r)) {
-                auto n = node(RapNode::K::Bin, tok());
+                const RapToken at = tok();
+                auto n = node(RapNode::K::Bin, at);
                 n->op = r;
                 ++pos_;
                 n->kids.push_back(std::move(left));
                 n->kids.push_back(simple());
+                grown(*n, at);
                 return n;
             }
         return left;
@@ -682,19 +707,23 @@ private:
         std::unique_ptr<RapNode> left;
         if (isSym("-") || isSym("+")) {
             const bool neg = isSym("-");
-            auto n = node(RapNode::K::Neg, tok());
+            const RapToken at = tok();
+            auto n = node(RapNode::K::Neg, at);
             ++pos_;
             n->kids.push_back(term());
+            grown(*n, at);
             left = neg ? std::move(n) : std::move(n->kids[0]);
         } else {
             left = term();
         }
         while (isSym("+") || isSym("-") || isWord("OR")) {
-            auto n = node(RapNode::K::Bin, tok());
-            n->op = tok().upper;
+            const RapToken at = tok();
+            auto n = node(RapNode::K::Bin, at);
+            n->op = at.upper;
             ++pos_;
             n->kids.push_back(std::move(left));
             n->kids.push_back(term());
+            grown(*n, at);
             left = std::move(n);
         }
         return left;
@@ -704,11 +733,13 @@ private:
     {
         auto left = factor();
         while (isSym("*") || isSym("/") || isWord("DIV") || isWord("MOD") || isWord("AND")) {
-            auto n = node(RapNode::K::Bin, tok());
-            n->op = tok().upper;
+            const RapToken at = tok();
+            auto n = node(RapNode::K::Bin, at);
+            n->op = at.upper;
             ++pos_;
             n->kids.push_back(std::move(left));
             n->kids.push_back(factor());
+            grown(*n, at);
             left = std::move(n);
         }
         return left;
@@ -716,6 +747,7 @@ private:
 
     std::unique_ptr<RapNode> factor()
     {
+        const Nest nest(*this);
         const RapToken& t = tok();
         switch (t.kind) {
             case RapTok::Int: {
@@ -764,9 +796,11 @@ private:
             return n;
         }
         if (t.upper == "NOT") {
-            auto n = node(RapNode::K::Not, t);
+            const RapToken at = t;
+            auto n = node(RapNode::K::Not, at);
             ++pos_;
             n->kids.push_back(factor());
+            grown(*n, at);
             return n;
         }
         if (reserved(t.upper)) fail(t, "Expression expected but \"" + t.text + "\" found");
@@ -814,6 +848,7 @@ private:
             n->fn = fn;
             n->sig = ParseRapSignature(fn->Signature());
             n->kids = arguments();
+            grown(*n, t);
             if (n->kids.size() != n->sig.parameters.size())
                 fail(t, "\"" + t.text + "\" takes " + std::to_string(n->sig.parameters.size()) + " parameters, not " +
                             std::to_string(n->kids.size()));
@@ -829,6 +864,7 @@ private:
                 auto n = node(RapNode::K::Builtin, t);
                 n->builtin = b.id;
                 n->kids = arguments();
+                grown(*n, t);
                 if (static_cast<int>(n->kids.size()) != b.arity)
                     fail(t, "\"" + std::string(b.name) + "\" takes " + std::to_string(b.arity) + " parameters");
                 return n;
@@ -894,6 +930,7 @@ private:
     const RapEventCode* code_ = nullptr;
     std::vector<RapToken> toks_;
     size_t pos_ = 0;
+    int depth_ = 0;
 };
 
 void rapCollectComponents(const std::vector<ReportComponent>& list, std::vector<RapObjectEntry>& out)
@@ -929,6 +966,7 @@ std::shared_ptr<const TQorRapProgram> CompileRapProgram(const ReportDefinition& 
         ev.event = e.event;
         ev.target = e.target;
         ev.object = e.object;
+        ev.line = e.line;
         ev.body = compiler.compile(e);
         program->events.push_back(std::move(ev));
     }
@@ -950,6 +988,7 @@ struct TQorRapRun::Impl {
     std::vector<RapValue> checkpointVars;
     std::vector<std::function<void()>> checkpoint;
     const RapCompiledEvent* current = nullptr;
+    const RapNode* at = nullptr;  // the operation running, for the error's place
 
     Impl(std::shared_ptr<const TQorRapProgram> p, ReportDefinition& r, IQorRapHost& h)
         : program(std::move(p)), report(r), host(&h)
@@ -983,21 +1022,32 @@ struct TQorRapRun::Impl {
         const RapCompiledEvent* ev = program->find(e, target);
         if (!ev) return;
         current = ev;
+        at = nullptr;
         try {
             exec(*ev->body);
         } catch (const ERapRuntimeError& err) {
-            throw ERapRuntimeError(where(*ev) + err.message());
+            fault(*ev, err.message());
         } catch (const qor::Exception& err) {
-            throw ERapRuntimeError(where(*ev) + err.message());
+            fault(*ev, err.message());
         } catch (const std::exception& err) {
-            throw ERapRuntimeError(where(*ev) + err.what());
+            fault(*ev, err.what());
         }
     }
 
-    std::string where(const RapCompiledEvent& ev) const
+    // The error as the preview shows it: the template, the event and the
+    // template's line and column of the operation that failed.
+    [[noreturn]] void fault(const RapCompiledEvent& ev, const std::string& reason) const
     {
         const std::string file = report.fileName.empty() ? report.name : report.fileName;
-        return "Error in " + file + ", " + ev.object + "." + RapEventKey(ev.event) + ": ";
+        const int line = ev.line + (at ? at->line : 0);
+        const int column = at ? at->col : 0;
+        std::string text = "Error in " + file + ", " + ev.object + "." + RapEventKey(ev.event) + ": " + reason;
+        if (ev.line > 0) {
+            text += " (line " + std::to_string(line);
+            if (column > 0) text += ", column " + std::to_string(column);
+            text += ")";
+        }
+        throw ERapRuntimeError(text, ev.line > 0 ? line : 0, column);
     }
 
     void exec(const RapNode& n)
@@ -1006,15 +1056,21 @@ struct TQorRapRun::Impl {
             case RapNode::K::Block:
                 for (const auto& k : n.kids) exec(*k);
                 return;
-            case RapNode::K::If:
-                if (RapBoolean(eval(*n.kids[0])))
+            case RapNode::K::If: {
+                const RapValue condition = eval(*n.kids[0]);
+                at = &n;
+                if (RapBoolean(condition))
                     exec(*n.kids[1]);
                 else if (n.kids.size() > 2)
                     exec(*n.kids[2]);
                 return;
-            case RapNode::K::Assign:
-                assign(*n.kids[0], eval(*n.kids[1]));
+            }
+            case RapNode::K::Assign: {
+                const RapValue value = eval(*n.kids[1]);
+                at = &n;
+                assign(*n.kids[0], value);
                 return;
+            }
             default:
                 eval(n);
                 return;
@@ -1086,6 +1142,7 @@ struct TQorRapRun::Impl {
                 auto& r = *static_cast<ReportDefinition*>(o.target);
                 const int64_t n = RapInteger(v);
                 if (n < 1) throw ERapRuntimeError("BandsPerRecord must be at least 1");
+                if (n > INT32_MAX) throw ERapRuntimeError("BandsPerRecord out of range");
                 remember(o.target, target.prop, r.bandsPerRecord);
                 r.bandsPerRecord = static_cast<int>(n);
                 return;
@@ -1204,30 +1261,41 @@ struct TQorRapRun::Impl {
         const bool numA = std::holds_alternative<int64_t>(a) || std::holds_alternative<qor::Money>(a);
         const bool numB = std::holds_alternative<int64_t>(b) || std::holds_alternative<qor::Money>(b);
         if (numA && numB) {
-            const qor::Money x = RapMoney(a), y = RapMoney(b);
+            // In ten-thousandths, wide enough for any integer: exact, and no
+            // overflow for an integer beyond the currency range.
+            const auto raw = [](const RapValue& v) {
+                if (const auto* i = std::get_if<int64_t>(&v)) return static_cast<__int128>(*i) * qor::Money::kScale;
+                return static_cast<__int128>(std::get<qor::Money>(v).raw());
+            };
+            const __int128 x = raw(a), y = raw(b);
             return x < y ? -1 : x > y;
         }
         throw ERapRuntimeError("Cannot compare " + rapKindName(a) + " with " + rapKindName(b));
     }
 
-    static qor::Money multiply(qor::Money a, qor::Money b)
-    {
-        // ten-thousandths times ten-thousandths, rounded half away from zero
-        const __int128 p = static_cast<__int128>(a.raw()) * b.raw();
-        const __int128 half = qor::Money::kScale / 2;
-        const __int128 q = p >= 0 ? (p + half) / qor::Money::kScale : (p - half) / qor::Money::kScale;
-        return rapCheckedMoney(q);
-    }
+    [[noreturn]] static void integerOverflow() { throw ERapRuntimeError("Integer overflow"); }
 
-    static qor::Money divide(qor::Money a, qor::Money b)
+    static int64_t integer(const std::string& op, int64_t x, int64_t y)
     {
-        if (b.isZero()) throw ERapRuntimeError("Division by zero");
-        const __int128 n = static_cast<__int128>(a.raw()) * qor::Money::kScale;
-        const __int128 d = b.raw();
-        __int128 q = n / d;
-        const __int128 r = n % d;
-        if (r != 0 && (r < 0 ? -r : r) * 2 >= (d < 0 ? -d : d)) q += ((n < 0) != (d < 0)) ? -1 : 1;
-        return rapCheckedMoney(q);
+        int64_t r = 0;
+        if (op == "+") {
+            if (__builtin_add_overflow(x, y, &r)) integerOverflow();
+        } else if (op == "-") {
+            if (__builtin_sub_overflow(x, y, &r)) integerOverflow();
+        } else if (op == "*") {
+            if (__builtin_mul_overflow(x, y, &r)) integerOverflow();
+        } else {
+            if (y == 0) throw ERapRuntimeError("Division by zero");
+            // The one quotient out of range (and the processor's trap):
+            // the smallest integer by -1. Its remainder is 0.
+            if (y == -1) {
+                if (op == "MOD") return 0;
+                if (__builtin_sub_overflow(int64_t{0}, x, &r)) integerOverflow();
+                return r;
+            }
+            r = op == "DIV" ? x / y : x % y;
+        }
+        return r;
     }
 
     RapValue binary(const std::string& op, const RapValue& a, const RapValue& b)
@@ -1245,35 +1313,21 @@ struct TQorRapRun::Impl {
         }
         if (op == "+" && std::holds_alternative<std::string>(a)) return RapText(a) + RapText(b);
         const bool ints = std::holds_alternative<int64_t>(a) && std::holds_alternative<int64_t>(b);
-        if (op == "DIV" || op == "MOD") {
-            const int64_t x = RapInteger(a), y = RapInteger(b);
-            if (y == 0) throw ERapRuntimeError("Division by zero");
-            if (y == -1) {
-                // The one quotient beyond the range; every remainder is 0.
-                if (op == "MOD") return int64_t{0};
-                if (x == INT64_MIN) rapOverflow();
-            }
-            return op == "DIV" ? x / y : x % y;
-        }
-        if (ints) {
-            const int64_t x = std::get<int64_t>(a), y = std::get<int64_t>(b);
-            int64_t result = 0;
-            if (op == "+" && __builtin_add_overflow(x, y, &result)) rapOverflow();
-            if (op == "-" && __builtin_sub_overflow(x, y, &result)) rapOverflow();
-            if (op == "*" && __builtin_mul_overflow(x, y, &result)) rapOverflow();
-            if (op == "+" || op == "-" || op == "*") return result;
-        }
+        if (op == "DIV" || op == "MOD") return integer(op, RapInteger(a), RapInteger(b));
+        if (ints && op != "/") return integer(op, std::get<int64_t>(a), std::get<int64_t>(b));
         const qor::Money x = RapMoney(a), y = RapMoney(b);
-        if (op == "+") return rapCheckedMoney(static_cast<__int128>(x.raw()) + y.raw());
-        if (op == "-") return rapCheckedMoney(static_cast<__int128>(x.raw()) - y.raw());
-        if (op == "*") return multiply(x, y);
-        return divide(x, y);
+        if (op == "+") return qor::CheckedAdd(x, y);
+        if (op == "-") return qor::CheckedSubtract(x, y);
+        if (op == "*") return qor::CheckedMultiply(x, y);
+        if (y.isZero()) throw ERapRuntimeError("Division by zero");
+        return qor::CheckedDivide(x, y);
     }
 
     RapValue builtin(const RapNode& n)
     {
         std::vector<RapValue> a;
         for (const auto& k : n.kids) a.push_back(eval(*k));
+        at = &n;
         switch (n.builtin) {
             case RapBuiltin::IntToStr:
                 return std::to_string(RapInteger(a[0]));
@@ -1338,6 +1392,7 @@ struct TQorRapRun::Impl {
         c.keep = [this](void* field, size_t size) { keepBytes(field, size); };
         for (size_t i = 0; i < n.kids.size(); ++i) {
             RapValue v = eval(*n.kids[i]);
+            at = &n;
             const RapType t = n.sig.parameters[i].type;
             // Integers widen to money as Pascal's do; other mismatches stop the run.
             if (t == RapType::Money)
@@ -1353,6 +1408,7 @@ struct TQorRapRun::Impl {
             c.values.push_back(std::move(v));
         }
         if (n.sig.isFunction) c.values.emplace_back();
+        at = &n;
         n.fn->ExecuteFunction(c);
         for (size_t i = 0; i < n.kids.size(); ++i)
             if (n.sig.parameters[i].byReference && n.kids[i]->k == RapNode::K::Var)
@@ -1371,6 +1427,7 @@ struct TQorRapRun::Impl {
             case RapNode::K::Prop:
                 return property(std::get<RapObject>(n.lit), n.prop);
             case RapNode::K::Field:
+                at = &n;
                 return field(n);
             case RapNode::K::Call:
                 return call(n);
@@ -1378,18 +1435,20 @@ struct TQorRapRun::Impl {
                 return builtin(n);
             case RapNode::K::Neg: {
                 const RapValue v = eval(*n.kids[0]);
-                if (const auto* i = std::get_if<int64_t>(&v)) {
-                    if (*i == INT64_MIN) rapOverflow();
-                    return -*i;
-                }
-                return rapCheckedMoney(-static_cast<__int128>(RapMoney(v).raw()));
+                at = &n;
+                if (const auto* i = std::get_if<int64_t>(&v)) return integer("-", 0, *i);
+                return qor::CheckedNegate(RapMoney(v));
             }
-            case RapNode::K::Not:
-                return !RapBoolean(eval(*n.kids[0]));
+            case RapNode::K::Not: {
+                const RapValue v = eval(*n.kids[0]);
+                at = &n;
+                return !RapBoolean(v);
+            }
             case RapNode::K::Bin: {
                 // Left before right: calls with questions ask in reading order.
                 const RapValue left = eval(*n.kids[0]);
                 const RapValue right = eval(*n.kids[1]);
+                at = &n;
                 return binary(n.op, left, right);
             }
             default:

@@ -37,10 +37,21 @@ private:
     int column_;
 };
 
-// An error while code runs; the report stops with this message.
+// An error while code runs; the report stops with this message. The run
+// raises it naming the template, the object and event, and the template's
+// line and column of the operation that failed ("... (line 9, column 31)").
+// Arithmetic never ends the program: integer overflow, currency overflow
+// and division by zero are such errors.
 class ERapRuntimeError : public qor::Exception {
 public:
     using qor::Exception::Exception;
+    ERapRuntimeError(std::string message, int line, int column);
+    int line() const { return line_; }  // 0 when not known
+    int column() const { return column_; }
+
+private:
+    int line_ = 0;
+    int column_ = 0;
 };
 
 // A reference to the report, a band or a component of the running report.

@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 
+#include "MoneyChecked.h"
 #include "QorAnsi.h"
 #include "QorReportComponents.h"
 #include "QorReportFonts.h"
@@ -29,11 +30,80 @@ struct LayoutBand {
     std::vector<std::pair<const ReportComponent*, double>> subReports;  // with x offset
 };
 
+// A running total of one calculation. Integers and amounts add up exactly
+// as Money, whose checked operations raise on leaving the range; a float
+// field (not money) makes the total a float.
 struct LayoutAccumulator {
-    double sum = 0, min = 0, max = 0;
     int64_t count = 0;
-    bool money = false;
+    bool floats = false;
+    qor::Money sum, min, max;
+    double fsum = 0, fmin = 0, fmax = 0;
+
+    void add(const ReportValue& v)
+    {
+        if (const auto* d = std::get_if<double>(&v)) {
+            if (!floats) {
+                floats = true;
+                fsum = sum.toDouble(), fmin = min.toDouble(), fmax = max.toDouble();
+            }
+            addFloat(*d);
+        } else {
+            qor::Money m;
+            if (const auto* a = std::get_if<qor::Money>(&v))
+                m = *a;
+            else if (const auto* i = std::get_if<int64_t>(&v))
+                m = qor::CheckedFromUnits(*i);
+            else if (const auto* b = std::get_if<bool>(&v))
+                m = qor::Money::fromUnits(*b ? 1 : 0);
+            if (floats) {
+                addFloat(m.toDouble());
+            } else {
+                if (count == 0) min = max = m;
+                min = std::min(min, m);
+                max = std::max(max, m);
+                sum = qor::CheckedAdd(sum, m);
+            }
+        }
+        ++count;
+    }
+    void addFloat(double d)
+    {
+        if (count == 0) fmin = fmax = d;
+        fmin = std::min(fmin, d);
+        fmax = std::max(fmax, d);
+        fsum += d;
+    }
+    // What the calculation prints: counts as integers, the rest as amounts
+    // (an average rounded half away from zero to four places) or floats.
+    ReportValue result(CalcType type) const
+    {
+        switch (type) {
+            case CalcType::Count:
+                return count;
+            case CalcType::Sum:
+                return floats ? ReportValue(fsum) : ReportValue(sum);
+            case CalcType::Min:
+                return floats ? ReportValue(fmin) : ReportValue(min);
+            case CalcType::Max:
+                return floats ? ReportValue(fmax) : ReportValue(max);
+            case CalcType::Average:
+                if (floats) return count ? fsum / static_cast<double>(count) : 0.0;
+                return count ? qor::CheckedRoundedQuotient(sum.raw(), count) : qor::Money{};
+        }
+        return {};
+    }
 };
+
+// Marks a text item as the number it prints, unless a switch or code
+// changed its text into something that no longer reads as that number.
+void layoutMarkNumber(PageItem& it, const ReportValue& value, const std::string& printed,
+                      const std::string& displayFormat)
+{
+    it.numeric = IsNumericValue(value) && (it.text == printed || SameNumberText(it.text, printed));
+    if (!it.numeric) return;
+    it.value = value;
+    it.decimals = PrintedDecimals(value, displayFormat);
+}
 
 bool layoutTruthy(const ReportValue& v)
 {
@@ -210,10 +280,10 @@ private:
                     const ReportValue v = p ? p->fieldValue(c.field) : ReportValue{};
                     PageItem it = item(c, PageItem::Kind::Text, x0, y0);
                     it.text = FormatValue(v, c.displayFormat);
+                    const std::string printed = it.text;
                     if (c.kindName == "QORDBText") it.text = QorDBTextDisplay(c, it.text);
-                    it.numeric = IsNumericValue(v);
-                    it.number = NumericValue(v);
                     if (rap_) rap_->GetText(c, it.text);
+                    layoutMarkNumber(it, v, printed, c.displayFormat);
                     addPiece(band, std::move(it));
                     break;
                 }
@@ -231,9 +301,18 @@ private:
                     } else {
                         for (size_t i = 0; i < c.lines.size(); ++i) text += (i ? "\n" : "") + c.lines[i];
                     }
-                    if (text.empty()) break;
+                    if (text.empty()) {
+                        // Nothing to print, but a place: the CSV's field of
+                        // an empty memo.
+                        PageItem it = item(c, PageItem::Kind::Text, x0, y0);
+                        it.height = 0;
+                        it.memo = ++memoSeq_;
+                        addPiece(band, std::move(it));
+                        break;
+                    }
                     const double lh = c.lineSpacing > 0 ? c.lineSpacing : measure_.lineHeight(c.font);
                     const std::vector<QString> lines = measure_.wrap(c.font, qor::ansiToQString(text), c.width);
+                    const int memo = ++memoSeq_;
                     for (size_t i = 0; i < lines.size(); ++i) {
                         const double top = static_cast<double>(i) * lh;
                         if (!c.stretch && top + lh > c.height + 0.01) break;
@@ -241,6 +320,7 @@ private:
                         it.y += top;
                         it.height = lh;
                         it.text = qStringToAnsi(lines[i]);
+                        it.memo = memo;
                         addPiece(band, std::move(it));
                     }
                     if (c.stretch) band.splittable = true;
@@ -259,32 +339,11 @@ private:
                 }
                 case ComponentKind::Calc: {
                     PageItem it = item(c, PageItem::Kind::Text, x0, y0);
-                    const LayoutAccumulator& a = scope.totals[&c];
-                    double value = 0;
-                    switch (c.calcType) {
-                        case CalcType::Sum:
-                            value = a.sum;
-                            break;
-                        case CalcType::Count:
-                            value = static_cast<double>(a.count);
-                            break;
-                        case CalcType::Min:
-                            value = a.min;
-                            break;
-                        case CalcType::Max:
-                            value = a.max;
-                            break;
-                        case CalcType::Average:
-                            value = a.count ? a.sum / static_cast<double>(a.count) : 0;
-                            break;
-                    }
-                    ReportValue v = c.calcType == CalcType::Count ? ReportValue(static_cast<int64_t>(a.count))
-                                    : a.money                     ? ReportValue(qor::Money::fromDouble(value))
-                                                                  : ReportValue(value);
+                    const ReportValue v = scope.totals[&c].result(c.calcType);
                     it.text = FormatValue(v, c.displayFormat);
+                    const std::string printed = it.text;
                     if (rap_) rap_->GetText(c, it.text);
-                    it.numeric = true;
-                    it.number = value;
+                    layoutMarkNumber(it, v, printed, c.displayFormat);
                     addPiece(band, std::move(it));
                     break;
                 }
@@ -505,8 +564,9 @@ private:
                 } else {
                     y_ = columnTop_;
                 }
+                // A band of its own number: the record devices tell bands
+                // apart by it (the discarded render's number stays unused).
                 band = render(detail, x0 + colWidth * column_, pipe, scope, false);
-                --bandSeq_;
             }
             place(band, colWidth);
             columnBottom_ = std::max(columnBottom_, y_);
@@ -578,13 +638,12 @@ private:
             }
             const ReportValue v = p ? p->fieldValue(c->field) : ReportValue{};
             if (IsNullValue(v)) continue;
-            const double n = NumericValue(v);
-            a.money = a.money || std::holds_alternative<qor::Money>(v);
-            if (a.count == 0) a.min = a.max = n;
-            a.min = std::min(a.min, n);
-            a.max = std::max(a.max, n);
-            a.sum += n;
-            ++a.count;
+            try {
+                a.add(v);
+            } catch (const qor::EIntOverflow& e) {
+                const std::string file = report_.fileName.empty() ? report_.name : report_.fileName;
+                throw qor::EIntOverflow("Error in " + file + ", " + c->name + ": " + e.message());
+            }
         }
     }
 
@@ -682,6 +741,7 @@ private:
     ReportPage page_;
     int pageNo_ = 0;
     int bandSeq_ = 0;
+    int memoSeq_ = 0;
     double y_ = 0;
     int column_ = 0;
     double columnTop_ = 0, columnBottom_ = 0;

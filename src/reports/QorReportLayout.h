@@ -26,8 +26,17 @@ struct PageItem {
     TextAlignment alignment = TextAlignment::Left;
     const ReportFont* font = nullptr;
     int band = 0;  // printed band: items of one band share the number
+    // The lines of one printed memo share a number (0: not a memo line);
+    // record-oriented devices write them as one field.
+    int memo = 0;
+    // A number that the text prints (numeric), kept exact (an integer, an
+    // amount or a float) with the decimals the text shows; a device makes
+    // it a double only as it writes it (PrintedNumber). Text that code or
+    // a switch changed is no longer a number unless it still reads as the
+    // same one.
     bool numeric = false;
-    double number = 0;
+    ReportValue value;
+    int decimals = 0;
     bool checked = false;
     double weight = 0;      // pen, points
     std::string imageFile;  // full path

@@ -23,7 +23,7 @@ void PaintReportPage(QPainter& painter, const ReportPage& page, double pixelsPer
         painter.setBrush(Qt::NoBrush);
         switch (it.kind) {
             case PageItem::Kind::Text: {
-                if (!it.font) break;
+                if (!it.font || it.text.empty()) break;
                 painter.setFont(ReportQFont(*it.font, k));
                 const int align = (it.alignment == TextAlignment::Right    ? Qt::AlignRight
                                    : it.alignment == TextAlignment::Center ? Qt::AlignHCenter

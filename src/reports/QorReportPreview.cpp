@@ -256,9 +256,11 @@ TQorReportPreviewForm::~TQorReportPreviewForm() = default;
 
 void TQorReportPreviewForm::setReport(std::shared_ptr<TQorReportLayout> layout)
 {
-    layout_ = std::move(layout);
+    // A run that fails (an error in the template's code) leaves the pages
+    // shown, and the layout they belong to, as they were.
     std::vector<ReportPage> pages;
-    layout_->run([&pages](const ReportPage& page) { pages.push_back(page); });
+    layout->run([&pages](const ReportPage& page) { pages.push_back(page); });
+    layout_ = std::move(layout);
     pages_ = std::move(pages);
     current_ = 0;
     textSearch_.Clear();

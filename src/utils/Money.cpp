@@ -45,13 +45,11 @@ Money Money::parse(std::string_view text)
     }
     if (!digits) throw EConvertError("'" + std::string(text) + "' is not a valid amount");
     while (fracDigits++ < 4) frac *= 10;
-    // Beyond the range of the 64-bit count (whose smallest value has no
-    // positive counterpart) the text is no amount.
-    constexpr int64_t maxUnits = INT64_MAX / kScale;
-    if (units > maxUnits || (units == maxUnits && frac > INT64_MAX % kScale + (negative ? 1 : 0)))
-        throw EConvertError("'" + std::string(text) + "' is not a valid amount");
-    const int64_t whole = units * kScale;
-    return Money(negative ? -whole - frac : whole + frac);
+    // Sixteen digits before the point fit the loop but not the range.
+    const __int128 magnitude = static_cast<__int128>(units) * kScale + frac;
+    const __int128 raw = negative ? -magnitude : magnitude;
+    if (raw > INT64_MAX || raw < INT64_MIN) throw EConvertError("'" + std::string(text) + "' is not a valid amount");
+    return Money(static_cast<int64_t>(raw));
 }
 
 std::string Money::toString() const

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +42,7 @@
 #include "CRReceiptUtils.h"
 #include "CRUserOption.h"
 #include "CrDepositRecTransmittalBusinessRules.h"
+#include "CrHeldRows.h"
 #include "CrMainWindowStandIn.h"
 #include "CrReceiptsTestDb.h"
 #include "CrToolReconcileTransmittalFrm.h"
@@ -687,6 +690,38 @@ TEST_F(CrTransmittalReconciliation, OfTwoUsersOnOneTransmittalOnlyTheFirstIsReco
     storage.ApplyUpdates();
     EXPECT_EQ(Rows(), "1");
     EXPECT_EQ(Value("select RECEIVED_BY from CR_DEPOSIT_REC_TRANSMITTALS"), "Other");
+}
+
+// Another workstation is receiving the same transmittal (its transaction
+// holds the row): the save does not wait for it. Within seconds the clerk
+// is told, nothing is written, and the dialog stays for a later try.
+TEST_F(CrTransmittalReconciliation, ATransmittalAnotherWorkstationHoldsRefusesTheSaveWithinSeconds)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCmwAllRights);
+    auto t = tool();
+    enter(*t, t->Frame()->edtTotalCash(), "100.00");
+    t->Frame()->edtReceivedBy()->setText("Treasurer");
+    {
+        crtest::CrHeldRows held(db.params(), "update CR_DEPOSITS set MEMO = 'receiving' where CR_DEPOSIT_ID = 920");
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            t->FormSaveActionExecute();
+            ADD_FAILURE() << "the reconciliation was saved";
+        } catch (const std::exception& e) {
+            EXPECT_STREQ(kCrTransmittalAlreadyReconciled, e.what());
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_FALSE(held.Expired()) << "the save waited for the other workstation";
+        EXPECT_FALSE(t->Saved());
+    }
+    EXPECT_EQ(Rows(), "0");
+    EXPECT_EQ(DepositState(920), "tr/n");
+    // The other workstation gave up: the same dialog saves now.
+    t->FormSaveActionExecute();
+    EXPECT_TRUE(t->Saved());
+    t.reset();
+    EXPECT_EQ(Rows(), "1");
+    EXPECT_EQ(DepositState(920), "tr/y");
 }
 
 TEST_F(CrCashManagementWindow, DoubleClickingAReceiptOpensItInTheReceiptsWindow)

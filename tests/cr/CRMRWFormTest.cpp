@@ -600,6 +600,48 @@ TEST_F(CrReceiptsWindow, ANumberTakenByAnotherWorkstationIsReplacedSilently)
     EXPECT_EQ("102", Value("select NEXT_RCPT_NUM from CR_DEPARTMENTS where CR_DEPT_ID = 5"));
 }
 
+// The clerk picks the department in the box, types a $10.00 line and the
+// cash; another workstation stores the
+// receipt's number first. The receipt taken again under the next number is
+// stored whole, every column once, beside its one line.
+TEST_F(CrReceiptsWindow, ARenumberedReceiptTypedByTheClerkIsStoredWhole)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    open();
+    ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+    TCRMRWDetailFrame& frame = *form->frameReceipt();
+    frame.cbCrdeptid()->SelectByKey("5");
+    QApplication::processEvents();
+    TypeLine(receipt(), "NONE", CrMoney("10.00"));
+    form->BindingManager().RefreshUIs();
+    frame.edtCashAmountPaid()->setText("10.00");
+    const int id = receipt().CrReceiptId();
+    int applies = 0;
+    storage.OnBeforeApplyUpdates = [this, &applies](auto&&...) {
+        if (applies++ == 0)
+            Exec(
+                "insert into CR_RECEIPTS (CR_RECEIPT_ID, CR_DEPT_ID, RECEIPT_NUM, CR_RECEIPT_STATUS_CODE_ID, "
+                "CR_PAYMENT_TYPE_ID) values (9000, 5, 100, 2, 6)");
+    };
+    ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
+        << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+    EXPECT_EQ(applies, 2);
+    const std::string key = std::to_string(id);
+    EXPECT_EQ("5 101 10.0000 10.0000 0.0000 10.0000 0.0000",
+              Value("select CR_DEPT_ID || ' ' || RECEIPT_NUM || ' ' || AMOUNT_DUE || ' ' || CASH_AMOUNT_PAID || ' ' "
+                    "|| CHECK_AMOUNT_PAID || ' ' || TOTAL_AMOUNT_PAID || ' ' || CHANGE_DUE from CR_RECEIPTS where "
+                    "CR_RECEIPT_ID = " +
+                    key));
+    EXPECT_EQ("1", Count("CR_RECEIPTS where CR_DEPT_ID = 5 and RECEIPT_NUM = 101"));
+    EXPECT_EQ("1 10.0000", Value("select count(*) || ' ' || sum(AMOUNT) from CR_RECEIPT_DETAILS where "
+                                 "CR_RECEIPT_ID = " +
+                                 key));
+    EXPECT_EQ("10.0000", StoredDistTotal(id));
+    EXPECT_EQ("10.0000", StoredBankTotal(id));
+    // The receipt is listed under its department.
+    EXPECT_EQ("1", Count("CR_LIST_RECEIPTS where CR_RECEIPT_ID = " + key));
+}
+
 TEST_F(CrReceiptsWindow, ACollisionThatNeverClearsStopsAfterFiveAttemptsAndARetryStoresEachRowOnce)
 {
     qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);

@@ -93,9 +93,8 @@ TEST(CrReceiptMoney, ProductsAreExactAndRoundedOnceHalvesAwayFromZero)
             << c.a << " x " << c.b << " / " << c.divisor;
     EXPECT_THROW(qor::MoneyProduct(qor::Money::fromUnits(1000000000), qor::Money::fromUnits(1000000000)),
                  qor::EIntOverflow);
-    // The preview's remainder goes to the last row as it is, the writer's rounded.
+    // The preview and the writer split alike: the last row in cents.
     const qor::Money shares[] = {CrMoney("33.3333"), CrMoney("33.3333"), CrMoney("33.3333")};
-    EXPECT_EQ(CrMoney("33.3399"), TKysRounding::RoundRowsCarryingRemainder(shares, false).back());
     EXPECT_EQ(CrMoney("33.34"), TKysRounding::RoundRowsCarryingRemainder(shares).back());
     // Negative amounts round away from zero.
     EXPECT_EQ(CrMoney("-0.01"), TKysRounding::RoundMoneyToCents(CrMoney("-0.005")));

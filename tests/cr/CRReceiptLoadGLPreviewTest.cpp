@@ -76,13 +76,13 @@ TEST_F(CrGlPreview, PercentAndFlatSharesCarryTheRemainderToTheLastRow)
     EXPECT_EQ(CrMoney("5"), short80.CrReceiptDetailDistEntries().ItemAt(0)->Amount);
     EXPECT_EQ(CrMoney("3"), short80.CrReceiptDetailDistEntries().ItemAt(1)->Amount);
 
-    // A receipt of three window rows of 33.3333 shows the split exactly.
+    // A receipt of three window rows of 33.3333 shows the split in cents, as it is stored.
     Exec("update CR_TRANSACTION_CODE_DETAILS set AMT_PCT = 33.3333 where CR_TRANSACTION_CODE_DETAIL_ID = 121");
     AddCodeRow(122, 12, 1, "33.3333");
     AddCodeRow(123, 12, 1, "33.3333");
     TCrReceiptDetailEntry& window = AddLine(NewReceipt(), "WIN", CrMoney("100"));
     ASSERT_EQ(3, window.CrReceiptDetailDistEntries().Count());
-    EXPECT_EQ(CrMoney("33.3399"), window.CrReceiptDetailDistEntries().ItemAt(2)->Amount);
+    EXPECT_EQ(CrMoney("33.34"), window.CrReceiptDetailDistEntries().ItemAt(2)->Amount);
 }
 
 TEST_F(CrGlPreview, EachDistributionGivesADebitAndACreditEntry)

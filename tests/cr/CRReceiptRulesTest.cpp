@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "CRReceiptBusinessRules.h"
+#include "CRReceiptDetailDistEntries.h"
 #include "CRReceiptDetails.h"
+#include "CRReceiptPaymentsList.h"
+#include "CRReceiptUtils.h"
 #include "CrBalanceFunds.h"
 #include "CrReceiptsTestDb.h"
 #include "KYDao.h"
@@ -263,6 +266,152 @@ TEST_F(CrReceiptSave, AFailedApplyThenARetryStoresEveryRowOnce)
     EXPECT_EQ("10.0000", StoredBankTotal(id));
     EXPECT_EQ("1", Count("CR_RECEIPT_CHECK_DETAILS", id));
     EXPECT_EQ("2", Count("CR_RECEIPTS_WARNINGS", id));
+}
+
+// A check typed on the receipt is stored although the working collection
+// holds the check rows of another receipt the clerk browsed before (paid by
+// a check without a number).
+TEST_F(CrReceiptSave, ATypedCheckIsStoredBesideAnotherReceiptsCheckRows)
+{
+    Exec(
+        "insert into CR_RECEIPTS (CR_RECEIPT_ID, CR_DEPT_ID, RECEIPT_NUM, CR_RECEIPT_STATUS_CODE_ID, "
+        "CR_PAYMENT_TYPE_ID, AMOUNT_DUE, CHECK_AMOUNT_PAID, TOTAL_AMOUNT_PAID) values (9000, 5, 50, 2, 6, 20, 20, "
+        "20)");
+    Exec(
+        "insert into CR_RECEIPT_CHECK_DETAILS (CR_RECEIPT_CHECK_DETAIL_ID, CR_RECEIPT_ID, CHECK_NUMBER, AMOUNT) "
+        "values (9001, 9000, '', 20)");
+    auto* browsed = dynamic_cast<TCRReceipt*>(TCRReceipt::FindReceipt(9000));
+    ASSERT_NE(browsed, nullptr);
+    ASSERT_EQ(1, browsed->CRReceiptCheckDetails().Count());
+    ASSERT_EQ(1, storage.CrReceiptCheckDetailsWorking().Count());
+
+    TCRReceipt& receipt = NewReceipt();
+    const int id = receipt.CrReceiptId();
+    AddLine(receipt, "NONE", CrMoney("107.50"));
+    receipt.SetCheckNumbers("555");
+    receipt.SetCheckAmountPaid(CrMoney("107.50"));
+    TCRReceiptBusinessRules rules(receipt, std::make_unique<CrRulesTestDateRule>("", &dateRuleCalls));
+    rules.SaveData();
+    storage.ApplyUpdates();
+    EXPECT_EQ("1", Count("CR_RECEIPT_CHECK_DETAILS", id));
+    EXPECT_EQ("555", Value("select CHECK_NUMBER from CR_RECEIPT_CHECK_DETAILS where CR_RECEIPT_ID = " +
+                           std::to_string(id)));
+    EXPECT_EQ("107.5000", AmountOf("select AMOUNT from CR_RECEIPT_CHECK_DETAILS where CR_RECEIPT_ID = " +
+                                   std::to_string(id)));
+    EXPECT_EQ("1", Count("CR_RECEIPT_CHECK_DETAILS", 9000));
+
+    // Check rows the amount-received form stored for the receipt stand alone.
+    TCRReceipt& paid = NewReceipt();
+    const int paidId = paid.CrReceiptId();
+    AddLine(paid, "NONE", CrMoney("30.00"));
+    TCRReceiptBusinessRules paidRules(paid, std::make_unique<CrRulesTestDateRule>("", &dateRuleCalls));
+    TReceiptPayments payments;
+    payments.Add(std::make_unique<TReceiptPayment>("601", CrMoney("10.00")));
+    payments.Add(std::make_unique<TReceiptPayment>("602", CrMoney("20.00")));
+    paidRules.StoreCheckPayments(payments);
+    paid.SetCheckNumbers("601,602");
+    paid.SetCheckAmountPaid(CrMoney("30.00"));
+    paidRules.SaveData();
+    storage.ApplyUpdates();
+    EXPECT_EQ("2", Count("CR_RECEIPT_CHECK_DETAILS", paidId));
+}
+
+// A receipt whose department another workstation deleted is refused with a
+// message naming the department, before the save adds any row.
+TEST_F(CrReceiptSave, AMissingDepartmentIsAnErrorNamingItAndAddsNothing)
+{
+    std::string expected = kCrNumberingDepartmentMissing;
+    expected.replace(expected.find("%d"), 2, "77");
+    try {
+        TCrReceiptUtils::TakeNextReceiptNumber(77);
+        ADD_FAILURE() << "a number was taken for a missing department";
+    } catch (const qor::Exception& e) {
+        EXPECT_EQ(expected, e.what());
+    }
+
+    TCRReceipt& receipt = PaidReceipt();
+    receipt.SetCrDeptId(77);
+    TCRReceiptBusinessRules rules(receipt, std::make_unique<CrRulesTestDateRule>("", &dateRuleCalls));
+    const int details = storage.CrReceiptDetailsWorking().Count();
+    const int dists = storage.CrReceiptDetailDistsWorking().Count();
+    const int banks = storage.CrReceiptBanksWorking().Count();
+    const int checks = storage.CrReceiptCheckDetailsWorking().Count();
+    const int departments = storage.CrDepartmentsWorking().Count();
+    try {
+        rules.SaveData();
+        ADD_FAILURE() << "a receipt of a missing department was saved";
+    } catch (const qor::Exception& e) {
+        EXPECT_EQ(expected, e.what());
+    }
+    EXPECT_EQ(0, receipt.ReceiptNum());
+    EXPECT_EQ(details, storage.CrReceiptDetailsWorking().Count());
+    EXPECT_EQ(dists, storage.CrReceiptDetailDistsWorking().Count());
+    EXPECT_EQ(banks, storage.CrReceiptBanksWorking().Count());
+    EXPECT_EQ(checks, storage.CrReceiptCheckDetailsWorking().Count());
+    EXPECT_EQ(departments, storage.CrDepartmentsWorking().Count());
+}
+
+// Awkward amounts saved through the rules: every row is in cents, the rows
+// add up to the line in cents, the bank row holds what the rows hold, and
+// the line's distributions (what the ledger preview shows) are the rows
+// the writer stored.
+TEST_F(CrReceiptSave, AwkwardAmountsAreStoredInCentsWithBankRowsEqualToTheirDistributions)
+{
+    AddCode(30, "HALF", 1);  // Flat 1.005 a unit
+    AddCodeRow(301, 30, 1, "1.005");
+    AddCode(31, "THIRD", 1);  // Flat thirds of 1.00
+    AddCodeRow(311, 31, 1, "0.3333");
+    AddCodeRow(312, 31, 1, "0.3333");
+    AddCodeRow(313, 31, 1, "0.3334");
+    AddCode(32, "PCT3", 2);  // Percent in thirds
+    AddCodeRow(321, 32, 1, "33.3333");
+    AddCodeRow(322, 32, 1, "33.3333");
+    AddCodeRow(323, 32, 1, "33.3334");
+    // A Flat line's amount follows its quantity at the code's total a unit.
+    Exec("update CR_TRANSACTION_CODES set TOTAL_AMT_PCT = 1.005 where CR_TRANSACTION_CODE_ID = 30");
+    Exec("update CR_TRANSACTION_CODES set TOTAL_AMT_PCT = 1 where CR_TRANSACTION_CODE_ID = 31");
+    struct Case {
+        const char* code;
+        const char* amount;
+        const char* quantity;
+        std::string rows;
+        std::string bank;
+    };
+    const Case cases[] = {
+        {"HALF", "1.005", "1", "1.0100", "1.0100"},
+        {"HALF", "3.015", "3", "3.0200", "3.0200"},
+        {"HALF", "-1.005", "-1", "-1.0100", "-1.0100"},
+        {"THIRD", "1.00", "1", "0.3300 0.3300 0.3400", "1.0000"},
+        {"PCT", "10.01", "1", "5.0100 5.0000", "10.0100"},
+        {"PCT", "-10.01", "1", "-5.0100 -5.0000", "-10.0100"},
+        {"PCT", "0.01", "1", "0.0100 0.0000", "0.0100"},
+        {"PCT3", "0.01", "1", "0.0000 0.0000 0.0100", "0.0100"},
+        {"PCT3", "100.00", "1", "33.3300 33.3300 33.3400", "100.0000"},
+        {"NONE", "-0.005", "1", "-0.0100", "-0.0100"},
+        {"NONE", "0.005", "1", "0.0100", "0.0100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.amount + " x " + c.quantity);
+        TCRReceipt& receipt = NewReceipt();
+        const int id = receipt.CrReceiptId();
+        TCrReceiptDetailEntry& line = AddLine(receipt, c.code, CrMoney(c.amount));
+        line.SetQuantity(CrMoney(c.quantity));
+        std::string shown;
+        TCrReceiptDetailDistEntries& entries = line.CrReceiptDetailDistEntries();
+        TCRReceiptBusinessRules rules(receipt, std::make_unique<CrRulesTestDateRule>("", &dateRuleCalls));
+        rules.SaveData();
+        for (int i = 0; i < entries.Count(); ++i)
+            shown += (shown.empty() ? "" : " ") + entries.ItemAt(i)->Amount.toString();
+        storage.ApplyUpdates();
+        const std::string stored = Value(
+            "select list(AMOUNT, ' ') from (select x.AMOUNT from CR_RECEIPT_DETAIL_DISTS x join CR_RECEIPT_DETAILS d "
+            "on d.CR_RECEIPT_DETAIL_ID = x.CR_RECEIPT_DETAIL_ID where d.CR_RECEIPT_ID = " +
+            std::to_string(id) + " order by x.CR_RECEIPT_DETAIL_DIST_ID)");
+        EXPECT_EQ(c.rows, stored);
+        EXPECT_EQ(stored, shown) << "the preview shows what is stored";
+        EXPECT_EQ(c.bank, StoredBankTotal(id));
+        EXPECT_EQ(StoredDistTotal(id), StoredBankTotal(id));
+    }
 }
 
 TEST_F(CrReceiptSave, PostingByReceiptThatFailsLeavesNothingAfterTheDiscard)

@@ -334,6 +334,23 @@ TEST_F(CrReceiptVoid, ReturningADepositedReceipt)
                                [](const std::string& s) { return s.rfind("link deposit", 0) == 0; }));
 }
 
+// A check returned after its deposit was reconciled: the returned-item
+// deposit waits for the bank reconciliation, the original stays reconciled.
+TEST_F(CrReceiptVoid, AReturnAfterTheReconciliationMakesAnOpenReturnedItemDeposit)
+{
+    const int id = SavedReceipt(TCrReceiptStatusEnum::esDeposited);
+    AddDeposit(70, id, TCrDepositStatus::dsDeposit, true, "GEN");
+    AddDeposit(71, id, TCrDepositStatus::dsDeposit, false, "SEW");
+    RegisterRecorder();
+    TCRReceiptBusinessRules rules(Read(id), std::make_unique<CrVoidTestDateRule>());
+    rules.AskVoidReason = [](std::string&, qor::DateTime&) { return true; };
+    ASSERT_TRUE(rules.VoidOrReturn());
+    const std::string nsf = TCrConvertEnum::DepositStatusCode(TCrDepositStatus::dsNSFVoid);
+    EXPECT_EQ("2", Count("CR_DEPOSITS where STATUS = '" + nsf + "' and RECONCILED_YN = 'n'"));
+    EXPECT_EQ("0", Count("CR_DEPOSITS where STATUS = '" + nsf + "' and RECONCILED_YN <> 'n'"));
+    EXPECT_EQ("y", Value("select RECONCILED_YN from CR_DEPOSITS where CR_DEPOSIT_ID = 70"));
+}
+
 // This fixture's chart has no ledger accounts, so the return cannot post:
 // it must fail before anything changes, and so must a returned-item save.
 TEST_F(CrReceiptVoid, AReturnThatCannotPostChangesNothing)

@@ -228,6 +228,33 @@ TEST_F(MetadataServices, UserOptionFilesNeedAUser)
     EXPECT_EQ(db.column("select OPT_USER || '=' || OPT_VALUE from USER_OPTIONS order by 1"), "ANN=P9|BOB=P2");
 }
 
+TEST_F(MetadataServices, BackupFilesGoToTheArchivesFolderOrOnThisComputerToTheDataFolder)
+{
+    TQorDbArchiveService archives;
+    archives.ChangeSuite("KYS");
+    struct Case {
+        const char* what;
+        const char* server;
+        bool folders;
+        std::string folder;  // empty: refused
+    };
+    for (const Case& c : {Case{"this computer, no folders", "<local>", false, folder},
+                          Case{"another server, no folders", "127.0.0.1/1", false, ""},
+                          Case{"this computer with folders", "<local>", true, folder + "arch/"}}) {
+        SCOPED_TRACE(c.what);
+        if (c.folders) addFolders();
+        archives.ChangeServer(c.server);
+        if (c.folder.empty()) {
+            EXPECT_THROW(archives.BackupFileFor("Main", ""), qor::Exception);
+            continue;
+        }
+        const std::string file = archives.BackupFileFor("Main", "");
+        EXPECT_EQ(file.rfind(c.folder + "Main-", 0), 0u) << file;
+        EXPECT_EQ(file.substr(file.size() - 4), ".fbk");
+        EXPECT_EQ(archives.BackupFileFor("Main", "/chosen.fbk"), "/chosen.fbk");
+    }
+}
+
 // --- Alias databases -------------------------------------------------------------
 
 class AliasDatabases : public MetadataServices {

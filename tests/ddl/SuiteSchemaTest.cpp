@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,166 @@ TEST(SuiteSchema, AnOlderDatabaseIsUpgraded)
     module.IBDatabase.dropDatabase();
 }
 
+// A database of the release before the deposit-receipts view joined the
+// deposit's bank account and before the key checks took the null sentinel:
+// its key constraints script as shipped then, and none of the scripts listed
+// from the one that brings both. The schema manager brings it up to date.
+class SuiteSchemaEarlierRelease {
+public:
+    static constexpr const char* FirstNewScript = "kys-deposit-receipts-null-keys.sql";
+
+    SuiteSchemaEarlierRelease()
+    {
+        for (const auto& entry : fs::directory_iterator(qortest::ProgramFolder()))
+            if (entry.path().extension() == ".sql" || entry.path().extension() == ".ism")
+                fs::copy_file(entry.path(), Folder() + entry.path().filename().string());
+        fs::copy_file(QOR_SHIPPED_KEYS_SCRIPT, Folder() + "kys-keys.sql", fs::copy_options::overwrite_existing);
+        std::istringstream ism(qortest::readFile(Folder() + "App.ism"));
+        std::string kept;
+        bool cut = false;
+        for (std::string line; std::getline(ism, line);) {
+            if (line.rfind(std::string("assign KYS_Schema_Manager.") + FirstNewScript, 0) == 0) cut = true;
+            if (cut && line.rfind("assign KYS_Schema_Manager.", 0) == 0) continue;
+            kept += line + "\n";
+        }
+        EXPECT_TRUE(cut) << FirstNewScript << " is not listed in App.ism";
+        qortest::writeFile(Folder() + "App.ism", kept);
+    }
+    std::string Folder() const { return dir_.path().string() + "/"; }
+
+private:
+    qortest::TempDir dir_;
+};
+
+// "table.column:source" of every CHECK on a key column where 0 means none.
+std::vector<std::string> suiteSchemaKeyChecks(fb::Attachment& attachment)
+{
+    std::vector<std::string> checks;
+    fb::Transaction tr(attachment);
+    tr.start();
+    fb::Statement q(tr);
+    q.prepare(
+        "select trim(rc.rdb$relation_name) || '.' || trim(rc.rdb$constraint_name) || ':' || "
+        "cast(t.rdb$trigger_source as varchar(2000)) from rdb$relation_constraints rc "
+        "join rdb$check_constraints cc on cc.rdb$constraint_name = rc.rdb$constraint_name "
+        "join rdb$triggers t on t.rdb$trigger_name = cc.rdb$trigger_name "
+        "where rc.rdb$constraint_type = 'CHECK' and t.rdb$trigger_type = 1 "
+        "and cast(t.rdb$trigger_source as varchar(2000)) like '%>= 0%' order by 1");
+    q.open();
+    for (; !q.eof(); q.next()) checks.push_back(q.field(0u).asString());
+    q.close();
+    tr.commit();
+    return checks;
+}
+
+TEST(SuiteSchema, AnEarlierReleaseGetsTheDepositReceiptsViewAndTheNullSentinelKeyChecks)
+{
+    // Revisions count statements: the key script keeps its statement count,
+    // so the scripts after it keep their revisions.
+    EXPECT_EQ(ParseSqlScript(qortest::readFile(QOR_SHIPPED_KEYS_SCRIPT)).size(),
+              ParseSqlScript(qortest::readFile(qortest::ProgramFolder() + "kys-keys.sql")).size());
+
+    SuiteSchemaEarlierRelease earlier;
+    qortest::TempDir dir;
+    const std::string path = dir.file("earlier.fdb");
+    {
+        fb::Attachment creator;
+        fb::ConnectParams p;
+        p.database = path;
+        p.user = "SYSDBA";
+        creator.createDatabase(p, 4096, "ISO8859_1", false);
+    }
+    int32_t earlierRevision = 0;
+    {
+        qortest::ScopedProgramOptions program(earlier.Folder());
+        TQorIbxDataModule module;
+        module.OpenDatabase(loginTo(path));
+        earlierRevision = module.DataRevision;
+        module.CloseDatabase();
+    }
+    fb::ConnectParams params;
+    params.database = path;
+    params.user = "SYSDBA";
+    // A receipt split over the GEN and SEW accounts, held by one deposit of each.
+    {
+        fb::Attachment a;
+        a.connect(params);
+        for (const char* sql : {
+                 "insert into CR_RECEIPTS (CR_RECEIPT_ID, CR_DEPT_ID, RECEIPT_NUM, CUSTOMER_NAME, AMOUNT_DUE) "
+                 "values (1, 0, 1, 'Cole Hardware', 25)",
+                 "insert into CR_RECEIPT_BANKS (CR_RECEIPTS_BANKS_ID, CR_RECEIPT_ID, BANK_ID, BANK_ACCOUNT_CODE, "
+                 "DEPOSIT_AMT) values (1, 1, 1, 'GEN', 15)",
+                 "insert into CR_RECEIPT_BANKS (CR_RECEIPTS_BANKS_ID, CR_RECEIPT_ID, BANK_ID, BANK_ACCOUNT_CODE, "
+                 "DEPOSIT_AMT) values (2, 1, 1, 'SEW', 10)",
+                 "insert into CR_DEPOSITS (CR_DEPOSIT_ID, BANK_ID, BANK_ACCOUNT_CODE, STATUS) values (1, 1, 'GEN', 'd')",
+                 "insert into CR_DEPOSITS (CR_DEPOSIT_ID, BANK_ID, BANK_ACCOUNT_CODE, STATUS) values (2, 1, 'SEW', 'd')",
+                 "insert into CR_DEPOSIT_DETAILS (CR_DEPOSIT_DETAIL_ID, CR_DEPOSIT_ID, CR_RECEIPT_ID, "
+                 "RECEIPTVOIDEDYN) values (1, 1, 1, 'n')",
+                 "insert into CR_DEPOSIT_DETAILS (CR_DEPOSIT_DETAIL_ID, CR_DEPOSIT_ID, CR_RECEIPT_ID, "
+                 "RECEIPTVOIDEDYN) values (2, 2, 1, 'n')",
+             })
+            a.executeImmediate(sql);
+    }
+    const std::string deposits =
+        "select list(s, ' ') from (select CR_DEPOSIT_ID || ':' || BANK_ACCOUNT_CODE || ':' || DEPOSIT_AMT as s "
+        "from CR_LIST_DEPOSIT_RECEIPTS order by CR_DEPOSIT_ID, DEPOSIT_AMT)";
+    // A pay type without a W-2 box 12 code holds the sentinel.
+    auto store = [&](int id, const std::string& box12) {
+        fb::Attachment a;
+        a.connect(params);
+        try {
+            a.executeImmediate("insert into PR_PAY_TYPES (PAY_TYPE_ID, W2_BOX_12_CODE_ID) values (" +
+                               std::to_string(id) + ", " + box12 + ")");
+            return std::string("stored");
+        } catch (const std::exception& e) {
+            return std::string(e.what()).find("PR_PAY_TYPES_W2_BOX_12_CODE_CHK") != std::string::npos
+                       ? std::string("refused")
+                       : std::string(e.what());
+        }
+    };
+
+    {
+        // The earlier release as it stood.
+        fb::Attachment a;
+        a.connect(params);
+        fb::Transaction tr(a);
+        tr.start();
+        fb::Statement q(tr);
+        q.prepare(deposits);
+        q.open();
+        EXPECT_EQ(q.field(0u).asString(), "1:SEW:10.0000 1:GEN:15.0000 2:SEW:10.0000 2:GEN:15.0000");
+        q.close();
+        tr.commit();
+    }
+    EXPECT_EQ(store(1, "-2147483647"), "refused");
+
+    qortest::ScopedProgramOptions program;
+    TQorIbxDataModule module;
+    module.OpenDatabase(loginTo(path));
+    EXPECT_EQ(module.DataRevision, listedStatements());
+    EXPECT_GT(module.DataRevision, earlierRevision);
+    module.CloseDatabase();
+
+    fb::Attachment a;
+    a.connect(params);
+    fb::Transaction tr(a);
+    tr.start();
+    fb::Statement q(tr);
+    q.prepare(deposits);
+    q.open();
+    EXPECT_EQ(q.field(0u).asString(), "1:GEN:15.0000 2:SEW:10.0000");
+    q.close();
+    tr.commit();
+    // Every key check is the one a new database gets, none lost on the way.
+    const std::vector<std::string> checks = suiteSchemaKeyChecks(a);
+    a.disconnect();
+    qortest::SchemaDatabase fresh;
+    EXPECT_EQ(checks, suiteSchemaKeyChecks(fresh.attachment()));
+    EXPECT_GT(checks.size(), 100u);
+    EXPECT_EQ(store(1, "-2147483647"), "stored");
+    EXPECT_EQ(store(2, "-1"), "refused");
+}
+
 // Every integer column that holds a key of a table (named "..._ID", or named
 // like a table's one-column primary key) other than its own table's key
 // carries a foreign key, or a CHECK that refuses negative values: no
@@ -194,7 +355,9 @@ TEST(SuiteSchema, EveryKeyColumnRefusesAProvisionalKey)
         if (covered.count({table, column})) continue;
         bool refusesNegatives = false;
         for (const auto& [t, source] : checks)
-            if (t == table && source.find("(" + column + " >= 0)") != std::string::npos) refusesNegatives = true;
+            if (t == table && source.find("(" + column + " >= 0 or " + column + " = -2147483647)") !=
+                                  std::string::npos)
+                refusesNegatives = true;
         EXPECT_TRUE(refusesNegatives) << table << "." << column << " has neither a foreign key nor a CHECK";
     }
     EXPECT_GT(keyColumns, 200);

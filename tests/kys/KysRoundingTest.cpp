@@ -70,16 +70,39 @@ TEST(KysRounding, RemainderGoesToTheLastRowSoRowsAddUpToTheAmount)
         // Two half cents: each row rounds up, the last gives the cent back.
         {{"10.005", "10.005"}, {"10.01", "10.00"}},
         {{"-10.005", "-10.005"}, {"-10.01", "-10.00"}},
-        // A total not in whole cents: the carried half cent comes off the row again.
-        {{"5.125"}, {"5.12"}},
+        // A total not in whole cents: the last row is the total rounded, away
+        // from zero, never a cent short of it.
+        {{"5.125"}, {"5.13"}},
+        {{"1.005"}, {"1.01"}},
+        {{"-0.005"}, {"-0.01"}},
+        {{"0.005", "0.005", "0.005"}, {"0.01", "0.01", "0.00"}},
+        // Thirds of a cent and single cents.
+        {{"0.0033", "0.0033", "0.0034"}, {"0.00", "0.00", "0.01"}},
+        {{"0.01", "-0.01", "0.01"}, {"0.01", "-0.01", "0.01"}},
+        {{"5", "-0.005", "0.005"}, {"5.00", "-0.01", "0.01"}},
         {{}, {}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.amounts.empty() ? "empty" : c.amounts.front());
         std::vector<Money> amounts, expected;
-        for (const char* a : c.amounts) amounts.push_back(kysMoney(a));
+        Money total;
+        for (const char* a : c.amounts) {
+            amounts.push_back(kysMoney(a));
+            total += kysMoney(a);
+        }
         for (const char* r : c.rows) expected.push_back(kysMoney(r));
-        EXPECT_EQ(TKysRounding::RoundRowsCarryingRemainder(amounts), expected)
-            << (c.amounts.empty() ? "empty" : c.amounts.front());
+        const std::vector<Money> rows = TKysRounding::RoundRowsCarryingRemainder(amounts);
+        EXPECT_EQ(rows, expected);
+        // Every row but the last is its own amount in cents, and the rows add
+        // up to the total in cents.
+        Money sum;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            sum += rows[i];
+            if (i + 1 < rows.size()) {
+                EXPECT_EQ(rows[i], TKysRounding::RoundMoneyToCents(amounts[i]));
+            }
+        }
+        EXPECT_EQ(sum, TKysRounding::RoundMoneyToCents(total));
     }
 }
 

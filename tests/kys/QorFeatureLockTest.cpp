@@ -219,13 +219,13 @@ public:
     }
 
 protected:
-    void InsertLockRow() override
+    bool InsertLockRow() override
     {
         if (!raced_) {
             raced_ = true;
             rival_.AcquireLock(TQorFeatureLockType::fltBankRecon, details_, true, false);
         }
-        TQorFeatureLock::InsertLockRow();
+        return TQorFeatureLock::InsertLockRow();
     }
 
 private:
@@ -258,6 +258,61 @@ TEST_F(FeatureLockTest, TheInsertRaceLeavesOneRowAndTheLoserGetsRetry)
     EXPECT_EQ(HolderInTable(), "CLERK_ONE");
     ASSERT_EQ(takerPrompts.size(), 1u);
     EXPECT_EQ(takerPrompts[0].result, mrRetry);
+}
+
+// Workstation A reads the lock as free, workstation B's insert commits, then
+// A writes: A's write must not take B's row. A reads again and the table
+// decides, with the question a lock held by another user asks.
+TEST_F(FeatureLockTest, AWriteAfterAnotherWorkstationTookTheLockLeavesOneHolder)
+{
+    TQorFeatureLock a(&first);
+    std::vector<FeatureLockPrompt> prompts;
+    Record(a, prompts);
+    a.RefreshLock(TQorFeatureLockType::fltBankRecon, &details);
+    ASSERT_EQ(a.Holder(), "");
+    ASSERT_EQ(a.DecideLockAccess(true, false), mrYes);
+
+    TQorFeatureLock b(&second);
+    b.AcquireLock(TQorFeatureLockType::fltBankRecon, details, true, false);
+
+    a.WriteLockRow();
+    EXPECT_EQ(RowCount(), "1");
+    EXPECT_EQ(HolderInTable(), "CLERK_TWO");
+    EXPECT_TRUE(b.ConfirmLockHeld());
+    EXPECT_FALSE(a.IsLockForCurrentUser());
+    EXPECT_EQ(a.DecideLockAccess(true, false), mrRetry);
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0].holder, "CLERK_TWO");
+}
+
+// A take-over confirmed against a holder who let go meanwhile is decided
+// again on what the lock is now: free, so it is simply taken; a take-over
+// confirmed against a holder who still holds moves the row in place.
+TEST_F(FeatureLockTest, ATakeOverIsWrittenOnlyOverTheHolderTheUserWasAskedAbout)
+{
+    TQorFeatureLock b(&second);
+    b.AcquireLock(TQorFeatureLockType::fltBankRecon, details, true, false);
+
+    TQorFeatureLock a(&first);
+    std::vector<FeatureLockPrompt> prompts;
+    a.OnLockPrompt = [&](TQorFeatureLock& sender, const std::string&, const qor::StringList&,
+                         const std::string& holder, int& result) {
+        prompts.push_back({"", sender.LockDetailsText(), holder, result});
+        if (prompts.size() == 1) b.ReleaseOwnLock();  // B lets go while A is asked
+        result = mrYes;
+    };
+    a.AcquireLock(TQorFeatureLockType::fltBankRecon, details, true, false);
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0].holder, "CLERK_TWO");
+    EXPECT_EQ(RowCount(), "1");
+    EXPECT_EQ(HolderInTable(), "CLERK_ONE");
+
+    // B, left behind by a workstation that stopped, is taken over in place.
+    db.execute("update SY_LOCKS set lock_by_user = 'CLERK_TWO'");
+    a.AcquireLock(TQorFeatureLockType::fltBankRecon, details, true, false);
+    EXPECT_EQ(prompts.size(), 2u);
+    EXPECT_EQ(RowCount(), "1");
+    EXPECT_EQ(HolderInTable(), "CLERK_ONE");
 }
 
 TEST_F(FeatureLockTest, TheRaceIsRecognisedByTheUniqueKeyTextAndName)

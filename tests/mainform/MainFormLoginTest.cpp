@@ -233,24 +233,37 @@ TEST_F(MainFormLogin, CancelOpensNothingAndAConnectionErrorAsksAgain)
     EXPECT_EQ(presenter.Dialogs.size(), 3u);
 }
 
-TEST_F(MainFormLogin, AUserOutsideTheApplicationsGroupsIsRefused)
+TEST_F(MainFormLogin, AUserOutsideTheApplicationsGroupsIsRefusedAndAskedAgain)
 {
     LoginTestMainForm form;
     queueLogin({"Main", "clerk", "pw"});
+    presenter.QueueAnswer(mrOk);
+    // The refusal closes the database and the login dialog comes back.
+    bool closedWhenAskedAgain = false;
+    presenter.QueueDialog([&](QDialog& d) {
+        closedWhenAskedAgain = !form.DatabaseConnected() && QorIbxAuthDataModule() == nullptr;
+        dynamic_cast<TQorIbxConnectForm&>(d).CancelButton()->click();
+    });
     form.FileOpenActionExecute();
     ASSERT_EQ(presenter.Messages.size(), 1u);
     EXPECT_EQ(presenter.Messages[0].Text,
               "Your user name has not been assigned to a Security Group.\rPlease contact your System Administrator.");
     EXPECT_EQ(presenter.Messages[0].Type, TMsgDlgType::mtError);
+    EXPECT_TRUE(closedWhenAskedAgain);
     EXPECT_FALSE(form.DatabaseConnected());
     EXPECT_EQ(QorIbxAuthDataModule(), nullptr);
-    EXPECT_EQ(presenter.Dialogs.size(), 1u);  // the loop ended
+    EXPECT_EQ(presenter.Dialogs.size(), 2u);
 
-    // A member of a group of the application gets in.
+    // Refused, then a member of a group of the application gets in, in one command.
+    queueLogin({"Main", "clerk", "pw"});
+    presenter.QueueAnswer(mrOk);
     queueLogin({"Main", "anne", "pw"});
     form.FileOpenActionExecute();
     EXPECT_TRUE(form.DatabaseConnected()) << ::testing::PrintToString(messageTexts());
     EXPECT_NE(QorIbxAuthDataModule(), nullptr);
+    EXPECT_EQ(presenter.Dialogs.size(), 4u);
+    EXPECT_EQ(presenter.Messages.size(), 2u);
+    EXPECT_EQ(presenter.Unanswered, 0);
 }
 
 TEST_F(MainFormLogin, SchemaUpdateRefusedToAUserReopensTheDialogForTheAdministrator)
@@ -626,6 +639,8 @@ TEST_F(MainFormLogin, WelcomeDialogAndItsStartupOption)
     EXPECT_TRUE(form.HelpWelcomeAction->isEnabled());
     presenter.QueueDialog([](QDialog& d) {
         auto& welcome = dynamic_cast<TQorWelcome3Form&>(d);
+        // Databases to open are there: opening one is the choice offered.
+        EXPECT_TRUE(welcome.OpenExistingRadioButton()->isChecked());
         EXPECT_FALSE(welcome.ShowAtStartupCheckBox()->isChecked());
         EXPECT_EQ(welcome.CreateNewRadioButton()->text().toStdString(),
                   "Create a new " + ApplicationTitleWithoutMaker() + " Database");

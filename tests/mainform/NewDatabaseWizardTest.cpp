@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include "QORDualListBoxFrame.h"
 #include "QORMainFrm.h"
 #include "QorDebug.h"
+#include "QorFileUtils.h"
 #include "QorFormRegistry.h"
 #include "QorIbxAuthDM.h"
 #include "QorIbxAuthDialogsFrm.h"
@@ -118,11 +120,18 @@ TEST_F(NewDatabaseWizard, FirstPageRulesAndTheOfferedUser)
     form.show();
     EXPECT_EQ(form.windowTitle().toStdString(), "Create a New Database");
     EXPECT_EQ(form.ServersComboBox()->currentText().toStdString(), "<local>");
-    // No server accounts here: the single user VELNOR in VAQ_ADMINS.
+    // No server accounts here: the single user VELNOR, administrator of this program.
     ASSERT_EQ(form.DataModule().UsersCDS.RecordCount(), 1);
     EXPECT_EQ(form.DataModule().UsersCDS.Rows()[0].USER_CODE, "VELNOR");
-    ASSERT_EQ(form.DataModule().GroupUsersCDS.size(), 1u);
-    EXPECT_EQ(form.DataModule().GroupUsersCDS[0].GROUP_CODE, "VAQ_ADMINS");
+    ASSERT_EQ(form.DataModule().GroupUsersCDS.size(), 2u);
+    EXPECT_EQ(form.DataModule().GroupUsersCDS[0].GROUP_CODE, "CR_ADMINS");
+    EXPECT_EQ(form.DataModule().GroupUsersCDS[1].GROUP_CODE, "SY_ADMINS");
+    EXPECT_EQ(form.frameUsers()->GroupsMemo()->toPlainText().toStdString(), "CR_ADMINS,SY_ADMINS");
+    // Offered again when the users are reloaded (the server box left): once,
+    // with his groups once.
+    form.ReloadServerUsers();
+    EXPECT_EQ(form.DataModule().UsersCDS.RecordCount(), 1);
+    EXPECT_EQ(form.DataModule().GroupUsersCDS.size(), 2u);
     EXPECT_EQ(form.frameUsers()->AllGroupsSH.text(), "CR_ADMINS=N\r\nCR_PUBLIC=N\r\nCR_STAFF=N\r\n");
 
     EXPECT_FALSE(form.NextButton()->isEnabled());  // no name yet
@@ -154,6 +163,24 @@ TEST_F(NewDatabaseWizard, FirstPageRulesAndTheOfferedUser)
             EXPECT_EQ(presenter.Messages[0].Type, TMsgDlgType::mtError);
         }
     }
+}
+
+TEST_F(NewDatabaseWizard, ThePictureBesideThePagesShowsTheStepsAndWhereTheUserIs)
+{
+    TQORNewDatabaseForm form;
+    form.show();
+    auto marked = [&form](const char* step) {
+        return form.WizardImage()->text().contains(QStringLiteral("&#9656; ") + QString::fromUtf8(step));
+    };
+    const QString text = form.WizardImage()->text();
+    EXPECT_TRUE(text.contains(QString::fromStdString(VersionInfoValue(ProgramFileName(), "ProductName")))) << text.toStdString();
+    EXPECT_TRUE(marked("1. Create a New Database")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("2. User Setup"))) << text.toStdString();
+    form.edtDataBaseName()->setText("TOWN");
+    form.NextButton()->click();
+    EXPECT_TRUE(marked("2. User Setup")) << form.WizardImage()->text().toStdString();
+    EXPECT_FALSE(marked("1. Create a New Database"));
+    qortest::saveScreenshot(form, "new_database_wizard_page2_steps");
 }
 
 TEST_F(NewDatabaseWizard, UserListThroughTheUserAndAssignDialogs)
@@ -216,10 +243,11 @@ TEST_F(NewDatabaseWizard, UserListThroughTheUserAndAssignDialogs)
     });
     frame.actGroups->trigger();
     // The deleted user's membership stays in the table, unused.
-    ASSERT_EQ(module.GroupUsersCDS.size(), 2u);
+    ASSERT_EQ(module.GroupUsersCDS.size(), 3u);
     EXPECT_EQ(module.GroupUsersCDS[0].USER_CODE, "VELNOR");
-    EXPECT_EQ(module.GroupUsersCDS[1].USER_CODE, "ANNE");
-    EXPECT_EQ(module.GroupUsersCDS[1].GROUP_CODE, "CR_STAFF");
+    EXPECT_EQ(module.GroupUsersCDS[1].USER_CODE, "VELNOR");
+    EXPECT_EQ(module.GroupUsersCDS[2].USER_CODE, "ANNE");
+    EXPECT_EQ(module.GroupUsersCDS[2].GROUP_CODE, "CR_STAFF");
     EXPECT_EQ(frame.GroupsMemo()->toPlainText().toStdString(), "CR_STAFF");
     EXPECT_TRUE(form.FinishButton()->isEnabled());
     qortest::saveScreenshot(form, "new_database_wizard_page2");
@@ -261,7 +289,9 @@ TEST_F(NewDatabaseWizard, UserDialogChecks)
         ASSERT_EQ(presenter.Messages.size(), 1u);
         EXPECT_EQ(presenter.Messages[0].Text, c.message);
         EXPECT_EQ(presenter.Messages[0].Type, TMsgDlgType::mtInformation);
-        if (c.passwordsEmptied) EXPECT_TRUE(emptied);
+        if (c.passwordsEmptied) {
+            EXPECT_TRUE(emptied);
+        }
     }
     // A trailing blank is no inner space.
     presenter.QueueDialog([](QDialog& d) {
@@ -277,6 +307,51 @@ TEST_F(NewDatabaseWizard, UserDialogChecks)
     EXPECT_EQ(first, "JOHN");
     EXPECT_EQ(password, "x");
 }
+
+namespace {
+
+// The first column of the statement's row, or "error: " and the message.
+std::string newDbAnswer(fb::Attachment& db, const std::string& sql)
+{
+    try {
+        fb::Transaction t(db);
+        t.start();
+        fb::Statement q(t);
+        q.prepare(sql);
+        q.execute();
+        const std::string out = q.fieldCount() > 0 && !q.eof() ? q.field(0u).asTrimmedString() : std::string();
+        q.close();
+        t.commit();
+        return out;
+    } catch (const std::exception& e) {
+        return std::string("error: ") + e.what();
+    }
+}
+
+// What a user of the program does beyond tables and procedures: a new key
+// from a generator, a procedure that raises its exception, a function.
+void newDbExpectTheUseOfEverything(fb::Attachment& db)
+{
+    struct Case {
+        const char* sql;
+        const char* answer;  // exactly, or within an error's text
+    };
+    for (const Case& c : {Case{"select gen_id(CR_DEPARTMENTS_IDS, 1) from rdb$database", "1"},
+                          Case{"select SUBSTR('abcdef', 2, 3) from rdb$database", "bc"},
+                          Case{"execute procedure GL_ACY_CURRENT_CYCLE_MDATES('01', current_date)",
+                               "The fiscal cycle \"01\" has no fiscal year"}}) {
+        SCOPED_TRACE(c.sql);
+        const std::string answer = newDbAnswer(db, c.sql);
+        if (answer.rfind("error: ", 0) == 0) {
+            EXPECT_NE(answer.find(c.answer), std::string::npos) << answer;
+        } else {
+            EXPECT_EQ(answer, c.answer);
+        }
+        EXPECT_EQ(answer.find("no permission"), std::string::npos) << answer;
+    }
+}
+
+}  // namespace
 
 TEST_F(NewDatabaseWizard, EmbeddedDatabaseFromFileNewToTheFirstLogin)
 {
@@ -322,10 +397,75 @@ TEST_F(NewDatabaseWizard, EmbeddedDatabaseFromFileNewToTheFirstLogin)
                           "and RDB$RELATION_NAME = 'SY_ATH_USERS' and RDB$PRIVILEGE = 'S'"),
               "0");
     EXPECT_EQ(newDbColumn(db, "select count(*) from SY_ATH_USERS"), "4");
+    // ANNE may also take new keys, meet the procedures' exceptions and call
+    // the functions.
+    newDbExpectTheUseOfEverything(db);
 
     // The passwords reached no file: option files, log, metadata database.
     form.FileCloseAction->trigger();
     newDbExpectNoTextInFiles(userDir.path(), {"tulip7", "daisy9", "tralvek"});
     newDbExpectNoTextInFiles(meta.dir().path(), {"tulip7", "daisy9"});
     EXPECT_EQ(meta.column("select count(*) from DB_ALIASES where ALIAS_NAME = 'TOWN OF ELM'"), "1");
+}
+
+
+TEST_F(NewDatabaseWizard, AnOlderWizardDatabaseGivesItsUsersTheUseOfEverythingWhenUpgraded)
+{
+    // The program before the grants of generators, exceptions and functions.
+    qortest::TempDir older;
+    const std::string olderFolder = older.path().string() + "/";
+    for (const auto& file : fs::directory_iterator(qortest::ProgramFolder()))
+        if (file.path().extension() == ".sql" || file.path().extension() == ".ism")
+            fs::copy_file(file.path(), olderFolder + file.path().filename().string());
+    std::string ism = qortest::readFile(olderFolder + "App.ism");
+    const size_t line = ism.find("assign KYS_Schema_Manager.sy-usage-grants.sql");
+    ASSERT_NE(line, std::string::npos);
+    // Its scripts end before the grants: later scripts were not written yet.
+    size_t end = line;
+    while (ism.compare(end, 26, "assign KYS_Schema_Manager.") == 0)
+        end = ism.find('\n', end) + 1;
+    ism.erase(line, end - line);
+    qortest::writeFile(olderFolder + "App.ism", ism);
+
+    auto queueLogin = [this](const char* user) {
+        presenter.QueueDialog([user](QDialog& d) {
+            auto& login = dynamic_cast<TQorIbxConnectForm&>(d);
+            login.IbGdbListBox()->setCurrentItem(login.IbGdbListBox()->findItems("OLD TOWN", Qt::MatchExactly).front());
+            login.IbGdbListBoxClick();
+            login.UsernameEdit()->setText(user);
+            login.PasswordEdit()->setText("pw");
+            login.OkButton()->click();
+        });
+    };
+    {
+        qortest::ScopedProgramOptions olderProgram(olderFolder);
+        AppOptions()->WriteString("QorIbxDM", "IBDataPath", meta.dir().path().string() + "/");
+        NewDbTestMainForm form;
+        TNewDatabaseEntry entry;
+        entry.DatabaseName = "Old Town";
+        presenter.QueueDialog([&entry](QDialog& d) { FillNewDatabaseWizard(d, entry); });
+        queueLogin("velnor");
+        form.FileNewAction->trigger();
+        ASSERT_TRUE(form.DatabaseConnected()) << ::testing::PrintToString(messageTexts());
+        // The fault of those databases: no new key for their users.
+        EXPECT_NE(newDbAnswer(QorIbxDataModule()->IBDatabase, "select gen_id(CR_DEPARTMENTS_IDS, 1) from rdb$database")
+                      .find("no permission for USAGE access to GENERATOR CR_DEPARTMENTS_IDS"),
+                  std::string::npos);
+        form.FileCloseAction->trigger();
+    }
+    NewDbTestMainForm form;
+    // The administrator upgrades the database; the grants follow the upgrade.
+    queueLogin("sysdba");
+    presenter.QueueAnswer(mrYes);
+    form.FileOpenAction->trigger();
+    ASSERT_TRUE(form.DatabaseConnected()) << ::testing::PrintToString(messageTexts());
+    ASSERT_EQ(presenter.Messages.size(), 1u);
+    EXPECT_NE(presenter.Messages[0].Text.find("Would you like to update your data now?"), std::string::npos);
+    form.FileCloseAction->trigger();
+    queueLogin("velnor");
+    form.FileOpenAction->trigger();
+    ASSERT_TRUE(form.DatabaseConnected()) << ::testing::PrintToString(messageTexts());
+    newDbExpectTheUseOfEverything(QorIbxDataModule()->IBDatabase);
+    form.FileCloseAction->trigger();
+    EXPECT_EQ(presenter.Unanswered, 0);
 }

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <filesystem>
 
 #include "IbxSqlScriptInterpreter.h"
@@ -196,6 +197,31 @@ TEST_F(RunSQLScriptTest, FileChecksAndACancelledWizardRecordNothing)
     EXPECT_EQ(value("select count(*) from SY_SQL_SCRIPTS"), "0");
 }
 
+TEST_F(RunSQLScriptTest, OnThisComputerWithoutFoldersTheBackupGoesToTheDataFolderBeforeTheScript)
+{
+    {
+        TQorRunSQLScriptWizardForm wizard;
+        wizard.show();
+        wizard.edtSQLFile()->setText(
+            QString::fromStdString(script("after_backup.sqlpatch", "insert into RUN_T (N) values (5)#\n")));
+        wizard.edtSQLFileExit();
+        wizard.NextButton()->click();
+        ASSERT_TRUE(wizard.ckbBackupData()->isChecked());
+        wizard.NextButton()->click();
+        ASSERT_TRUE(presenter.Messages.empty()) << presenter.Messages[0].Text;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return wizard.Pages()->currentWidget()->objectName() == QStringLiteral("tbsFinished"); }, 60000));
+    }
+    EXPECT_EQ(value("select count(*) from RUN_T"), "1");
+    EXPECT_EQ(value("select SQL_SUCCESSFUL_YN from SY_SQL_SCRIPTS"), "y");
+    DbArchiveService().ReloadArchives();
+    ASSERT_EQ(DbArchiveService().Archives.Count(), 1);
+    const TQorDbArchive archive = DbArchiveService().Archives.ArchiveAt(0);
+    EXPECT_EQ(archive.AliasName, "Main");
+    EXPECT_EQ(archive.Path.rfind(meta.dir().path().string() + "/Main-", 0), 0u) << archive.Path;
+    EXPECT_TRUE(fs::exists(archive.Path));
+}
+
 TEST_F(RunSQLScriptTest, BackupThatCannotStartNamesTheCauseAndGoesBack)
 {
     TQorRunSQLScriptWizardForm wizard;
@@ -203,11 +229,13 @@ TEST_F(RunSQLScriptTest, BackupThatCannotStartNamesTheCauseAndGoesBack)
     wizard.edtSQLFile()->setText(QString::fromStdString(script("b.sqlpatch", "delete from RUN_T#\n")));
     wizard.NextButton()->click();
     ASSERT_TRUE(wizard.ckbBackupData()->isChecked());
+    // The open database lost its alias: there is nothing to back up by name.
+    DbAliasService().RemoveAlias("Main", true);
+    DbAliasService().ReloadAliasList();
     presenter.QueueAnswer(mrOk);
-    wizard.NextButton()->click();  // no archive folder on this computer
+    wizard.NextButton()->click();
     ASSERT_EQ(presenter.Messages.size(), 1u);
-    EXPECT_NE(presenter.Messages[0].Text.find("The backup cannot start: No folders are set up"), std::string::npos)
-        << presenter.Messages[0].Text;
+    EXPECT_EQ(presenter.Messages[0].Text, "The backup cannot start: The database Main has no alias on <local>.");
     EXPECT_EQ(wizard.Pages()->currentWidget()->objectName().toStdString(), "tbsBackup");
     EXPECT_TRUE(wizard.NextButton()->isEnabled());
     EXPECT_TRUE(wizard.CancelButton()->isEnabled());

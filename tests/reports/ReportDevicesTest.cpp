@@ -275,4 +275,210 @@ TEST_F(ReportDevicesTest, SpreadsheetsHoldTheSameCellsWithNumbersAsNumbers)
     EXPECT_EQ(wq1, expected);
 }
 
+// A small report over ppRows (NAME, AMOUNT, NOTES) printed to a device.
+class ReportDevicesRecordsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        rows = std::make_shared<TQorReportRowSet>();
+        rows->addField("NAME", ReportFieldType::Text);
+        rows->addField("AMOUNT", ReportFieldType::Money);
+        rows->addField("NOTES", ReportFieldType::Memo);
+        pipelines.add("ppRows", "Rows", rows);
+    }
+    std::string print(const std::string& templateText, const std::string& device, const std::string& name)
+    {
+        TQorReportLayout layout(BuildReportDefinition(ParseRtm(templateText), "rows.rtm"), pipelines);
+        const std::string file = dir.file(name);
+        PrintReportToFile(layout, device, file);
+        return file;
+    }
+    // "row col type value" lines of an .xlsx, through openpyxl.
+    static std::vector<std::string> xlsxCells(const std::string& file)
+    {
+        return devicesTestLines(qortest::RunTool(
+            "/usr/bin/python3", {"-c",
+                                 "import sys, openpyxl\n"
+                                 "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                                 "for row in ws.iter_rows():\n"
+                                 "  for c in row:\n"
+                                 "    if c.value is not None: print(c.row, c.column, type(c.value).__name__, "
+                                 "repr(c.value))\n",
+                                 file}));
+    }
+    // The rows of a .WK1 as ssconvert reads them, fields separated by ";".
+    std::vector<std::string> wk1Rows(const std::string& file)
+    {
+        const std::string csv = dir.file("wk1.csv");
+        qortest::RunTool("ssconvert", {"-T", "Gnumeric_stf:stf_assistant", "-O",
+                                       "separator=; quoting-mode=never format=raw", file, csv});
+        return devicesTestLines(qortest::readFile(csv));
+    }
+
+    qortest::TempDir dir;
+    std::shared_ptr<TQorReportRowSet> rows;
+    TQorReportPipelines pipelines;
+};
+
+std::string devicesTestRowsTemplate(const std::string& detailComponents, const std::string& summaryComponents = {})
+{
+    return "object ppReport: Report\r\n  ArchiveFileName = 'Rows'\r\n  Tag = 0\r\n  DataPipeline = ppRows\r\n"
+           "  object Detail: DetailBand\r\n    Height = 6\r\n" +
+           detailComponents + "  end\r\n  object Summary: SummaryBand\r\n    Height = 6\r\n" + summaryComponents +
+           "  end\r\nend\r\n";
+}
+
+std::string devicesTestComponent(const std::string& name, const std::string& kind, int left, const std::string& more)
+{
+    return "    object " + name + ": " + kind + "\r\n      Left = " + std::to_string(left) +
+           "\r\n      Width = 28\r\n      Height = 5\r\n" + more + "    end\r\n";
+}
+
+// The spreadsheet holds what the page prints: a zero amount switched to
+// underscores, or a text that code changed, is text; a text that still
+// reads as its number, and every untouched amount, is that number.
+TEST_F(ReportDevicesRecordsTest, SpreadsheetsWriteWhatThePagePrints)
+{
+    const std::string detail =
+        devicesTestComponent("txtName", "DBText", 0, "      DataField = 'NAME'\r\n") +
+        devicesTestComponent("txtPlain", "QORDBText", 30, "      DataField = 'AMOUNT'\r\n") +
+        devicesTestComponent("txtUnderscore", "QORDBText", 60,
+                             "      DataField = 'AMOUNT'\r\n      SwitchtoUnderscore = True\r\n      Tag = 8\r\n") +
+        devicesTestComponent("txtCredit", "DBText", 90,
+                             "      DataField = 'AMOUNT'\r\n      OnGetText = (\r\n"
+                             "        'Text := Text + '' CR''')\r\n") +
+        devicesTestComponent("txtDollar", "DBText", 120,
+                             "      DataField = 'AMOUNT'\r\n      DisplayFormat = '#,0.00'\r\n"
+                             "      OnGetText = (\r\n        'Text := ''$'' + Text')\r\n");
+    const std::string summary =
+        devicesTestComponent("calcSum", "DBCalc", 30, "      DataField = 'AMOUNT'\r\n") +
+        devicesTestComponent("calcNa", "DBCalc", 60,
+                             "      DataField = 'AMOUNT'\r\n      OnGetText = (\r\n        'Text := ''n/a''')\r\n");
+    rows->appendRow({std::string("Zero"), qor::Money{}});
+    rows->appendRow({std::string("Some"), qor::Money::parse("1234.5")});
+    const std::string text = devicesTestRowsTemplate(detail, summary);
+
+    const std::vector<std::string> cells = xlsxCells(print(text, "Excel File", "r.xlsx"));
+    const std::vector<std::string> expected = {
+        "1 1 str 'Zero'",   "1 2 int 0",        "1 3 str '________'", "1 4 str '0.00 CR'",     "1 5 int 0",
+        "2 1 str 'Some'",   "2 2 float 1234.5", "2 3 float 1234.5",   "2 4 str '1,234.50 CR'", "2 5 float 1234.5",
+        "3 2 float 1234.5", "3 3 str 'n/a'",
+    };
+    EXPECT_EQ(cells, expected);
+
+    // The .WK1 of the same report: labels and numbers in the same places.
+    const std::vector<std::string> wk1 = wk1Rows(print(text, "Lotus 123 File", "r.wk1"));
+    const std::vector<std::string> wk1Expected = {"Zero;0;________;0.00 CR;0", "Some;1234.5;1234.5;1,234.50 CR;1234.5",
+                                                  ";1234.5;n/a;;"};
+    EXPECT_EQ(wk1, wk1Expected);
+}
+
+// A memo is one field: in the CSV (its lines joined by line breaks inside
+// the quotes, also across a page break) and in the spreadsheets (one
+// cell); an empty memo still holds its place.
+TEST_F(ReportDevicesRecordsTest, MemoIsOneFieldInTheRecordDevices)
+{
+    const std::string detail =
+        devicesTestComponent("txtName", "DBText", 0, "      DataField = 'NAME'\r\n      SaveToText = True\r\n") +
+        "    object memNotes: DBMemo\r\n      DataField = 'NOTES'\r\n      Left = 30\r\n      Width = 40\r\n"
+        "      Height = 5\r\n      Stretch = True\r\n      SaveToText = True\r\n    end\r\n" +
+        devicesTestComponent("txtAmount", "DBText", 120,
+                             "      DataField = 'AMOUNT'\r\n      DisplayFormat = '#,0.00'\r\n"
+                             "      SaveToText = True\r\n");
+    std::string longNote;
+    for (int n = 1; n <= 80; ++n) longNote += (n > 1 ? "\r\n" : "") + std::string("Permit note ") + std::to_string(n);
+    rows->appendRow({std::string("Adams"), qor::Money::parse("5.25"),
+                     std::string("A note long enough to wrap over more than one line of the memo")});
+    rows->appendRow({std::string("Baker"), qor::Money::parse("12.50"), std::string()});
+    rows->appendRow({std::string("Clark"), qor::Money::parse("100.01"), longNote});  // crosses a page
+    rows->appendRow({std::string("Davis"), qor::Money::parse("7.00"), std::string("short")});
+    const std::string text = devicesTestRowsTemplate(detail);
+
+    const std::string csv = qortest::readFile(print(text, kCsvDeviceName, "r.csv"));
+    // Records as a CSV reader sees them: line breaks inside quotes belong
+    // to the field.
+    std::vector<std::vector<std::string>> records(1);
+    std::string field;
+    bool quoted = false;
+    for (size_t i = 0; i < csv.size(); ++i) {
+        const char c = csv[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < csv.size() && csv[i + 1] == '"')
+                field += c, ++i;
+            else if (c == '"')
+                quoted = false;
+            else
+                field += c;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            records.back().push_back(field), field.clear();
+        } else if (c == '\n') {
+            records.back().push_back(field), field.clear();
+            records.emplace_back();
+        } else if (c != '\r') {
+            field += c;
+        }
+    }
+    records.pop_back();
+    ASSERT_EQ(records.size(), 4u) << csv;
+    for (const auto& r : records) EXPECT_EQ(r.size(), 3u) << r[0];
+    EXPECT_EQ(records[0][0], "Adams");
+    EXPECT_NE(records[0][1].find("\r\n"), std::string::npos) << records[0][1];
+    std::string joined = records[0][1];
+    std::replace(joined.begin(), joined.end(), '\r', ' ');
+    std::erase(joined, '\n');
+    EXPECT_EQ(joined, "A note long enough to wrap over more than one line of the memo");
+    EXPECT_EQ(records[0][2], "5.25");
+    EXPECT_EQ(records[1], (std::vector<std::string>{"Baker", "", "12.50"}));
+    EXPECT_EQ(records[2][0], "Clark");
+    EXPECT_EQ(records[2][1].substr(0, 15), "Permit note 1\r\n");
+    EXPECT_EQ(records[2][1].substr(records[2][1].size() - 16), "\r\nPermit note 80");
+    EXPECT_EQ(records[2][2], "100.01");
+    EXPECT_EQ(records[3], (std::vector<std::string>{"Davis", "short", "7.00"}));
+
+    // The spreadsheet: one cell for the memo, in the row of its record.
+    const std::vector<std::string> cells = xlsxCells(print(text, "Excel File", "r.xlsx"));
+    const auto cell = [&](const std::string& prefix) {
+        const auto it =
+            std::find_if(cells.begin(), cells.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+        return it == cells.end() ? std::string() : it->substr(prefix.size());
+    };
+    EXPECT_NE(cell("1 2 str ").find("\\n"), std::string::npos) << cell("1 2 str ");
+    EXPECT_EQ(cell("3 2 str ").substr(0, 31), "'Permit note 1\\nPermit note 2\\n");
+    EXPECT_NE(cell("3 2 str ").find("\\nPermit note 80'"), std::string::npos);
+    EXPECT_EQ(cell("3 3 float "), "100.01");
+    EXPECT_EQ(cell("4 1 str "), "'Davis'");
+}
+
+// Labels of a .WK1 are written in the code page its version declares
+// (code page 850): accented names read back as they print; a character the
+// code page cannot hold becomes "?".
+TEST_F(ReportDevicesRecordsTest, Wk1LabelsReadBackAsWritten)
+{
+    rows->appendRow({std::string("M\xFCller"), qor::Money::parse("1")});
+    rows->appendRow({std::string("Caf\xE9"), qor::Money::parse("2")});
+    rows->appendRow({std::string("\x80 5 \x93quoted\x94"), qor::Money::parse("3")});
+    const std::string text =
+        devicesTestRowsTemplate(devicesTestComponent("txtName", "DBText", 0, "      DataField = 'NAME'\r\n"));
+    const std::vector<std::string> wk1 = wk1Rows(print(text, "Lotus 123 File", "r.wk1"));
+    EXPECT_EQ(wk1, (std::vector<std::string>{"M\xC3\xBCller", "Caf\xC3\xA9", "? 5 ?quoted?"}));
+}
+
+// Detail bands in columns: the band that moves to the next column is a
+// record of its own, not joined to the one after it.
+TEST_F(ReportDevicesRecordsTest, CsvHasALinePerRecordOfAReportInColumns)
+{
+    std::string text = devicesTestRowsTemplate(
+        devicesTestComponent("txtName", "DBText", 0, "      DataField = 'NAME'\r\n      SaveToText = True\r\n"));
+    text.insert(text.find("  DataPipeline"), "  Columns = 2\r\n");
+    text.replace(text.find("Height = 6"), 10, "Height = 10");
+    std::string expected;
+    for (int n = 1; n <= 60; ++n) {
+        rows->appendRow({"Name " + std::to_string(n), qor::Money::fromUnits(n)});
+        expected += "\"Name " + std::to_string(n) + "\"\r\n";
+    }
+    EXPECT_EQ(qortest::readFile(print(text, kCsvDeviceName, "r.csv")), expected);
+}
+
 }  // namespace

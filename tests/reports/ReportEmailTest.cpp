@@ -156,6 +156,29 @@ TEST(ReportEmailMessage, AddressesAndAttachmentNames)
     for (const auto& c : names) EXPECT_EQ(SafeAttachmentName(c.file, c.ext), c.name) << c.file;
 }
 
+// The attachment of an e-mailed report is named after its caption: the
+// ledger flavours after "&" go, characters a file name cannot hold become
+// "_", and the name keeps nothing of a folder.
+TEST(ReportEmailMessage, AttachmentNamedAfterTheReportsCaption)
+{
+    const struct {
+        const char* caption;
+        const char* attachment;
+    } cases[] = {
+        {"Receipts List&SL,PS", "Receipts List.PDF"},
+        {"Receipts by Department", "Receipts by Department.PDF"},
+        {"Cash In/Out: Daily?&SL", "Cash In_Out_ Daily_.PDF"},
+        {"a<b>c|d*e\"f\\g", "a_b_c_d_e_f_g.PDF"},
+        {"Tab\there", "Tab_here.PDF"},
+        {"&SL,PS", "Report.PDF"},
+        {"", "Report.PDF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(SafeAttachmentName(ReportAttachmentName(c.caption), "PDF"), c.attachment);
+    }
+}
+
 TEST(ReportEmailMessage, CheckedBeforeConnecting)
 {
     SmtpServer server;

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <filesystem>
 
+#include "QorExceptions.h"
 #include "QorReportDevices.h"
 #include "QorReportModel.h"
 #include "ReportFixture.h"
@@ -120,6 +121,96 @@ TEST(ReportEngineTest, ColumnsGroupsAndCalcResetsOnASmallReport)
     EXPECT_EQ(items[3].text, "2.0");
     EXPECT_EQ(items[4].text, "3.00");
     EXPECT_DOUBLE_EQ(items[3].y, items[0].y + 10);
+}
+
+// Totals are kept exact from the data to the page: sums, minimum and
+// maximum of amounts as amounts, the average rounded half away from zero
+// to four places; an item carries the exact value it prints.
+TEST(ReportEngineTest, MoneyTotalsAreExactAndTheAverageRoundsHalfAwayFromZero)
+{
+    struct Case {
+        std::vector<const char*> amounts;
+        const char* sum;
+        const char* min;
+        const char* max;
+        const char* average;
+    };
+    const Case cases[] = {
+        {{"-12.34", "1234567.89", "0.05"}, "1234555.6000", "-12.3400", "1234567.8900", "411518.5333"},
+        {{"0.0001", "0.0002"}, "0.0003", "0.0001", "0.0002", "0.0002"},
+        {{"-0.0001", "-0.0002"}, "-0.0003", "-0.0002", "-0.0001", "-0.0002"},
+        {{"0.1", "0.2", "0.3", "0.1", "0.2", "0.3", "0.1", "0.2", "0.3", "0.1"},
+         "1.9000",
+         "0.1000",
+         "0.3000",
+         "0.1900"},
+        {{"922337203685477.5807", "-922337203685477.5808"},
+         "-0.0001",
+         "-922337203685477.5808",
+         "922337203685477.5807",
+         "-0.0001"},
+    };
+    std::string text =
+        "object r: Report\r\n  DataPipeline = ppAmounts\r\n  object d: DetailBand\r\n    Height = 5\r\n  end\r\n"
+        "  object s: SummaryBand\r\n    Height = 5\r\n";
+    const char* kinds[] = {"Sum", "Min", "Max", "Average"};
+    for (int i = 0; i < 4; ++i)
+        text += std::string("    object calc") + kinds[i] +
+                ": DBCalc\r\n      DataField = 'AMOUNT'\r\n      CalcType = '" + kinds[i] +
+                "'\r\n      DisplayFormat = '0.0000'\r\n      Left = " + std::to_string(i * 45) +
+                "\r\n      Width = 44\r\n    end\r\n";
+    text += "  end\r\nend\r\n";
+    const auto definition = BuildReportDefinition(ParseRtm(text));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sum);
+        auto rows = std::make_shared<TQorReportRowSet>();
+        rows->addField("AMOUNT", ReportFieldType::Money);
+        for (const char* a : c.amounts) rows->appendRow({qor::Money::parse(a)});
+        TQorReportPipelines pipelines;
+        pipelines.add("ppAmounts", "Amounts", rows);
+        TQorReportLayout layout(definition, pipelines);
+        std::vector<PageItem> items;
+        layout.run([&](const ReportPage& page) { items = page.items; });
+        ASSERT_EQ(items.size(), 4u);
+        const char* expected[] = {c.sum, c.min, c.max, c.average};
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(kinds[i]);
+            EXPECT_EQ(items[static_cast<size_t>(i)].text, expected[i]);
+            ASSERT_TRUE(items[static_cast<size_t>(i)].numeric);
+            const auto* value = std::get_if<qor::Money>(&items[static_cast<size_t>(i)].value);
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(value->toString(), expected[i]);
+        }
+    }
+    // The cell of a total is the printed amount made a double once: the
+    // sum of the first case is 1234555.6, not 1234555.5999999998603.
+    EXPECT_EQ(PrintedNumber(qor::Money::parse("1234555.6"), 2), 1234555.6);
+    EXPECT_EQ(PrintedNumber(qor::Money::parse("1234555.6049"), 2), 1234555.6);
+    EXPECT_EQ(PrintedNumber(qor::Money::parse("-0.005"), 2), -0.01);
+    EXPECT_EQ(PrintedNumber(int64_t{42}, 0), 42.0);
+}
+
+// A total beyond the range of amounts stops the report with an error
+// naming the calculation, not a wrapped number.
+TEST(ReportEngineTest, TotalOutOfRangeIsAnError)
+{
+    const char* text =
+        "object r: Report\r\n  DataPipeline = ppAmounts\r\n  object d: DetailBand\r\n    Height = 5\r\n  end\r\n"
+        "  object s: SummaryBand\r\n    Height = 5\r\n    object calcSum: DBCalc\r\n      DataField = 'AMOUNT'\r\n"
+        "      Width = 44\r\n    end\r\n  end\r\nend\r\n";
+    auto rows = std::make_shared<TQorReportRowSet>();
+    rows->addField("AMOUNT", ReportFieldType::Money);
+    rows->appendRow({qor::Money::parse("922337203685477")});
+    rows->appendRow({qor::Money::parse("1")});
+    TQorReportPipelines pipelines;
+    pipelines.add("ppAmounts", "Amounts", rows);
+    TQorReportLayout layout(BuildReportDefinition(ParseRtm(text), "sum.rtm"), pipelines);
+    try {
+        layout.run([](const ReportPage&) {});
+        ADD_FAILURE() << "printed";
+    } catch (const qor::EIntOverflow& e) {
+        EXPECT_EQ(e.message(), "Error in sum.rtm, calcSum: Currency overflow");
+    }
 }
 
 TEST(ReportEngineTest, DefinitionRefusesWhatTheEngineCannotPrint)

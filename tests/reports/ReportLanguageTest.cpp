@@ -135,14 +135,14 @@ TEST(ReportLanguageTest, RuntimeErrorStopsTheReportWithItsPlaceAndRestoresTheTem
         {"Detail.Visible := False; Detail.Visible := StrToInt(Lines.NAME) > 0", "'Adams' is not a valid integer"},
         // Arithmetic beyond the 64-bit range stops the report, never wraps round or ends the program.
         {"Detail.Visible := False; Detail.Visible := 9223372036854775807 + Length(Lines.NAME) > 0",
-         "Arithmetic overflow"},
-        {"Detail.Visible := False; Detail.Visible := 3037000500 * 3037000500 > 0", "Arithmetic overflow"},
+         "Integer overflow"},
+        {"Detail.Visible := False; Detail.Visible := 3037000500 * 3037000500 > 0", "Integer overflow"},
         {"Detail.Visible := False; Detail.Visible := (0 - 9223372036854775807 - 1) div (0 - 1) > 0",
-         "Arithmetic overflow"},
-        {"Detail.Visible := False; Detail.Visible := -(0 - 9223372036854775807 - 1) > 0", "Arithmetic overflow"},
-        {"Detail.Visible := False; Detail.Visible := 922337203685477.5807 + Lines.AMOUNT > 0", "Arithmetic overflow"},
-        {"Detail.Visible := False; Detail.Visible := Lines.AMOUNT * 922337203685477.5807 > 0", "Arithmetic overflow"},
-        {"Detail.Visible := False; Detail.Visible := 9223372036854775807 + 0.5 > 0", "Arithmetic overflow"},
+         "Integer overflow"},
+        {"Detail.Visible := False; Detail.Visible := -(0 - 9223372036854775807 - 1) > 0", "Integer overflow"},
+        {"Detail.Visible := False; Detail.Visible := 922337203685477.5807 + Lines.AMOUNT > 0", "Currency overflow"},
+        {"Detail.Visible := False; Detail.Visible := Lines.AMOUNT * 922337203685477.5807 > 0", "Currency overflow"},
+        {"Detail.Visible := False; Detail.Visible := 9223372036854775807 + 0.5 > 0", "Currency overflow"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.detail);
@@ -180,6 +180,105 @@ TEST(ReportLanguageTest, ArithmeticAtTheEdgesOfTheRangeGivesItsValue)
         ASSERT_GE(texts.size(), 2u);
         EXPECT_EQ(texts[1], c.text);
     }
+}
+
+// Template code is a file anyone may edit and share: whatever its
+// arithmetic does, the report stops with an error that names the line, and
+// the program goes on.
+TEST(ReportLanguageTest, HostileArithmeticGivesReportErrorsNeverASignal)
+{
+    struct Case {
+        const char* code;    // the label's OnGetText
+        const char* result;  // the label's text, or the error's reason
+        bool fails;
+    };
+    const Case cases[] = {
+        {"Text := IntToStr((-9223372036854775807 - 1) div (0 - 1))", "Integer overflow", true},
+        {"Text := IntToStr((-9223372036854775807 - 1) mod (0 - 1))", "0", false},
+        {"Text := IntToStr(9223372036854775807 + 1)", "Integer overflow", true},
+        {"Text := IntToStr(-9223372036854775807 - 2)", "Integer overflow", true},
+        {"Text := IntToStr(4294967296 * 4294967296)", "Integer overflow", true},
+        {"Text := IntToStr(-(-9223372036854775807 - 1))", "Integer overflow", true},
+        {"Text := IntToStr(Length(Lines.NAME) div 0)", "Division by zero", true},
+        {"Text := IntToStr(Length(Lines.NAME) mod 0)", "Division by zero", true},
+        {"Text := CurrToStr(922337203685477.5807 + 0.0001)", "Currency overflow", true},
+        {"Text := CurrToStr(-922337203685477.5807 - 0.0002)", "Currency overflow", true},
+        {"Text := CurrToStr(-(-922337203685477.5807 - 0.0001))", "Currency overflow", true},
+        {"Text := CurrToStr(922337203685477.00 * 2.0)", "Currency overflow", true},
+        {"Text := CurrToStr(100000000000000 * 100000.0)", "Currency overflow", true},
+        {"Text := CurrToStr(922337203685477.00 / 0.5)", "Currency overflow", true},
+        {"Text := CurrToStr(Lines.AMOUNT / 0.0)", "Division by zero", true},
+        {"Text := CurrToStr(Lines.AMOUNT / 0)", "Division by zero", true},
+        {"Text := CurrToStr(922337203685478 + 0.0)", "Currency overflow", true},
+        // The edges of the range print as themselves.
+        {"Text := CurrToStr(922337203685477.5807 * 1.0)", "922337203685477.58", false},
+        {"Text := CurrToStr(-922337203685477.5807 - 0.0001)", "-922337203685477.58", false},
+        {"Text := FormatFloat('#,0.0000', -922337203685477.5807 - 0.0001)", "-922,337,203,685,477.5808", false},
+        // An integer beyond the currency range still compares exactly.
+        {"if 9223372036854775807 > 1.5 then Text := 'greater' else Text := 'not'", "greater", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::string text = languageTestTemplate("", "", c.code);
+        // The template line of the label's code.
+        int line = 0, n = 1;
+        for (size_t at = 0; at < text.size(); at = text.find('\n', at) + 1, ++n)
+            if (text.compare(at, text.find('\n', at) - at, "      " + QuoteRtmText(c.code) + ")") == 0) line = n;
+        ASSERT_GT(line, 0);
+        auto def = BuildReportDefinition(ParseRtm(text), "lang.rtm");
+        TQorReportPipelines pipes;
+        languageTestFill(pipes);
+        try {
+            const std::vector<std::string> texts = languageTestTexts(def, pipes);
+            EXPECT_FALSE(c.fails) << "ran";
+            if (!c.fails) {
+                ASSERT_GE(texts.size(), 2u);
+                EXPECT_EQ(texts[1], c.result);
+            }
+        } catch (const ERapRuntimeError& e) {
+            EXPECT_TRUE(c.fails) << e.message();
+            EXPECT_NE(e.message().find("lang.rtm, lblRun.OnGetText: "), std::string::npos) << e.message();
+            EXPECT_NE(e.message().find(c.result), std::string::npos) << e.message();
+            EXPECT_EQ(e.line(), line);
+            EXPECT_NE(e.message().find("(line " + std::to_string(line) + ", column "), std::string::npos)
+                << e.message();
+        }
+    }
+}
+
+// Code so deeply nested that parsing or running it would exhaust the stack
+// is refused when the template loads.
+TEST(ReportLanguageTest, NestingBeyondAnyTemplatesIsACompileError)
+{
+    const int n = 100000;
+    auto repeat = [](const std::string& part, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += part;
+        return out;
+    };
+    const std::string cases[] = {
+        "Text := IntToStr(" + repeat("(", n) + "1" + repeat(")", n) + ")",
+        "Detail.Visible := " + repeat("not ", n) + "True",
+        "Text := IntToStr(1" + repeat(" + 1", n) + ")",
+        "Text := " + repeat("Trim(", n) + "'x'" + repeat(")", n),
+        repeat("begin ", n) + "Text := ''" + repeat(" end", n),
+        repeat("if True then ", n) + "Text := ''",
+    };
+    for (const std::string& code : cases) {
+        SCOPED_TRACE(code.substr(0, 40));
+        try {
+            BuildReportDefinition(ParseRtm(languageTestTemplate("", "", code)), "lang.rtm");
+            ADD_FAILURE() << "compiled";
+        } catch (const ERapCompileError& e) {
+            EXPECT_NE(e.reason().find("nested too deeply"), std::string::npos) << e.reason();
+        }
+    }
+    // A literal out of the currency range is refused too, not wrapped.
+    EXPECT_THROW(BuildReportDefinition(ParseRtm(languageTestTemplate("", "", "Text := CurrToStr(9999999999999999.0)"))),
+                 ERapCompileError);
+    // Nesting a template really uses still compiles.
+    BuildReportDefinition(ParseRtm(
+        languageTestTemplate("", "", "Text := IntToStr(" + repeat("(", 40) + "1" + repeat(" + 1)", 40) + ")")));
 }
 
 TEST(ReportLanguageTest, CodeIsCompiledOncePerLoad)

@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <fstream>
 
 #include "QorExceptions.h"
@@ -385,6 +386,66 @@ TEST_F(PrintPreviewTest, CtrlEMailsThePdfToTheSmtpServer)
     EXPECT_EQ(messages[0]["rcpt"].toArray().size(), 2);  // the recipient and the blind copy to self
     const std::string text = messages[0]["data"].toString().toStdString();
     EXPECT_NE(text.find("filename=\"Receipts by Department.PDF\""), std::string::npos);
+}
+
+// Template code that fails while the preview is open (here a division by
+// zero once the filter brings a receipt 13) shows its error with the
+// template's line; the preview keeps its pages and goes on.
+TEST_F(PrintPreviewTest, ErrorInTemplateCodeShowsItsLineAndThePreviewGoesOn)
+{
+    std::string text = qortest::readFile(qortest::ReportFixturePath());
+    std::erase(text, '\r');
+    const std::string detail = "  object Detail: DetailBand\n    Height = 6\n";
+    ASSERT_NE(text.find(detail), std::string::npos);
+    text.insert(text.find(detail) + detail.size(),
+                "    BeforePrint = (\n      'var Share: integer;'\n"
+                "      'Share := 1000000 div (Receipts.RECEIPT - 13)')\n");
+    const size_t code = text.find("'Share := ");
+    const int line = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(code), '\n')) + 1;
+    const std::string file = dir.file("share.rtm");
+    qortest::writeFile(file, text);
+    module.SetTemplateFile(file);
+    module.SetAutoSearch(true);
+    inPreview([&](TQorReportPreviewForm& preview) {
+        EXPECT_EQ(preview.pageCount(), 3);
+        module.Pipelines()
+            .find("ppReceipts")
+            ->rowSet()
+            .appendRow({std::string("WATER"), int64_t(13), std::string("Payer 13"), qor::Money::fromCents(500),
+                        std::string(), false});
+        QTest::mouseClick(preview.findChild<QToolButton*>("btnAutoSearch"), Qt::LeftButton);
+        ASSERT_EQ(presenter.Messages.size(), 1u);
+        const std::string& message = presenter.Messages[0].Text;
+        EXPECT_EQ(presenter.Messages[0].Type, TMsgDlgType::mtError);
+        EXPECT_NE(
+            message.find("share.rtm, Detail.BeforePrint: Division by zero (line " + std::to_string(line) + ", column "),
+            std::string::npos)
+            << message;
+        EXPECT_TRUE(preview.isVisible());
+        EXPECT_EQ(preview.pageCount(), 3);
+        QTest::mouseClick(preview.findChild<QToolButton*>("btnNext"), Qt::LeftButton);
+        EXPECT_EQ(preview.currentPage(), 2);
+    });
+}
+
+TEST_F(PrintPreviewTest, AttachmentIsNamedAfterTheCaptionWithoutTheLedgerFlavours)
+{
+    std::string text = qortest::readFile(qortest::ReportFixturePath());
+    const std::string caption = "ArchiveFileName = 'Receipts by Department'";
+    ASSERT_NE(text.find(caption), std::string::npos);
+    text.replace(text.find(caption), caption.size(), "ArchiveFileName = 'Receipts List/Daily&SL,PS'");
+    const std::string file = dir.file("list.rtm");
+    qortest::writeFile(file, text);
+    module.SetTemplateFile(file);
+    std::string attachment;
+    module.EmailDialog = [&](TQorReportEmailSettings& s) {
+        attachment = s.FileName;
+        return false;
+    };
+    inPreview([&](TQorReportPreviewForm& preview) {
+        QTest::keyClick(preview.findChild<QWidget*>("sbxViewer"), Qt::Key_E, Qt::ControlModifier);
+    });
+    EXPECT_EQ(attachment, "Receipts List_Daily");
 }
 
 TEST_F(PrintPreviewTest, WithoutServerTheMailProgramGetsTheReportAndNoSentMessage)

@@ -57,7 +57,8 @@ TEST(SchemaScript, KeyConstraintNamesKeepTheirSuffixAndNeverCollide)
                           "  foreign key (ONE_X_PARENT_REFERENCE_ID) references CR_SHORTENING_PARENTS_OF_KEYS (P_ID)#"),
               std::string::npos)
         << script;
-    EXPECT_NE(script.find("add constraint CR_SHORTEDREN_OF_KEYS_SMALL_CHK\n  check (SMALL_ID >= 0)#"),
+    EXPECT_NE(script.find("add constraint CR_SHORTEDREN_OF_KEYS_SMALL_CHK\n"
+                          "  check (SMALL_ID >= 0 or SMALL_ID = -2147483647)#"),
               std::string::npos)
         << script;
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Money.h"
+#include "MoneyChecked.h"
 #include "QorDateTime.h"
 #include "QorExceptions.h"
 #include "StringList.h"
@@ -20,8 +23,9 @@ TEST(Money, ParsesAndPrintsFixedPoint)
         EXPECT_EQ(m.raw(), c.raw) << c.in;
         EXPECT_EQ(m.toString(), c.out) << c.in;
     }
-    // Beyond the range: refused, never wrapped round.
-    for (const char* bad : {"", "-", "1.23456", "1,5", "abc", "1.2.3", "922337203685477.5808",
+    // Sixteen digits before the point, or one ten-thousandth past the
+    // largest amount, are out of range rather than wrapped.
+    for (const char* bad : {"", "-", "1.23456", "1,5", "abc", "1.2.3", "9999999999999999", "922337203685477.5808",
                             "-922337203685477.5809", "9223372036827903", "99999999999999999999"})
         EXPECT_THROW(Money::parse(bad), EConvertError) << bad;
 }
@@ -34,6 +38,31 @@ TEST(Money, RoundsToCentsHalfAwayFromZero)
     EXPECT_EQ(Money::fromRaw(-12349).roundedToCents().raw(), -12300);
     EXPECT_EQ(Money::fromDouble(0.00005).raw(), 1);
     EXPECT_EQ(Money::fromDouble(-1.23456).raw(), -12346);
+}
+
+TEST(Money, CheckedOperationsRoundOnceAndRaiseWhereTheOperatorsWouldWrap)
+{
+    const Money max = Money::fromRaw(INT64_MAX), min = Money::fromRaw(INT64_MIN);
+    // Products and quotients: halves away from zero at four decimals.
+    EXPECT_EQ(CheckedMultiply(Money::parse("1.0001"), Money::parse("0.5")).raw(), 5001);
+    EXPECT_EQ(CheckedMultiply(Money::parse("-1.0001"), Money::parse("0.5")).raw(), -5001);
+    EXPECT_EQ(CheckedDivide(Money::parse("1"), Money::parse("3")).raw(), 3333);
+    EXPECT_EQ(CheckedDivide(Money::parse("-2"), Money::parse("3")).raw(), -6667);
+    EXPECT_EQ(CheckedDivide(min, Money::fromUnits(1)), min);
+    EXPECT_EQ(CheckedNegate(max).raw(), -INT64_MAX);
+    EXPECT_EQ(CheckedFromUnits(-922337203685477).raw(), -9223372036854770000);
+    const std::function<Money()> overflows[] = {
+        [&] { return CheckedAdd(max, Money::fromRaw(1)); },
+        [&] { return CheckedSubtract(min, Money::fromRaw(1)); },
+        [&] { return CheckedNegate(min); },
+        [&] { return CheckedMultiply(max, Money::fromUnits(2)); },
+        [&] { return CheckedMultiply(min, Money::fromUnits(-1)); },
+        [&] { return CheckedDivide(max, Money::parse("0.5")); },
+        [&] { return CheckedDivide(min, Money::fromUnits(-1)); },
+        [&] { return CheckedDivide(max, Money{}); },
+        [&] { return CheckedFromUnits(922337203685478); },
+    };
+    for (size_t i = 0; i < std::size(overflows); ++i) EXPECT_THROW(overflows[i](), EIntOverflow) << i;
 }
 
 TEST(DateTime, DayZeroAndIsoForms)

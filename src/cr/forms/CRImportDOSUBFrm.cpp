@@ -179,10 +179,14 @@ void TCRImportDOSUBForm::actNextExecute()
         importer.SetReviewMode(pages_->frameImport->ReviewChosen());
         const std::string file = TCRImportDOSUB::FindFileNoCase(pages_->frameImport->FileName());
         std::error_code error;
-        if (file.empty() || !std::filesystem::is_regular_file(file, error))
+        if (file.empty() || !std::filesystem::is_regular_file(file, error)) {
             ShowMsgDialog(kCrImportNoRecords, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
-        else
+        } else {
             importer.ImportFile(file);
+            if (importer.LineCount() == 0)
+                ShowMsgDialog(DosFormatText(kCrImportEmptyFile, {file}), TMsgDlgType::mtInformation,
+                              {TMsgDlgBtn::mbOK});
+        }
         pages_->frameImport->LastReportProcess = importer.LoggerProcessId();
         TQorNoGraphicWizardForm::actNextExecute();
     }

@@ -24,6 +24,7 @@ class TStorageLogger;
 
 inline constexpr const char* kCrImportDOSUBCaption = "Import QOR DOS UB Receipts";
 inline constexpr const char* kCrImportNoRecords = "There were no records to import.";
+inline constexpr const char* kCrImportEmptyFile = "The file %1 holds no lines. Nothing was imported.";
 inline constexpr const char* kCrImportRejectedQuestion =
     "You have %1 rejected rows.  Do you wish to view the error report before closing this form?";
 

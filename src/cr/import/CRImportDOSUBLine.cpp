@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "CRQorDosCRModels.h"
+#include "KYDao_Models.h"
 #include "QorCalendarDateText.h"
 #include "QorConversions.h"
 #include "QorFormatSettings.h"
@@ -44,6 +45,47 @@ bool CRImportDOSUBAmount(std::string_view text, qor::Money& amount)
     return false;
 }
 
+// A text field of the line, its name in the messages, and the column that
+// stores it (none for the receipt key, which only groups the lines).
+struct CRImportDOSUBTextField {
+    int index;
+    const char* name;
+    const kydao::TableInfo* table;
+    const char* column;
+};
+
+const CRImportDOSUBTextField kCRImportDOSUBTextFields[] = {
+    {0, "IDNumber", nullptr, nullptr},
+    {4, "Customer Name", &kydao::info::table_CR_RECEIPTS, "CUSTOMER_NAME"},
+    {5, "Address 1", &kydao::info::table_CR_RECEIPTS, "ADDRESS1"},
+    {6, "Address 2", &kydao::info::table_CR_RECEIPTS, "ADDRESS2"},
+    {7, "City", &kydao::info::table_CR_RECEIPTS, "CITY"},
+    {8, "State", &kydao::info::table_CR_RECEIPTS, "STATE"},
+    {9, "Zip Code", &kydao::info::table_CR_RECEIPTS, "ZIPCODE"},
+    {12, "Check Numbers", &kydao::info::table_CR_RECEIPTS, "CHECK_NUMBERS"},
+    {13, "Payment Type", &kydao::info::table_CR_PAYMENT_TYPES, "PAYMENT_TYPE_CODE"},
+    {14, "Transaction Code", &kydao::info::table_CR_TRANSACTION_CODES, "TRANS_CODE"},
+    {15, "Description", &kydao::info::table_CR_RECEIPT_DETAILS, "DESCRIPTION"},
+};
+constexpr int kCRImportDOSUBPayerField = 4;
+constexpr int kCRImportDOSUBPaymentTypeField = 13;
+constexpr int kCRImportDOSUBCodeField = 14;
+
+// The width of the field's column; 0 for a memo or no column.
+size_t CRImportDOSUBWidth(const CRImportDOSUBTextField& field)
+{
+    if (!field.table) return 0;
+    const kydao::ColumnInfo& c = field.table->column(field.table->columnIndex(field.column));
+    return c.kind == kydao::ColKind::Text ? static_cast<size_t>(c.width) : 0;
+}
+
+bool CRImportDOSUBHasControl(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+    return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -72,12 +114,13 @@ void TCRImportLogger::LogLineError(std::string_view payerName, std::string_view 
                                    std::string_view message)
 {
     if (qor::TrimmedView(message).empty()) return;
-    std::string text(message);
+    std::string text;
+    if (LineNumber > 0) text = "Line " + std::to_string(LineNumber) + ": ";
+    text.append(message);
     if (const std::string_view payer = qor::TrimmedView(payerName); !payer.empty())
         text.append(" for Customer Name: ").append(payer);
     if (const std::string_view code = qor::TrimmedView(transactionCode); !code.empty())
         text.append(" Rate Code: ").append(code);
-    if (LineNumber > 0) text.append(" Line: ").append(std::to_string(LineNumber));
     logger_->AddError(text);
     ++ErrorCount;
 }
@@ -91,6 +134,7 @@ void TCRImportParseLine::SplitColumns(std::string_view line)
 {
     line_.assign(line);
     fields_ = TDosAscTable::SplitLine(line);
+    refused_.assign(fields_.size(), false);
     const bool complete = Complete();
     auto text = [&](int i) -> std::string { return complete ? fields_[static_cast<size_t>(i)] : std::string(); };
     auto amount = [&](int i) {
@@ -125,16 +169,29 @@ bool TCRImportParseLine::IsSkippable() const
     return Complete() && CRImportDOSUBAmount(fields_[16], amount) && amount == qor::Money();
 }
 
+void TCRImportParseLine::logError(std::string_view message)
+{
+    // A refused payer or code is not written into the entry: it is too long
+    // for it, or holds a control character.
+    const auto shown = [&](int field, const std::string& value) {
+        return static_cast<size_t>(field) < refused_.size() && refused_[static_cast<size_t>(field)]
+                   ? std::string_view()
+                   : std::string_view(value);
+    };
+    logger_.LogLineError(shown(kCRImportDOSUBPayerField, PayerName), shown(kCRImportDOSUBCodeField, TransactionCode),
+                         message);
+}
+
 bool TCRImportParseLine::checkDate(const std::string& text, const char* blankMessage)
 {
     if (qor::TrimmedView(text).empty()) {
-        logger_.LogLineError(PayerName, TransactionCode, blankMessage);
+        logError(blankMessage);
         return false;
     }
     std::string normalised, message;
     CheckDateText(text, normalised, message);
     if (qor::TrimmedView(message).empty()) return true;
-    logger_.LogLineError(PayerName, TransactionCode, message);
+    logError(message);
     return false;
 }
 
@@ -143,7 +200,7 @@ bool TCRImportParseLine::checkAmount(int field, const char* label)
     qor::Money amount;
     const std::string& text = fields_[static_cast<size_t>(field)];
     if (CRImportDOSUBAmount(text, amount)) return true;
-    logger_.LogLineError(PayerName, TransactionCode, CRImportDOSUBFill(kCrImportDOSUBBadAmount, {label, text}));
+    logError(CRImportDOSUBFill(kCrImportDOSUBBadAmount, {label, text}));
     return false;
 }
 
@@ -162,23 +219,50 @@ bool TCRImportParseLine::ValidateText()
     return valid;
 }
 
+bool TCRImportParseLine::ValidateFields()
+{
+    if (!Complete()) return true;
+    bool valid = true;
+    for (const CRImportDOSUBTextField& f : kCRImportDOSUBTextFields) {
+        const std::string& text = fields_[static_cast<size_t>(f.index)];
+        const size_t width = CRImportDOSUBWidth(f);
+        std::string message;
+        if (width > 0 && text.size() > width)
+            message = CRImportDOSUBFill(kCrImportDOSUBTooLong, {f.name, std::to_string(width)});
+        else if (CRImportDOSUBHasControl(text))
+            message = CRImportDOSUBFill(kCrImportDOSUBControlCharacter, {f.name});
+        if (message.empty()) continue;
+        refused_[static_cast<size_t>(f.index)] = true;
+        logError(message);
+        valid = false;
+    }
+    return valid;
+}
+
 bool TCRImportParseLine::Validate(int32_t departmentKey)
 {
     if (!Complete()) return ValidateText();
-    bool valid = true;
-    const TCodeInfo code = LookUpTransactionCode ? LookUpTransactionCode(departmentKey, TransactionCode) : TCodeInfo{};
-    if (!code.Exists) {
-        logger_.LogLineError(PayerName, TransactionCode,
-                             CRImportDOSUBFill(kCrImportDOSUBInvalidTranCode, {TransactionCode}));
-        valid = false;
-    } else if (!code.CalcTypeNone) {
-        logger_.LogLineError(PayerName, TransactionCode,
-                             CRImportDOSUBFill(kCrImportDOSUBCalcTypeNotNone, {TransactionCode}));
-        valid = false;
+    bool valid = ValidateFields();
+    if (!refused_[kCRImportDOSUBCodeField]) {
+        const TCodeInfo code =
+            LookUpTransactionCode ? LookUpTransactionCode(departmentKey, TransactionCode) : TCodeInfo{};
+        std::string message;
+        if (!code.Exists)
+            message = CRImportDOSUBFill(kCrImportDOSUBInvalidTranCode, {TransactionCode});
+        else if (!code.CalcTypeNone)
+            message = CRImportDOSUBFill(kCrImportDOSUBCalcTypeNotNone, {TransactionCode});
+        else
+            // The receipts window's refusal: its first line names the code and
+            // the reason, the rest is advice for that window.
+            message = code.Refusal.substr(0, code.Refusal.find('\n'));
+        if (!message.empty()) {
+            logError(message);
+            valid = false;
+        }
     }
-    if (!qor::TrimmedView(PaymentTypeCode).empty() && !(PaymentTypeExists && PaymentTypeExists(PaymentTypeCode))) {
-        logger_.LogLineError(PayerName, TransactionCode,
-                             CRImportDOSUBFill(kCrImportDOSUBInvalidPaymentType, {PaymentTypeCode}));
+    if (!refused_[kCRImportDOSUBPaymentTypeField] && !qor::TrimmedView(PaymentTypeCode).empty() &&
+        !(PaymentTypeExists && PaymentTypeExists(PaymentTypeCode))) {
+        logError(CRImportDOSUBFill(kCrImportDOSUBInvalidPaymentType, {PaymentTypeCode}));
         valid = false;
     }
     return ValidateText() && valid;

@@ -24,9 +24,13 @@ inline constexpr const char* kCrImportDOSUBBlankPaymentDate = "Payment Date may 
 inline constexpr const char* kCrImportDOSUBBlankTransactionDate = "Transaction Date may not be blank ";
 inline constexpr const char* kCrImportDOSUBFieldCount = "Line has %1 fields, 17 expected";
 inline constexpr const char* kCrImportDOSUBBadAmount = "%1 '%2' is not a valid amount";
+inline constexpr const char* kCrImportDOSUBTooLong = "%1 is longer than %2 characters";
+inline constexpr const char* kCrImportDOSUBControlCharacter = "%1 holds a control character";
+inline constexpr const char* kCrImportDOSUBNoLines = "The file holds no lines";
 
-// The import's entries in the event log. Every error entry ends with the
-// number of the line it is about.
+// The import's entries in the event log. Every error entry about a line
+// begins with the line's number, so that the event table's cut of a long
+// entry never takes it.
 class TCRImportLogger {
 public:
     explicit TCRImportLogger(IQorLogger& logger);
@@ -39,8 +43,8 @@ public:
     IQorLogger& Logger() const { return *logger_; }
     void BeginLog(const std::string& fileName);
     void EndLog(const std::string& fileName);
-    // Nothing for a blank message; else the message, the payer and the
-    // transaction code (each when not blank) and the line.
+    // Nothing for a blank message; else the line, the message, the payer
+    // and the transaction code (each when not blank).
     void LogLineError(std::string_view payerName, std::string_view transactionCode, std::string_view message);
 
 private:
@@ -60,17 +64,24 @@ public:
     // equal to 0.
     bool IsSkippable() const;
     // Every check writes its own error entry; true when none failed. A short
-    // line fails on its field count alone.
+    // line fails on its field count alone. The text fields come first: a
+    // code refused there is never looked up.
     bool Validate(int32_t departmentKey);
     // The checks that need no database (field count, amounts, dates), each
     // logged; true when none failed.
     bool ValidateText();
+    // Each text field of a complete line fits the column that stores it and
+    // holds no control character; each refused field logged by its name.
+    bool ValidateFields();
 
     // Looks up codes for Validate; the importer answers from its cache.
     struct TCodeInfo {
         bool Exists = false;
         bool CalcTypeNone = false;
         int32_t Key = 0;
+        // Why a receipt line may not take the code, as the receipts window
+        // refuses it; empty when it may.
+        std::string Refusal;
     };
     std::function<TCodeInfo(int32_t departmentKey, const std::string& code)> LookUpTransactionCode;
     std::function<bool(const std::string& code)> PaymentTypeExists;
@@ -89,8 +100,11 @@ public:
 private:
     bool checkDate(const std::string& text, const char* blankMessage);
     bool checkAmount(int field, const char* label);
+    void logError(std::string_view message);
 
     TCRImportLogger& logger_;
     std::string line_;
     std::vector<std::string> fields_;
+    // The fields ValidateFields refused, by index.
+    std::vector<bool> refused_;
 };

@@ -8,6 +8,7 @@
 #include "CRPaymentTypeBusinessRules.h"
 #include "CRQorDosCRModels.h"
 #include "CRReceiptBusinessRules.h"
+#include "CRReceiptLineCodeCheck.h"
 #include "CRReceiptUtils.h"
 #include "CRTransactionCodes.h"
 #include "KYDao.h"
@@ -82,9 +83,9 @@ TCRImportParseLine::TCodeInfo TCRImportDOSUB::lookUpCode(int32_t departmentKey, 
     auto it = codes_.find(key);
     if (it == codes_.end()) {
         TCRImportParseLine::TCodeInfo info;
-        if (const TCRTransactionCode* found =
+        if (TCRTransactionCode* found =
                 TCRTransactionCodeBusinessRules::LookUpCodeInDepartment(departmentKey, CRImportDOSUBUpper(code)))
-            info = {true, found->CalcTypeNone(), found->CrTransactionCodeId()};
+            info = {true, found->CalcTypeNone(), found->CrTransactionCodeId(), CrReceiptLineCodeRefusal(*found, code)};
         it = codes_.emplace(key, info).first;
     }
     return it->second;
@@ -150,6 +151,11 @@ void TCRImportDOSUB::ImportFile(const std::string& fileName)
     } endGuard{*this, fileName};
 
     lineCount_ = CountLines(fileName);
+    if (lineCount_ == 0) {
+        // Nothing to check and nothing to transfer: the report says so.
+        logger_.LogLineError({}, {}, kCrImportDOSUBNoLines);
+        return;
+    }
     runPass(fileName, 1);
     amountTotal_ = qor::Money();
     if (rowsRejected_ > 0) return;
@@ -168,11 +174,19 @@ void TCRImportDOSUB::runPass(const std::string& fileName, int pass)
         logger_.LineNumber = lineNumber_;
         line_->SplitColumns(text);
         if (pass == 1) {
-            if (!line_->IsSkippable() && !line_->Validate(DepartmentKey)) ++rowsRejected_;
+            if (line_->IsSkippable()) continue;
+            try {
+                if (!line_->Validate(DepartmentKey)) ++rowsRejected_;
+            } catch (const std::exception& error) {
+                // A look-up that fails refuses its line, named like any other.
+                logger_.LogLineError(line_->PayerName, line_->TransactionCode, error.what());
+                ++rowsRejected_;
+            }
             continue;
         }
         if (line_->IsSkippable()) continue;
-        if (keysMet_.insert(CRImportDOSUBUpper(line_->IDNumber)).second) {
+        // Keys group lines exactly as SaveLine makes receipts of them.
+        if (keysMet_.insert(line_->IDNumber).second) {
             // A total beyond the money range (thousands of receipts of
             // trillions) stays at the range's end.
             int64_t total = 0;

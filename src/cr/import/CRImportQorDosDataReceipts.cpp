@@ -282,6 +282,8 @@ void TCRImportQorDosDataReceiptsExec::Run()
                 if (!FillReceiptDetails(dos, *receipt)) throw ECRConversionException(kDosReceiptNoDetails);
                 Storage.ApplyUpdates();
                 ++RowsImported;
+                WarnIfCut(kydao::info::table_CR_RECEIPTS, "CUSTOMER_NAME", "Customer name", dos.Name[0],
+                          kDosReceiptPrefix, dos.DeptCode, dos.ReceiptNbr);
             } catch (const std::exception& e) {
                 Storage.CancelUpdates();
                 LogFailure(e, kDosReceiptPrefix, dos.DeptCode, dos.ReceiptNbr);

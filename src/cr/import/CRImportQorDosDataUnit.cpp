@@ -11,6 +11,7 @@
 #include "CRReportingCatBusinessRules.h"
 #include "CRSummaryCodes.h"
 #include "KYDao.h"
+#include "KYDao_Models.h"
 #include "KYSUtils.h"
 #include "KysExceptionHandler.h"
 #include "QorDebug.h"
@@ -121,6 +122,15 @@ void TCRImportQorDosData::LogFailure(const std::exception& error, std::string_vi
         Logger().AddExceptionWithText(error, std::string(prefix) + FailureText(error, keys));
 }
 
+void TCRImportQorDosData::WarnIfCut(const kydao::TableInfo& table, const char* column, std::string_view label,
+                                    std::string_view text, std::string_view prefix, std::string_view key1,
+                                    std::string_view key2)
+{
+    const size_t width = static_cast<size_t>(table.column(table.columnIndex(column)).width);
+    if (text.size() <= width) return;
+    AddWarning(DosFormatText(kDosTextCut, {label, std::to_string(width), text}), prefix, key1, key2);
+}
+
 std::string TCRImportQorDosData::DefaultCycleCode() const
 {
     TBBBankAccount* account = TBBBankAccount::FindByKey(DefaultBankId, DefaultBankAccountCode);
@@ -190,12 +200,21 @@ void TCRImportQorDosDataDepartmentsExec::Run()
                 d.SetActiveYn("y");
                 return key;
             },
-            [&](int32_t key) { Maps.Department.AddCode(dos.DeptCode, key); },
+            [&](int32_t key) {
+                Maps.Department.AddCode(dos.DeptCode, key);
+                WarnIfCut(kydao::info::table_CR_DEPARTMENTS, "DEPT_NAME", "Department name", dos.DeptName,
+                          kDosDepartmentPrefix, dos.DeptCode);
+            },
             [&](const std::exception& e) { Logger().AddExceptionWithText(e, FailureText(e, dos.DeptName)); });
     }
 }
 
 // --- Standard names -------------------------------------------------------------------
+
+std::string TCRImportQorDosDataStandardNamesExec::CustomerName(const TDosCRName& dos)
+{
+    return qor::Trimmed(qor::Trimmed(dos.NameLine1) + " " + qor::Trimmed(dos.NameLine2));
+}
 
 void TCRImportQorDosDataStandardNamesExec::Run()
 {
@@ -208,7 +227,7 @@ void TCRImportQorDosDataStandardNamesExec::Run()
                 auto& c = NewRow<TCustomCrCustomer>(Storage.CrCustomersWorking());
                 const int32_t key = Storage.NextGeneratorValue("cr_customers_ids", 1);
                 c.SetCrCustomerId(key);
-                c.SetCustomerName(qor::Trimmed(qor::Trimmed(dos.NameLine1) + " " + qor::Trimmed(dos.NameLine2)));
+                c.SetCustomerName(CustomerName(dos));
                 std::string address;
                 if (!qor::TrimmedView(dos.Address).empty()) address += dosStepTrimLeft(dos.Address) + " ";
                 if (!qor::TrimmedView(dos.Direction).empty()) address += dosStepTrimLeft(dos.Direction) + " ";
@@ -221,7 +240,11 @@ void TCRImportQorDosDataStandardNamesExec::Run()
                 c.SetActiveyn("y");
                 return key;
             },
-            [&](int32_t key) { Maps.Name1.AddCode(dos.NameLine1, key); },
+            [&](int32_t key) {
+                Maps.Name1.AddCode(dos.NameLine1, key);
+                WarnIfCut(kydao::info::table_CR_CUSTOMERS, "CUSTOMER_NAME", "Customer name", CustomerName(dos),
+                          kDosCustomerPrefix, dos.NameCode);
+            },
             [&](const std::exception& e) {
                 Logger().AddExceptionWithText(e, "DOS Customer: " + FailureText(e, dos.NameCode));
             });

@@ -20,6 +20,9 @@
 namespace KYDao {
 class TStorage;
 }
+namespace kydao {
+struct TableInfo;
+}
 
 // A conversion failure whose own message is the whole story (logged as an
 // error entry, not as an exception).
@@ -30,6 +33,9 @@ public:
 
 inline constexpr const char* kDosBankAccountNotFound = "Dos Bank Account Code %1 not found.";
 inline constexpr const char* kDosBankAccountSwitched = "Dos Bank Account Code %1 not found.  Switched to %2.";
+inline constexpr const char* kDosTextCut = "%1 cut to %2 characters: '%3'";
+inline constexpr const char* kDosDepartmentPrefix = " for DOS Department: ";
+inline constexpr const char* kDosCustomerPrefix = " for DOS Customer: ";
 
 // The maps of one conversion run, made with the driver and read by the
 // later steps. "CalcType" holds the fixed keys of the calculation types.
@@ -91,6 +97,11 @@ public:
     static std::string JoinKeys(std::string_view key1, std::string_view key2, std::string_view key3);
     // The cycle of the default bank account's fund; blank without one.
     std::string DefaultCycleCode() const;
+    // A warning entry when `text` is longer than the table's column holds,
+    // so that a name is never cut without a word; written once the row is
+    // saved.
+    void WarnIfCut(const kydao::TableInfo& table, const char* column, std::string_view label, std::string_view text,
+                   std::string_view prefix, std::string_view key1, std::string_view key2 = {});
 
 protected:
     // One DOS row inside its own guard: `fill` makes the pending rows and
@@ -138,6 +149,8 @@ public:
 class TCRImportQorDosDataStandardNamesExec : public TCRImportQorDosData {
 public:
     using TCRImportQorDosData::TCRImportQorDosData;
+    // The first and second name lines, each trimmed, joined by a blank.
+    static std::string CustomerName(const TDosCRName& dos);
     void Run() override;
 };
 

@@ -1,6 +1,7 @@
 #include "CRQorDosCRModels.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,6 +34,23 @@ bool dosEqualNoCase(std::string_view a, std::string_view b)
     for (size_t i = 0; i < a.size(); ++i)
         if (qor::UpperAsciiChar(a[i]) != qor::UpperAsciiChar(b[i])) return false;
     return true;
+}
+
+// A next receipt number written as a number that is no whole number of 32
+// bits ("1e9", "12.5", 14 digits) would not survive the conversion; a text
+// that is no number at all starts the numbering at 1, as the conversion of
+// the departments has it.
+void dosCheckNextReceiptNumber(const std::string& text)
+{
+    const std::string_view t = qor::TrimmedView(text);
+    if (t.empty()) return;
+    const char* end = t.data() + t.size();
+    int32_t whole = 0;
+    if (const auto [at, ec] = std::from_chars(t.data(), end, whole); ec == std::errc() && at == end) return;
+    double number = 0;
+    const char* start = t.front() == '+' ? t.data() + 1 : t.data();
+    if (const auto [at, ec] = std::from_chars(start, end, number); at != end || start == end) return;
+    throw qor::Exception("Field 'NextRcptNumb' holds '" + text + "', which is no whole receipt number");
 }
 
 // Empties a list and makes room for the file's rows at once: a large file
@@ -262,6 +280,7 @@ void TDosCRStorage::ReadAllFiles()
     readFile(
         "DEPTCODE.ASC",
         [this](const TDosAscTable& t) {
+            dosCheckNextReceiptNumber(t.Field("NextRcptNumb"));
             Departments.push_back(
                 {t.Field("DeptCode"), t.Field("DeptName"), t.Field("DeptPrefix"), t.Field("NextRcptNumb")});
         },

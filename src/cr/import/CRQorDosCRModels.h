@@ -23,6 +23,11 @@ public:
     }
     const std::string& File() const { return file_; }
     int Line() const { return line_; }
+    // The message, and below it the line and file when known.
+    std::string Described() const
+    {
+        return line_ > 0 ? message() + "\nLine " + std::to_string(line_) + " of " + file_ : message();
+    }
 
 private:
     std::string file_;

@@ -83,8 +83,10 @@ protected:
         Deposit({abbott, baker, cole}, 0, kFirstRun);
         const int dunn = SaveReceipt(S::esNotDeposited, "d", "d", "NONE", "25.00", "Dunn Electric");
         Deposit({dunn}, 0, kSecondRun);
-        // The sewer account's deposits are kept at the second bank.
+        // The sewer account is kept at the second bank: its deposits and the
+        // receipts' shares in it.
         Exec("update CR_DEPOSITS set BANK_ID = 2 where BANK_ACCOUNT_CODE = 'SEW'");
+        Exec("update CR_RECEIPT_BANKS set BANK_ID = 2 where BANK_ACCOUNT_CODE = 'SEW'");
         Exec("update CR_DEPOSITS set RECONCILED_YN = 'y' where CR_DEPOSIT_ID = 900");
         gen1 = Value("select CR_DEPOSIT_ID from CR_DEPOSITS where BANK_ACCOUNT_CODE = 'GEN' and CR_DEPOSIT_DATE = "
                      "'2025-12-12'");
@@ -320,7 +322,7 @@ TEST_F(CrCashManagementReports, PrintsTheDepositsWithTheirReceipts)
     qortest::ExpectInOrder(text, {"Cash Management Report", "With receipts", "Criteria", "Deposit Number Range",
                                   "900", "First National", "80.00", gen2, "Dunn Electric", "25.00", gen1,
                                   "Abbott Farms", "100.00", "Baker, Susan", "40.00", "Cole Hardware", sew1,
-                                  "Second Federal", "Cole Hardware", "Report total", "Page 1 of 1"});
+                                  "Second Federal", "Cole Hardware", "60.00", "Report total", "Page 1 of 1"});
     const size_t genBlock = text.find("Abbott Farms");
     const size_t sewBlock = text.find("Second Federal");
     EXPECT_EQ(text.find("Cole Hardware", text.find("Cole Hardware", genBlock) + 1), text.rfind("Cole Hardware"));

@@ -5,6 +5,7 @@
 // before our apply must leave nothing written and nothing buffered.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "CROptionBusinessRules.h"
 #include "CRProcessDepositsStrategies.h"
 #include "CRReceiptBusinessRules.h"
+#include "CrHeldRows.h"
 #include "CrReceiptsTestDb.h"
 #include "KYDao.h"
 #include "KYSStoredProcDM.h"
@@ -399,6 +401,50 @@ TEST_F(CrDepositVoid, ADepositChangedByAnotherWorkstationIsNotVoidedTwice)
     presenter.Messages.clear();
     EXPECT_THROW(Voider(901)->Execute(), qor::Exception);
     EXPECT_TRUE(presenter.Messages.empty());
+}
+
+// Another workstation's open transaction holds a row the void must change
+// (the deposit, or a receipt it reopens): the void does not wait for it. The
+// clerk hears within seconds that the deposit was changed by another user,
+// and nothing is written or left buffered.
+TEST_F(CrDepositVoid, ARowAnotherWorkstationHoldsRefusesTheVoidWithinSeconds)
+{
+    const int r1 = Saved("SMITH");
+    Deposit(901, "GEN");
+    Holds(901, r1);
+    const std::string before = Snapshot();
+    const struct {
+        const char* what;
+        std::string update;
+    } cases[] = {
+        {"the deposit", "update CR_DEPOSITS set MEMO = 'counting' where CR_DEPOSIT_ID = 901"},
+        {"a receipt of the deposit",
+         "update CR_RECEIPTS set CUSTOMER_NAME = 'SMITH JR' where CR_RECEIPT_ID = " + std::to_string(r1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        storage.CancelUpdates();
+        auto voider = Voider(901);
+        crtest::CrHeldRows held(db.params(), c.update);
+        presenter.QueueAnswer(mrYes);
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            voider->Execute();
+            ADD_FAILURE() << "the void was applied";
+        } catch (const qor::Exception& e) {
+            EXPECT_STREQ("Deposit 901 has been changed by another user.  Nothing was voided.", e.what());
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_FALSE(held.Expired()) << "the void waited for the other workstation";
+        EXPECT_EQ(0, Buffered());
+    }
+    storage.ApplyUpdates();
+    EXPECT_EQ(before, Snapshot());
+    // Once the other workstation is done, the void goes through.
+    storage.CancelUpdates();
+    presenter.QueueAnswer(mrYes);
+    EXPECT_TRUE(Voider(901)->Execute());
+    EXPECT_EQ("v/y", DepositState(901));
 }
 
 TEST_F(CrDepositVoid, APriorYearDateUpdatesTheStartingEntriesAfterTheApplyOnly)

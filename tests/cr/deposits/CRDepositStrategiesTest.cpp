@@ -443,4 +443,48 @@ TEST_F(CrDepositStrategiesReturns, AReturnedItemWhoseApplyFailsLeavesNothingAndA
     EXPECT_EQ("0", UnbalancedFunds());
 }
 
+// Other work's pending deposit change stays and is written with the item;
+// a deposit of the item's bank account read in before (here reconciled) is
+// never filled: the item gets a deposit of its own, also after a failed
+// first attempt.
+TEST_F(CrDepositStrategiesReturns, AReturnedItemKeepsOthersPendingDepositWorkAndFillsOnlyItsOwnDeposit)
+{
+    Options("d");
+    Exec("update CR_DEPOSITS set RECONCILED_YN = 'y' where CR_DEPOSIT_ID = 900");
+    Exec(
+        "insert into CR_DEPOSITS (CR_DEPOSIT_ID, BANK_ID, BANK_ACCOUNT_CODE, CR_DEPOSIT_DATE, CR_DEPOSIT_AMOUNT, "
+        "STATUS, RECONCILED_YN, CR_DEPT_ID) values (901, 1, 'GEN', '2025-12-14', 40, 'd', 'n', 5)");
+    ASSERT_NE(TCRDeposit::FindDeposit(900), nullptr);
+    TCRDeposit* pending = TCRDeposit::FindDeposit(901);
+    ASSERT_NE(pending, nullptr);
+    pending->SetMemo("Counted twice");
+
+    TCRReceipt& receipt = ReturnedItem();
+    const int id = receipt.CrReceiptId();
+    TCRReceiptBusinessRules rules(receipt, std::make_unique<ConsolidationTestDateRule>());
+    // Another workstation holds the deposit key the item takes first.
+    const int held = std::stoi(Value("select gen_id(cr_deposits_ids, 0) from rdb$database")) + 1;
+    Exec("insert into CR_DEPOSITS (CR_DEPOSIT_ID, BANK_ID, BANK_ACCOUNT_CODE, STATUS) values (" +
+         std::to_string(held) + ", 1, 'GEN', 'd')");
+    EXPECT_ANY_THROW(rules.SaveReturnedItem());
+    ASSERT_NE(TCRDeposit::FindDeposit(901), nullptr);
+    EXPECT_EQ("Counted twice", TCRDeposit::FindDeposit(901)->Memo()) << "the pending change is kept";
+
+    rules.SaveReturnedItem();
+    EXPECT_EQ("Counted twice", Value("select MEMO from CR_DEPOSITS where CR_DEPOSIT_ID = 901"));
+    EXPECT_EQ("80.0000 y", Value("select CR_DEPOSIT_AMOUNT || ' ' || RECONCILED_YN from CR_DEPOSITS where "
+                                 "CR_DEPOSIT_ID = 900"));
+    EXPECT_EQ("40.0000", AmountOf("select CR_DEPOSIT_AMOUNT from CR_DEPOSITS where CR_DEPOSIT_ID = 901"));
+    const std::string item = std::to_string(id);
+    EXPECT_EQ("1", Count("CR_RECEIPTS where CR_RECEIPT_ID = " + item));
+    EXPECT_EQ("1", Count("CR_DEPOSIT_DETAILS where CR_RECEIPT_ID = " + item));
+    EXPECT_EQ("1", Count("GL_TRX_TRANSACTIONS"));
+    EXPECT_EQ("GEN -25.0000 n n", Value("select BANK_ACCOUNT_CODE || ' ' || CR_DEPOSIT_AMOUNT || ' ' || STATUS || "
+                                        "' ' || RECONCILED_YN from CR_DEPOSITS d join CR_DEPOSIT_DETAILS t on "
+                                        "t.CR_DEPOSIT_ID = d.CR_DEPOSIT_ID where t.CR_RECEIPT_ID = " +
+                                        item + " and d.CR_DEPOSIT_ID not in (900, 901, " + std::to_string(held) +
+                                        ")"));
+    EXPECT_EQ("0", UnbalancedFunds());
+}
+
 }  // namespace

@@ -224,6 +224,36 @@ TEST_F(CrProcessDepositsDb, ThreeReceiptsMakeTwoDepositsWithFourDetailsInOneAppl
     EXPECT_EQ("2", Value("select count(*) from CR_DEPOSITS where CR_DEPOSIT_ID <> 900"));
 }
 
+// Every receipt pays into both bank accounts: the run names both deposits,
+// each once, in the order the run first added a receipt to them, so the
+// confirmation offers a slip for each.
+TEST_F(CrProcessDepositsDb, EveryDepositTheRunAddedAReceiptToIsNamedOnceInFirstTouchOrder)
+{
+    using Lines = std::vector<std::pair<const char*, const char*>>;
+    const struct {
+        Lines first, second;
+        std::vector<const char*> accounts;
+    } cases[] = {
+        {{{"NONE", "40.00"}, {"WAGE", "10.00"}}, {{"NONE", "5.00"}, {"WAGE", "2.50"}}, {"GEN", "PAY"}},
+        {{{"WAGE", "10.00"}, {"NONE", "40.00"}}, {{"NONE", "5.00"}, {"WAGE", "2.50"}}, {"PAY", "GEN"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.accounts.front());
+        Exec("delete from CR_DEPOSIT_GL_TRXS");
+        Exec("delete from CR_DEPOSIT_DETAILS");
+        Exec("delete from CR_DEPOSITS where CR_DEPOSIT_ID <> 900");
+        Stored(c.first);
+        Stored(c.second);
+        auto run = Processor("d");
+        run->CheckSelection();
+        run->ProcessAll();
+        EXPECT_EQ("2", Value("select count(*) from CR_DEPOSITS where CR_DEPOSIT_ID <> 900"));
+        std::vector<int32_t> created;
+        for (const char* account : c.accounts) created.push_back(DepositIdOf(account));
+        EXPECT_EQ(created, run->CreatedDepositIds);
+    }
+}
+
 TEST_F(CrProcessDepositsDb, TheRunReadsTheLinesOfItsReceiptsInAFewStatements)
 {
     for (int i = 0; i < 12; ++i) Stored({{"NONE", "10.00"}, {"WAGE", "2.50"}});

@@ -176,6 +176,20 @@ TEST(CRDosCRModels, MalformedFilesAreRefusedWithFileAndLine)
          {"DEPTCODE\tDEPTNAME\tDEPTPREFIX", "01\tA\tB"},
          "Field 'NextRcptNumb' not found in dos table: 'DEPTCODE.ASC.'",
          2},
+        // A next number that is a number but no whole one of 32 bits would
+        // restart the department's numbering.
+        {"DEPTCODE.ASC",
+         {"DeptCode\tDeptName\tDeptPrefix\tNextRcptNumb", "01\tA\tB\t100", "02\tC\tD\t1e9"},
+         "Field 'NextRcptNumb' holds '1e9', which is no whole receipt number",
+         3},
+        {"DEPTCODE.ASC",
+         {"DeptCode\tDeptName\tDeptPrefix\tNextRcptNumb", "01\tA\tB\t12345678901234"},
+         "Field 'NextRcptNumb' holds '12345678901234', which is no whole receipt number",
+         2},
+        {"DEPTCODE.ASC",
+         {"DeptCode\tDeptName\tDeptPrefix\tNextRcptNumb", "01\tA\tB\t ", "02\tC\tD\tx7", "03\tE\tF\t12.5"},
+         "Field 'NextRcptNumb' holds '12.5', which is no whole receipt number",
+         4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -297,6 +297,38 @@ TEST_F(CRDosConversionTest, BankChoicesGoByTheShownNameAndAChosenAccountIsNotMad
         std::vector<std::string>{"W|Dos Bank Account Code B3 not found.  Switched to GEN. for dos summary code S3"});
 }
 
+// A name longer than its column is stored cut, and every cut is a warning
+// entry naming the DOS row: nothing is cut without a word.
+TEST_F(CRDosConversionTest, LongDepartmentAndPayerNamesAreCutWithAWarningEach)
+{
+    put("DEPTCODE.ASC", {"DeptCode\tDeptName\tDeptPrefix\tNextRcptNumb", "01\tClerk\tC\t100",
+                         "02\tDepartment of Public Works and Streets\tW\t7"});
+    put("NAMES.ASC",
+        {"NameCode\tName-Line1\tName-Line2\tStreet Name\tDirection\tAddress\tCity\tState\tZipCode\tPhone",
+         "N1\tFIRST BANK\t\tMain St\tN\t12\tTown\tOH\t44000\t0",
+         "N2\tMARGARET ELIZABETH\tSTONECUTTER-WILLIAMS\tOak Ave\t\t\tTown\tOH\t44001\t0"});
+    put("BANKS.ASC", {"BankCode\tNameCode\tAccount#"});
+    put("SUMMARY.ASC", {"SummaryCode\tDescription\tDebit#\tCredit#\tBankCode"});
+    put("TRANCODE.ASC", {tranHeader()});
+    put("QUIKCODE.ASC", {"DeptCode\tQuickCode\tCodeDescrip\tTranCode"});
+    readAll();
+    TCRImportQorDosDataDepartmentsExec departments(dos, maps, logger);
+    TCRImportQorDosDataStandardNamesExec names(dos, maps, logger);
+    departments.Run();
+    names.Run();
+    EXPECT_EQ(Value("select DEPT_NAME from CR_DEPARTMENTS order by CR_DEPT_ID"),
+              "Clerk,Department of Public Works and");
+    EXPECT_EQ(Value("select CUSTOMER_NAME from CR_CUSTOMERS order by CR_CUSTOMER_ID"),
+              "FIRST BANK,MARGARET ELIZABETH STONECUTTER");
+    EXPECT_EQ(Entries("Import Departments"),
+              std::vector<std::string>{"W|Department name cut to 30 characters: 'Department of Public Works and "
+                                       "Streets' for DOS Department: 02"});
+    EXPECT_EQ(Entries("Import Customers"),
+              std::vector<std::string>{"W|Customer name cut to 30 characters: 'MARGARET ELIZABETH "
+                                       "STONECUTTER-WILLIAMS' for DOS Customer: N2"});
+    EXPECT_EQ(departments.RowsImported + names.RowsImported, 4);
+}
+
 TEST_F(CRDosConversionTest, FailureTextsAndKeysFollowTheEntryRules)
 {
     struct Case {

@@ -208,6 +208,7 @@ TEST_F(CRDosReceiptsTest, ReceiptEdgeCasesAreConvertedOrRefusedWithTheirReason)
     Receipt drawer3 = dosReceipt("3");  // finds the payment type receipt 2 made
     drawer3.Drawer = "3";
     drawer3.SystemDate = "not a date";
+    drawer3.Name[0] = "Payer 3 of the Long Name Company Inc";  // stored cut, with a word
     rs.push_back(drawer3);
     rs.push_back(dosReceipt("4"));        // memo rows only
     rs.push_back(dosReceipt("5", "09"));  // unknown department
@@ -277,10 +278,13 @@ TEST_F(CRDosReceiptsTest, ReceiptEdgeCasesAreConvertedOrRefusedWithTheirReason)
     EXPECT_EQ(Entries("Import Receipts"),
               (std::vector<std::string>{
                   "W|Extra comments for receipt, added to first line  for DOS Department/Receipt Number: 01/1",
+                  "W|Customer name cut to 30 characters: 'Payer 3 of the Long Name Company Inc' for DOS "
+                  "Department/Receipt Number: 01/3",
                   "E|Code '09' not found in mapper: 'Department'. for DOS Department/Receipt Number: 09/5",
                   "E|Code '01/T8' not found in mapper: 'TranCode'. for DOS Department/Receipt Number: 01/6",
                   "E|Receipt has no detail records, cannot convert  for DOS Department/Receipt Number: 01/7"}));
     EXPECT_EQ(Value("select count(*) from CR_RECEIPTS where RECEIPT_NUM in (5, 6, 7, 8, 9)"), "0");
+    EXPECT_EQ(Value("select CUSTOMER_NAME from CR_RECEIPTS where RECEIPT_NUM = 3"), "Payer 3 of the Long Name Compa");
 }
 
 TEST_F(CRDosReceiptsTest, TownRunConvertsEveryReceiptWithItsDistributionsAndStatistics)
@@ -600,6 +604,34 @@ TEST_F(CRDosReceiptsTest, WizardStopsOnDepositsOwnReceiptsMissingFilesAndCancel)
     EXPECT_TRUE(w.CancelRequested);
     EXPECT_EQ(w.result(), QDialog::Rejected);
     EXPECT_EQ(Value("select count(*) from CR_RECEIPTS"), "0") << "nothing was converted";
+}
+
+// A file the reading refuses closes the wizard with a message that names
+// the file, the line and the field, and nothing is converted.
+TEST_F(CRDosReceiptsTest, WizardNamesTheFileLineAndFieldOfABadFile)
+{
+    dosfixture::WriteTown(dir_.path(), 3);
+    dosfixture::WriteAsc(data() / "DEPTCODE.ASC", {"DeptCode\tDeptName\tDeptPrefix\tNextRcptNumb", "01\tClerk\tC\t100",
+                                                   "02\tWater\tW\t1e9"});
+    TCRImportQorDosDataForm w;
+    w.show();
+    answers.QueueAnswer(mrOk);  // the remembered default folder has neither DATA nor EXE
+    TQorFormCore::Of(&w)->RunPendingStartup();
+    w.ChooseFolder = [&](const std::string&) { return dir_.path().string(); };
+    w.btnBrowseClick();
+    w.NextButton()->click();
+    ASSERT_EQ(wizardPage(w), "tbsExport");
+    answers.QueueAnswer(mrOk);
+    w.NextButton()->click();
+    settle();
+    const std::string text = answers.Messages.back().Text;
+    EXPECT_EQ(text.rfind("Error on file ", 0), 0u) << text;
+    EXPECT_NE(text.find("DEPTCODE.ASC: Field 'NextRcptNumb' holds '1e9', which is no whole receipt number\nLine 3 of "),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(text.ends_with("/DEPTCODE.ASC")) << text;
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(Value("select count(*) from CR_DEPARTMENTS where DEPT_NAME = 'Water'"), "0");
 }
 
 }  // namespace

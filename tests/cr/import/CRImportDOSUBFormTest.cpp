@@ -227,4 +227,18 @@ TEST_F(CRImportDOSUBFormTest, AMissingFileHasNoRecordsAndTheBrowsedFileIsRemembe
     EXPECT_EQ(third.frameImport()->FileName(), dataFile("june.txt"));
 }
 
+TEST_F(CRImportDOSUBFormTest, AnEmptyFileSaysItHoldsNoLinesAndIsNotMarkedDone)
+{
+    writeFile({});
+    TCRImportDOSUBForm form;
+    runImport(form, false);
+    ASSERT_EQ(presenter.Messages.size(), 1u);
+    EXPECT_EQ(presenter.Messages[0].Text, "The file " + dataFile("crrcpts.asc") + " holds no lines. Nothing was imported.");
+    EXPECT_EQ(form.ActivePage()->objectName(), "tbsStats");
+    EXPECT_FALSE(form.Importer().TransferCommitted());
+    form.btnFinishClick();
+    EXPECT_TRUE(std::filesystem::exists(dataFile("crrcpts.asc")));
+    EXPECT_FALSE(std::filesystem::exists(dataFile("crrcpts.done")));
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "CRImportDOSUBUnit.h"
@@ -27,7 +28,8 @@ struct CRImportDOSUBTestLine {
     }
 };
 
-// Department 5 with its codes (NONE, SPLIT: calculation none; FLAT: flat
+// Department 5 with its codes (NONE, XFER: calculation none; SPLIT:
+// calculation none over two rows, which no receipt line may take; FLAT: flat
 // rate), code OTHER of department 6 only, and the file written into a
 // temporary folder with CR LF line ends.
 class CRImportDOSUBTest : public crtest::CrReceiptsDbTest {
@@ -97,7 +99,7 @@ TEST_F(CRImportDOSUBTest, ReviewChecksEveryLineSavesNothingAndCountsFirstLineOfE
     a2.payer = "Someone Else";
     a2.due = "999.00";
     a2.amount = "5.00";
-    a2.key = "a1";  // the same receipt for the total, compared without case
+    a2.key = "A1";  // the same receipt: only its first line counts
     b.key = "B7";
     b.due = "10.50";
     zero.key = "Z";
@@ -149,17 +151,17 @@ TEST_F(CRImportDOSUBTest, EveryFailedCheckLogsItsOwnEntryWithTheLineAndBlocksThe
         CheckDateText("13/45/2026", normalised, badDate);
     }
     EXPECT_EQ(Errors(), (std::vector<std::string>{
-                            "Transaction Code OTHER is invalid " + who + "OTHER Line: 2",
-                            "Transaction Code flat must have a calculation type of none." + who + "flat Line: 3",
-                            "Payment Type XX is invalid  Rate Code: NONE Line: 4",
-                            "Payment Date may not be blank " + who + "NONE Line: 5",
-                            badDate + who + "NONE Line: 6",
-                            "Cash Paid '1OO' is not a valid amount" + who + "NONE Line: 7",
-                            "Detail Amount '9O.00' is not a valid amount" + who + "NONE Line: 7",
-                            "Transaction Code NOPE is invalid " + who + "NOPE Line: 8",
-                            "Payment Date may not be blank " + who + "NOPE Line: 8",
-                            "Transaction Date may not be blank " + who + "NOPE Line: 8",
-                            "Line has 5 fields, 17 expected Line: 9",
+                            "Line 2: Transaction Code OTHER is invalid " + who + "OTHER",
+                            "Line 3: Transaction Code flat must have a calculation type of none." + who + "flat",
+                            "Line 4: Payment Type XX is invalid  Rate Code: NONE",
+                            "Line 5: Payment Date may not be blank " + who + "NONE",
+                            "Line 6: " + badDate + who + "NONE",
+                            "Line 7: Cash Paid '1OO' is not a valid amount" + who + "NONE",
+                            "Line 7: Detail Amount '9O.00' is not a valid amount" + who + "NONE",
+                            "Line 8: Transaction Code NOPE is invalid " + who + "NOPE",
+                            "Line 8: Payment Date may not be blank " + who + "NOPE",
+                            "Line 8: Transaction Date may not be blank " + who + "NOPE",
+                            "Line 9: Line has 5 fields, 17 expected",
                         }));
     EXPECT_EQ(importer.RowsRejected(), 8);
     EXPECT_EQ(Value("select count(*) from CR_RECEIPTS"), "0");
@@ -173,7 +175,7 @@ TEST_F(CRImportDOSUBTest, TransferWritesReceiptsWithTheDefaultsAndOneDetailPerLi
     a.payer = "MU\xD1OZ, ANA";
     a.checks = "101 102";
     a2.payer = "Someone Else";
-    a2.code = "split";
+    a2.code = "xfer";
     a2.amount = "10.00";
     a2.descr = "Sewer";
     b.key = "B7";
@@ -200,7 +202,7 @@ TEST_F(CRImportDOSUBTest, TransferWritesReceiptsWithTheDefaultsAndOneDetailPerLi
     EXPECT_EQ(Value("select list(x, '|') from (select r.RECEIPT_NUM || ':' || d.CR_TRANSACTION_CODE_ID || ':' || "
                     "d.DESCRIPTION || ':' || d.QUANTITY || ':' || d.AMOUNT as x from CR_RECEIPT_DETAILS d join "
                     "CR_RECEIPTS r on r.CR_RECEIPT_ID = d.CR_RECEIPT_ID order by d.CR_RECEIPT_DETAIL_ID)"),
-              "100:13:Water bill:1.0000:90.0000|101:13:Water bill:1.0000:20.0000|100:14:Sewer:1.0000:10.0000");
+              "100:13:Water bill:1.0000:90.0000|101:13:Water bill:1.0000:20.0000|100:16:Sewer:1.0000:10.0000");
     EXPECT_EQ(Value("select NEXT_RCPT_NUM from CR_DEPARTMENTS where CR_DEPT_ID = 5"), "102");
 
     ASSERT_EQ(importer.ReceiptKeyTable().size(), 2u);
@@ -264,7 +266,8 @@ TEST_F(CRImportDOSUBTest, DatabaseFailureRollsTheWholeFileBackAndNamesItsLine)
         const std::vector<std::string> errors = Errors();
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find("refused by the test"), std::string::npos) << errors[0];
-        EXPECT_NE(errors[0].find(" for Customer Name: Refused Payer Rate Code: NONE Line: 7"), std::string::npos)
+        EXPECT_EQ(errors[0].rfind("Line 7: ", 0), 0u) << errors[0];
+        EXPECT_NE(errors[0].find(" for Customer Name: Refused Payer Rate Code: NONE"), std::string::npos)
             << errors[0];
         EXPECT_EQ(Statistics()[1], "Rows Imported: 0");
         EXPECT_EQ(Statistics()[2], "Rows Rejected: 1");
@@ -284,6 +287,92 @@ TEST_F(CRImportDOSUBTest, LinesEndInCrLfOrLfAndTheLastLineNeedsNoEnd)
     importer.ImportFile(path_);
     EXPECT_EQ(importer.RowsRejected(), 0) << testing::PrintToString(Errors());
     EXPECT_EQ(importer.AmountTotal(), qor::Money::fromUnits(180));
+}
+
+// A line the import would store other than as read, or that the receipts
+// window would refuse, is refused with its number before anything is looked
+// up or saved; nothing is thrown out of the import.
+TEST_F(CRImportDOSUBTest, AFieldStoredOtherThanReadOrACodeTheReceiptsRefuseRefusesItsLine)
+{
+    const std::string who = " for Customer Name: SMITH, JOHN";
+    struct Case {
+        const char* what;
+        std::function<void(CRImportDOSUBTestLine&)> change;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"payer of 31", [](auto& l) { l.payer = std::string(31, 'P'); },
+         {"Line 1: Customer Name is longer than 30 characters Rate Code: NONE"}},
+        {"payer of 200", [](auto& l) { l.payer = std::string(200, 'P'); },
+         {"Line 1: Customer Name is longer than 30 characters Rate Code: NONE"}},
+        {"city of 26", [](auto& l) { l.city = std::string(26, 'C'); },
+         {"Line 1: City is longer than 25 characters" + who + " Rate Code: NONE"}},
+        {"description of 51", [](auto& l) { l.descr = std::string(51, 'D'); },
+         {"Line 1: Description is longer than 50 characters" + who + " Rate Code: NONE"}},
+        // Longer than a key of the code's index: the look-up itself fails in the database.
+        {"code of 2000", [](auto& l) { l.code = std::string(2000, 'X'); },
+         {"Line 1: Transaction Code is longer than 25 characters" + who}},
+        {"payment type of 26", [](auto& l) { l.payType = std::string(26, 'T'); },
+         {"Line 1: Payment Type is longer than 25 characters" + who + " Rate Code: NONE"}},
+        {"NUL in the payer", [](auto& l) { l.payer = std::string("MU\0OZ", 5); },
+         {"Line 1: Customer Name holds a control character Rate Code: NONE"}},
+        {"bell in the description", [](auto& l) { l.descr = "Water\abill"; },
+         {"Line 1: Description holds a control character" + who + " Rate Code: NONE"}},
+        {"control character in the code", [](auto& l) { l.code = "NO\x7FNE"; },
+         {"Line 1: Transaction Code holds a control character" + who}},
+        // Calculation none over two rows: each row would take the whole amount.
+        {"code the receipts refuse", [](auto& l) { l.code = "split"; },
+         {"Line 1: Transaction code split has more than one detail line and may not be used when the calculation "
+          "type is None." +
+          who + " Rate Code: split"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRImportDOSUBTestLine line;
+        c.change(line);
+        ASSERT_NO_THROW(run({line.text()}, false));
+        EXPECT_EQ(Errors(), c.errors);
+        EXPECT_EQ(importer.RowsRejected(), 1);
+        EXPECT_FALSE(importer.TransferCommitted());
+        EXPECT_EQ(Value("select count(*) from CR_RECEIPTS"), "0");
+    }
+    // At the column's width the line is stored whole.
+    CRImportDOSUBTestLine full;
+    full.payer = std::string(30, 'P');
+    full.descr = std::string(50, 'D');
+    run({full.text()}, false);
+    ASSERT_TRUE(importer.TransferCommitted()) << testing::PrintToString(Errors());
+    EXPECT_EQ(Value("select CUSTOMER_NAME from CR_RECEIPTS"), full.payer);
+    EXPECT_EQ(Value("select DESCRIPTION from CR_RECEIPT_DETAILS"), full.descr);
+}
+
+// Lines group into receipts by their exact key, and the total is what the
+// saved receipts are due.
+TEST_F(CRImportDOSUBTest, TheTotalIsWhatTheSavedReceiptsAreDue)
+{
+    CRImportDOSUBTestLine a, lower, again;
+    lower.key = "a1";
+    lower.due = "999.00";
+    again.due = "5.00";  // a later line of A1: a detail only
+    again.amount = "5.00";
+    for (const bool review : {true, false}) {
+        SCOPED_TRACE(review ? "review" : "transfer");
+        run({a.text(), lower.text(), again.text()}, review);
+        EXPECT_EQ(Statistics()[5], "Total Amount Imported: $1,089.00");
+    }
+    ASSERT_TRUE(importer.TransferCommitted()) << testing::PrintToString(Errors());
+    EXPECT_EQ(Value("select count(*) || ':' || sum(AMOUNT_DUE) from CR_RECEIPTS"), "2:1089.0000");
+}
+
+TEST_F(CRImportDOSUBTest, AnEmptyFileSaysItHoldsNoLinesAndTransfersNothing)
+{
+    for (const bool review : {true, false}) {
+        SCOPED_TRACE(review ? "review" : "transfer");
+        run({}, review);
+        EXPECT_EQ(Errors(), std::vector<std::string>{"The file holds no lines"});
+        EXPECT_FALSE(importer.TransferCommitted());
+        EXPECT_EQ(Statistics()[3], "Rows Processed: 0");
+    }
 }
 
 }  // namespace

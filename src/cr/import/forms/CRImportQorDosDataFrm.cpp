@@ -436,7 +436,7 @@ void TCRImportQorDosDataForm::enterProcessDOS()
     } catch (const qor::EAbort&) {
         return;  // Cancel: the window is closing
     } catch (const ECriticalError& e) {
-        ShowMsgDialog(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        ShowMsgDialog(e.Described(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
         closeLater(QDialog::Rejected);
         return;
     }

@@ -16,6 +16,15 @@ KEYS_HEADER = [
     "   (ref=, keycheck) by src/sy/ddl/tools/gen_tables.py. */",
 ]
 
+# A column without a null rule writes the null-integer sentinel as a number;
+# the CHECK of a key column lets it pass beside the real keys.
+NULL_INTEGER = -2147483647
+
+
+def key_check(column):
+    """The condition of the CHECK of a key column where 0 means none."""
+    return "%s >= 0 or %s = %d" % (column, column, NULL_INTEGER)
+
 
 def sql_type(c):
     if c.sqltype:
@@ -74,7 +83,7 @@ def key_constraints(tables):
             stem = c.name[:-3] if c.name.endswith("_ID") and len(c.name) > 3 else c.name
             if c.keycheck:
                 name = c.keyname or shortened("%s_%s_CHK" % (t.name, stem))
-                sql = "alter table %s add constraint %s\n  check (%s >= 0)" % (t.name, name, c.sql_name)
+                sql = "alter table %s add constraint %s\n  check (%s)" % (t.name, name, key_check(c.sql_name))
             else:
                 rt = by_name[c.ref]
                 # Foreign keys are checked at once: a new row of a table written

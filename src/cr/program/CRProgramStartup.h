@@ -1,0 +1,13 @@
+#pragma once
+// The program's start-up steps before its main window is made, shared by
+// the program and the test that starts it the way a new user does.
+
+// The log file and the user option file in the per-user folder of this
+// program revision (before the application object exists).
+void OpenProgramUserFiles();
+
+// Once the application object exists: the framework's and the program's
+// windows and classes registered, the metadata database of this computer
+// made when there is none yet (a failure is logged and shown, and start-up
+// goes on), and the metadata services pointed at the server chosen last.
+void StartProgramServices();

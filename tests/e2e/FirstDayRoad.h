@@ -1,0 +1,73 @@
+#pragma once
+// The road of a new user's first day, walked through the program itself: an
+// empty home folder, the program's own start-up, its windows driven with
+// QTest and its modal questions answered by the scripted presenter, the
+// database made by the new-database wizard and worked on as the wizard's
+// user, and no SQL but the shipped example script, run through the
+// program's own script runner.
+//
+// Each step is one stretch of the day that a clerk would walk in one go; it
+// asserts what the clerk would see and leaves the program where the next
+// step begins. A later stretch of the day is added as a further step.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QorScriptedDialogPresenter.h"
+#include "TestSupport.h"
+
+class TCRMainForm;
+
+namespace firstday {
+
+class FirstDayRoad {
+public:
+    FirstDayRoad();
+    ~FirstDayRoad();
+    FirstDayRoad(const FirstDayRoad&) = delete;
+    FirstDayRoad& operator=(const FirstDayRoad&) = delete;
+
+    // --- The steps, in the order of the day ---------------------------------
+    // The program's first start: the metadata database made, the welcome
+    // dialog taken as it comes, the wizard with the user it offers, the
+    // login as that user (VELNOR), the main window with his tasks.
+    void FirstStart(const std::string& town);
+    // File > Maintenance > Run SQL Script with the example ledger, the
+    // backup before it included.
+    void LoadExampleLedger();
+    // Edit > Adjust Preferences, the cash-receipts accounts: Due To and Due
+    // From in the example chart.
+    void SetLedgerPreferences();
+    // File > Exit, and the program started again: the login as VELNOR.
+    void QuitAndStartAgain();
+    // The books as the day left them: every ledger transaction balances by
+    // fund, no receipt has nothing due.
+    void CheckTheBooks();
+
+    // --- What the steps share -------------------------------------------------
+    TCRMainForm& MainWindow() { return *mainWindow_; }
+    TQorScriptedDialogPresenter& Presenter() { return presenter_; }
+    // The first column of every row of a query, joined with "|", read
+    // through the program's own connection.
+    std::string Read(const std::string& sql);
+    // The texts of the messages the program showed since the last call.
+    std::vector<std::string> TakeMessages();
+    // The log file of the program.
+    std::string LogText() const;
+
+private:
+    void startProgram();
+    void queueLogin(const std::string& database);
+
+    qortest::TempDir dir_;
+    std::vector<std::unique_ptr<qortest::ScopedEnv>> environment_;
+    std::string savedProgram_;
+    std::string savedLog_;
+    std::string town_;
+    TQorScriptedDialogPresenter presenter_;
+    std::unique_ptr<TScopedDialogPresenter> presenterScope_;
+    std::unique_ptr<TCRMainForm> mainWindow_;
+    size_t messagesSeen_ = 0;
+};
+
+}  // namespace firstday
