@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets with clang and runs each for a bounded time
 # (not part of CI). See fuzz/README.md.
 #   fuzz/run.sh [seconds] [target ...]   default 60 seconds, every target
-# FUZZ_BUILD_DIR overrides the build folder; FUZZ_PARALLEL=2 runs two
+# FUZZ_BUILD_DIR overrides the build folder; FUZZ_PARALLEL=4 runs four
 # targets at a time (never more: the machine is shared). Each run's output
 # is kept in fuzz-logs/<target>.log of the build folder.
 set -eu
@@ -17,7 +17,7 @@ all="sql_script ini_schema_script lz_file_stream dos_asc dos_passthru dos_export
 targets=${*:-$all}
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 parallel=${FUZZ_PARALLEL:-1}
-[ "$parallel" -gt 2 ] && parallel=2
+[ "$parallel" -gt 4 ] && parallel=4
 
 command -v clang++ >/dev/null 2>&1 || { echo "clang++ not found: the fuzzers need clang (libFuzzer)" >&2; exit 2; }
 
