@@ -2,10 +2,11 @@
 // a receipt (typed-date check, then the day count), its amounts (money text
 // with "$", "," and parentheses), the percentages of the code tables, the
 // integer fields, the city line and the memo text of a detail row. A date
-// is no day or a real day that its display text reads back as; an amount
-// reads back from its display text to the cent; a percentage is refused or
-// reads back from its plain text; an integer is the default or its own
-// decimal text; the memo keeps the description at its end.
+// is no day (0 or the null date) or a real day that its display text reads
+// back as; an amount reads back from its display text to the cent; a
+// percentage is refused or reads back from its plain text; an integer is
+// the default or its own decimal text; the memo keeps the description at
+// its end.
 //
 // Input: fields separated by NUL bytes: a date, an amount, a percentage, an
 // integer, a city line and a description.
@@ -22,6 +23,7 @@
 #include "Money.h"
 #include "QorCalendarDateText.h"
 #include "QorConversions.h"
+#include "QorDateTime.h"
 #include "QorExceptions.h"
 #include "QorFormatSettings.h"
 #include "QorText.h"
@@ -56,7 +58,8 @@ void checkDosDate(std::string_view text)
         require(!message.empty());
     }
     const double day = Exec::DosDate(text);
-    if (day == 0) return;
+    // 1 January 100 is the null date: no day, as every writer stores it.
+    if (day == 0 || day == qor::kNullDateDays) return;
     require(day == std::trunc(day) && day >= -693593 && day <= 2958465);
     require(Exec::DosDate(DateToDisplay(qor::DateTime(day))) == day);
 }
