@@ -215,6 +215,35 @@ TEST(ReportDataTest, SortOfALargeReportKeepsTheOrderOfTheValueComparison)
     reportDataTestSortCases(rows, cases);
 }
 
+// Amounts of a column that holds other numbers too, so large that a double
+// cannot tell them apart, still sort by their ten-thousandths: by the merge
+// sort of a short report and the radix sort of a long one, both ways.
+TEST(ReportDataTest, AmountsOfOneDoubleSortExactlyAmongOtherNumbers)
+{
+    const std::vector<ReportValue> values = {
+        qor::Money::fromRaw(9223372036855805), int64_t(9),   qor::Money::fromRaw(9223372036855803),
+        qor::Money::fromRaw(9223372036855801), 9.5e11,       qor::Money::fromRaw(9223372036855804),
+        qor::Money::fromRaw(9223372036855800), ReportValue{}, qor::Money::fromRaw(9223372036855802)};
+    for (const int count : {9, 900}) {
+        TQorReportRowSet rows;
+        rows.addField("N", ReportFieldType::Text);
+        rows.addField("AMOUNT", ReportFieldType::Text);
+        for (int r = 0; r < count; ++r) rows.appendRow({int64_t(r), values[static_cast<size_t>(r) % values.size()]});
+        for (const bool descending : {false, true}) {
+            rows.sortBy({{"AMOUNT", descending}});
+            for (int r = 1; r < rows.rowCount(); ++r) {
+                const int c = CompareValues(rows.value(r - 1, 1), rows.value(r, 1));
+                if (descending ? c < 0 : c > 0) {
+                    ADD_FAILURE() << count << " rows, " << (descending ? "descending" : "ascending") << ": "
+                                  << FormatValue(rows.value(r - 1, 1), "0.0000") << " before "
+                                  << FormatValue(rows.value(r, 1), "0.0000");
+                    break;
+                }
+            }
+        }
+    }
+}
+
 TEST(ReportDataTest, SortedRowsStayWholeThroughAppendsFieldsAndSnapshots)
 {
     auto rows = reportDataTestRows();
