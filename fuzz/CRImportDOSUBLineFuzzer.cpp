@@ -39,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The first byte decides what the look-ups answer.
     const uint8_t answers = size ? data[0] : 0;
     line.LookUpTransactionCode = [&](int32_t, const std::string&) {
-        return TCRImportParseLine::TCodeInfo{(answers & 1) != 0, (answers & 2) != 0, 7};
+        // Bit 3: the receipts window refuses the code (first line the reason).
+        return TCRImportParseLine::TCodeInfo{(answers & 1) != 0, (answers & 2) != 0, 7,
+                                             (answers & 8) != 0 ? "Code refused\nChoose another code." : ""};
     };
     line.PaymentTypeExists = [&](const std::string&) { return (answers & 4) != 0; };
     size_t start = 0;

@@ -2,7 +2,10 @@
 // A scratch folder of the fuzzing process, removed at its end: the readers
 // under test take file names, so every input is written to a file first. The
 // folder is in memory (/dev/shm) where there is one, which makes the runs
-// several times faster than on a disk that other work keeps busy.
+// several times faster than on a disk that other work keeps busy. Each
+// folder is a sub-folder of its own in the process's folder
+// "qor_fuzz_<process id>" (which a confined process cannot remove itself;
+// fuzz/run.sh does).
 #include <unistd.h>
 
 #include <cstdlib>
@@ -27,13 +30,15 @@ public:
         const std::filesystem::path base = std::filesystem::is_directory(memory, ec) && ::access("/dev/shm", W_OK) == 0
                                                ? memory
                                                : std::filesystem::temp_directory_path();
-        path_ = base / ("qor_fuzz_" + std::to_string(::getpid()));
+        static int folders = 0;
+        path_ = base / ("qor_fuzz_" + std::to_string(::getpid())) / std::to_string(++folders);
         std::filesystem::create_directories(path_);
     }
     ~Folder()
     {
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
+        std::filesystem::remove(path_.parent_path(), ec);  // once the last of them is gone
     }
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;

@@ -360,6 +360,8 @@ enum class ReportSortKind {
     Null,     // no value in the column
     Integer,  // money only: its ten-thousandths
     Real,     // numbers of mixed kinds, or dates: as doubles
+    RealMoney,  // money among other numbers: as doubles, two amounts of one
+                // double then by their ten-thousandths (CompareValues)
     Text,     // texts and booleans: upper-cased, first 15 bytes and length
     Mixed     // numbers or dates with texts: compared value by value
 };
@@ -381,7 +383,8 @@ struct ReportSortKey {
 
 size_t reportSortWords(ReportSortKind kind)
 {
-    return kind == ReportSortKind::Text ? 2 : kind == ReportSortKind::Integer || kind == ReportSortKind::Real ? 1 : 0;
+    if (kind == ReportSortKind::Text || kind == ReportSortKind::RealMoney) return 2;
+    return kind == ReportSortKind::Integer || kind == ReportSortKind::Real ? 1 : 0;
 }
 
 ReportSortKind reportSortKindOf(unsigned presentTypes)
@@ -395,7 +398,8 @@ ReportSortKind reportSortKindOf(unsigned presentTypes)
     if (presentTypes == 0) return ReportSortKind::Null;
     // Two money values compare exactly, other numbers as doubles (CompareValues).
     if (only({money})) return ReportSortKind::Integer;
-    if (only({integer, real, money})) return ReportSortKind::Real;
+    if (only({integer, real, money}))
+        return (presentTypes & (1u << money)) != 0 ? ReportSortKind::RealMoney : ReportSortKind::Real;
     if (only({date})) return ReportSortKind::Real;
     if (only({text, boolean})) return ReportSortKind::Text;
     return ReportSortKind::Mixed;
@@ -419,12 +423,18 @@ void reportSortEncode(const ReportValue& value, ReportSortKey& key, uint32_t row
         case ReportSortKind::Integer:
             words[0] = static_cast<uint64_t>(std::get<qor::Money>(value).raw()) ^ (uint64_t{1} << 63);
             break;
-        case ReportSortKind::Real: {
+        case ReportSortKind::Real:
+        case ReportSortKind::RealMoney: {
             const auto* date = std::get_if<qor::DateTime>(&value);
             double number = date ? date->days() : NumericValue(value);
             if (number == 0) number = 0;  // -0 equals 0
             const auto bits = std::bit_cast<uint64_t>(number);
             words[0] = bits >> 63 ? ~bits : bits | uint64_t{1} << 63;
+            // Another number equals every amount of its double: any place
+            // among them will do.
+            if (key.kind == ReportSortKind::RealMoney)
+                if (const auto* m = std::get_if<qor::Money>(&value))
+                    words[1] = static_cast<uint64_t>(m->raw()) ^ (uint64_t{1} << 63);
             break;
         }
         case ReportSortKind::Text: {
@@ -521,6 +531,8 @@ unsigned reportSortAllowedTypes(ReportSortKind kind, unsigned presentTypes)
             return null | money;
         case ReportSortKind::Real:
             return (presentTypes & date) ? null | date : null | integer | real | money;
+        case ReportSortKind::RealMoney:
+            return null | integer | real | money;
         case ReportSortKind::Text:
             return null | text | boolean;
         default:
@@ -631,7 +643,8 @@ bool reportSortRecords(std::vector<uint32_t>& order, const ReportCells& cells, s
                     c = t < 0 ? -1 : t > 0 ? 1 : 0;
                 }
             } else if (key.kind != ReportSortKind::Null) {
-                c = reportSortOrderOf(x[key.word], y[key.word]);
+                const size_t end = key.word + reportSortWords(key.kind);
+                for (size_t w = key.word; c == 0 && w < end; ++w) c = reportSortOrderOf(x[w], y[w]);
             }
             if (c != 0) return key.descending ? c > 0 : c < 0;
         }
@@ -810,9 +823,13 @@ void TQorReportRowSet::LoadFromFile(const std::string& fileName)
                 case 's':
                     cells.emplace_back(reportDataUnescape(body));
                     break;
-                case 'd':
-                    cells.emplace_back(qor::DateTime(reportDataParseNumber<double>(body)));
+                case 'd': {
+                    // Days of the calendar's years 1 to 9999, as queries give them.
+                    const double days = reportDataParseNumber<double>(body);
+                    if (!(days >= -693593.0 && days < 2958466.0)) fail();
+                    cells.emplace_back(qor::DateTime(days));
                     break;
+                }
                 case 'b':
                     cells.emplace_back(body == "1");
                     break;

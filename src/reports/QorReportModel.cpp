@@ -1,5 +1,6 @@
 #include "QorReportModel.h"
 
+#include <climits>
 #include <functional>
 
 #include "QorReportComponents.h"
@@ -21,7 +22,7 @@ public:
         report->name = object.name;
         report->fileName = fileName_;
         report->caption = object.text("ArchiveFileName");
-        report->tag = static_cast<int>(object.number("Tag"));
+        report->tag = whole(object, "Tag", 0);
         report->pipeline = object.text("DataPipeline");
         if (object.has("PaperName")) {
             report->paperName = object.text("PaperName");
@@ -36,10 +37,10 @@ public:
         report->marginLeft = object.number("MarginLeft", report->marginLeft);
         report->marginRight = object.number("MarginRight", report->marginRight);
         report->twoPass = choice(object, "PassSetting", {"OnePass", "TwoPass"}, 1) == 1;
-        report->columns = static_cast<int>(positive(object, "Columns", 1));
+        report->columns = count(object, "Columns");
         report->traversal =
             static_cast<ColumnTraversal>(choice(object, "ColumnTraversal", {"TopToBottom", "LeftToRight"}, 0));
-        report->bandsPerRecord = static_cast<int>(positive(object, "BandsPerRecord", 1));
+        report->bandsPerRecord = count(object, "BandsPerRecord");
         gather(object, RapEvent::StartReport);
         gather(object, RapEvent::EndPage);
         if (report->pageWidth() - report->marginLeft - report->marginRight <= 0 ||
@@ -86,6 +87,24 @@ private:
         const double value = o.number(key, fallback);
         if (value <= 0) fail(o.find(key)->line, std::string(key) + " must be greater than zero");
         return value;
+    }
+
+    // A number the engine keeps whole: its whole part, refused beyond the
+    // range of the engine's integers.
+    int whole(const RtmObject& o, const char* key, int fallback) const
+    {
+        const double value = o.number(key, fallback);
+        if (value <= static_cast<double>(INT_MIN) - 1 || value >= static_cast<double>(INT_MAX) + 1)
+            fail(o.find(key)->line, std::string(key) + " is out of range");
+        return static_cast<int>(value);
+    }
+
+    // A count (columns, bands a record): a whole part of at least 1.
+    int count(const RtmObject& o, const char* key) const
+    {
+        const double value = positive(o, key, 1);
+        if (value < 1) fail(o.find(key)->line, std::string(key) + " must be at least 1");
+        return whole(o, key, 1);
     }
 
     int choice(const RtmObject& o, const char* key, std::initializer_list<const char*> names, int fallback) const
@@ -175,7 +194,7 @@ private:
         c.name = o.name;
         c.line = o.line;
         c.kindName = o.kind;
-        c.tag = static_cast<int>(o.number("Tag"));
+        c.tag = whole(o, "Tag", 0);
         if (o.kind == "QORDBText") {
             c.upperCase = o.flag("UpperCase");
             c.lowerCase = o.flag("LowerCase");

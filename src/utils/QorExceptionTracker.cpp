@@ -56,7 +56,7 @@ std::string moduleName(const char* path)
     return slash == std::string::npos ? p : p.substr(slash + 1);
 }
 
-__attribute__((noinline)) void record(const void* object) noexcept
+[[maybe_unused]] __attribute__((noinline)) void record(const void* object) noexcept
 {
     ThreadRecords& r = records;
     // A new exception may sit where an old one was: forget the old record.
@@ -151,7 +151,9 @@ bool isProgramModule(const Dl_info& info)
 }  // namespace
 
 // The run-time library's throw, wrapped: record the stack, then throw as
-// usual. Every throw expression of the program comes through here.
+// usual. Every throw expression of the program comes through here. Left out
+// of sanitized builds, whose run-time library wraps the throw itself.
+#ifndef QOR_NO_THROW_RECORDER
 extern "C" {
 // The compiler's own declaration takes the type information as void*.
 using CxaThrow = void (*)(void*, void*, void (*)(void*));
@@ -165,6 +167,7 @@ using CxaThrow = void (*)(void*, void*, void (*)(void*));
     std::abort();  // the real one never returns
 }
 }
+#endif
 
 namespace qor {
 

@@ -52,9 +52,18 @@ TEST(ReportDataTest, IndexSortsWithDescendingFieldsAndSnapshotRoundTrips)
     EXPECT_EQ(copy.fields()[1].type, ReportFieldType::Money);
     for (int r = 0; r < 3; ++r)
         for (int f = 0; f < 5; ++f) EXPECT_EQ(copy.value(r, f), rows->value(r, f)) << r << "," << f;
-    qortest::writeFile(dir.file("bad.snap"), "QORROWSET 1\n1\n0\tA\n1\nz\n");
-    EXPECT_THROW(copy.LoadFromFile(dir.file("bad.snap")), qor::EInOutError);
-    EXPECT_EQ(copy.rowCount(), 3);  // unchanged after a failed load
+    // Not snapshots: an unknown cell, dates beyond the calendar's years 1
+    // to 9999 (no query gives them); each leaves the rows as they were.
+    for (const char* cell : {"z", "d1e300", "dnan", "dinf", "d-700000", "d2958466"}) {
+        SCOPED_TRACE(cell);
+        qortest::writeFile(dir.file("bad.snap"), std::string("QORROWSET 1\n1\n5\tA\n1\n") + cell + "\n");
+        EXPECT_THROW(copy.LoadFromFile(dir.file("bad.snap")), qor::EInOutError);
+        EXPECT_EQ(copy.rowCount(), 3);
+    }
+    qortest::writeFile(dir.file("dates.snap"), "QORROWSET 1\n1\n5\tA\n2\nd-693593\nd2958465.5\n");
+    copy.LoadFromFile(dir.file("dates.snap"));
+    EXPECT_EQ(FormatValue(copy.value(0, 0)), "01/01/0001");
+    EXPECT_EQ(FormatValue(copy.value(1, 0)), "12/31/9999");
 }
 
 namespace {
@@ -206,6 +215,35 @@ TEST(ReportDataTest, SortOfALargeReportKeepsTheOrderOfTheValueComparison)
     reportDataTestSortCases(rows, cases);
 }
 
+// Amounts of a column that holds other numbers too, so large that a double
+// cannot tell them apart, still sort by their ten-thousandths: by the merge
+// sort of a short report and the radix sort of a long one, both ways.
+TEST(ReportDataTest, AmountsOfOneDoubleSortExactlyAmongOtherNumbers)
+{
+    const std::vector<ReportValue> values = {
+        qor::Money::fromRaw(9223372036855805), int64_t(9),   qor::Money::fromRaw(9223372036855803),
+        qor::Money::fromRaw(9223372036855801), 9.5e11,       qor::Money::fromRaw(9223372036855804),
+        qor::Money::fromRaw(9223372036855800), ReportValue{}, qor::Money::fromRaw(9223372036855802)};
+    for (const int count : {9, 900}) {
+        TQorReportRowSet rows;
+        rows.addField("N", ReportFieldType::Text);
+        rows.addField("AMOUNT", ReportFieldType::Text);
+        for (int r = 0; r < count; ++r) rows.appendRow({int64_t(r), values[static_cast<size_t>(r) % values.size()]});
+        for (const bool descending : {false, true}) {
+            rows.sortBy({{"AMOUNT", descending}});
+            for (int r = 1; r < rows.rowCount(); ++r) {
+                const int c = CompareValues(rows.value(r - 1, 1), rows.value(r, 1));
+                if (descending ? c < 0 : c > 0) {
+                    ADD_FAILURE() << count << " rows, " << (descending ? "descending" : "ascending") << ": "
+                                  << FormatValue(rows.value(r - 1, 1), "0.0000") << " before "
+                                  << FormatValue(rows.value(r, 1), "0.0000");
+                    break;
+                }
+            }
+        }
+    }
+}
+
 TEST(ReportDataTest, SortedRowsStayWholeThroughAppendsFieldsAndSnapshots)
 {
     auto rows = reportDataTestRows();
@@ -238,6 +276,10 @@ TEST(ReportDataTest, FormatsAreFixedAndLocaleFree)
     EXPECT_EQ(FormatValue(qor::DateTime::fromDate(2026, 3, 4)), "03/04/2026");
     EXPECT_EQ(FormatValue(true), "True");
     EXPECT_EQ(FormatValue(ReportValue{}), "");
+    // The ends of the money range print their own digits.
+    EXPECT_EQ(FormatValue(qor::Money::fromRaw(INT64_MIN)), "-922,337,203,685,477.58");
+    EXPECT_EQ(FormatValue(qor::Money::fromRaw(INT64_MAX), "0.0000"), "922337203685477.5807");
+    EXPECT_EQ(FormatValue(qor::Money::fromRaw(INT64_MAX)), "922,337,203,685,477.58");
 }
 
 TEST(ReportDataTest, PipelinesFollowMasterFieldsAndRanges)

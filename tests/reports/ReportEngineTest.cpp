@@ -228,6 +228,12 @@ TEST(ReportEngineTest, DefinitionRefusesWhatTheEngineCannotPrint)
         {"  object d: DetailBand\r\n    object t: Label\r\n      Alignment = 'Justify'\r\n    end\r\n  end\r\n", 4,
          "Unknown Alignment \"Justify\""},
         {"  MarginTop = 300\r\n", 1, "The margins leave no room on the paper"},
+        // Numbers the engine keeps as integers: never beyond their range.
+        {"  Tag = 99999999999\r\n", 2, "Tag is out of range"},
+        {"  Columns = 3000000000\r\n", 2, "Columns is out of range"},
+        {"  BandsPerRecord = 0.5\r\n", 2, "BandsPerRecord must be at least 1"},
+        {"  object d: DetailBand\r\n    object t: Label\r\n      Tag = -2147483649\r\n    end\r\n  end\r\n", 4,
+         "Tag is out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);

@@ -133,6 +133,16 @@ TEST(ReportLanguageTest, RuntimeErrorStopsTheReportWithItsPlaceAndRestoresTheTem
         {"Detail.Visible := False; Detail.Visible := Nowhere.NAME = ''", "Undeclared identifier: \"Nowhere\""},
         {"Detail.Visible := False; Detail.Visible := Lines.MISSING = ''", "Field MISSING not found in Lines"},
         {"Detail.Visible := False; Detail.Visible := StrToInt(Lines.NAME) > 0", "'Adams' is not a valid integer"},
+        // Arithmetic beyond the 64-bit range stops the report, never wraps round or ends the program.
+        {"Detail.Visible := False; Detail.Visible := 9223372036854775807 + Length(Lines.NAME) > 0",
+         "Integer overflow"},
+        {"Detail.Visible := False; Detail.Visible := 3037000500 * 3037000500 > 0", "Integer overflow"},
+        {"Detail.Visible := False; Detail.Visible := (0 - 9223372036854775807 - 1) div (0 - 1) > 0",
+         "Integer overflow"},
+        {"Detail.Visible := False; Detail.Visible := -(0 - 9223372036854775807 - 1) > 0", "Integer overflow"},
+        {"Detail.Visible := False; Detail.Visible := 922337203685477.5807 + Lines.AMOUNT > 0", "Currency overflow"},
+        {"Detail.Visible := False; Detail.Visible := Lines.AMOUNT * 922337203685477.5807 > 0", "Currency overflow"},
+        {"Detail.Visible := False; Detail.Visible := 9223372036854775807 + 0.5 > 0", "Currency overflow"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.detail);
@@ -147,6 +157,28 @@ TEST(ReportLanguageTest, RuntimeErrorStopsTheReportWithItsPlaceAndRestoresTheTem
             EXPECT_NE(e.message().find(c.message), std::string::npos) << e.message();
         }
         EXPECT_TRUE(def->detail->visible);
+    }
+}
+
+TEST(ReportLanguageTest, ArithmeticAtTheEdgesOfTheRangeGivesItsValue)
+{
+    struct Case {
+        const char* getText;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Text := IntToStr((0 - 9223372036854775807 - 1) mod (0 - 1))", "0"},
+        {"Text := IntToStr((0 - 9223372036854775807 - 1) div 2)", "-4611686018427387904"},
+        {"Text := CurrToStr(-922337203685477.5807 - 0.0001 + 0.0001)", "-922337203685477.58"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.getText);
+        auto def = BuildReportDefinition(ParseRtm(languageTestTemplate("", "", c.getText)), "lang.rtm");
+        TQorReportPipelines pipes;
+        languageTestFill(pipes);
+        const std::vector<std::string> texts = languageTestTexts(def, pipes);
+        ASSERT_GE(texts.size(), 2u);
+        EXPECT_EQ(texts[1], c.text);
     }
 }
 

@@ -16,6 +16,7 @@ TEST(Money, ParsesAndPrintsFixedPoint)
     const Case cases[] = {
         {"0", 0, "0.0000"},        {"12.34", 123400, "12.3400"}, {"-0.0001", -1, "-0.0001"},
         {".5", 5000, "0.5000"},    {" 7 ", 70000, "7.0000"},     {"-922337203685477.5808", INT64_MIN, "-922337203685477.5808"},
+        {"922337203685477.5807", INT64_MAX, "922337203685477.5807"},
     };
     for (const auto& c : cases) {
         const Money m = Money::parse(c.in);
@@ -25,7 +26,7 @@ TEST(Money, ParsesAndPrintsFixedPoint)
     // Sixteen digits before the point, or one ten-thousandth past the
     // largest amount, are out of range rather than wrapped.
     for (const char* bad : {"", "-", "1.23456", "1,5", "abc", "1.2.3", "9999999999999999", "922337203685477.5808",
-                            "-922337203685477.5809"})
+                            "-922337203685477.5809", "9223372036827903", "99999999999999999999"})
         EXPECT_THROW(Money::parse(bad), EConvertError) << bad;
 }
 

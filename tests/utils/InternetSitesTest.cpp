@@ -91,6 +91,35 @@ TEST_F(InternetSitesTest, MessageFileCarriesTheHeadersAndTheTextByteForByte)
         qortest::readFile(tempFile("cr.eml")));
 }
 
+TEST_F(InternetSitesTest, NoLineBreakOfAValueReachesAHeaderLine)
+{
+    // A "mailto:" address: the header fields lose their line breaks, the
+    // body keeps them.
+    ComposeMail("a@b.example\r\nBcc: spy@evil.example", "Fees\nBcc: spy@evil.example", "one\r\ntwo",
+                "c@d.example\r", "\ne@f.example");
+    ASSERT_EQ(1u, opened.size());
+    EXPECT_EQ(
+        "mailto:?to=a@b.example%20%20Bcc%3A%20spy@evil.example&subject=Fees%20Bcc%3A%20spy@evil.example"
+        "&cc=c@d.example%20&bcc=%20e@f.example&body=one%0D%0Atwo",
+        opened[0]);
+
+    // A message file: the recipient, the subject and the file name that
+    // stands in for a missing subject each stay on their own header line.
+    const std::string named = dir.file("cr\nX-Injected: 1.log");
+    qortest::writeFile(named, "text\r\n");
+    ComposeEmlFromFile("a@b.example\r\nBcc: spy@evil.example", named, "");
+    EXPECT_EQ(
+        "To: a@b.example  Bcc: spy@evil.example\r\n"
+        "Subject: cr X-Injected: 1.log\r\n"
+        "MIME-Version: 1.0\r\nContent-Type: text/plain; charset=\"iso-8859-1\"\r\n"
+        "Content-Transfer-Encoding: quoted-printable\r\nX-Unsent: 1\r\n\r\ntext\r\n",
+        qortest::readFile(tempFile("cr\nX-Injected: 1.eml")));
+    const std::string log = dir.file("cr.log");
+    qortest::writeFile(log, "x\r\n");
+    ComposeEmlFromFile("", log, "Application\r\nBcc: spy@evil.example");
+    EXPECT_EQ(0u, qortest::readFile(tempFile("cr.eml")).find("Subject: Application  Bcc: spy@evil.example\r\nMIME"));
+}
+
 TEST_F(InternetSitesTest, MessageFileIsCreatedAnewForTheUserAloneAndNotThroughALink)
 {
     const std::string victim = dir.file("victim.txt");

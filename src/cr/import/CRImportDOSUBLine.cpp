@@ -28,12 +28,19 @@ std::string CRImportDOSUBFill(std::string_view format, std::initializer_list<std
     return out;
 }
 
-// A blank field is 0; false for a field that is not a number.
+// The largest amount of the receipts' NUMERIC(18,4) columns: 18 digits, in
+// ten-thousandths. Within it a receipt's paid total and change stay in range.
+constexpr int64_t kCRImportDOSUBLargestRaw = 999999999999999999;
+
+// A blank field is 0; false for a field that is not a number or not an
+// amount the receipts hold.
 bool CRImportDOSUBAmount(std::string_view text, qor::Money& amount)
 {
     amount = qor::Money();
     if (qor::TrimmedView(text).empty()) return true;
-    if (TryTextToMoney(text, qor::formatSettings().decimalSeparator, amount)) return true;
+    if (TryTextToMoney(text, qor::formatSettings().decimalSeparator, amount) &&
+        amount.raw() >= -kCRImportDOSUBLargestRaw && amount.raw() <= kCRImportDOSUBLargestRaw)
+        return true;
     amount = qor::Money();
     return false;
 }

@@ -186,7 +186,14 @@ void TCRImportDOSUB::runPass(const std::string& fileName, int pass)
         }
         if (line_->IsSkippable()) continue;
         // Keys group lines exactly as SaveLine makes receipts of them.
-        if (keysMet_.insert(line_->IDNumber).second) amountTotal_ += line_->AmountDue;
+        if (keysMet_.insert(line_->IDNumber).second) {
+            // A total beyond the money range (thousands of receipts of
+            // trillions) stays at the range's end.
+            int64_t total = 0;
+            if (__builtin_add_overflow(amountTotal_.raw(), line_->AmountDue.raw(), &total))
+                total = line_->AmountDue.raw() < 0 ? INT64_MIN : INT64_MAX;
+            amountTotal_ = qor::Money::fromRaw(total);
+        }
         if (!reviewMode_) SaveLine();
     }
     logger_.LineNumber = 0;

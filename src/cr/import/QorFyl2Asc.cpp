@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -204,7 +205,10 @@ void TQorFyl2Asc::ReadExportLog()
         try {
             size_t used = 0;
             long long n = std::stoll(value, &used);
-            if (used == value.size()) exportedTotal_ += n;
+            // Counts of another program's log: a sum beyond the range stays
+            // at its end.
+            if (used == value.size() && __builtin_add_overflow(exportedTotal_, n, &exportedTotal_))
+                exportedTotal_ = n < 0 ? LLONG_MIN : LLONG_MAX;
         } catch (const std::exception&) {
         }
     }

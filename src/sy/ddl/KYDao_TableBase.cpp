@@ -2,6 +2,13 @@
 
 #include <sys/mman.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define KYDAO_TABLE_BASE_LEAK_CHECKED 1
+#endif
+#endif
+
 #include <cmath>
 #include <cstdint>
 #include <mutex>
@@ -111,6 +118,11 @@ private:
         ::madvise(reinterpret_cast<void*>(aligned), kRegion, MADV_HUGEPAGE);  // a hint; ordinary pages otherwise
         next_ = reinterpret_cast<std::byte*>(aligned);
         end_ = next_ + kRegion;
+#ifdef KYDAO_TABLE_BASE_LEAK_CHECKED
+        // The leak checker does not look into mapped memory by itself; the
+        // holders here keep the strings of the rows.
+        __lsan_register_root_region(next_, kRegion);
+#endif
     }
 
     std::mutex mutex_;

@@ -38,6 +38,15 @@ std::string mailEncodedValue(const std::string& value)
     return qor::ansiToQString(value).toUtf8().toPercentEncoding("@").toStdString();
 }
 
+// A header's value (of a message file or a "mailto:" address): a line
+// break in it would start a header of its own, so CR and LF become blanks.
+std::string mailHeaderValue(std::string value)
+{
+    for (char& c : value)
+        if (c == '\r' || c == '\n') c = ' ';
+    return value;
+}
+
 QString mailLocalName(const std::string& fileName)
 {
     return QString::fromLocal8Bit(fileName.data(), static_cast<qsizetype>(fileName.size()));
@@ -87,8 +96,8 @@ void writeMailBytes(int fd, const std::string& bytes)
 void writeMailMessage(int fd, const std::string& to, const std::string& fileName, const std::string& subject)
 {
     std::string head;
-    if (!to.empty()) head += "To: " + to + "\r\n";
-    head += "Subject: " + (subject.empty() ? mailNameWithoutFolder(fileName) : subject) + "\r\n";
+    if (!to.empty()) head += "To: " + mailHeaderValue(to) + "\r\n";
+    head += "Subject: " + mailHeaderValue(subject.empty() ? mailNameWithoutFolder(fileName) : subject) + "\r\n";
     head += "MIME-Version: 1.0\r\n";
     head += "Content-Type: text/plain; charset=\"iso-8859-1\"\r\n";
     head += "Content-Transfer-Encoding: quoted-printable\r\n";
@@ -188,8 +197,10 @@ bool runMailCompose(const QStringList& args)
 void ComposeMail(const std::string& to, const std::string& subject, const std::string& body, const std::string& cc,
                  const std::string& bcc)
 {
-    OpenUrl("mailto:?to=" + mailEncodedValue(to) + "&subject=" + mailEncodedValue(subject) +
-            "&cc=" + mailEncodedValue(cc) + "&bcc=" + mailEncodedValue(bcc) + "&body=" + mailEncodedValue(body));
+    // The body keeps its line breaks; the other values are header lines.
+    OpenUrl("mailto:?to=" + mailEncodedValue(mailHeaderValue(to)) +
+            "&subject=" + mailEncodedValue(mailHeaderValue(subject)) + "&cc=" + mailEncodedValue(mailHeaderValue(cc)) +
+            "&bcc=" + mailEncodedValue(mailHeaderValue(bcc)) + "&body=" + mailEncodedValue(body));
 }
 
 void MailViaBrowser(const std::string& to, const std::string& subject, const std::string& cc, const std::string& bcc,

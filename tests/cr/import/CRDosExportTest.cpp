@@ -75,6 +75,32 @@ TEST(CRDosExport, LogResultsMessagesAndTotal)
     EXPECT_TRUE(exporter.HasExportLog());
 }
 
+// The log is another program's file: counts whose sum leaves the 64-bit
+// range leave the total at the range's end, never wrapped round.
+TEST(CRDosExport, TotalBeyondTheRangeStaysAtItsEnd)
+{
+    struct Case {
+        const char* log;
+        long long total;
+    };
+    const Case cases[] = {
+        {"INFO:A=9223372036854775807\nINFO:B=1\n", 9223372036854775807LL},
+        {"INFO:A=8612933377076028302\nINFO:B=8612933377076028302\n", 9223372036854775807LL},
+        {"INFO:A=-9223372036854775808\nINFO:B=-1\n", -9223372036854775807LL - 1},
+        {"INFO:A=99999999999999999999\nINFO:B=7\n", 7},  // beyond the range: no number, adds 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.log);
+        CRDosExportFolder f;
+        TQorFyl2Asc exporter;
+        exporter.DataDir = f.data();
+        exporter.ResolvePaths();
+        writeFile(exporter.LogFile(), c.log);
+        exporter.ReadExportLog();
+        EXPECT_EQ(exporter.ExportedTotal(), c.total);
+    }
+}
+
 TEST(CRDosExport, ConfigLinesAndRefusedLineEnds)
 {
     CRDosExportFolder f;

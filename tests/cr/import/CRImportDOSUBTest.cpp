@@ -566,3 +566,45 @@ TEST_F(CRImportDOSUBTest, AnEmptyFileSaysItHoldsNoLinesAndTransfersNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CRImportDOSUBTest, AmountsBeyondWhatAReceiptHoldsAreRejectedAndTheTotalStaysInRange)
+{
+    // Amounts of 18 digits are receipts' amounts; one more digit is none,
+    // whatever its sign (a total paid or change of it has no value).
+    struct Case {
+        const char* due;
+        const char* cash;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"99999999999999.9999", "99999999999999.9999", true},
+        {"-99999999999999.9999", "0", true},
+        {"100000000000000", "0", false},
+        {"90.00", "922337203685477.5807", false},
+        {"-922337203685477.5808", "0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.due + std::string(" / ") + c.cash);
+        CRImportDOSUBTestLine l;
+        l.due = c.due;
+        l.cash = c.cash;
+        run({l.text()}, true);
+        EXPECT_EQ(importer.RowsRejected(), c.valid ? 0 : 1) << testing::PrintToString(Errors());
+    }
+    // Ten receipts of the largest amount: the statistics' total ends at the
+    // range's end instead of turning round.
+    std::vector<std::string> lines;
+    for (int i = 0; i < 10; ++i) {
+        CRImportDOSUBTestLine l;
+        l.key = "K" + std::to_string(i);
+        l.due = "99999999999999.9999";
+        lines.push_back(l.text());
+    }
+    run(lines, true);
+    EXPECT_EQ(importer.RowsRejected(), 0);
+    EXPECT_EQ(importer.AmountTotal(), qor::Money::fromRaw(INT64_MAX));
+}
+
+}  // namespace

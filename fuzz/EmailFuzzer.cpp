@@ -1,0 +1,262 @@
+// Feeds arbitrary bytes to the report e-mail: the address list splitter,
+// the attachment name, header encoding and SMTP message builder, and the
+// two hand-offs to the user's mail program (a "mailto:" address and a ready
+// ".eml" message file), checked for header injection: no CR or LF of a
+// value ever reaches a header line. A split list holds trimmed, non-empty
+// addresses that split the same once joined; a message that passes the
+// checks has only its own headers, no blind copies among them, its
+// recipients and attachment unchanged; a "mailto:" address keeps each value
+// in its own field; a message file holds its own headers and the file's
+// lines.
+//
+// Input: fields separated by NUL bytes: To, Cc, Bcc, From, Subject, Body,
+// the attachment's file name, a byte choosing its extension, the file's
+// bytes.
+#include <QByteArray>
+#include <QUrl>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FuzzQt.h"
+#include "FuzzScratch.h"
+#include "QorAnsi.h"
+#include "QorDesktop.h"
+#include "QorExceptions.h"
+#include "QorInternetSites.h"
+#include "QorReportEmail.h"
+#include "QorSmtpMail.h"
+#include "QorText.h"
+
+namespace {
+
+using fuzzscratch::require;
+using namespace qor::reports;
+
+const fuzzscratch::Folder& mailScratch()
+{
+    static const fuzzscratch::Folder folder;
+    return folder;
+}
+
+std::filesystem::path mailTempFolder()
+{
+    return std::filesystem::path(mailScratch().file("tmp/x")).parent_path();
+}
+
+std::vector<std::string> mailFields(std::string_view bytes, size_t count)
+{
+    std::vector<std::string> fields;
+    while (fields.size() + 1 < count) {
+        const size_t nul = bytes.find('\0');
+        if (nul == std::string_view::npos) break;
+        fields.emplace_back(bytes.substr(0, nul));
+        bytes.remove_prefix(nul + 1);
+    }
+    fields.emplace_back(bytes);
+    fields.resize(count);
+    return fields;
+}
+
+std::vector<std::string> mailLines(const std::string& text, const std::string& end)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = text.find(end, start);
+        lines.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return lines;
+        start = at + end.size();
+    }
+}
+
+bool hasLineBreak(std::string_view text)
+{
+    return text.find('\r') != std::string_view::npos || text.find('\n') != std::string_view::npos;
+}
+
+// The header block's lines (up to the first empty line), each a header of
+// the allowed names, each name once; continuation lines only after a header
+// that may fold.
+std::vector<std::string> checkHeaders(const std::string& message, const std::set<std::string>& allowed,
+                                      const std::set<std::string>& folding)
+{
+    const size_t end = message.find("\r\n\r\n");
+    require(end != std::string::npos);
+    const std::vector<std::string> lines = mailLines(message.substr(0, end), "\r\n");
+    std::set<std::string> seen;
+    std::string last;
+    for (const std::string& line : lines) {
+        require(!hasLineBreak(line));
+        if (!line.empty() && line[0] == ' ') {
+            require(folding.count(last) == 1);
+            continue;
+        }
+        const size_t colon = line.find(": ");
+        require(colon != std::string::npos);
+        last = line.substr(0, colon);
+        require(allowed.count(last) == 1 && seen.insert(last).second);
+    }
+    return lines;
+}
+
+void checkSplit(const std::string& text)
+{
+    const std::vector<std::string> parts = SplitAddresses(text);
+    std::string joined;
+    for (const std::string& p : parts) {
+        require(!p.empty() && qor::Trimmed(p) == p);
+        require(p.find(';') == std::string::npos && p.find(',') == std::string::npos);
+        joined += (joined.empty() ? "" : ";") + p;
+    }
+    require(SplitAddresses(joined) == parts);
+}
+
+void checkSmtpMessage(const std::vector<std::string>& f, const std::string& attachmentName)
+{
+    SmtpMessage message;
+    message.to = SplitAddresses(f[0]);
+    message.cc = SplitAddresses(f[1]);
+    message.bcc = SplitAddresses(f[2]);
+    message.from = qor::Trimmed(f[3]);
+    message.subject = f[4];
+    message.body = f[5];
+    message.attachmentName = attachmentName;
+    message.attachment = f[8];
+    SmtpServer server;
+    server.host = "mail.example.com";
+    server.port = 587;
+    try {
+        CheckSmtpMessage(server, message);
+    } catch (const qor::Exception&) {
+        return;
+    }
+    const std::string boundary = "=_qor_fuzz_";
+    const std::string m = BuildMimeMessage(message, "Mon, 14 Dec 2026 03:21:58 +0000", boundary);
+    const std::vector<std::string> headers = checkHeaders(
+        m, {"Date", "From", "To", "Cc", "Subject", "MIME-Version", "Content-Type"}, {"Subject"});
+    for (const std::string& h : headers) require(h.rfind("Bcc", 0) != 0);
+    // Every line of the message ends with CR LF.
+    for (size_t i = 0; i < m.size(); ++i) {
+        if (m[i] == '\n') require(i > 0 && m[i - 1] == '\r');
+        if (m[i] == '\r') require(i + 1 < m.size() && m[i + 1] == '\n');
+    }
+    // The parts, unless the body itself holds the boundary's text: two part
+    // lines and the closing line; the attachment's part has its own headers
+    // and then its bytes in base64.
+    if (message.body.find(boundary) == std::string::npos) {
+        const std::vector<std::string> lines = mailLines(m, "\r\n");
+        std::vector<size_t> parts;
+        size_t closing = 0, closings = 0;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i] == "--" + boundary) parts.push_back(i);
+            if (lines[i] == "--" + boundary + "--") closing = i, ++closings;
+        }
+        require(parts.size() == 2 && closings == 1 && parts[1] < closing);
+        size_t i = parts[1] + 1;
+        for (; i < closing && !lines[i].empty(); ++i) require(!hasLineBreak(lines[i]));
+        std::string encoded;
+        for (++i; i < closing; ++i) encoded += lines[i];
+        const QByteArray decoded = QByteArray::fromBase64(QByteArray::fromStdString(encoded));
+        require(decoded.toStdString() == message.attachment);
+    }
+    const SmtpTransferOptions options = SmtpOptionsFor(server, message);
+    require(options.mailFrom == "<" + message.from + ">");
+    // Every address of the three lists once, blind copies among them.
+    std::set<std::string> all;
+    for (const auto* list : {&message.to, &message.cc, &message.bcc})
+        for (const std::string& a : *list) all.insert("<" + a + ">");
+    require(options.recipients.size() == all.size() &&
+            std::set<std::string>(options.recipients.begin(), options.recipients.end()) == all);
+    require(!options.verbose && options.requireTls && options.verifyPeer && options.verifyHost);
+}
+
+std::string mailDecoded(const std::string& value)
+{
+    return qor::qStringToAnsi(QString::fromUtf8(QByteArray::fromPercentEncoding(QByteArray::fromStdString(value))));
+}
+
+void checkMailto(const std::vector<std::string>& f, std::vector<QUrl>& opened)
+{
+    opened.clear();
+    ComposeMail(f[0], f[4], f[5], f[1], f[2]);
+    require(opened.size() == 1);
+    const std::string url = opened[0].toString(QUrl::FullyEncoded).toStdString();
+    require(url.rfind("mailto:?", 0) == 0);
+    const std::vector<std::string> pairs = mailLines(url.substr(8), "&");
+    static const char* const names[] = {"to", "subject", "cc", "bcc", "body"};
+    require(pairs.size() == 5);
+    for (size_t i = 0; i < 5; ++i) {
+        const std::string prefix = std::string(names[i]) + "=";
+        require(pairs[i].rfind(prefix, 0) == 0);
+        const std::string value = mailDecoded(pairs[i].substr(prefix.size()));
+        if (i < 4) require(!hasLineBreak(value));
+    }
+    require(mailDecoded(pairs[4].substr(5)) == qor::qStringToAnsi(qor::ansiToQString(f[5])));
+}
+
+void checkEml(const std::vector<std::string>& f, std::vector<QUrl>& opened)
+{
+    // The file's name as a local name: no folders, no NUL.
+    std::string name;
+    for (char c : f[6])
+        if (c != '/' && c != '\0') name += c;
+    if (name.empty() || name == "." || name == ".." || name.size() > 200) name = "file.log";
+    const std::string source = mailScratch().file("in/" + name);
+    fuzzscratch::writeBytes(source, f[8]);
+    opened.clear();
+    ComposeEmlFromFile(f[0], source, f[4]);
+    require(opened.size() == 1 && opened[0].isLocalFile());
+    // The message file: the file's name with ".eml", in the temporary folder.
+    const std::string eml = (mailTempFolder() / std::filesystem::path(name).replace_extension(".eml")).string();
+    require(std::filesystem::is_regular_file(eml));
+    const std::string message = fuzzscratch::readBytes(eml);
+    checkHeaders(message,
+                 {"To", "Subject", "MIME-Version", "Content-Type", "Content-Transfer-Encoding", "X-Unsent"}, {});
+    std::filesystem::remove(eml);
+    std::filesystem::remove(source);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    ::setenv("TMPDIR", mailTempFolder().c_str(), 1);
+    fuzzqt::ensureApplication(mailScratch().file("cache/x"));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static std::vector<QUrl> opened;
+    static const bool openerSet = [] {
+        SetUrlOpener([](const QUrl& url) {
+            opened.push_back(url);
+            return true;
+        });
+        return true;
+    }();
+    (void)openerSet;
+    const std::vector<std::string> f = mailFields(std::string_view(reinterpret_cast<const char*>(data), size), 9);
+    for (int i = 0; i < 3; ++i) checkSplit(f[static_cast<size_t>(i)]);
+
+    static const char* const extensions[] = {"", "PDF", ".txt", "csv"};
+    const std::string extension = extensions[f[7].empty() ? 0 : static_cast<uint8_t>(f[7][0]) % 4];
+    const std::string attachmentName = SafeAttachmentName(f[6], extension);
+    require(!attachmentName.empty() && attachmentName[0] != '.');
+    for (char c : attachmentName) {
+        const auto u = static_cast<unsigned char>(c);
+        require(u >= 0x20 && u != 0x7f && c != '/' && c != '\\' && c != ':' && c != '"' && c != '\'' && c != '`');
+    }
+    const std::string encoded = EncodeHeaderText(f[4]);
+    for (const std::string& line : mailLines(encoded, "\r\n ")) require(!hasLineBreak(line));
+
+    checkSmtpMessage(f, attachmentName);
+    checkMailto(f, opened);
+    checkEml(f, opened);
+    return 0;
+}

@@ -1,0 +1,1 @@
+insert into t values (1)#insert into t values (2)#--++QORSCMLC+2-12345
