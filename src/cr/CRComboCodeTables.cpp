@@ -21,6 +21,9 @@ constexpr int kCrComboWholeListLimit = 100;
 template <class Fill>
 void crComboFill(TIncComboEngine& e, Fill&& fill)
 {
+    // A combo filled again (its table changed: saving a receipt advances its
+    // department's next number) keeps showing its row.
+    const std::string shown = e.KeyOrText();
     e.BeginItemsUpdate();
     try {
         e.ClearItemsAndKeys();
@@ -30,6 +33,7 @@ void crComboFill(TIncComboEngine& e, Fill&& fill)
         throw;
     }
     e.EndItemsUpdate();
+    if (!shown.empty()) e.ShowKeyOrText(shown);
 }
 
 // Auto drop-down on change, titles shown.

@@ -195,6 +195,13 @@ void TCRQuickCode::DropDetails()
     alive_.reset();
 }
 
+void TCRQuickCode::DropBlankDetails()
+{
+    if (!details_) return;
+    for (int i = details_->Count() - 1; i >= 0; --i)
+        if (details_->ModelAt(i)->CrTransactionCodeId() <= 0) details_->DeleteModel(i);
+}
+
 TCRQuickCode* TCRQuickCode::FindQuickCode(int32_t key)
 {
     KYDao::TStorage& storage = KYDao::SuiteStorage();
@@ -246,6 +253,7 @@ void TCRQuickCodeBusinessRules::InitNewItem()
 void TCRQuickCodeBusinessRules::CheckAll()
 {
     TCRQuickCode& code = QuickCode();
+    code.DropBlankDetails();
     bool oneCycle = true;
     if (KysTestFiscalYear().HasSeveralFiscalYears()) {
         TCrQuickCodeDetails& lines = code.QuickCodeDetails();

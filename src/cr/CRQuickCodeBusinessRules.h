@@ -66,6 +66,9 @@ public:
     bool HasDetails() const { return details_ != nullptr; }
     // Forgets the lines (freed with their heap entry); the next read loads them again.
     void DropDetails();
+    // The loaded lines without a transaction code go (the grid leaves one
+    // when the user enters it and leaves again): they are never saved.
+    void DropBlankDetails();
 
     // Loaded row, else read by key; null when none.
     static TCRQuickCode* FindQuickCode(int32_t key);

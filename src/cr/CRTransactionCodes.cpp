@@ -119,9 +119,25 @@ std::string TCRTransactionCodeDetail::DebitAcntNbr() const
     return CrColumnsAccountText(*this, "DEBIT_FUND_CODE");
 }
 
+namespace {
+
+// A line's own account is optional: a blank one is stored as null, and the
+// summary code gives that side.
+void tranCodeSetOwnAccount(kydao::TTableModel& line, const char* fundColumn, std::string_view text)
+{
+    if (qor::TrimmedView(text).empty()) {
+        const int first = line.Info().columnIndex(fundColumn);
+        for (int part = 0; part < 4; ++part) line.SetColText(first + part, NullString);
+        return;
+    }
+    CrSetColumnsAccountText(line, fundColumn, text);
+}
+
+}  // namespace
+
 void TCRTransactionCodeDetail::SetDebitAcntNbr(std::string_view text)
 {
-    CrSetColumnsAccountText(*this, "DEBIT_FUND_CODE", text);
+    tranCodeSetOwnAccount(*this, "DEBIT_FUND_CODE", text);
 }
 
 std::string TCRTransactionCodeDetail::CreditAcntNbr() const
@@ -131,7 +147,14 @@ std::string TCRTransactionCodeDetail::CreditAcntNbr() const
 
 void TCRTransactionCodeDetail::SetCreditAcntNbr(std::string_view text)
 {
-    CrSetColumnsAccountText(*this, "CREDIT_FUND_CODE", text);
+    tranCodeSetOwnAccount(*this, "CREDIT_FUND_CODE", text);
+}
+
+bool TCRTransactionCodeDetail::IsBlankLine() const
+{
+    return CrSummaryId() == 0 && CrReportingCatId() == 0 && qor::TrimmedView(Descr()).empty() &&
+           AmtPct().isZero() && CrColumnsAccountBlank(*this, "DEBIT_FUND_CODE") &&
+           CrColumnsAccountBlank(*this, "CREDIT_FUND_CODE");
 }
 
 std::string TCRTransactionCodeDetail::DebitAcntNbrWithDesc() const
@@ -366,6 +389,19 @@ bool TCRTransactionCode::UsedByOpenReceipt() const
                 .IsNull;
 }
 
+bool TCRTransactionCode::DropBlankDetails()
+{
+    TCrTransactionCodeDetails& details = CRTransactionCodeDetails();
+    bool dropped = false;
+    for (int i = details.Count() - 1; i >= 0; --i) {
+        const auto* line = dynamic_cast<const TCRTransactionCodeDetail*>(details.ModelAt(i));
+        if (!line || !line->IsBlankLine()) continue;
+        details.DeleteModel(i);
+        dropped = true;
+    }
+    return dropped;
+}
+
 void TCRTransactionCode::RefuseSecondRowForNone() const
 {
     if (CalcTypeNone()) throw qor::Exception(kTranCodeNoneRowText);
@@ -471,6 +507,7 @@ void TCRTransactionCodeBusinessRules::CheckAll()
     const bool raise = RaiseErrors;
     RaiseErrors = false;
     TCRTransactionCode& code = *code_;
+    code.DropBlankDetails();
     code.SetTotalAmtPct(code.DetailTotal());
     Require(code.CrDeptId() != 0, "Department may not be left blank.  Please enter a department.");
     Require(!code.TransCode().empty(), "Transaction Code may not be left blank.  Please enter a transaction code.");

@@ -48,6 +48,10 @@ public:
     void SetCreditAcntNbrWithDesc(std::string_view text);
     bool CalcTypeIsWindow() const;
 
+    // Nothing entered: no summary code, reporting category, description,
+    // amount or account of its own. Such a line is never saved.
+    bool IsBlankLine() const;
+
     TCRTransactionCode* OwnerTransactionCode() const;
     // Clears the list; false when a check of the line itself failed (the
     // fund and bank tests only add messages). Callers treat any message as
@@ -94,6 +98,9 @@ public:
     qor::Money DetailTotal() const;
     qor::Money TotalAtEditStart() const { return totalAtStart_; }
     bool UsedByOpenReceipt() const;
+    // The lines with nothing entered are dropped (the grid leaves one when
+    // the user enters it and leaves again); true when one was.
+    bool DropBlankDetails();
     // Raises for a None code (the grid asks before adding a second line).
     void RefuseSecondRowForNone() const;
     bool UsesDepartmentSummaryCodes();

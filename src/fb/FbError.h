@@ -37,10 +37,18 @@ public:
     bool isLoginError() const noexcept;
     bool isConnectionLost() const noexcept;
 
+    // The kind of the statement that failed, as the layer that sent it knows
+    // it: 'I' insert, 'U' update, 'D' delete; 0 when not told. A constraint's
+    // text for users depends on it (the same foreign key refuses a delete of
+    // the parent and an insert of a child).
+    char statementKind() const noexcept { return statementKind_; }
+    void setStatementKind(char kind) noexcept { statementKind_ = kind; }
+
 private:
     int sqlCode_ = 0;
     std::vector<intptr_t> gdsCodes_;
     std::string constraintName_;
+    char statementKind_ = 0;
 };
 
 }  // namespace fb

@@ -959,8 +959,11 @@ void TQORBusinessRollupForm::actSaveExecute()
         } else {
             // The failed changes stay buffered in the storage; discard them
             // before the reload, or the next save would write them unseen.
+            // The rules go with them: they stand over the models the cancel
+            // freed, and the reload would look at them.
             try {
                 CancelRecordChanges();
+                AfterCancel();
             } catch (...) {
             }
             inserting_ = false;

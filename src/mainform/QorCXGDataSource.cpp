@@ -135,7 +135,18 @@ void TQORCXGDataSource::ReloadCollection()
         const TPropInfo* prop = FindNestedPropInfo(owner, collectionName_, {TTypeKind::tkClass});
         if (prop && prop->GetObject) collection = dynamic_cast<TCustomModels*>(prop->GetObject(*owner));
     }
-    // Resetting tells the view that everything changed.
+    // The same rows again (the binder shows every bound property after a
+    // cell was written): their values may have changed, their number and
+    // order have not, since the rows report that themselves. A reset would
+    // close the open editor and lose the current cell, so Tab would start
+    // the row over.
+    if (collection && collection == Collection()) {
+        if (rowCount() > 0 && columnCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        if (view_) view_->RefreshNavigator();
+        return;
+    }
+    // Other rows: resetting tells the view that everything changed.
     SetModels(collection);
 }
 

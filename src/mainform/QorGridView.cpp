@@ -33,10 +33,13 @@ struct GridNavigatorButton {
     bool shown;
 };
 
+// The navigator shows First, Prior, Next, Last, Append and Delete: the
+// insert button (6) would put the new row above the focused one, past the
+// windows' add guards, which watch the append button (7).
 const GridNavigatorButton kGridNavigator[kGridNavigatorButtons] = {
     {"|<", "First Record", true}, {"<<", "Prior Page", false},  {"<", "Prior Record", true},
     {">", "Next Record", true},   {">>", "Next Page", false},   {">|", "Last Record", true},
-    {"+", "Add Record", true},    {"+", "Add Record", false},   {"-", "Delete Record", true},
+    {"+", "Add Record", false},   {"+", "Add Record", true},    {"-", "Delete Record", true},
     {"^", "Edit", false},         {"ok", "Post", false},        {"x", "Cancel", false},
     {"r", "Refresh", false}};
 
@@ -81,7 +84,11 @@ protected:
 
     void focusInEvent(QFocusEvent* event) override
     {
-        if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        // Qt sends the focus-in before it reports the change: the focus
+        // before this one is still the last one reported.
+        QWidget* before = view_->focusNow_;
+        const bool fromInside = before && before != this && view_->isAncestorOf(before);
+        if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason && !fromInside)
             emit view_->Entering();
         QTableView::focusInEvent(event);
     }
@@ -193,6 +200,7 @@ TQorGridView::TQorGridView(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(table_);
     SetEditOptions(options_);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusNow_ = now; });
 }
 
 TQorGridView::~TQorGridView() = default;
@@ -301,6 +309,11 @@ void TQorGridView::SetEditOptions(const TQorGridEditOptions& options)
     table_->setSelectionBehavior(options.cellSelect ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     newItemRow_->setVisible(options.newItemRowVisible);
+    updateNavigator();
+}
+
+void TQorGridView::RefreshNavigator()
+{
     updateNavigator();
 }
 

@@ -90,6 +90,9 @@ public:
     // "Add Record" on 6 and 7, "Delete Record" on 8, "First Record",
     // "Prior Record", "Next Record" and "Last Record" on 0, 2, 3 and 5.
     void SetNavigatorHints();
+    // The navigator's buttons follow the rows again (after they were shown
+    // afresh: the collection may have become read-only).
+    void RefreshNavigator();
     // Clicks a navigator button as the user does.
     void ClickNavigatorButton(int index);
     // The new-item row: a click (or Enter on it) appends an item and opens
@@ -104,6 +107,8 @@ public:
     std::function<void(TQorGridView&, int button, bool& handled)> OnNavigatorButtonClick;
 
 signals:
+    // The focus came into the grid from outside it (not back from one of
+    // its own cell editors), as the grid control's OnEnter.
     void Entering();
     void EditorKeyDown(int key, int column);
     void FocusedCellChanged(int row, int column);
@@ -133,4 +138,7 @@ private:
     TQorGridEditOptions options_;
     bool rowModified_ = false;
     bool restoring_ = false;
+    // The focus as last reported: a cell editor closing hands the focus back
+    // to the table, which is no entering.
+    QPointer<QWidget> focusNow_;
 };

@@ -527,10 +527,20 @@ void TQorPopupToolWindowForm::actNewExecute()
     UpdateUI();
     ChangeMode(2);
     bindingManager_->AttachUI(this);
-    viewService_->InsertNew();
-    SyncListService();
-    SwitchEditing(true);
-    if (viewService_->CurrentRules()) viewService_->CurrentRules()->InitNewItem();
+    try {
+        viewService_->InsertNew();
+        SyncListService();
+        SwitchEditing(true);
+        if (viewService_->CurrentRules()) viewService_->CurrentRules()->InitNewItem();
+    } catch (...) {
+        // The record could not be made (a key the database refused): back
+        // to view mode, or no button would be left to close the window by.
+        try {
+            actCancelExecute();
+        } catch (...) {
+        }
+        throw;
+    }
     FocusFirstControl();
 }
 

@@ -13,6 +13,7 @@
 #include "ControlTestSupport.h"
 #include "QORCurrencyEdit.h"
 #include "QorApplicationExceptions.h"
+#include "QorBeep.h"
 #include "QorFormatSettings.h"
 #include "QorPopupCalculator.h"
 #include "TestQORCurrencyEdit.h"
@@ -83,6 +84,54 @@ TEST(CurrencyEdit, KeystrokeFilter)
         QTest::keyClicks(w.edit, QString(QLatin1Char(c.key)));
         EXPECT_EQ(w.edit->text(), QString::fromLatin1(c.after));
     }
+}
+
+TEST(CurrencyEdit, TheAmountBoxesOfTheWindowsRefuseWhatIsNoPartOfAnAmount)
+{
+    // The amount boxes of the windows and the grids' amount cells: a typed
+    // letter used to vanish into a zero amount.
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* typed;
+        const char* after;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"letters_refused", "12.50", "abc", "12.50", 3},
+        {"letter_among_digits", "", "1x2", "12", 1},
+        {"blank_refused", "5", " ", "5", 1},
+        {"the_written_form", "", "$1,234.50", "$1,234.50", 0},
+        {"negative_forms", "", "(-5)+", "(-5)+", 0},
+    };
+    qor::ScopedFormatSettings pin{qor::FormatSettings()};
+    int beeps = 0;
+    const auto saved = qor::SetBeepHook([&beeps] { ++beeps; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* edit = new TQORCurrencyEdit(&window);
+        (new QHBoxLayout(&window))->addWidget(edit);
+        qortest::showActiveWindow(window);
+        edit->setFocus();
+        edit->setText(QString::fromLatin1(c.before));
+        beeps = 0;
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.after));
+        EXPECT_EQ(beeps, c.beeps);
+    }
+    // Editing keys still work.
+    QWidget window;
+    auto* edit = new TQORCurrencyEdit(&window);
+    (new QHBoxLayout(&window))->addWidget(edit);
+    qortest::showActiveWindow(window);
+    edit->setFocus();
+    edit->setText(QStringLiteral("125"));
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(edit->text(), QStringLiteral("2"));
+    qor::SetBeepHook(saved);
 }
 
 TEST(CurrencyEdit, PasteOutOfRangeInsertsNothingAndKeepsTheClipboard)

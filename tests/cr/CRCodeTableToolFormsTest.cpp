@@ -193,6 +193,72 @@ TEST_F(CrToolForms, DepartmentsNewRefusedThenSavedAndDeleted)
     EXPECT_EQ(list->topLevelItemCount(), 8);
 }
 
+TEST_F(CrToolForms, AFailedNewOrSaveLeavesTheDepartmentsWindowToBeClosed)
+{
+    // A clerk whose database grants the tables but not the generators: New
+    // cannot take the department's key.
+    db.execute(
+        "execute block as declare r varchar(63); begin for select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
+        "where RDB$SYSTEM_FLAG = 0 into r do execute statement 'grant all on ' || r || ' to CLERK'; end");
+    db.execute(
+        "execute block as declare p varchar(63); begin for select trim(RDB$PROCEDURE_NAME) from RDB$PROCEDURES "
+        "where RDB$SYSTEM_FLAG = 0 into p do execute statement 'grant execute on procedure ' || p || ' to CLERK'; "
+        "end");
+    storage.Close();
+    fb::ConnectParams clerk = db.params();
+    clerk.user = "CLERK";
+    storage.SetConnectParams(clerk);
+    storage.Open();
+    departments = open<TCRMRWToolDepartmentForm>();
+    std::string refusal;
+    try {
+        departments->actNewExecute();
+    } catch (const std::exception& e) {
+        refusal = e.what();
+    }
+    EXPECT_NE(refusal.find("CR_DEPARTMENTS_IDS"), std::string::npos) << refusal;
+    // The window is back where it was: New again, no record half made, and
+    // it closes.
+    EXPECT_EQ(departments->Mode, 0);
+    EXPECT_TRUE(departments->btnNew->isEnabled());
+    EXPECT_FALSE(departments->btnSave->isEnabled());
+    EXPECT_EQ(departments->ListView()->topLevelItemCount(), 8);
+    presenter.Messages.clear();
+    presenter.QueueAnswer(mrYes);
+    EXPECT_TRUE(departments->close());
+    for (const auto& m : presenter.Messages) EXPECT_EQ(m.Text.find("Cannot close"), std::string::npos) << m.Text;
+    QApplication::processEvents();
+
+    // The key given but the row refused: after the failed save the entry
+    // stays, and Cancel ends it.
+    db.execute("grant usage on generator CR_DEPARTMENTS_IDS to CLERK");
+    db.execute("revoke insert on CR_DEPARTMENTS from CLERK");
+    storage.Close();
+    storage.Open();
+    departments = open<TCRMRWToolDepartmentForm>();
+    TCRMRWToolDepartmentFrame& f = departments->Frame();
+    QTest::mouseClick(departments->btnNew, Qt::LeftButton);
+    ASSERT_EQ(departments->Mode, 2);
+    type(f.edtDeptname(), "Animal Control");
+    type(f.edtDeptprefix(), "A");
+    type(f.edtNextrcptnum(), "500");
+    refusal.clear();
+    try {
+        departments->actSaveExecute();
+    } catch (const std::exception& e) {
+        refusal = e.what();
+    }
+    EXPECT_NE(refusal.find("CR_DEPARTMENTS"), std::string::npos) << refusal;
+    EXPECT_EQ(departments->Mode, 2);
+    EXPECT_EQ(f.edtDeptname()->text(), "Animal Control");
+    ASSERT_TRUE(departments->btnCancel->isEnabled());
+    QTest::mouseClick(departments->btnCancel, Qt::LeftButton);
+    EXPECT_EQ(departments->Mode, 0);
+    presenter.QueueAnswer(mrYes);
+    EXPECT_TRUE(departments->close());
+    EXPECT_EQ(db.value("select count(*) from CR_DEPARTMENTS"), "8");
+}
+
 TEST_F(CrToolForms, DepartmentsNavigationAndTheCloseQuestion)
 {
     db.execute("update CR_OPTIONS set USE_TRANSMITTALS_YN = 'y'");

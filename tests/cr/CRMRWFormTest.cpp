@@ -37,6 +37,7 @@
 #include "CRReceiptUtils.h"
 #include "CRUserOption.h"
 #include "CrCashDrawer.h"
+#include "CRUserDefaults.h"
 #include "CrReceiptsTestDb.h"
 #include "IncCombo.h"
 #include "KYDao.h"
@@ -505,6 +506,39 @@ TEST_F(CrReceiptsWindow, EndToEndACashAndCheckReceiptIsSavedWholeAndReadsBack)
     // The saved receipt is listed, the drawer opened for the cash.
     EXPECT_EQ(column(1).front(), "P0000100");
     EXPECT_EQ(opened, 1);
+}
+
+TEST_F(CrReceiptsWindow, TheDepartmentBoxKeepsTheSavedReceiptsDepartment)
+{
+    struct : IQorTableObserver {
+        std::string EventName() const override { return "cr_departments"; }
+    } departmentsChanged;
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    // A new user's first receipts: no default department, the clerk picks
+    // the Treasurer's.
+    Exec("update CR_TRANSACTION_CODES set CR_DEPT_ID = 6");
+    Exec("update CR_DEPARTMENTS set DEPT_PREFIX = 'T', NEXT_RCPT_NUM = 1 where CR_DEPT_ID = 6");
+    TCRUserOption::WriteDefaultDepartment("");
+    CrDefaultDepartmentKeyHook() = [] { return 0; };
+    open();
+    TIncCombo* box = form->frameReceipt()->cbCrdeptid();
+    for (const char* number : {"1", "2"}) {
+        SCOPED_TRACE(number);
+        ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+        EXPECT_EQ(box->Text(), "");
+        box->SelectByKey("6");
+        form->frameReceipt()->BindPropAndValidate(box);
+        enterLines();
+        receipt().SetCashAmountPaid(CrMoney("107.50"));
+        const int id = receipt().CrReceiptId();
+        ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute)) << ::testing::PrintToString(errors);
+        EXPECT_EQ(Col("CR_DEPT_ID || ':' || RECEIPT_NUM", id), std::string("6:") + number);
+        // The save advanced the department's next number: the database tells
+        // every department combo that its table changed.
+        EXPECT_EQ(Value("select NEXT_RCPT_NUM from CR_DEPARTMENTS where CR_DEPT_ID = 6"), std::to_string(std::stoi(number) + 1));
+        form->frameReceipt()->ComboSourceChanged(departmentsChanged);
+        EXPECT_EQ(box->Text(), "Treasurer");
+    }
 }
 
 TEST_F(CrReceiptsWindow, SaveQuestionsRefuseOrPassAsTheClerkAnswers)

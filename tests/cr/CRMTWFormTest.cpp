@@ -16,6 +16,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTableView>
+#include <QToolButton>
 #include <cstdio>
 
 #include "CRComboCodeTables.h"
@@ -36,6 +38,7 @@
 #include "QorApplicationExceptions.h"
 #include "QorCXGDataSource.h"
 #include "QorGridView.h"
+#include "QorText.h"
 #include "TestSupport.h"
 
 namespace {
@@ -334,6 +337,206 @@ TEST_F(CrMtwWindow, ClosingAfterASaveOffersTheRefreshAfterADeleteOnlyDropsTheCac
     EXPECT_FALSE(CrMtwWindowClosing(true, true, true));
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(cacheDrops, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The window as a new user meets it: the default settings (no advanced
+// ledger entries, so no debit column), the keyboard in the grid, the
+// navigator's visible buttons.
+class CrMtwNewUser : public CrMtwWindow {
+protected:
+    void SetUp() override
+    {
+        CrMtwWindow::SetUp();
+        CrShowAdvancedGLHook() = [] { return false; };
+    }
+    void openActive()
+    {
+        open();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    }
+    TQorGridView* grid() const { return form->Frame().cxgCRTransactionCodeDetails(); }
+    QAbstractItemModel* lines() const { return grid()->TableView()->model(); }
+    QString cell(int row, int column) const { return lines()->index(row, column).data().toString(); }
+    // New, a code and its description typed, a calculation type clicked,
+    // then Tab on into the grid.
+    void newCode(const char* code, const char* description, QRadioButton* type, const char* department = nullptr)
+    {
+        QTest::mouseClick(form->btnNew, Qt::LeftButton);
+        if (department) form->Frame().cbCrdeptid()->SelectByKey(department);
+        QTest::keyClicks(form->Frame().edtTranscode(), code);
+        QTest::keyClicks(form->Frame().edtTransdescr(), description);
+        QTest::mouseClick(type, Qt::LeftButton, {}, QPoint(8, 8));
+        type->setFocus();
+        QTest::keyClick(type, Qt::Key_Tab);
+    }
+    // Types the texts into the row's cells, Tab after each; the columns the
+    // focus went to, in order.
+    std::vector<int> typeRow(const std::vector<const char*>& texts)
+    {
+        std::vector<int> visited{grid()->FocusedColumn()};
+        for (const char* text : texts) {
+            if (*text) QTest::keyClicks(QApplication::focusWidget(), text);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QApplication::processEvents();
+            visited.push_back(grid()->TableView()->hasFocus() || grid()->isAncestorOf(QApplication::focusWidget())
+                                  ? grid()->FocusedColumn()
+                                  : -1);
+        }
+        return visited;
+    }
+    // The "+" or "-" the user sees under the grid.
+    void clickNavigator(const char* glyph)
+    {
+        std::vector<QAbstractButton*> shown;
+        for (int i = 0; i < 13; ++i)
+            if (QAbstractButton* b = grid()->NavigatorButton(i); b && b->isVisible() && b->text() == glyph)
+                shown.push_back(b);
+        ASSERT_EQ(shown.size(), 1u) << "one " << glyph << " button";
+        QTest::mouseClick(shown.front(), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    void save()
+    {
+        QTest::mouseClick(form->btnSave, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    std::vector<std::string> messages()
+    {
+        std::vector<std::string> texts;
+        for (const auto& m : presenter.Messages) texts.push_back(qor::Trimmed(m.Text));
+        presenter.Messages.clear();
+        return texts;
+    }
+};
+
+TEST_F(CrMtwNewUser, ALineTakesTheSummaryCodesAccountsAndTabWalksTheRow)
+{
+    openActive();
+    newCode("Park", "Park shelter rental", form->Frame().rbCalcTypeFlat());
+    EXPECT_TRUE(grid()->Column(mtwColDebit)->Visible == false) << "no debit column by default";
+    // Summary code, description (taken from the summary code), reporting
+    // category, credit and amount: Tab goes from each cell to the next.
+    const std::vector<int> visited = typeRow({"WATER", "", "", "", "25"});
+    EXPECT_EQ(std::vector<int>(visited.begin(), visited.end() - 1),
+              (std::vector<int>{mtwColSummaryCode, mtwColDescr, mtwColReportingCat, mtwColCredit, mtwColAmtPct}));
+    EXPECT_EQ(cell(0, mtwColSummaryCode), "WATER");
+    EXPECT_EQ(cell(0, mtwColDescr), "WATER receipts");
+    save();
+    EXPECT_EQ(messages(), std::vector<std::string>{});
+    EXPECT_EQ(mainWindow.Mode, 0);
+    // The line has no account of its own: the summary code gives both sides.
+    EXPECT_EQ(Value("select d.CR_SUMMARY_ID || ':' || d.AMT_PCT || ':' || coalesce(d.DEBIT_FUND_CODE, 'null') || ':' "
+                    "|| coalesce(d.DEBIT_SUBACCOUNT_CODE, 'null') || ':' || coalesce(d.CREDIT_ACCOUNT_CODE, 'null') "
+                    "from CR_TRANSACTION_CODE_DETAILS d join CR_TRANSACTION_CODES c on c.CR_TRANSACTION_CODE_ID = "
+                    "d.CR_TRANSACTION_CODE_ID where c.TRANS_CODE = 'Park'"),
+              "1:25.0000:null:null:null");
+}
+
+TEST_F(CrMtwNewUser, ALineThatCannotBePostedIsRefusedWithTheWindowsOwnTexts)
+{
+    // Summary codes a window can store: one without a credit account, one
+    // with a credit account equal to its debit... of the line's own.
+    AddSummaryCode(3, "PERMIT", "GEN", "100-000-10100.000", "");
+    const struct {
+        const char* summary;
+        const char* amount;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"PERMIT", "10", {"You must enter a credit nbr for this line."}},
+        {"WATER", "", {"Please enter an amt/pct for the transaction."}},
+    };
+    openActive();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.summary);
+        newCode("Fee", "A fee", form->Frame().rbCalcTypeFlat());
+        typeRow({c.summary, "", "", "", c.amount});
+        messages();
+        save();
+        EXPECT_EQ(messages(), c.expected);
+        EXPECT_EQ(mainWindow.Mode, 2) << "the entry stays to be put right";
+        EXPECT_EQ(form->Frame().edtTranscode()->text(), "Fee");
+        QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+        EXPECT_EQ(mainWindow.Mode, 0);
+    }
+    EXPECT_EQ(Value("select count(*) from CR_TRANSACTION_CODES where TRANS_CODE = 'Fee'"), "0");
+}
+
+TEST_F(CrMtwNewUser, PlusAddsOneRowAtTheEndAndMinusRemovesTheRowItIsOn)
+{
+    openActive();
+    newCode("Bench", "Bench dedication", form->Frame().rbCalcTypeFlat());
+    // Entering the grid gave it its first row; "+" on that blank row adds none.
+    ASSERT_EQ(lines()->rowCount(), 1);
+    clickNavigator("+");
+    EXPECT_EQ(lines()->rowCount(), 1);
+    typeRow({"WATER", "", "", "", "40"});
+    clickNavigator("+");
+    ASSERT_EQ(lines()->rowCount(), 2);
+    EXPECT_EQ(grid()->FocusedRow(), 1) << "the new row is the last";
+    EXPECT_EQ(cell(0, mtwColSummaryCode), "WATER");
+    EXPECT_EQ(cell(1, mtwColSummaryCode), "");
+    clickNavigator("-");
+    ASSERT_EQ(lines()->rowCount(), 1);
+    EXPECT_EQ(cell(0, mtwColSummaryCode), "WATER") << "the filled row stays";
+    // A blank row left behind is not saved.
+    clickNavigator("+");
+    ASSERT_EQ(lines()->rowCount(), 2);
+    save();
+    EXPECT_EQ(messages(), std::vector<std::string>{});
+    EXPECT_EQ(mainWindow.Mode, 0);
+    EXPECT_EQ(Value("select count(*) || ':' || sum(d.AMT_PCT) from CR_TRANSACTION_CODE_DETAILS d join "
+                    "CR_TRANSACTION_CODES c on c.CR_TRANSACTION_CODE_ID = d.CR_TRANSACTION_CODE_ID where c.TRANS_CODE "
+                    "= 'Bench'"),
+              "1:40.0000");
+}
+
+TEST_F(CrMtwNewUser, ASaveTheDatabaseRefusesKeepsTheEntryAndTheWindowGoesOn)
+{
+    for (const char* department : {"(7, 'Parks', 'PARKS', 'y')", "(8, 'Library', 'LIBRARY', 'y')"})
+        Exec(std::string("insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, ACTIVE_YN) values ") +
+             department);
+    openActive();
+    const struct {
+        bool keepEditing;
+        const char* department;
+    } cases[] = {{true, "7"}, {false, "8"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keepEditing ? "the window's own setting" : "a window that returns to the list");
+        form->KeepEditingOnError = c.keepEditing;
+        newCode("Pool", "Pool pass", form->Frame().rbCalcTypeFlat(), c.department);
+        typeRow({"WATER", "", "", "", "12"});
+        // Another workstation deleted the department meanwhile: the
+        // database refuses the code.
+        Exec(std::string("delete from CR_DEPARTMENTS where CR_DEPT_ID = ") + c.department);
+        messages();
+        std::string refusal;
+        try {
+            form->actSaveExecute();
+        } catch (const std::exception& e) {
+            refusal = e.what();
+        }
+        EXPECT_NE(refusal.find("CR_TRANSCODE_DEPT_FK"), std::string::npos) << refusal;
+        EXPECT_EQ(messages(), std::vector<std::string>{});
+        if (c.keepEditing) {
+            EXPECT_EQ(mainWindow.Mode, 2);
+            EXPECT_EQ(form->Frame().edtTranscode()->text(), "Pool");
+            EXPECT_EQ(cell(0, mtwColSummaryCode), "WATER");
+            EXPECT_TRUE(form->btnCancel->isEnabled());
+            QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+        }
+        EXPECT_EQ(mainWindow.Mode, 0);
+        // New works again after the failure.
+        QTest::mouseClick(form->btnNew, Qt::LeftButton);
+        EXPECT_EQ(mainWindow.Mode, 2);
+        QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+        EXPECT_EQ(mainWindow.Mode, 0);
+    }
+    EXPECT_EQ(Value("select count(*) from CR_TRANSACTION_CODES where TRANS_CODE = 'Pool'"), "0");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // with its lines go to the build's screens folder.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -182,6 +183,32 @@ TEST_F(CrQuickCodeTool, NewWithALineThenEditAndDelete)
     EXPECT_EQ(presenter.Messages.back().Text, kCrDeleteWarning);
     EXPECT_EQ("3", Value("select count(*) from CR_QUICK_CODES"));
     EXPECT_EQ("0", Value("select count(*) from CR_QUICK_CODE_DETAILS where CR_QUICK_CODE_ID = " + key));
+}
+
+TEST_F(CrQuickCodeTool, ThePlusAddsOneLineAndABlankLineIsNeverSaved)
+{
+    Open();
+    TCRMTWToolQuickCodeFrame& f = Frame();
+    TQorGridView& grid = *f.cxgQuickCodeDetails;
+    QAbstractButton* plus = nullptr;
+    for (int i = 0; i < 13; ++i)
+        if (QAbstractButton* b = grid.NavigatorButton(i); b->isVisibleTo(window) && b->text() == "+") plus = b;
+    ASSERT_NE(plus, nullptr);
+    QTest::mouseClick(window->btnNew, Qt::LeftButton);
+    QTest::keyClicks(f.edtQuickcodedescr, "Dog tags");
+    // The clerk enters the grid (its first line appears) and clicks "+" on it.
+    grid.TableView()->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(plus, Qt::LeftButton);
+    EXPECT_EQ(1, grid.TableView()->model()->rowCount()) << "no second blank line";
+    SetCode(0, "DOG");
+    QTest::mouseClick(plus, Qt::LeftButton);
+    ASSERT_EQ(2, grid.TableView()->model()->rowCount());
+    EXPECT_EQ("DOG", Cell(0, 0));
+    // The second line is left blank and the quick code saved.
+    QTest::mouseClick(window->btnSave, Qt::LeftButton);
+    EXPECT_EQ(0, window->Mode);
+    EXPECT_EQ("1", Value("select list(d.CR_TRANSACTION_CODE_ID) from CR_QUICK_CODE_DETAILS d join CR_QUICK_CODES q "
+                         "on q.CR_QUICK_CODE_ID = d.CR_QUICK_CODE_ID where q.QUICK_CODE_DESCR = 'Dog tags'"));
 }
 
 TEST_F(CrQuickCodeTool, LinesNeedADepartment)

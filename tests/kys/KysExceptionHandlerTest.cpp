@@ -16,6 +16,7 @@
 
 #include "FbError.h"
 #include "KYDao_Models.h"
+#include "KYDao_cr_trancodes.h"
 #include "KYDao_StorageLookups.h"
 #include "KYSExceptionDialogFrm.h"
 #include "KysTestDb.h"
@@ -207,6 +208,70 @@ TEST_F(KysExceptionHandlerTest, DatabaseTextsByConstraintNameAndAction)
     // While no database is open nothing is read and nothing is found.
     storage.Close();
     EXPECT_EQ(UserText(EDeleteException("violation of \"CR_SUMCODE_DEPT_FK\"")), "");
+}
+
+TEST_F(KysExceptionHandlerTest, TheRefusedStatementsKindChoosesTheText)
+{
+    Exec(
+        "insert into SY_EXC_MESSAGES (SY_EXC_MESSAGE_ID, ACTION_CODE, EXCEPTION_MESSAGE, USER_MESSAGE) "
+        "values (9001, 'I', 'CR_SUMCODE_DEPT_FK', 'The department of this summary code is gone.')");
+    Exec(
+        "insert into SY_EXC_MESSAGES (SY_EXC_MESSAGE_ID, ACTION_CODE, EXCEPTION_MESSAGE, USER_MESSAGE) "
+        "values (9002, 'N', 'CR_QCDTL_QUICKCODE_FK', 'The quick code is used elsewhere.')");
+    const std::string summaryFk = "violation of FOREIGN KEY constraint \"CR_SUMCODE_DEPT_FK\" on table \"CR_SUMMARY_CODES\"";
+    const std::string quickFk =
+        "violation of FOREIGN KEY constraint \"CR_QCDTL_QUICKCODE_FK\" on table \"CR_QUICK_CODE_DETAILS\"";
+    const struct {
+        char kind;
+        std::string message;
+        const char* expected;
+    } cases[] = {
+        {'D', summaryFk, kDeptInUseBySummaryText},
+        {'I', summaryFk, "The department of this summary code is gone."},
+        // Only texts of other kinds: none at all rather than a wrong one.
+        {'U', summaryFk, ""},
+        // A text for any statement serves every kind.
+        {'I', quickFk, "The quick code is used elsewhere."},
+        {'D', quickFk, "The quick code is used elsewhere."},
+        // Not told: the first text of the name.
+        {0, quickFk, "The quick code is used elsewhere."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(1, c.kind ? c.kind : '0') + " " + c.message);
+        fb::Error refused(c.message, -530, {});
+        refused.setStatementKind(c.kind);
+        EXPECT_EQ(UserText(refused), c.expected);
+    }
+}
+
+TEST_F(KysExceptionHandlerTest, AnInsertTheStorageWritesIsNeverGivenTheDeleteTextOfItsForeignKey)
+{
+    // A transaction-code line pointing to no summary code, written as a
+    // window writes it: the foreign key that guards used summary codes
+    // refuses the insert.
+    Exec(
+        "insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, CR_CALC_TYPE_ID, TRANS_CODE, "
+        "TRANS_DESCR, ACTIVE_YN, TOTAL_AMT_PCT, TRANS_CODE_UPPER) values (80, 7, 3, 'DOG', 'Dog license', 'y', 0, "
+        "'DOG')");
+    Exec("insert into CR_REPORTING_CATS (CR_REPORTING_CAT_ID, REPORTING_CAT_CODE, ACTIVE_YN) values (1, 'FEES', 'y')");
+    TCustomCrTransactionCodeDetail* line = storage.CrTransactionCodeDetailsWorking().AddModel();
+    line->SetCrTransactionCodeId(80);
+    line->SetCrReportingCatId(1);
+    line->SetCrSummaryId(0);
+    std::string action = "not refused";
+    std::string text = "not refused";
+    try {
+        storage.ApplyUpdates();
+    } catch (const std::exception& e) {
+        action = TKysExceptionHandler::ActionCodeOf(e);
+        text = UserText(e);
+        EXPECT_NE(std::string(e.what()).find("CR_TCDTL_SUMMARY_FK"), std::string::npos) << e.what();
+    }
+    storage.CancelUpdates();
+    EXPECT_EQ(action, "I");
+    EXPECT_EQ(text, "") << "the text of a refused summary-code delete";
+    EXPECT_EQ(TKysExceptionHandler::ActionCodeOf(EDeleteException("x")), "D");
+    EXPECT_EQ(TKysExceptionHandler::ActionCodeOf(qor::Exception("x")), "");
 }
 
 TEST_F(KysExceptionHandlerTest, AFullSortDiskGivesTheDiskTextInAnyCase)

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
@@ -215,6 +216,49 @@ TEST_F(GridBindingTest, ARowRefusedByItsRulesKeepsTheFocus)
     EXPECT_FALSE(grid->RowModified());
     EXPECT_EQ(presenter_.Messages.size(), 1u);
     EXPECT_EQ(customers().ModelAt(3)->CustomerName(), "Evans");
+}
+
+TEST_F(GridBindingTest, TheUsersPlusAppendsAndTabWalksOnWhileTheRowsAreShownAgain)
+{
+    auto* outside = new QLineEdit(&frame_);
+    frame_.layout()->addWidget(outside);
+    bind();
+    showActive();
+    outside->setFocus();
+    TQorGridView* grid = frame_.grid;
+    int entered = 0;
+    QObject::connect(grid, &TQorGridView::Entering, [&entered] { ++entered; });
+    // The one "+" under the grid adds a row at the end, whatever row is focused.
+    std::vector<QAbstractButton*> pluses;
+    for (int i = 0; i < 13; ++i)
+        if (QAbstractButton* b = grid->NavigatorButton(i); b->isVisible() && b->text() == "+") pluses.push_back(b);
+    ASSERT_EQ(pluses.size(), 1u);
+    grid->SetFocusedCell(0, 0);
+    QTest::mouseClick(pluses.front(), Qt::LeftButton);
+    ASSERT_EQ(customers().Count(), 4);
+    EXPECT_EQ(customers().ModelAt(0)->CustomerName(), "Adams");
+    EXPECT_EQ(grid->FocusedRow(), 3);
+
+    // Typing into a cell and Tab: each write shows every bound property
+    // again, and the next cell still follows, in the row being typed.
+    grid->SetFocusedCell(0, 0);
+    grid->TableView()->setFocus();
+    EXPECT_EQ(entered, 1) << "the focus came into the grid";
+    grid->TableView()->edit(grid->TableView()->currentIndex());
+    for (const char* text : {"Avery", "Eugene", "OR"}) {
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, grid->TableView()) << "an editor is open";
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        rules_.ChangePublisher().RefreshAll();
+    }
+    EXPECT_EQ(customers().ModelAt(0)->CustomerName(), "Avery");
+    EXPECT_EQ(customers().ModelAt(0)->City(), "Eugene");
+    EXPECT_EQ(customers().ModelAt(0)->State(), "OR");
+    EXPECT_EQ(grid->FocusedRow(), 0);
+    EXPECT_EQ(grid->FocusedColumn(), 3);
+    EXPECT_EQ(entered, 1) << "an editor handing the focus back is no entering";
 }
 
 TEST_F(GridBindingTest, AReadOnlyCollectionCannotBeEditedOrFocused)

@@ -203,6 +203,23 @@ bool TCRMTWDetailFrame::PostGridRow()
     return ui_->cxgCRTransactionCodeDetails->Post();
 }
 
+void TCRMTWDetailFrame::DropBlankRows()
+{
+    if (TCRTransactionCode* code = boundCode()) code->DropBlankDetails();
+}
+
+void TCRMTWDetailFrame::ValidateGridRowBeforePost(TQorGridView& view)
+{
+    TQORCXGDataSource* source = view.DataSource();
+    const int row = view.PostingRow();
+    if (!source || !source->Collection() || row < 0 || row >= source->Collection()->Count()) return;
+    auto* line = dynamic_cast<TCRTransactionCodeDetail*>(source->Collection()->ModelAt(row));
+    if (!line) return;
+    qor::StringList messages;
+    line->Validate(messages);
+    if (!messages.empty()) RaiseRowErrors(messages);
+}
+
 bool TCRMTWDetailFrame::RowIsBlank(int row) const
 {
     const TQORCXGDataSource* source = ui_->cxgCRTransactionCodeDetails->DataSource();

@@ -65,6 +65,12 @@ public:
     void RefreshControlMetadata(QObject* sender) override;
     // The grid's current row is checked and posted; false when refused.
     bool PostGridRow();
+    // The lines the user entered nothing in go before a save.
+    void DropBlankRows();
+    // A line is checked by the transaction-code rules (their own texts,
+    // "You must enter a debit nbr for this line."), not by the columns'
+    // domains: a line's own accounts may be null.
+    void ValidateGridRowBeforePost(TQorGridView& view) override;
     // The row test of the grid helper.
     bool RowIsBlank(int row) const;
     // The navigator's button before it acts (7 add, 6 insert).

@@ -208,6 +208,8 @@ TCRMTWForm::TCRMTWForm(QWidget* parent)
     BindListService(std::move(service));
     BindingManager().AttachUI(frame_);
     UseListForm(kMtwListFormClass);
+    // A code the database refuses stays on the screen to be put right.
+    KeepEditingOnError = true;
 }
 
 TCRMTWForm::~TCRMTWForm()
@@ -363,6 +365,8 @@ void TCRMTWForm::actSaveExecute()
         BindForUpdate();
         if (!rules->ConfirmSave()) return;
     }
+    // A line left blank is no line: it would be written with no summary code.
+    frame_->DropBlankRows();
     if (!frame_->PostGridRow()) return;
     codesChanged_ = true;
     cacheStale_ = true;

@@ -669,6 +669,9 @@ void TCRMainForm::ShowTaskWindow(const std::string& className, bool asTool, bool
             else
                 dialog->move(frame.right() + 40 - dialog->width(), frame.top() - 40);
             if (QListWidgetItem* item = lbTools()->currentItem()) dialog->setWindowTitle(item->text());
+            // The tool ends here, with its modal run: a tool window that
+            // deleted itself on close would be deleted twice.
+            dialog->setAttribute(Qt::WA_DeleteOnClose, false);
             DialogPresenter().ExecModal(*dialog);
         } else {
             if (taskWindow_) {

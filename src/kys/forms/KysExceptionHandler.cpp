@@ -1,5 +1,6 @@
 #include "KysExceptionHandler.h"
 
+#include "FbError.h"
 #include "KYDao.h"
 #include "KYDao_StorageLookups.h"
 #include "KYDao_sy_system.h"
@@ -58,15 +59,32 @@ std::string TKysExceptionHandler::UserTextForDatabaseError(KYDao::TStorage& stor
 {
     const std::string constraint = ConstraintNameIn(error.what());
     if (constraint.empty() || !storage.Active()) return {};
-    const std::string action = dynamic_cast<const EDeleteException*>(&error) ? "D" : "";
+    const std::string action = ActionCodeOf(error);
     // The name comes from the server's message: it reaches SQL only through
     // the literal writer.
     const std::string byName = "Exception_Message = " + QuotedSql(constraint);
-    TSyExcMessages* rows = storage.FetchSyExcMessagesByFilter(
-        action.empty() ? byName : byName + " and Action_Code = " + QuotedSql(action));
-    if (rows->Count() == 0 && !action.empty()) rows = storage.FetchSyExcMessagesByFilter(byName);
+    if (action.empty()) {
+        TSyExcMessages* rows = storage.FetchSyExcMessagesByFilter(byName);
+        return rows->Count() == 0 ? std::string() : rows->ModelAt(0)->UserMessage();
+    }
+    // A text written for another kind of statement would mislead: the
+    // foreign key that keeps a used summary code from being deleted also
+    // refuses a line whose summary code does not exist.
+    TSyExcMessages* rows = storage.FetchSyExcMessagesByFilter(byName + " and Action_Code = " + QuotedSql(action));
+    if (rows->Count() == 0)
+        rows = storage.FetchSyExcMessagesByFilter(byName + " and (Action_Code is null or Action_Code not in (" +
+                                                  QuotedSql("D") + ", " + QuotedSql("I") + ", " + QuotedSql("U") +
+                                                  "))");
     if (rows->Count() == 0) return {};
     return rows->ModelAt(0)->UserMessage();
+}
+
+std::string TKysExceptionHandler::ActionCodeOf(const std::exception& error)
+{
+    if (dynamic_cast<const EDeleteException*>(&error)) return "D";
+    if (const auto* refused = dynamic_cast<const fb::Error*>(&error); refused && refused->statementKind() != 0)
+        return std::string(1, refused->statementKind());
+    return {};
 }
 
 void TKysExceptionHandler::CheckLowDiskSpace(std::string_view message, std::string& userText)

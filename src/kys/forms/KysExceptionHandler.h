@@ -27,11 +27,18 @@ public:
     void HandleException(std::exception_ptr error) noexcept;
 
     // The SY_EXC_MESSAGES text for the first constraint name in the
-    // exception's message ("D" texts first for a failed delete), or empty.
-    // Reads through the suite storage; raises what the read raises.
+    // exception's message, or empty. When the kind of the refused statement
+    // is known (ActionCodeOf), the text of that kind comes first, then a
+    // text for any kind; a text of another kind is never given. Reads
+    // through the suite storage; raises what the read raises.
     std::string UserTextForDatabaseError(const std::exception& error);
     // The same against a given storage.
     static std::string UserTextForDatabaseError(KYDao::TStorage& storage, const std::exception& error);
+
+    // The action code of the refused statement: "D" for a failed delete
+    // (EDeleteException, or a DELETE the database refused), "I" for an
+    // INSERT, "U" for an UPDATE; empty when the exception does not say.
+    static std::string ActionCodeOf(const std::exception& error);
 
     // The first word of the message that names a constraint by its suffix
     // ("_PK", "_FK", "_CHK", "_U", "_UK"), double quotes removed; empty when

@@ -1,5 +1,6 @@
 #include "KYDao_Mutators.h"
 
+#include "FbError.h"
 #include "KYDao.h"
 
 namespace kydao {
@@ -44,14 +45,14 @@ void TTableMutator::WriteUpdates()
     for (int i = 0; i < originals; ++i) {
         TTableModel* row = original_->ModelAt(i);
         writing_ = row;
-        if (!working_->ModelByItemID(row->TwinItemID())) ExecuteSql(BuildDeleteSql(*row));
+        if (!working_->ModelByItemID(row->TwinItemID())) ExecuteSql(BuildDeleteSql(*row), 'D');
     }
     const int rows = working_->Count();
     for (int i = 0; i < rows; ++i) {
         TTableModel* row = working_->ModelAt(i);
         TTableModel* twin = original_->ModelByItemID(row->TwinItemID());
         writing_ = row;
-        ExecuteSql(twin ? BuildUpdateSql(*twin, *row) : BuildInsertSql(*row));
+        ExecuteSql(twin ? BuildUpdateSql(*twin, *row) : BuildInsertSql(*row), twin ? 'U' : 'I');
     }
     writing_ = nullptr;
 }
@@ -157,7 +158,7 @@ std::string TTableMutator::KeyCondition(const TTableModel& row) const
     return condition;
 }
 
-void TTableMutator::ExecuteSql(const std::string& text)
+void TTableMutator::ExecuteSql(const std::string& text, char kind)
 {
     const auto blank = [](char ch) { return static_cast<unsigned char>(ch) <= ' '; };
     bool empty = true;
@@ -167,7 +168,12 @@ void TTableMutator::ExecuteSql(const std::string& text)
             break;
         }
     if (empty) return;
-    storage_->Database().executeImmediate(storage_->Transaction(), text);
+    try {
+        storage_->Database().executeImmediate(storage_->Transaction(), text);
+    } catch (fb::Error& e) {
+        e.setStatementKind(kind);
+        throw;
+    }
 }
 
 }  // namespace kydao

@@ -40,8 +40,10 @@ public:
     std::string BuildDeleteSql(const TTableModel& row) const;
     // " KEY = literal" [" and KEY2 = literal" ...]; empty for a keyless table.
     std::string KeyCondition(const TTableModel& row) const;
-    // Runs one statement in the storage's transaction; blank texts are skipped.
-    void ExecuteSql(const std::string& text);
+    // Runs one statement in the storage's transaction; blank texts are
+    // skipped. A refusal of the database carries the statement's kind ('I',
+    // 'U', 'D') on.
+    void ExecuteSql(const std::string& text, char kind);
 
 private:
     KYDao::TStorage* storage_;

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 
 #include "QorAnsi.h"
 #include "QorExceptions.h"
@@ -39,14 +40,22 @@ int TQorScriptedDialogPresenter::ExecModal(QDialog& dialog)
     TQorModalDialogBracket bracket;
     Dialogs.push_back(dialog.objectName().toStdString());
     dialog.setResult(mrNone);
+    // As QDialog::exec(): a dialog that deletes itself on close only hides
+    // while it runs, and is deleted when its modal run ends.
+    QPointer<QDialog> alive(&dialog);
+    const bool deleteOnClose = dialog.testAttribute(Qt::WA_DeleteOnClose);
+    dialog.setAttribute(Qt::WA_DeleteOnClose, false);
     if (scripts_.empty()) {
         ++Unanswered;
-        return mrNone;
+    } else {
+        const DialogScript script = std::move(scripts_.front());
+        scripts_.pop_front();
+        script(dialog);
     }
-    const DialogScript script = std::move(scripts_.front());
-    scripts_.pop_front();
-    script(dialog);
-    return dialog.result();
+    if (!alive) return QDialog::Rejected;
+    const int result = dialog.result();
+    if (deleteOnClose) delete alive.data();
+    return result;
 }
 
 void TQorScriptedDialogPresenter::TypeText(QDialog& dialog, const std::string& text)

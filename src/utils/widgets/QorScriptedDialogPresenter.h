@@ -18,6 +18,8 @@ public:
     void QueueAnswer(int modalResult, bool doNotShowAgain = false);
     // Actions on the next prepared dialogs, in order; the modal result is
     // what the dialog holds after the action (mrNone when it stayed open).
+    // A dialog that deletes itself on close is deleted afterwards, as
+    // QDialog::exec() deletes it.
     void QueueDialog(DialogScript script);
 
     TMsgDlgAnswer ShowMessage(const TMsgDlgRequest& request) override;

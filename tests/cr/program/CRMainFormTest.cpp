@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -634,5 +636,37 @@ TEST_F(CRFirstRun, WelcomeCreatesADatabaseAndTheFirstLoginOpensTheMainWindow)
           "User Configuration.Workstation", "User Configuration.Warnings/Error Messages"})
         EXPECT_NE(std::find(nodes.begin(), nodes.end(), path), nodes.end())
             << path << " in " << ::testing::PrintToString(nodes);
+
+    presenter.Dialogs.clear();
+    // Every tool of the start page, opened by a click on its name and closed
+    // with its own Close button (or by its window's close when it has none),
+    // as a clerk would; the list windows first of all.
+    const std::vector<std::string> tools = crFirstRunItems(form.lbTools());
+    for (const char* listTool : {"Departments", "Payment Methods", "Summary Codes", "Banks", "Quick Codes"})
+        EXPECT_NE(std::find(tools.begin(), tools.end(), listTool), tools.end()) << listTool;
+    for (int row = 0; row < static_cast<int>(tools.size()); ++row) {
+        SCOPED_TRACE(tools[static_cast<size_t>(row)]);
+        QPointer<QDialog> shown;
+        bool opened = false;
+        presenter.QueueDialog([&shown, &opened](QDialog& tool) {
+            shown = &tool;
+            opened = true;
+            tool.show();
+            QApplication::processEvents();
+            if (auto* close = tool.findChild<QPushButton*>("btnClose"); close && close->isVisible())
+                close->click();
+            else
+                tool.close();
+        });
+        form.lbTools()->setCurrentRow(row);
+        emit form.lbTools()->itemClicked(form.lbTools()->item(row));
+        QApplication::processEvents();
+        EXPECT_TRUE(opened) << "the tool window was not shown";
+        EXPECT_FALSE(shown) << "the closed tool window is still there";
+        EXPECT_TRUE(presenter.Messages.empty()) << presenter.Messages.front().Text;
+        presenter.Messages.clear();
+    }
+    EXPECT_EQ(presenter.Dialogs.size(), tools.size());
     form.CRFileCloseAction->trigger();
 }
+
