@@ -92,7 +92,8 @@ void FitListViewColumnToWidth(QTreeWidget& list, int columnIndex, bool countEqua
     for (int c = 0; c < columns; ++c) sum += list.columnWidth(c);
     int free = list.width() - sum - (scrolls ? 21 : 4);
     if (ThemesActive()) --free;
-    list.setColumnWidth(target, std::max(1, list.columnWidth(target) + free));
+    // A list too narrow for its columns scrolls rather than cut the caption.
+    list.setColumnWidth(target, std::max({1, list.columnWidth(target) + free, list.header()->sectionSizeHint(target)}));
 }
 
 int ListViewColumnTag(const QTreeWidget& list, int column)
@@ -117,9 +118,11 @@ void ScaleListViewColumns(QTreeWidget& list)
     const bool wasEnabled = list.header()->updatesEnabled();
     list.header()->setUpdatesEnabled(false);
     try {
+        // A share never cuts a column's caption.
         for (int c = 0; c < columns; ++c)
             list.setColumnWidth(
-                c, static_cast<int>(static_cast<long long>(list.width()) * ListViewColumnTag(list, c) / total));
+                c, std::max(static_cast<int>(static_cast<long long>(list.width()) * ListViewColumnTag(list, c) / total),
+                            list.header()->sectionSizeHint(c)));
         FitListViewColumnToWidth(list, columns - 1, false);
     } catch (...) {
         list.header()->setUpdatesEnabled(wasEnabled);

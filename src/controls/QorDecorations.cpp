@@ -203,6 +203,7 @@ void TJvRollout::SetButtonColor(const QColor& color)
     QPalette palette = header_->palette();
     palette.setColor(QPalette::Button, color);
     palette.setColor(QPalette::Window, color);
+    setDisabledTextColor(palette, color);
     header_->setPalette(palette);
 }
 
@@ -211,7 +212,19 @@ void TJvRollout::SetColor(const QColor& color)
     color_ = color;
     QPalette palette = body_->palette();
     palette.setColor(QPalette::Window, color);
+    setDisabledTextColor(palette, color);
     body_->setPalette(palette);
+}
+
+void TJvRollout::setDisabledTextColor(QPalette& palette, const QColor& background)
+{
+    // A disabled roll-out (its list while a record is edited, or an empty
+    // list) keeps a caption, labels and column heads the clerk can read:
+    // the style's pale grey vanishes on the roll-out's colour, so a dark
+    // slate (a light grey on a dark colour) marks them instead.
+    const QColor text = background.lightness() >= 128 ? QColor(0x40, 0x48, 0x58) : QColor(0xE0, 0xE0, 0xE0);
+    for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text})
+        palette.setColor(QPalette::Disabled, role, text);
 }
 
 void TJvRollout::SetCollapsed(bool collapsed)

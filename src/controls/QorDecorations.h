@@ -115,6 +115,8 @@ public:
     QToolButton* HeaderButton() const { return header_; }
 
 private:
+    static void setDisabledTextColor(QPalette& palette, const QColor& background);
+
     QToolButton* header_;
     QWidget* body_;
     QColor buttonColor_;

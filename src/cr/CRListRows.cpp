@@ -59,11 +59,16 @@ std::string CrActiveText(const std::string& activeYn)
     return activeYn == "y" ? "Active" : "Inactive";
 }
 
+std::string CrZipCodeText(const std::string& zip)
+{
+    std::string text = qor::Trimmed(zip);
+    if (!text.empty() && text.back() == '-') text.pop_back();
+    return text;
+}
+
 std::string CrCityStateZip(const std::string& city, const std::string& state, const std::string& zip)
 {
-    std::string zipText = qor::Trimmed(zip);
-    if (!zipText.empty() && zipText.back() == '-') zipText.pop_back();
-    std::string tail = state + " " + zipText;
+    std::string tail = state + " " + CrZipCodeText(zip);
     tail.erase(0, tail.find_first_not_of(' ') == std::string::npos ? tail.size() : tail.find_first_not_of(' '));
     std::string result = qor::Trimmed(qor::Trimmed(city) + ", " + tail);
     return result == "," ? std::string() : result;

@@ -98,6 +98,9 @@ public:
 
 // City, state and zip as one line: "City, ST  Zip" with the parts present.
 std::string CrCityStateZip(const std::string& city, const std::string& state, const std::string& zip);
+// A zip code as shown and printed: trimmed, and without the dash that the
+// zip edit's mask leaves behind a code entered without its +4 ("62701-").
+std::string CrZipCodeText(const std::string& zip);
 
 class TCRListCustomer : public TCustomCrListCustomer, public IQorExposePK {
 public:

@@ -1,8 +1,10 @@
 #include "QORExceptionDialogFrm.h"
 
 #include <QCheckBox>
+#include <QLayout>
 #include <QPushButton>
 #include <QStyle>
+#include <algorithm>
 
 #include "QorAnsi.h"
 #include "QorConversions.h"
@@ -62,6 +64,15 @@ void TQORExceptionDialogForm::SetSystemError(const std::string& text)
 
 void TQORExceptionDialogForm::setHeight(int height)
 {
+    // The designed heights hold a message of a few lines; a longer one
+    // wraps onto more, and the dialog grows so that the message and the
+    // footer bar below it stay whole.
+    if (QLayout* form = layout()) {
+        form->activate();
+        const int needed = form->hasHeightForWidth() ? form->totalMinimumHeightForWidth(width())
+                                                     : form->totalMinimumSize().height();
+        height = std::max(height, needed);
+    }
     setMinimumHeight(height);
     resize(width(), height);
 }
@@ -95,6 +106,8 @@ void TQORExceptionDialogForm::FormShow()
         ckbAllowMultClick();
     else
         ui_->ckbAllowMult->hide();
+    // The label may have taken another text since the height was set.
+    setHeight(ui_->memSystemError->isHidden() ? noDetailHeight_ : detailHeight_);
 }
 
 void TQORExceptionDialogForm::ckbAllowMultClick()

@@ -266,9 +266,11 @@ void TQorGridView::ApplyColumns()
 {
     if (source_) source_->ColumnsChanged();
     if (!table_->model()) return;
+    // A column is never narrower than its caption: the designed widths were
+    // measured with a smaller font than many desktops use.
     for (int i = 0; i < ColumnCount() && i < table_->model()->columnCount(); ++i) {
         table_->setColumnHidden(i, !Column(i)->Visible);
-        table_->setColumnWidth(i, Column(i)->Width);
+        table_->setColumnWidth(i, std::max(Column(i)->Width, table_->horizontalHeader()->sectionSizeHint(i)));
     }
 }
 

@@ -3,9 +3,17 @@
 // rows and the task-list drawing.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
+#include <QToolButton>
 #include <QPainter>
 #include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 #include "QorColors.h"
 #include "QorDecorations.h"
@@ -119,6 +127,79 @@ TEST(ScreenColorsTest, StandardColorsByDepthAndLook)
         EXPECT_EQ(f.waiting->StartColor(), gray);
         EXPECT_EQ(f.waiting->EndColor(), gray);
         EXPECT_EQ(f.caption->EndColor(), ColorFromName("clNavy")) << "captions follow the depth only";
+    }
+}
+
+namespace {
+
+// WCAG contrast of two colours (1 to 21).
+double screenColorsContrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+// The most frequent colour of the image from column `from` on: the
+// background behind a text.
+QColor screenColorsBackground(const QImage& image, int from = 0)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = from; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+    return QColor(
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first);
+}
+
+// The contrast of the most distinct pixel of the image (from column `from`
+// on) against its background.
+double screenColorsTextContrast(const QImage& image, int from)
+{
+    const QColor background = screenColorsBackground(image, from);
+    double best = 1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = from; x < image.width(); ++x)
+            best = std::max(best, screenColorsContrast(QColor(image.pixel(x, y)), background));
+    return best;
+}
+
+// A roll-out (the list part of a window) is read whether it is enabled or
+// disabled (while a record is edited, or with an empty list): its caption
+// on the sky-blue button, a label on its sky-blue body and the column heads
+// of its list stand out from what is behind them as body text must (4.5:1).
+TEST(ScreenColorsTest, RolloutCaptionLabelsAndColumnHeadsAreReadableEnabledAndDisabled)
+{
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        QWidget form;
+        auto* rollout = new TJvRollout(&form);
+        rollout->SetCaption(QStringLiteral("Receipts List (Double-Click the receipt you wish to view)"));
+        auto* layout = new QVBoxLayout(rollout->Body());
+        auto* label = new QLabel(QStringLiteral("Department:"), rollout->Body());
+        auto* list = new QTreeWidget(rollout->Body());
+        list->setHeaderLabels({QStringLiteral("Receipt Date"), QStringLiteral("Receipt Number")});
+        layout->addWidget(label);
+        layout->addWidget(list);
+        rollout->resize(600, 200);
+        rollout->setEnabled(enabled);
+        form.resize(600, 200);
+        form.show();
+        QApplication::processEvents();
+        const QImage header = rollout->HeaderButton()->grab().toImage();
+        EXPECT_GE(screenColorsTextContrast(header, 24), 4.5) << "caption";  // past the arrow
+        QImage labelImage = label->grab().toImage();
+        labelImage = labelImage.copy(0, 0, label->fontMetrics().horizontalAdvance(label->text()) + 8,
+                                     labelImage.height());
+        EXPECT_GE(screenColorsTextContrast(labelImage, 0), 4.5) << "label";
+        QImage heads = list->header()->grab().toImage();
+        heads = heads.copy(0, 0, list->header()->sectionSize(0), heads.height());
+        EXPECT_GE(screenColorsTextContrast(heads, 2), 4.5) << "column heads";
     }
 }
 

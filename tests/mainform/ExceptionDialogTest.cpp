@@ -72,6 +72,45 @@ TEST(ExceptionDialog, DetailsOpenAndCloseBetweenTheTwoHeights)
     EXPECT_EQ(DialogPresenter().ExecModal(dialog), mrOk);
 }
 
+// The footer bar with the program's name stays whole below the message,
+// whatever the message's length and with or without the details: the
+// dialog grows past its designed height when the message needs it.
+TEST(ExceptionDialog, TheFooterBarStaysWholeForEveryMessage)
+{
+    const std::string longMessage =
+        "The receipt could not be saved.\r\nThe department's next receipt number is already used by receipt "
+        "T0000006, and the number after it by receipt T0000007.\r\nOpen the department in the Departments window, "
+        "set its Next Receipt Number past the last receipt, and save the receipt again.\r\nIf this keeps "
+        "happening, ask your system administrator to check the receipt numbers of the department.";
+    struct Case {
+        const char* name;
+        std::string message;
+        bool details;
+    };
+    for (const Case& c : {Case{"short", "Fund is required.", false}, Case{"short with details", "Fund is required.", true},
+                          Case{"long", longMessage, false}, Case{"long with details", longMessage, true}}) {
+        SCOPED_TRACE(c.name);
+        TQORExceptionDialogForm dialog;
+        dialog.ShowUserMessage(c.message);
+        dialog.SetSystemError("violation of FOREIGN KEY constraint \"FK_CR_RCPT_DEPOSIT\" on table \"CR_RECEIPTS\"");
+        dialog.SetShowDetailOnError(c.details);
+        qortest::showActiveWindow(dialog);
+        const auto* footer = dialog.findChild<QWidget*>(QStringLiteral("pnlFooter"));
+        const auto* name = dialog.findChild<QLabel*>(QStringLiteral("lblVelnor"));
+        const auto* message = dialog.findChild<QLabel*>(QStringLiteral("lblUserError"));
+        ASSERT_TRUE(footer && name && message);
+        EXPECT_LE(footer->geometry().bottom(), dialog.rect().bottom());
+        EXPECT_GE(footer->height(), footer->sizeHint().height());
+        EXPECT_GE(name->height(), name->sizeHint().height());
+        // The message is not cut either.
+        EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+        // A short message keeps the designed heights.
+        if (c.message.size() < 40) EXPECT_EQ(dialog.height(), c.details ? 290 : 182);
+        qortest::saveScreenshot(dialog, std::string("exception_dialog_") + (c.message.size() < 40 ? "short" : "long") +
+                                            (c.details ? "_details" : ""));
+    }
+}
+
 TEST(ExceptionDialog, WithoutAFriendlyTextTheTechnicalTextIsTheMessage)
 {
     TQORExceptionDialogForm dialog;

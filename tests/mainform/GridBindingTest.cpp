@@ -5,6 +5,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
@@ -161,6 +164,28 @@ TEST_F(GridBindingTest, ColumnsBindByTheirNamesOverTheCollection)
     customers().AddModel()->SetCustomerName("Dunn");
     EXPECT_EQ(frame_.grid->TableView()->model()->rowCount(), 4);
     EXPECT_EQ(cell(3, 0).toStdString(), "Dunn");
+}
+
+// On a desktop with a larger font a designed width is too small for the
+// caption ("State" at 50 pixels): the column widens instead of cutting it.
+TEST_F(GridBindingTest, NoColumnIsNarrowerThanItsCaption)
+{
+    for (const int points : {9, 14, 18}) {
+        SCOPED_TRACE(points);
+        QFont font = frame_.font();
+        font.setPointSize(points);
+        frame_.grid->TableView()->horizontalHeader()->setFont(font);
+        bind();
+        frame_.grid->ApplyColumns();
+        const QHeaderView* header = frame_.grid->TableView()->horizontalHeader();
+        const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int c = 0; c < frame_.grid->ColumnCount(); ++c) {
+            const QString caption = frame_.grid->Column(c)->Caption;
+            EXPECT_GE(header->sectionSize(c), QFontMetrics(font).horizontalAdvance(caption) + margins)
+                << caption.toStdString();
+            EXPECT_GE(header->sectionSize(c), frame_.grid->Column(c)->Width) << "never narrower than designed";
+        }
+    }
 }
 
 TEST_F(GridBindingTest, ACellValueRefusedByARuleIsNotWrittenAndReportedOnce)

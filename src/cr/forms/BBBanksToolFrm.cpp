@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -104,12 +105,26 @@ TBBBanksToolForm::TBBBanksToolForm(QWidget* parent) : TKYSViewPopupToolWindowInl
     connect(helpFrame_->sbHelpAnchor, &QToolButton::clicked, this, [this] { frameInlineHelpsbHelpAnchorClick(); });
     helpAnchor_ = std::make_unique<TBBBanksHelpAnchor>(*helpFrame_);
 
+    // The bank, its direct deposit and its accounts need more height than
+    // a 768-pixel screen leaves beside the open list: they scroll there.
     auto* detailLayout = new QVBoxLayout(DetailArea());
     detailLayout->setContentsMargins(0, 0, 0, 0);
-    frame_ = new TBBBanksFrame(DetailArea());
+    auto* scroll = new QScrollArea(DetailArea());
+    scroll->setObjectName("sbBankDetail");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    frame_ = new TBBBanksFrame(content);
     frame_->setObjectName("frameBanks");
-    detailLayout->addWidget(frame_);
-    detailLayout->addStretch(1);
+    contentLayout->addWidget(frame_);
+    contentLayout->addStretch(1);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    detailLayout->addWidget(scroll);
     frame_->btnNewBankAccount->setText("New &Bank Account");
     frame_->btnEditBankAccount->setText("Edit B&ank Account");
     frame_->btnCashAccountFunds->setText("Cash Account &Funds");

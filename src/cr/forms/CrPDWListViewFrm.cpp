@@ -11,15 +11,8 @@
 #include "QorAnsi.h"
 #include "QorApplicationExceptions.h"
 #include "QorComCtrls.h"
+#include "QorConversions.h"
 #include "ui_CrPDWListViewFrm.h"
-
-std::string CrPdwGeneralAmount(qor::Money amount)
-{
-    std::string text = amount.toString();
-    while (!text.empty() && text.back() == '0') text.pop_back();
-    if (!text.empty() && text.back() == '.') text.pop_back();
-    return text == "-0" ? "0" : text;
-}
 
 TCrPDWListViewForm::TCrPDWListViewForm(QWidget* parent)
     : TKYSListViewForm(parent),
@@ -67,7 +60,8 @@ void TCrPDWListViewForm::Refresh()
     totals_->TakeCriteria(*criteria_);
     totals_->Recompute();
     ui_->pnlTotalReceiptsFld->setText(QString::number(totals_->ReceiptCount()));
-    ui_->pnlTotalTranFld->setText(QString::fromStdString(CrPdwGeneralAmount(totals_->TotalAmount())));
+    // Money as the clerk reads it everywhere else, "$82.50", not "82.5".
+    ui_->pnlTotalTranFld->setText(qor::ansiToQString(CurrToDisplay(totals_->TotalAmount())));
 }
 
 void TCrPDWListViewForm::ShowDepartment(const std::string& name)

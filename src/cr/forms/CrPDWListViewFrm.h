@@ -57,7 +57,3 @@ private:
     std::unique_ptr<TCRMRWSearchCriteria> criteria_;
     std::unique_ptr<TCRMRWTotalInfo> totals_;
 };
-
-// A money total in the general number format: no currency sign, no digit
-// grouping, no trailing zeros of the decimals.
-std::string CrPdwGeneralAmount(qor::Money amount);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "CRAuthenticationDefs.h"
+#include "CRListRows.h"
 #include "QorAnsi.h"
 #include "CROptionBusinessRules.h"
 #include "CRReceiptUtils.h"
@@ -174,7 +175,8 @@ void TCRRptReceiptsExec::AssignQueryParams()
 }
 
 // The value of the second sort level beside each row, so that templates
-// group by it when the subtotal is asked for; empty otherwise.
+// group by it when the subtotal is asked for; empty otherwise. The zip codes
+// are put as the clerk reads them on screen.
 void TCRRptReceiptsExec::addSubTotalValues()
 {
     TQorReportRowSet& rows = ReportData();
@@ -182,6 +184,7 @@ void TCRRptReceiptsExec::addSubTotalValues()
     const int source = output_.SubTotalChecked && !crRptBlank(output_.SubTotalKey)
                            ? rows.fieldIndex(qor::Trimmed(output_.SubTotalKey))
                            : -1;
+    const int zip = rows.fieldIndex("ZIPCODE");
     std::vector<ReportField> fields = rows.fields();
     const size_t width = fields.size();
     fields.push_back({kCrRptSubTotalValueField, ReportFieldType::Text});
@@ -190,6 +193,8 @@ void TCRRptReceiptsExec::addSubTotalValues()
     for (int r = 0; r < rows.rowCount(); ++r) {
         ReportValue* cells = withValues.appendNullRow();
         for (size_t f = 0; f < width; ++f) cells[f] = rows.value(r, static_cast<int>(f));
+        if (zip >= 0)
+            if (const auto* text = std::get_if<std::string>(&cells[zip])) cells[zip] = CrZipCodeText(*text);
         cells[width] = source >= 0 ? FormatValue(rows.value(r, source)) : std::string();
     }
     rows = std::move(withValues);

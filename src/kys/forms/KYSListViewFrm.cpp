@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "ui_KYSListViewFrm.h"
 
@@ -25,6 +26,11 @@ void TKYSListViewForm::SetColumns(std::initializer_list<std::pair<const char*, i
     QTreeWidget* list = lvDisplay();
     list->setColumnCount(static_cast<int>(captions.size()));
     list->setHeaderLabels(captions);
+    // A column is never narrower than its caption: the designed widths were
+    // measured with a smaller font than many desktops use.
     int index = 0;
-    for (const auto& column : columns) list->setColumnWidth(index++, column.second);
+    for (const auto& column : columns) {
+        list->setColumnWidth(index, std::max(column.second, list->header()->sectionSizeHint(index)));
+        ++index;
+    }
 }

@@ -152,6 +152,7 @@ protected:
         const char* check = "0";
         const char* card = "0";
         std::vector<std::pair<std::string, const char*>> checks;  // number, amount
+        const char* change = "0";                                 // handed back from the drawer
     };
     static Tender Cash(const char* amount)
     {
@@ -194,7 +195,8 @@ protected:
         receipt.SetCheckAmountPaid(crtest::CrMoney(tender.check));
         receipt.SetElectronicAmountPaid(crtest::CrMoney(tender.card));
         receipt.SetTotalAmountPaid(total);
-        receipt.SetAmountDue(total);
+        receipt.SetChangeDue(crtest::CrMoney(tender.change));
+        receipt.SetAmountDue(total - crtest::CrMoney(tender.change));
         std::string numbers;
         for (const auto& check : tender.checks) numbers += (numbers.empty() ? "" : ", ") + check.first;
         receipt.SetCheckNumbers(numbers);
@@ -683,6 +685,53 @@ TEST_F(CrDepositReports, DepositSlipOfADepositListsItsReceiptsWithTheBank)
     EXPECT_LT(text.find("Abbott Farms"), text.find("O'Brien Plumbing"));
     EXPECT_EQ(text.find("Cole Hardware"), std::string::npos);
     ExpectPagesLikePictures(pdf, "DepositSlip");
+}
+
+// A slip of the day's drawer: cash with change, a check with change out
+// of the drawer, a plain check. The slip counts the cash the drawer kept, so
+// its columns add up to what goes to the bank, and it prints the numbers
+// the clerk wrote on the receipts under its heading.
+TEST_F(CrDepositReports, DepositSlipCashIsWhatTheDrawerKeptAndItsColumnsAddUp)
+{
+    using S = TCrReceiptStatusEnum;
+    Exec("update CR_DEPARTMENTS set DEPT_PREFIX = 'T' where CR_DEPT_ID = 6");
+    Tender cashWithChange = Cash("20");
+    cashWithChange.change = "2.50";
+    Tender checkWithChange = Checks("50", {{"8812", "50"}});
+    checkWithChange.change = "10";
+    Receipt(2001, 6, "Dawson Feed", 6, S::esNotDeposited, {{"AB", "17.50"}}, cashWithChange);
+    Receipt(2002, 6, "Ellis Bakery", 8, S::esNotDeposited, {{"AB", "40"}}, checkWithChange);
+    Receipt(2003, 6, "Fisk Lumber", 8, S::esNotDeposited, {{"AB", "25"}}, Checks("25", {{"8813", "25"}}));
+    TCRMRWSearchCriteria selection;
+    selection.DepartmentList = "6";
+    selection.StatusList = drStatus(S::esNotDeposited);
+    TCRProcessDeposits run(selection);
+    run.DepositDate = qor::DateTime::fromDate(2026, 3, 3);
+    run.CheckSelection();
+    run.ProcessAll();
+    ASSERT_EQ(run.CreatedDepositIds.size(), 1u);
+
+    const std::string pdf = dir_.file("drawer-slip.pdf");
+    TCRRptDepositSlipExec runner(drTemplate("receiptfrms/DepositSlip.rtm"));
+    ToPdf(runner, pdf);
+    runner.PrintForDeposit(run.CreatedDepositIds[0], "Second Federal", "SEW", "081000210", "9876-0001");
+    const std::string text = PdfText(pdf);
+    // Totals  <cash>  <checks> / Deposit Total  $<total>
+    std::smatch totals, deposit;
+    ASSERT_TRUE(std::regex_search(text, totals, std::regex("Totals\\s+(-?[0-9,.]+)\\s+(-?[0-9,.]+)"))) << text;
+    ASSERT_TRUE(std::regex_search(text, deposit, std::regex("Deposit Total\\s+\\$([0-9,.]+)"))) << text;
+    const auto money = [](std::string s) {
+        s.erase(std::remove(s.begin(), s.end(), ','), s.end());
+        return qor::Money::parse(s);
+    };
+    EXPECT_EQ(money(totals[1]).toString(), "7.5000") << text;  // 17.50 kept, 10.00 given back for a check
+    EXPECT_EQ(money(totals[2]).toString(), "75.0000") << text;
+    EXPECT_EQ(money(deposit[1]).toString(), "82.5000") << text;
+    EXPECT_EQ((money(totals[1]) + money(totals[2])).toString(), money(deposit[1]).toString()) << text;
+    for (const char* number : {"T0002001", "T0002002", "T0002003"})
+        EXPECT_NE(text.find(number), std::string::npos) << number << "\n" << text;
+    qortest::ExpectInOrder(text, {"Deposit Slip", "Second Federal", "Receipt", "Payer", "Check Numbers",
+                                  "T0002001", "Dawson Feed", "T0002003", "Deposit Total"});
 }
 
 TEST_F(CrDepositReports, BankDepositDetailNeverListsVoidedReturnedOrImportedReceipts)

@@ -225,7 +225,7 @@ TEST_F(CrProcessDepositsWindow, ListsTheWaitingReceiptsWithTotalsOverTheWholeSel
     EXPECT_EQ(column(4).front(), "MARGARET");
     EXPECT_EQ(column(5).front(), "$10.25");
     EXPECT_EQ(list().pnlTotalReceiptsFld()->text(), "65");
-    EXPECT_EQ(list().pnlTotalTranFld()->text(), "666.25");
+    EXPECT_EQ(list().pnlTotalTranFld()->text(), "$666.25");
     EXPECT_EQ(list().lblDepartmentFld()->text(), "Clerk");
     qortest::saveScreenshot(*form, "cr_process_deposits_window");
 
@@ -277,13 +277,13 @@ TEST_F(CrProcessDepositsWindow, TheQuickSearchFiltersByDepartmentPaymentMethodAn
         std::string count, total;
     };
     const FilterCase cases[] = {
-        {"5", "-1", {}, {}, {"P0000010", "P0000007"}, "2", "55"},
-        {"5", "-2", {}, {}, {"P0000008"}, "1", "40"},
-        {"5", "7", {}, {}, {"P0000008"}, "1", "40"},
-        {"6", "-1", {}, {}, {"T0000009"}, "1", "12.5"},
-        {"", "-1", {}, {}, {"P0000010", "T0000009", "P0000007"}, "3", "67.5"},
-        {"5", "-1", qor::DateTime::fromDate(2026, 1, 6), qor::DateTime::fromDate(2026, 1, 9), {"P0000010"}, "1", "30"},
-        {"5", "-1", qor::DateTime::fromDate(2026, 1, 1), qor::DateTime::fromDate(2026, 1, 5), {"P0000007"}, "1", "25"},
+        {"5", "-1", {}, {}, {"P0000010", "P0000007"}, "2", "$55.00"},
+        {"5", "-2", {}, {}, {"P0000008"}, "1", "$40.00"},
+        {"5", "7", {}, {}, {"P0000008"}, "1", "$40.00"},
+        {"6", "-1", {}, {}, {"T0000009"}, "1", "$12.50"},
+        {"", "-1", {}, {}, {"P0000010", "T0000009", "P0000007"}, "3", "$67.50"},
+        {"5", "-1", qor::DateTime::fromDate(2026, 1, 6), qor::DateTime::fromDate(2026, 1, 9), {"P0000010"}, "1", "$30.00"},
+        {"5", "-1", qor::DateTime::fromDate(2026, 1, 1), qor::DateTime::fromDate(2026, 1, 5), {"P0000007"}, "1", "$25.00"},
     };
     for (const FilterCase& c : cases) {
         SCOPED_TRACE(c.department + "/" + c.payment);

@@ -458,8 +458,97 @@ TEST_F(CrRptRunners, PrintedReceiptGoesToTheReceiptPrinterWithoutTheDialog)
     // Receipt 21: department 5, payer "Baker, Susan", one NONE line of
     // 31.25, a check 1021.
     rptInOrder(text, {"RECEIPT", "C0000021", "Received from", "Baker, Susan", "121 Main Street", "Millbrook",
-                      "NONE", "31.25", "Check numbers", "Amount due", "$31.25", "Total paid", "$31.25", "Change",
-                      "$0.00", "1021", "31.25"});
+                      "NONE", "31.25", "Amount due", "$31.25", "Total paid", "$31.25", "Change", "$0.00",
+                      "Check numbers", "1021", "31.25"});
+}
+
+namespace {
+
+// A word of `pdftotext -bbox` output: its box in points.
+struct RptWordBox {
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+// The boxes of each occurrence of the word, in page order.
+std::vector<RptWordBox> rptWordBoxes(const std::string& bboxXml, const std::string& word)
+{
+    std::vector<RptWordBox> boxes;
+    const std::string tail = ">" + word + "</word>";
+    for (size_t at = bboxXml.find(tail); at != std::string::npos; at = bboxXml.find(tail, at + 1)) {
+        const size_t open = bboxXml.rfind("<word", at);
+        const std::string tag = bboxXml.substr(open, at - open);
+        const auto attribute = [&](const char* name) {
+            const size_t p = tag.find(std::string(name) + "=\"");
+            return p == std::string::npos ? 0.0 : std::stod(tag.substr(p + std::string(name).size() + 2));
+        };
+        boxes.push_back({attribute("xMin"), attribute("yMin"), attribute("xMax"), attribute("yMax")});
+    }
+    return boxes;
+}
+
+}  // namespace
+
+// The printed receipt as a payer reads it: the column heads underlined below
+// their text, not struck through; the check numbers right under their
+// heading; a zip code entered without its +4 printed without the dash the
+// zip edit leaves ("62701", not "62701-").
+TEST_F(CrRptRunners, PrintedReceiptHeadsChecksAndZipCodeReadCleanly)
+{
+    qortest::UserWithRights printer(db, "printer", {"cr_print_receipts"});
+    Exec("update CR_RECEIPTS set CITY = 'Springfield', STATE = 'IL', ZIPCODE = '62701-' where CR_RECEIPT_ID = 21");
+    TCRRptReceiptFormsExec runner(rptTemplate("receiptfrms/Receipt.rtm"));
+    const std::string pdf = dir.file("heads.pdf");
+    runner.OutputDevice = "Portable Document Format (PDF)";
+    runner.ReportModule().SetPrintDialogShown(false);
+    runner.ReportModule().SetTextFileName(pdf);
+    runner.ReportModule().SetPrintDateTime(qor::DateTime::fromDate(2026, 3, 2));
+    runner.SkipFilterForm = true;
+    runner.Criteria().SelectSingleReceipt(21);
+    ASSERT_TRUE(runner.TakeFilterChoices());
+    runner.Preview();
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string text = rptTool("pdftotext -layout " + pdf + " -");
+    rptInOrder(text, {"Springfield", "IL", "62701"});
+    EXPECT_EQ(text.find("62701-"), std::string::npos) << text;
+
+    const std::string boxes = rptTool("pdftotext -bbox " + pdf + " -");
+    // The check numbers start within a line below their heading.
+    const auto numbers = rptWordBoxes(boxes, "numbers");
+    const auto check = rptWordBoxes(boxes, "1021");
+    ASSERT_EQ(numbers.size(), 1u) << boxes;
+    ASSERT_EQ(check.size(), 1u) << boxes;
+    const double line = numbers[0].yMax - numbers[0].yMin;
+    EXPECT_GT(check[0].yMin, numbers[0].yMin);
+    EXPECT_LT(check[0].yMin - numbers[0].yMax, line) << "the check number lies far below its heading";
+
+    // Each underlined head at 150 dpi: no pixel row through the middle of
+    // its letters is dark across the word (a strike), and a dark row runs
+    // across it at its foot (the underline).
+    constexpr double kDpi = 150;
+    rptTool("pdftoppm -r 150 -gray -png -f 1 -l 1 -singlefile " + pdf + " " + dir.file("heads"));
+    const QImage page(QString::fromStdString(dir.file("heads.png")));
+    ASSERT_FALSE(page.isNull());
+    const auto darkShare = [&](int y, const RptWordBox& box) {
+        const int x0 = static_cast<int>(box.xMin * kDpi / 72) + 1, x1 = static_cast<int>(box.xMax * kDpi / 72) - 1;
+        int dark = 0;
+        for (int x = x0; x <= x1; ++x) dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+        return double(dark) / std::max(1, x1 - x0 + 1);
+    };
+    for (const char* head : {"Code", "Description", "Quantity", "Amount", "Check"}) {
+        SCOPED_TRACE(head);
+        const auto found = rptWordBoxes(boxes, head);
+        ASSERT_FALSE(found.empty());
+        const RptWordBox& box = found.front();
+        const int top = static_cast<int>(box.yMin * kDpi / 72), bottom = static_cast<int>(box.yMax * kDpi / 72);
+        const int height = bottom - top;
+        for (int y = top + height / 5; y <= top + height * 3 / 5; ++y)
+            EXPECT_LT(darkShare(y, box), 0.8) << "a line through the letters at row " << y - top << " of " << height;
+        double underline = 0;
+        for (int y = top + height * 3 / 5; y <= bottom + height / 3; ++y) underline = std::max(underline, darkShare(y, box));
+        EXPECT_GT(underline, 0.9) << "no underline at the word's foot";
+    }
+    QImage crop = page.copy(0, 0, page.width(), page.height() / 3);
+    crop.save(QString::fromStdString(std::string(QOR_CR_REPORTS_SCREENS) + "/CRRptReceiptHeads.png"));
 }
 
 TEST_F(CrRptRunners, OneReceiptPerPageWithTendersAndChange)
