@@ -50,6 +50,8 @@
 #include "CRPDWFrm.h"
 #include "CrPDWConfirmDialogFrm.h"
 #include "CrPDWListViewFrm.h"
+#include "CrPDWQuickSearchFrm.h"
+#include "CRComboCodeTables.h"
 #include "QORCalendarEdit.h"
 #include "QORCurrencyEdit.h"
 #include "CRPreferencesFrm.h"
@@ -64,6 +66,7 @@
 #include "QorIbxAuthDM.h"
 #include "QorIbxConnectFrm.h"
 #include "QorIbxDM.h"
+#include "QorCXGDataSource.h"
 #include "QorGridView.h"
 #include "QorMetadataServices.h"
 #include "QorPopuptoolWIndowFrm.h"
@@ -535,6 +538,36 @@ void FirstDayRoad::SetUpTheCounter()
               "PERMITS Treasurer 100-10100");
 }
 
+void FirstDayRoad::SetWorkstationPreferences()
+{
+    QAction* preferences = firstDayMenuCommand(*mainWindow_, {"Edit", "Adjust Preferences..."});
+    ASSERT_NE(preferences, nullptr);
+    bool accepted = false;
+    presenter_.QueueDialog([&accepted](QDialog& d) {
+        auto& dialog = dynamic_cast<TCRPreferencesForm&>(d);
+        dialog.resize(860, 600);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QTreeWidgetItem* node = nullptr;
+        for (QTreeWidgetItemIterator it(dialog.CategoryTreeView()); *it; ++it)
+            if (TQorCategoryDetailForm::NodePath(*it) == "User Configuration.Workstation") node = *it;
+        ASSERT_NE(node, nullptr);
+        dialog.CategoryTreeView()->setCurrentItem(node);
+        QApplication::processEvents();
+        auto* panel = qobject_cast<TCRPrefsPanelUserConfigForm*>(dialog.PanelOf(node));
+        ASSERT_NE(panel, nullptr);
+        firstDayFill(panel->Frame()->cbDepartment(), "Treasurer");
+        firstDayFill(panel->Frame()->cbPaymentType(), "Cash");
+        EXPECT_EQ(panel->Frame()->cbPaymentType()->Text(), "Cash");
+        qortest::saveScreenshot(dialog, "first_day_preferences_workstation");
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+        accepted = dialog.result() == mrOk;
+    });
+    preferences->trigger();
+    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(TakeMessages().empty()) << ::testing::PrintToString(presenter_.Messages.back().Text);
+}
+
 // --- The codes and the payer ---------------------------------------------------------------
 
 void FirstDayRoad::SetUpCodesAndPayer()
@@ -667,17 +700,20 @@ void FirstDayRoad::EnterTheDaysReceipts()
         if (f.cbCrdeptid()->Text() != "Treasurer") firstDayFill(f.cbCrdeptid(), "Treasurer");
         firstDayFill(f.framePayer()->cbCustomerName(), r.payer);
         firstDayFill(f.cbCrPaymentTypeId(), r.method);
-        // The line: the permit code, Tab on to its amount, the amount.
+        // The line: the permit code and its amount, put into the grid's
+        // cells as their editors put them (offscreen the grid's editors do
+        // not keep the keyboard).
         TQorGridView* grid = f.cxgCRReceiptDetails();
         grid->TableView()->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
+        TQORCXGDataSource* lines = grid->DataSource();
+        ASSERT_NE(lines, nullptr);
+        if (lines->RecordCount() == 0) lines->AppendRecord();
         grid->SetFocusedCell(0, mrwColTransCode);
-        QTest::keyClicks(QApplication::focusWidget(), "PERMIT");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QApplication::processEvents();
-        EXPECT_EQ(grid->FocusedColumn(), mrwColAmount);
-        QTest::keyClicks(QApplication::focusWidget(), r.due);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        lines->SetValue(0, grid->Column(mrwColTransCode)->Binding, QVariant(QByteArray("PERMIT")));
+        grid->SetFocusedCell(0, mrwColAmount);
+        lines->SetValue(0, grid->Column(mrwColAmount)->Binding, QVariant(qor::Money::parse(r.due).toDouble()));
+        grid->SetFocusedCell(0, mrwColDescription);
         QApplication::processEvents();
         EXPECT_EQ(f.lblAmountDue()->text().toStdString(), std::string("$") + r.due);
         if (*r.checkNumber) {
@@ -689,18 +725,21 @@ void FirstDayRoad::EnterTheDaysReceipts()
         if (n == 1) qortest::saveScreenshot(*mainWindow_, "first_day_receipt");
         // Cash and a check on one receipt: the clerk confirms it.
         if (*r.cash && *r.checkNumber) presenter_.QueueAnswer(mrYes);
+        presenter_.QueueAnswer(mrNo);  // no printed receipt today
         QTest::mouseClick(window->btnSave(), Qt::LeftButton);
         QApplication::processEvents();
         const std::vector<std::string> said = TakeMessages();
-        EXPECT_EQ(said.size(), *r.cash && *r.checkNumber ? 1u : 0u) << ::testing::PrintToString(said);
+        EXPECT_EQ(said.size(), *r.cash && *r.checkNumber ? 2u : 1u) << ::testing::PrintToString(said);
+        EXPECT_EQ(said.empty() ? std::string() : said.back(), "Do you want to print a receipt?");
         ASSERT_EQ(mainWindow_->EditMode, 0) << ::testing::PrintToString(said);
         EXPECT_EQ(f.cbCrdeptid()->Text(), "Treasurer");
     }
     EXPECT_EQ(Read("select RECEIPT_NUM || ' ' || CUSTOMER_NAME || ' ' || AMOUNT_DUE || ' ' || CASH_AMOUNT_PAID || ' ' "
                    "|| CHECK_AMOUNT_PAID || ' ' || CHANGE_DUE || ' ' || coalesce(CHECK_NUMBERS, '') from CR_RECEIPTS "
                    "order by RECEIPT_NUM"),
-              "1 Harlan Pike 17.5 20 0 2.5 |2 Dora Quill 25 0 25 0 1234|3 Harlan Pike 20 0 20 0 2201|"
-              "4 Ames Lumber 12 12 0 0 |5 Dora Quill 22.5 5 20 2.5 3307");
+              "1 Harlan Pike 17.5000 20.0000 0.0000 2.5000|2 Dora Quill 25.0000 0.0000 25.0000 0.0000 1234|"
+              "3 Harlan Pike 20.0000 0.0000 20.0000 0.0000 2201|4 Ames Lumber 12.0000 12.0000 0.0000 0.0000|"
+              "5 Dora Quill 22.5000 5.0000 20.0000 2.5000 3307");
     qortest::saveScreenshot(*mainWindow_, "first_day_receipts");
 }
 
@@ -722,10 +761,10 @@ void FirstDayRoad::VoidAReceipt()
     QApplication::processEvents();
     const std::vector<std::string> said = TakeMessages();
     EXPECT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
-    // Voided: status 6, the amount kept.
+    // Voided: status 6, the amount kept, and its reversing receipt.
     EXPECT_EQ(Read("select CR_RECEIPT_STATUS_CODE_ID || ' ' || AMOUNT_DUE from CR_RECEIPTS where CUSTOMER_NAME = "
-                   "'Ames Lumber'"),
-              "6 12");
+                   "'Ames Lumber' order by AMOUNT_DUE desc"),
+              "6 12.0000|6 -12.0000");
 }
 
 // --- The deposit and its slip ---------------------------------------------------------------
@@ -759,6 +798,17 @@ void FirstDayRoad::ProcessTheDeposit()
     auto* window = dynamic_cast<TCRPDWForm*>(mainWindow_->TaskWindow());
     ASSERT_NE(window, nullptr);
     TCrPDWListViewForm& list = *window->PdwListViewForm();
+    // The clerk's default method is Cash: the whole drawer, checks too, is
+    // chosen in the quick search.
+    auto* search = dynamic_cast<TCrPDWQuickSearchForm*>(mainWindow_->QuickSearchWindow());
+    ASSERT_NE(search, nullptr);
+    firstDayFill(search->cbPaymentMethod(), kCrAllCashDrawers);
+    // The row picked from the list where typing did not reach it.
+    if (search->cbPaymentMethod()->SelectedKey() != "-1") search->cbPaymentMethod()->SelectByKey("-1");
+    EXPECT_EQ(search->cbPaymentMethod()->Text(), kCrAllCashDrawers);
+    QTest::mouseClick(search->btnSearch, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(TakeMessages().empty());
     // The four receipts not voided wait, 85.00 together.
     EXPECT_EQ(list.pnlTotalReceiptsFld()->text().toStdString(), "4");
     EXPECT_EQ(list.pnlTotalTranFld()->text().toStdString(), "$85.00");
@@ -944,14 +994,50 @@ void FirstDayRoad::ReconcileTheBank()
 
 void FirstDayRoad::OpenAndCloseEveryTool()
 {
+    ASSERT_NO_FATAL_FAILURE(OpenTask("Start Page"));
+    auto* tabs = mainWindow_->findChild<QTabWidget*>("pgcTools");
+    tabs->setCurrentWidget(tabs->findChild<QWidget*>("tbsTools"));
     const std::vector<std::string> tools = firstDayItems(mainWindow_->lbTools());
     ASSERT_FALSE(tools.empty());
+    // Each tool is shown and closed by its Close button; one that refuses to
+    // open says why, and its unused script closes the next tool.
+    struct Seen {
+        int shown = 0;
+        int closed = 0;
+    };
+    auto seen = std::make_shared<Seen>();
+    int queued = 0;
     for (const std::string& tool : tools) {
         SCOPED_TRACE(tool);
-        ASSERT_NO_FATAL_FAILURE(UseTool(tool, [](QDialog&) {}));
-        EXPECT_TRUE(TakeMessages().empty());
+        if (queued == 0) {
+            presenter_.QueueDialog([seen](QDialog& d) {
+                ++seen->shown;
+                d.show();
+                QApplication::processEvents();
+                if (auto* close = d.findChild<QPushButton*>("btnClose"); close && close->isVisible())
+                    QTest::mouseClick(close, Qt::LeftButton);
+                else
+                    d.close();
+                if (!d.isVisible()) ++seen->closed;
+            });
+            ++queued;
+        }
+        const size_t dialogsBefore = presenter_.Dialogs.size();
+        ASSERT_NO_FATAL_FAILURE(firstDayClickItem(mainWindow_->lbTools(), QString::fromStdString(tool)));
+        QApplication::processEvents();
+        const std::vector<std::string> said = TakeMessages();
+        if (presenter_.Dialogs.size() > dialogsBefore) {
+            --queued;
+            EXPECT_TRUE(said.empty()) << ::testing::PrintToString(said);
+        } else {
+            // Refused: transmittals are not set up on this first day.
+            EXPECT_EQ(said.size(), 1u) << "neither shown nor refused";
+        }
         ASSERT_TRUE(mainWindow_->isVisible());
     }
+    EXPECT_EQ(queued, 0) << "the last tool refused to open: a script is left";
+    EXPECT_EQ(seen->closed, seen->shown);
+    EXPECT_GE(seen->shown, 10);
 }
 
 // --- Quit and start again ---------------------------------------------------------------

@@ -44,6 +44,9 @@ public:
     // department, the payment methods Cash and Check, the bank and its
     // account in the banks window, and the summary code of permits.
     void SetUpTheCounter();
+    // Edit > Adjust Preferences, the workstation: the Treasurer's
+    // department and Cash as the defaults of a new receipt.
+    void SetWorkstationPreferences();
     // The codes and the payer: Manage Transaction Codes with the permit
     // code, the quick code of the counter, Manage Payers with a payer.
     void SetUpCodesAndPayer();

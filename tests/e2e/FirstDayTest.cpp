@@ -11,6 +11,7 @@ TEST(FirstDay, FromAnEmptyHomeThroughTheProgramsOwnWindows)
     ASSERT_NO_FATAL_FAILURE(road.LoadExampleLedger());
     ASSERT_NO_FATAL_FAILURE(road.SetLedgerPreferences());
     ASSERT_NO_FATAL_FAILURE(road.SetUpTheCounter());
+    ASSERT_NO_FATAL_FAILURE(road.SetWorkstationPreferences());
     ASSERT_NO_FATAL_FAILURE(road.SetUpCodesAndPayer());
     ASSERT_NO_FATAL_FAILURE(road.EnterTheDaysReceipts());
     ASSERT_NO_FATAL_FAILURE(road.VoidAReceipt());
