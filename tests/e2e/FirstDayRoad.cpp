@@ -24,6 +24,7 @@
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 #include "BBBanksFrme.h"
@@ -416,15 +417,20 @@ void FirstDayRoad::UseTool(const std::string& tool, const std::function<void(QDi
     if (mainWindow_->lbTools()->findItems(QString::fromStdString(tool), Qt::MatchExactly).isEmpty())
         ASSERT_NO_FATAL_FAILURE(OpenTask("Start Page"));
     tabs->setCurrentWidget(tabs->findChild<QWidget*>("tbsTools"));
-    bool worked = false;
-    bool closed = false;
-    presenter_.QueueDialog([&](QDialog& d) {
+    // The script's state outlives this call: a tool that refuses to open
+    // leaves its script for the next dialog.
+    struct Outcome {
+        bool worked = false;
+        bool closed = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    presenter_.QueueDialog([outcome, tool, work](QDialog& d) {
         d.show();
         QApplication::setActiveWindow(&d);
         QApplication::processEvents();
         try {
             work(d);
-            worked = true;
+            outcome->worked = true;
         } catch (const std::exception& e) {
             ADD_FAILURE() << tool << ": " << e.what();
         }
@@ -433,12 +439,12 @@ void FirstDayRoad::UseTool(const std::string& tool, const std::function<void(QDi
             QTest::mouseClick(close, Qt::LeftButton);
         else
             d.close();
-        closed = !d.isVisible();
+        outcome->closed = !d.isVisible();
     });
     ASSERT_NO_FATAL_FAILURE(firstDayClickItem(mainWindow_->lbTools(), QString::fromStdString(tool)));
     QApplication::processEvents();
-    EXPECT_TRUE(worked) << tool << " was not worked through: " << ::testing::PrintToString(TakeMessages());
-    EXPECT_TRUE(closed) << tool << " is still open after Close";
+    EXPECT_TRUE(outcome->worked) << tool << " was not worked through: " << ::testing::PrintToString(TakeMessages());
+    EXPECT_TRUE(outcome->closed) << tool << " is still open after Close";
 }
 
 // --- The counter ------------------------------------------------------------------------
