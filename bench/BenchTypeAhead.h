@@ -1,9 +1,8 @@
 #pragma once
 // The type-ahead fill of a combo's list strategy, measured the same way by
 // every combo benchmark: for each typed text the median of 9 fills on the
-// process's CPU clock, kept as "typed '<text>'@<size>" and printed.
-#include <time.h>
-
+// process's CPU clock (bench::CpuSeconds of BenchRatios.h), kept as
+// "typed '<text>'@<size>" and printed.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,13 +12,6 @@
 #include "QorComboList.h"
 
 namespace bench {
-
-inline double CpuSeconds()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
 
 template <size_t N>
 void MeasureTypeAhead(TQorComboList& list, TIncComboEngine& combo, const char* const (&typedTexts)[N], int size,

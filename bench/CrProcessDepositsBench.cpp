@@ -169,11 +169,10 @@ void CrProcessDepositsBenchMeasure(int receipts, bool consolidates, const char* 
         run.CheckSelection();
         run.ProcessAll();
         const double t = bench::Seconds(t0);
-        // CreatedDepositIds keeps each receipt's last bank's deposit: every
-        // receipt ends with "PAY", so one id for the run's two deposits.
-        if (run.CreatedDepositIds.size() != 1)
-            std::printf("  the run recorded %zu deposit ids, 1 expected (each receipt's last bank)\n",
-                        run.CreatedDepositIds.size());
+        // CreatedDepositIds names every deposit a receipt went into: "GEN"
+        // and "PAY".
+        if (run.CreatedDepositIds.size() != 2)
+            std::printf("  the run recorded %zu deposit ids, 2 expected (GEN and PAY)\n", run.CreatedDepositIds.size());
         if (i > 0) times.push_back(t);
     }
     const double t = bench::Median(times);

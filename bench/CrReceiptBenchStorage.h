@@ -1,10 +1,13 @@
 #pragma once
 // The suite storage of the receipt benchmarks: the classes a receipt reads
-// (options, banks, codes, departments, receipts) in their slots, opened on
-// the benchmark's database, and closed without writing.
+// (options, banks, codes, departments, payment types, receipts) in their
+// slots as the program registers them (a receipt finds its payment type
+// through the business class), opened on the benchmark's database, and
+// closed without writing.
 #include "BBBanks.h"
 #include "CRDepartmentBusinessRules.h"
 #include "CROptionBusinessRules.h"
+#include "CRPaymentTypeBusinessRules.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRSummaryCodes.h"
 #include "FbAttachment.h"
@@ -19,6 +22,7 @@ inline void OpenCrReceiptStorage(const fb::ConnectParams& params)
     RegisterBankClasses(storage);
     RegisterCrCodeClasses(storage);
     RegisterCrDepartmentClass(storage);
+    RegisterCrPaymentTypeClasses(storage);
     RegisterCrReceiptClasses(storage);
     storage.SetConnectParams(params);
     storage.Open();

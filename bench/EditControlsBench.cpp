@@ -6,7 +6,9 @@
 // n - 1 rows (rows n .. n + 9 appended, each timed), at n = 50 and 500; the
 // median of the rows. Target: ratio <= 2.
 // EntryMode: switching a grid of n rows to mode 2 and back to 1, at 50 and
-// 500 rows; the median of 9. Target: ratio <= 12.
+// 500 rows; the median of 9, on the wall clock and on the process's CPU
+// clock (which the other work of a shared machine disturbs far less).
+// Target: ratio <= 12.
 // Switch/Blank: SwitchControls to view and back, and BlankControls, over a
 // form of n controls (a tenth of them in group boxes), at 200 and 2,000;
 // the median of 9. Target: ratio <= 12.
@@ -81,15 +83,18 @@ void MeasureEntryMode(int n)
         grid->AppendRow();
         QCoreApplication::processEvents();
     }
-    std::vector<double> times;
+    std::vector<double> times, cpuTimes;
     for (int i = 0; i < 9; ++i) {
         QCoreApplication::processEvents();
         const auto t0 = Clock::now();
+        const double cpu0 = bench::CpuSeconds();
         grid->SetEntryMode(2);
         grid->SetEntryMode(1);
+        cpuTimes.push_back(bench::CpuSeconds() - cpu0);
         times.push_back(Seconds(t0));
     }
     bench::Figures()["mode@" + std::to_string(n)] = Median(times);
+    bench::Figures()["modecpu@" + std::to_string(n)] = Median(cpuTimes);
 }
 
 // n controls: edits, currency edits, combos, dates and check boxes, a tenth
@@ -174,6 +179,7 @@ int main(int argc, char** argv)
     std::printf("\n");
     bench::ReportRatio("append", "append", 50, 500, 2);
     bench::ReportRatio("entrymode", "mode", 50, 500, 12);
+    bench::ReportRatio("mode cpu", "modecpu", 50, 500, 12);
     bench::ReportRatio("switch", "switch", 200, 2000, 12);
     bench::ReportRatio("blank", "blank", 200, 2000, 12);
     return 0;

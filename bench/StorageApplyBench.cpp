@@ -5,7 +5,10 @@
 //
 //   storage_apply_bench [--n=2000,10000,20000] [--forced-writes] [google benchmark flags]
 //
-// Prints a table of the figures after the benchmark's own report.
+// Prints a table of the figures after the benchmark's own report: wall
+// seconds, and seconds on the process's CPU clock (the embedded engine's
+// threads included), which the other work of a shared machine disturbs far
+// less.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "BenchDb.h"
+#include "BenchRatios.h"
 #include "FbAttachment.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
@@ -44,6 +48,8 @@ struct Figures {
     double build = 0;  // filling the working collections
     double apply = 0;  // ApplyUpdates: keys, cascades, statements, commit
     double baseline = 0;
+    double applyCpu = 0;  // the same on the CPU clock
+    double baselineCpu = 0;
 };
 std::map<int, Figures> figures;
 
@@ -56,7 +62,7 @@ double Seconds(Clock::duration d)
 constexpr int kDetails = 2;
 constexpr int kDists = 2;
 
-double RunApply(int n, double& buildSeconds)
+double RunApply(int n, double& buildSeconds, double& cpuSeconds)
 {
     BenchDb db;
     KYDao::TStorage& s = KYDao::SuiteStorage();
@@ -89,7 +95,9 @@ double RunApply(int n, double& buildSeconds)
         b->SetDepositAmt(qor::Money::fromUnits(40));
     }
     const auto t1 = Clock::now();
+    const double cpu0 = bench::CpuSeconds();
     s.ApplyUpdates();
+    cpuSeconds = bench::CpuSeconds() - cpu0;
     const auto t2 = Clock::now();
     s.Close();
     buildSeconds = Seconds(t1 - t0);
@@ -151,33 +159,12 @@ void Bind(fb::Statement& q, const kydao::TTableModel& row)
     }
 }
 
-double RunBaseline(int n)
+// The same rows as the apply writes, inserted in one transaction: the
+// timed part of the baseline (a function of its own so that a profiler can
+// count it alone, as ApplyUpdates on the other side).
+void BaselineInserts(fb::Transaction& tr, int n, TCustomCrReceipt* r, TCustomCrReceiptDetail* det,
+                     TCustomCrReceiptDetailDist* dist, TCustomCrReceiptBank* b)
 {
-    BenchDb db;
-    // The rows are the same models the apply writes; only the statements differ.
-    TCrReceipts receipts;
-    TCrReceiptDetails details;
-    TCrReceiptDetailDists dists;
-    TCrReceiptBanks banks;
-    TCustomCrReceipt* r = receipts.AddModel();
-    TCustomCrReceiptDetail* det = details.AddModel();
-    TCustomCrReceiptDetailDist* dist = dists.AddModel();
-    TCustomCrReceiptBank* b = banks.AddModel();
-    r->SetCrDeptId(1);
-    r->SetTotalAmountPaid(qor::Money::fromUnits(40));
-    det->SetDescription("DETAIL");
-    det->SetAmount(qor::Money::fromUnits(20));
-    dist->SetDebitFund("100");
-    dist->SetCreditFund("200");
-    dist->SetAmount(qor::Money::fromUnits(10));
-    b->SetBankId(1);
-    b->SetBankAccountCode("100");
-    b->SetDepositAmt(qor::Money::fromUnits(40));
-
-    fb::Attachment a;
-    a.connect(db.params());
-    fb::Transaction tr(a);
-    const auto t0 = Clock::now();
     tr.start();
     fb::Statement qr(tr), qd(tr), qx(tr), qb(tr);
     qr.prepare(PreparedInsert(r->Info()));
@@ -209,6 +196,38 @@ double RunBaseline(int n)
         qb.execute();
     }
     tr.commit();
+}
+
+double RunBaseline(int n, double& cpuSeconds)
+{
+    BenchDb db;
+    // The rows are the same models the apply writes; only the statements differ.
+    TCrReceipts receipts;
+    TCrReceiptDetails details;
+    TCrReceiptDetailDists dists;
+    TCrReceiptBanks banks;
+    TCustomCrReceipt* r = receipts.AddModel();
+    TCustomCrReceiptDetail* det = details.AddModel();
+    TCustomCrReceiptDetailDist* dist = dists.AddModel();
+    TCustomCrReceiptBank* b = banks.AddModel();
+    r->SetCrDeptId(1);
+    r->SetTotalAmountPaid(qor::Money::fromUnits(40));
+    det->SetDescription("DETAIL");
+    det->SetAmount(qor::Money::fromUnits(20));
+    dist->SetDebitFund("100");
+    dist->SetCreditFund("200");
+    dist->SetAmount(qor::Money::fromUnits(10));
+    b->SetBankId(1);
+    b->SetBankAccountCode("100");
+    b->SetDepositAmt(qor::Money::fromUnits(40));
+
+    fb::Attachment a;
+    a.connect(db.params());
+    fb::Transaction tr(a);
+    const auto t0 = Clock::now();
+    const double cpu0 = bench::CpuSeconds();
+    BaselineInserts(tr, n, r, det, dist, b);
+    cpuSeconds = bench::CpuSeconds() - cpu0;
     const auto t1 = Clock::now();
     a.disconnect();
     return Seconds(t1 - t0);
@@ -219,7 +238,7 @@ void BM_StorageApply(benchmark::State& state)
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
         double build = 0;
-        const double seconds = RunApply(n, build);
+        const double seconds = RunApply(n, build, figures[n].applyCpu);
         figures[n].apply = seconds;
         figures[n].build = build;
         state.SetIterationTime(seconds);
@@ -231,7 +250,7 @@ void BM_PreparedInsertBaseline(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        const double seconds = RunBaseline(n);
+        const double seconds = RunBaseline(n, figures[n].baselineCpu);
         figures[n].baseline = seconds;
         state.SetIterationTime(seconds);
     }
@@ -284,14 +303,18 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\n%8s %8s %12s %12s %12s %8s\n", "N", "rows", "build s", "apply s", "baseline s", "ratio");
+    std::printf("\n%8s %8s %10s %10s %10s %8s %10s %10s %8s\n", "N", "rows", "build s", "apply s", "base s", "ratio",
+                "apply cpu", "base cpu", "cpu ratio");
     for (const auto& [n, f] : figures)
-        std::printf("%8d %8d %12.3f %12.3f %12.3f %8.2f\n", n, n * (1 + kDetails + kDetails * kDists + 1), f.build,
-                    f.apply, f.baseline, f.baseline > 0 ? f.apply / f.baseline : 0.0);
+        std::printf("%8d %8d %10.3f %10.3f %10.3f %8.2f %10.3f %10.3f %8.2f\n", n,
+                    n * (1 + kDetails + kDetails * kDists + 1), f.build, f.apply, f.baseline,
+                    f.baseline > 0 ? f.apply / f.baseline : 0.0, f.applyCpu, f.baselineCpu,
+                    f.baselineCpu > 0 ? f.applyCpu / f.baselineCpu : 0.0);
     if (figures.count(2000) && figures.count(20000) && figures[2000].apply > 0)
         std::printf("apply(20000) / apply(2000) = %.2f (target <= 12)\n", figures[20000].apply / figures[2000].apply);
     if (figures.count(10000) && figures[10000].baseline > 0)
-        std::printf("apply / baseline at N = 10000 = %.2f (target <= 6)\n",
-                    figures[10000].apply / figures[10000].baseline);
+        std::printf("apply / baseline at N = 10000 = %.2f, on the CPU clock %.2f (target <= 2)\n",
+                    figures[10000].apply / figures[10000].baseline,
+                    figures[10000].applyCpu / figures[10000].baselineCpu);
     return 0;
 }

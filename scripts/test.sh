@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite.
+# Builds and runs the whole test suite; arguments go to the configure step
+# (.ci/run builds without debug information). The benchmarks are built too
+# (not run), so that none stops compiling unnoticed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh
+scripts/build.sh -DQOR_BUILD_BENCH=ON "$@"
 cd build
 ctest -j"$(nproc)" --output-on-failure --timeout 300

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <set>
 #include <tuple>
 #include <unordered_map>
 
@@ -149,7 +150,8 @@ void TCrDepositPerBank::LinkLedgerTransactions(TCrReceiptsList& receipts, const 
     KYDao::TStorage& storage = KYDao::SuiteStorage();
     // Keyed once for the whole pass: the bank totals by receipt, the
     // transactions' references by cycle key, the links by key, and which
-    // deposit is joined to which transaction already.
+    // deposit is joined to which transaction already, and so to which
+    // transaction's reference (each bank total of each receipt asks both).
     std::unordered_map<int32_t, std::vector<TCustomCrReceiptBank*>> banksOf;
     TCrReceiptBanks& banks = storage.CrReceiptBanksWorking();
     for (int i = 0; i < banks.Count(); ++i) banksOf[banks.ModelAt(i)->CrReceiptId()].push_back(banks.ModelAt(i));
@@ -160,30 +162,22 @@ void TCrDepositPerBank::LinkLedgerTransactions(TCrReceiptsList& receipts, const 
         referenceOf.try_emplace({t.TransactionCycleCode(), t.TransactionCycleMdate(), t.TransactionCycleNbr()},
                                 t.Reference());
     }
+    std::set<std::pair<int32_t, CrDepositStrategyCycleKey>> joined;
+    std::set<std::pair<int32_t, std::string>> joinedReferences;
+    auto join = [&](int32_t depositId, const CrDepositStrategyCycleKey& cycle) {
+        joined.emplace(depositId, cycle);
+        const auto ref = referenceOf.find(cycle);
+        if (ref != referenceOf.end()) joinedReferences.emplace(depositId, ref->second);
+    };
     TCrDepositGlTrxs& links = storage.CrDepositGlTrxsWorking();
     std::unordered_map<int32_t, TCustomCrDepositGlTrx*> linkById;
-    std::multimap<int32_t, CrDepositStrategyCycleKey> joined;
     for (int i = 0; i < links.Count(); ++i) {
         TCustomCrDepositGlTrx* link = links.ModelAt(i);
         linkById.try_emplace(link->CrDepositGlTrxId(), link);
-        joined.emplace(link->CrDepositId(), crDepositStrategyCycleOf(*link));
+        join(link->CrDepositId(), crDepositStrategyCycleOf(*link));
     }
     std::unordered_map<std::string, int32_t> linkIdOf;
     for (const auto& [receiptId, linkId] : receiptLinkIds) linkIdOf.try_emplace(receiptId, linkId);
-    auto isJoined = [&](int32_t depositId, const CrDepositStrategyCycleKey& cycle) {
-        const auto [from, to] = joined.equal_range(depositId);
-        for (auto it = from; it != to; ++it)
-            if (it->second == cycle) return true;
-        return false;
-    };
-    auto linkedToReceipt = [&](int32_t depositId, const std::string& number) {
-        const auto [from, to] = joined.equal_range(depositId);
-        for (auto it = from; it != to; ++it) {
-            const auto ref = referenceOf.find(it->second);
-            if (ref != referenceOf.end() && ref->second == number) return true;
-        }
-        return false;
-    };
 
     for (int r = 0; r < receipts.ReceiptCount(); ++r) {
         TCRReceipt* receipt = receipts.ReceiptAt(r);
@@ -195,7 +189,8 @@ void TCrDepositPerBank::LinkLedgerTransactions(TCrReceiptsList& receipts, const 
             const TCustomCrDeposit* deposit = RunDepositForBankAccount(total->BankId(), total->BankAccountCode());
             if (!deposit) continue;
             const int32_t depositId = deposit->CrDepositId();
-            if (linkedToReceipt(depositId, number)) continue;
+            // Linked already to a transaction with the receipt's number.
+            if (joinedReferences.count({depositId, number})) continue;
             const auto mapped = linkIdOf.find(std::to_string(receipt->CrReceiptId()));
             if (mapped == linkIdOf.end()) continue;
             const auto source = linkById.find(mapped->second);
@@ -204,14 +199,14 @@ void TCrDepositPerBank::LinkLedgerTransactions(TCrReceiptsList& receipts, const 
             // One link joins a deposit to a transaction: a run of one
             // transaction would otherwise link it again for every bank
             // total, and the deposit would show each entry as often.
-            if (isJoined(depositId, cycle)) continue;
+            if (joined.count({depositId, cycle})) continue;
             auto* link = static_cast<TCustomCrDepositGlTrx*>(links.AddModel());
             link->SetCrDepositGlTrxId(storage.NextProvisionalCrDepositGlTrxsKey());
             link->SetCrDepositId(depositId);
             link->SetTransactionCycleCode(std::get<0>(cycle));
             link->SetTransactionCycleMdate(std::get<1>(cycle));
             link->SetTransactionCycleNbr(std::get<2>(cycle));
-            joined.emplace(depositId, cycle);
+            join(depositId, cycle);
             SendTrace("Added:" + number + " to " + std::to_string(depositId));
         }
     }

@@ -1,6 +1,7 @@
 #include "CRProcessDepositsStrategies.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "BBBanks.h"
 #include "CRDepartmentBusinessRules.h"
@@ -95,9 +96,11 @@ qor::DateTime TCrConsolidation::TransactionDateFor(TCRReceipt& receipt)
 
 namespace {
 
-// Steps shared by a receipt's and a deposit's new transaction.
-TCustomGlTrxTransaction* crConsolidationNewTransaction(TCRReceipt& receipt, qor::DateTime transactionDate,
-                                                       bool assertLines)
+// Steps shared by a receipt's and a deposit's new transaction; the cycle
+// date comes from the consolidation's `cycleMDateOf`.
+TCustomGlTrxTransaction* crConsolidationNewTransaction(
+    TCRReceipt& receipt, qor::DateTime transactionDate, bool assertLines,
+    const std::function<qor::DateTime(const std::string&, qor::DateTime)>& cycleMDateOf)
 {
     // Checked before anything is added: a refused receipt leaves no row behind.
     TCrReceiptDetailEntries& details = receipt.CRReceiptDetails();
@@ -114,7 +117,7 @@ TCustomGlTrxTransaction* crConsolidationNewTransaction(TCRReceipt& receipt, qor:
     KYDao::TStorage& storage = KYDao::SuiteStorage();
     TKYSStoredProcDataModule* procedures = KYSStoredProcDataModule();
     if (!procedures) throw qor::EAssertionFailed("The ledger procedures are not available");
-    const qor::DateTime cycleMDate = procedures->CycleMDateOfDate(cycleCode, transactionDate);
+    const qor::DateTime cycleMDate = cycleMDateOf(cycleCode, transactionDate);
     const int32_t number = procedures->NextCycleNumber(cycleCode, cycleMDate);
     TCustomGlTrxTransaction* transaction = storage.GlTrxTransactionsWorking().AddModel();
     transaction->SetHascomefrom(TKysGLTrxTransactionCameFromUnit::RunningProgramCode());
@@ -129,10 +132,23 @@ TCustomGlTrxTransaction* crConsolidationNewTransaction(TCRReceipt& receipt, qor:
 
 }  // namespace
 
+qor::DateTime TCrConsolidation::CycleMDateOf(const std::string& cycleCode, qor::DateTime date)
+{
+    auto key = std::make_pair(cycleCode, date.datePart().days());
+    if (const auto known = cycleMDates_.find(key); known != cycleMDates_.end()) return known->second;
+    TKYSStoredProcDataModule* procedures = KYSStoredProcDataModule();
+    if (!procedures) throw qor::EAssertionFailed("The ledger procedures are not available");
+    const qor::DateTime cycleMDate = procedures->CycleMDateOfDate(cycleCode, date);
+    cycleMDates_.emplace(std::move(key), cycleMDate);
+    return cycleMDate;
+}
+
 TCustomGlTrxTransaction* TCrConsolidation::NewReceiptTransaction(TCRReceipt& receipt, qor::DateTime date)
 {
     const qor::DateTime transactionDate = date.days() != qor::kNullDateDays ? date : TransactionDateFor(receipt);
-    return crConsolidationNewTransaction(receipt, transactionDate, false);
+    return crConsolidationNewTransaction(
+        receipt, transactionDate, false,
+        [this](const std::string& code, qor::DateTime day) { return CycleMDateOf(code, day); });
 }
 
 std::vector<int32_t> TCrConsolidation::DepositReceiptIds(TCustomCrDeposit& deposit)
@@ -164,7 +180,9 @@ TCustomGlTrxTransaction* TCrConsolidation::NewDepositTransaction(TCustomCrDeposi
         throw qor::Exception(crConsolidationReplace(text, "%s", deposit.BankAccountCode()));
     }
     const qor::DateTime transactionDate = date.days() != qor::kNullDateDays ? date : TransactionDateFor(*used);
-    return crConsolidationNewTransaction(*used, transactionDate, true);
+    return crConsolidationNewTransaction(
+        *used, transactionDate, true,
+        [this](const std::string& code, qor::DateTime day) { return CycleMDateOf(code, day); });
 }
 
 void TCrConsolidation::RebuildEntryIndex()

@@ -127,6 +127,11 @@ private:
     void RebuildEntryIndex();
     // The position in made_ of the entry's transaction, or -1.
     int MadeIndexOf(const TCustomGlTrxEntry& entry) const;
+    // The open mdate of the fiscal year of the cycle code and day, read from
+    // the ledger once per pair: the fiscal years do not change under one
+    // posting, and a run of one transaction per receipt would otherwise read
+    // them in a committed transaction of its own for every receipt.
+    qor::DateTime CycleMDateOf(const std::string& cycleCode, qor::DateTime date);
 
     TCustomGlTrxTransaction* transaction_ = nullptr;
     std::vector<TCustomGlTrxTransaction*> made_;
@@ -135,6 +140,7 @@ private:
     // Ledger accounts already found in the chart: a run's lines repeat a few
     // accounts, and the chart does not change under the run.
     std::set<std::tuple<std::string, std::string, std::string, std::string>> checkedAccounts_;
+    std::map<std::pair<std::string, double>, qor::DateTime> cycleMDates_;  // by cycle code and day
 };
 
 // One transaction per receipt, referenced by its number; entries never merged.

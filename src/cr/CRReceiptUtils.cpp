@@ -77,6 +77,11 @@ std::set<int32_t> ReceiptUtilsUsedNumbers(int32_t deptId, int32_t from)
 
 int32_t TCrReceiptUtils::TakeNextReceiptNumber(int32_t deptId)
 {
+    return TCrReceiptNumbering().Take(deptId);
+}
+
+int32_t TCrReceiptNumbering::Take(int32_t deptId)
+{
     if (deptId == 0) return 0;
     TCRDepartment* department = TCRDepartment::FindByKey(deptId);
     if (!department) {
@@ -84,10 +89,16 @@ int32_t TCrReceiptUtils::TakeNextReceiptNumber(int32_t deptId)
         text.replace(text.find("%d"), 2, std::to_string(deptId));
         throw qor::Exception(text);
     }
-    int32_t number = department->NextRcptNum();
-    const std::set<int32_t> used = ReceiptUtilsUsedNumbers(deptId, number);
-    for (auto it = used.find(number); it != used.end() && *it == number; ++it) ++number;
-    department->SetNextRcptNum(number + 1);
+    auto found = departments_.find(deptId);
+    if (found == departments_.end()) {
+        const int32_t next = department->NextRcptNum();
+        found = departments_.emplace(deptId, TDepartmentNumbers{next, ReceiptUtilsUsedNumbers(deptId, next)}).first;
+    }
+    TDepartmentNumbers& numbers = found->second;
+    int32_t number = numbers.Next;
+    for (auto it = numbers.Used.find(number); it != numbers.Used.end() && *it == number; ++it) ++number;
+    numbers.Next = number + 1;
+    department->SetNextRcptNum(numbers.Next);
     return number;
 }
 

@@ -2,8 +2,10 @@
 // Receipt operations several windows and rules share.
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "QorDateTime.h"
 
@@ -71,6 +73,25 @@ public:
     // After a save the user's print option decides (ask, always, never);
     // a reprint prints regardless. Nothing for null rules.
     static void PrintReceiptWithQuestion(const TCRReceiptBusinessRules* rules, bool afterSave);
+};
+
+// Numbers the receipts of one run (an import) as TakeNextReceiptNumber
+// numbers them one by one, but reads each department's next number and the
+// numbers used from it on only once, at the department's first receipt of
+// the run: a per-receipt read costs a query that grows with the department.
+// The numbers used later by other workstations are not seen; a run saves
+// in one transaction, which does not see them either.
+class TCrReceiptNumbering {
+public:
+    // As TCrReceiptUtils::TakeNextReceiptNumber.
+    int32_t Take(int32_t deptId);
+
+private:
+    struct TDepartmentNumbers {
+        int32_t Next = 0;
+        std::set<int32_t> Used;
+    };
+    std::unordered_map<int32_t, TDepartmentNumbers> departments_;
 };
 
 inline constexpr const char* kCrPrintReceiptQuestion = "Do you want to print a receipt?";

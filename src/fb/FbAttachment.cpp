@@ -302,4 +302,9 @@ void Attachment::trace(TraceKind kind, const std::string& text, bool sensitive) 
     core_->traceEvent(kind, text, sensitive);
 }
 
+bool Attachment::traced() const
+{
+    return core_->trace || !core_->moreTraces.empty();
+}
+
 }  // namespace fb

@@ -111,6 +111,9 @@ public:
     int addTraceHook(TraceHook hook);
     void removeTraceHook(int id);
     void trace(TraceKind kind, const std::string& text, bool sensitive = false) const;
+    // Whether any trace observer is set (a caller may then skip building a
+    // text only the trace would read).
+    bool traced() const;
 
     const std::shared_ptr<detail::AttachmentCore>& core() const { return core_; }
 

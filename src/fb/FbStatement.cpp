@@ -327,8 +327,7 @@ void Statement::ensurePrepared()
     if (handle_ && generation_ == core_->generation) return;
     releaseHandles();
     IAttachment* att = core_->require();
-    const bool sensitive = sensitive_ || carriesPassword(sql_);
-    core_->traceEvent(TraceKind::Prepare, sql_, sensitive);
+    if (traced_) core_->traceEvent(TraceKind::Prepare, sql_, sensitive_ || carriesPassword(sql_));
 
     // The server prepares within a transaction; borrow a short one when
     // ours is not running, so that preparing has no effect on it.
@@ -481,6 +480,18 @@ unsigned Statement::paramCount()
 {
     ensurePrepared();
     return static_cast<unsigned>(values_.size());
+}
+
+Statement::ParamType Statement::paramType(unsigned index)
+{
+    if (index >= paramCount()) throw Error("Parameter index " + std::to_string(index) + " out of range");
+    Status st;
+    ParamType t;
+    t.type = fieldTypeOf(inMeta_->getType(st.get(), index));
+    t.scale = inMeta_->getScale(st.get(), index);
+    t.length = inMeta_->getLength(st.get(), index);
+    st.check();
+    return t;
 }
 
 Param Statement::param(unsigned index)
@@ -666,8 +677,7 @@ void Statement::execute()
     transaction_->ensureStarted();
     IMessageMetadata* inMeta = nullptr;
     buildInput(inBuffer_, inMeta);
-    const bool sensitive = sensitive_ || carriesPassword(sql_);
-    core_->traceEvent(TraceKind::Execute, sql_, sensitive);
+    if (traced_) core_->traceEvent(TraceKind::Execute, sql_, sensitive_ || carriesPassword(sql_));
     resetRow();
     Status st;
     unsigned char* inBuf = inBuffer_.empty() ? nullptr : inBuffer_.data();
@@ -724,7 +734,7 @@ bool Statement::next()
         return true;
     }
     eof_ = true;
-    core_->traceEvent(TraceKind::Fetch, sql_, sensitive_ || carriesPassword(sql_));
+    if (traced_) core_->traceEvent(TraceKind::Fetch, sql_, sensitive_ || carriesPassword(sql_));
     return false;
 }
 

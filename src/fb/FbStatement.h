@@ -164,6 +164,10 @@ public:
     const std::string& sql() const { return sql_; }
     // Hide this statement's text from the SQL trace (it carries a password).
     void setSensitive(bool sensitive) { sensitive_ = sensitive; }
+    // Leave this statement's prepares, executes and fetches out of the SQL
+    // trace (its caller traces the statement in a form of its own); errors
+    // are traced all the same.
+    void setTraced(bool traced) { traced_ = traced; }
 
     StatementType type();
     bool isSelect();
@@ -171,6 +175,14 @@ public:
     std::string plan();
 
     unsigned paramCount();
+    // What the server declared for a parameter: its type, scale (0 or
+    // negative, for numerics) and length in bytes.
+    struct ParamType {
+        FieldType type = FieldType::Unknown;
+        int scale = 0;
+        unsigned length = 0;
+    };
+    ParamType paramType(unsigned index);
     Param param(unsigned index);
     template <std::integral I>
     requires(!std::same_as<I, unsigned>) Param param(I index)
@@ -239,6 +251,7 @@ private:
     std::string sql_;
     std::string serverSql_;
     bool sensitive_ = false;
+    bool traced_ = true;
     std::vector<std::string> paramNames_;  // per position, named style only
     uint64_t generation_ = 0;
     Firebird::IStatement* handle_ = nullptr;

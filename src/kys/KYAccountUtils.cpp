@@ -43,9 +43,9 @@ std::string TKYAccountUtils::AccountText(std::string_view fund, std::string_view
                                          std::string_view subaccount)
 {
     if (isZeroDigits(fund) && isZeroDigits(activity) && isZeroDigits(account) && isZeroDigits(subaccount)) return {};
-    if (qor::TrimmedView(std::string(fund) + std::string(activity) + std::string(account) + std::string(subaccount))
-            .empty())
-        return {};
+    // The four parts together are blank when each one is.
+    const auto blank = [](std::string_view part) { return qor::TrimmedView(part).empty(); };
+    if (blank(fund) && blank(activity) && blank(account) && blank(subaccount)) return {};
     return LedgerAccountText(fund, activity, account, subaccount);
 }
 

@@ -33,8 +33,13 @@ std::string CycleCodeOfFund(std::string_view fund)
 std::string LedgerAccountText(std::string_view fund, std::string_view activity, std::string_view account,
                               std::string_view subaccount)
 {
-    return qor::Trimmed(fund) + "-" + qor::Trimmed(activity) + "-" + qor::Trimmed(account) + "." +
-           qor::Trimmed(subaccount);
+    const std::string_view parts[] = {qor::TrimmedView(fund), qor::TrimmedView(activity), qor::TrimmedView(account),
+                                      qor::TrimmedView(subaccount)};
+    std::string text;
+    text.reserve(parts[0].size() + parts[1].size() + parts[2].size() + parts[3].size() + 3);
+    text.append(parts[0]).append(1, '-').append(parts[1]).append(1, '-').append(parts[2]).append(1, '.').append(
+        parts[3]);
+    return text;
 }
 
 void SplitLedgerAccountText(std::string_view text, std::string& fund, std::string& activity, std::string& account,

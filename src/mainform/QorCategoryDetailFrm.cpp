@@ -1,9 +1,12 @@
 #include "QorCategoryDetailFrm.h"
 
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -256,6 +259,7 @@ void TQorCategoryDetailForm::DockPanelOf(QTreeWidgetItem* node)
     // than the panel of the node selected before.
     categoryPanelActivation(ui_->FormPanel->DockedForm(), false);
     ui_->FormPanel->ShowDockedForm(panel);
+    fitPanelArea(ui_->FormPanel->DockedForm());
     if (!panel) return;
     if (auto* noNode = qobject_cast<TQorNoNodePanelForm*>(panel)) {
         noNode->SetParentDialog(this);
@@ -263,6 +267,46 @@ void TQorCategoryDetailForm::DockPanelOf(QTreeWidgetItem* node)
     }
     if (auto* preferencePanel = dynamic_cast<IQorPreferencePanel*>(panel)) preferencePanel->PanelShown();
     categoryPanelActivation(panel, true);
+}
+
+void TQorCategoryDetailForm::fitPanelArea(QWidget* panel)
+{
+    QSize wanted = panel ? panel->sizeHint() : QSize();
+    QLayout* whole = layout();
+    if (!wanted.isValid() || !whole) {
+        ui_->FormPanel->setMinimumSize(0, 0);
+        return;
+    }
+    // A wrapping text needs more lines at that width than the hint counts.
+    if (panel->hasHeightForWidth()) wanted.setHeight(std::max(wanted.height(), panel->heightForWidth(wanted.width())));
+    const int frame = 2 * ui_->FormPanel->frameWidth();
+    QSize area = wanted + QSize(frame, frame);
+    ui_->FormPanel->setMinimumSize(area);
+    whole->activate();
+    QSize needed = whole->totalMinimumSize();
+    // The window stays on its screen: a panel larger than the screen allows
+    // gives up the difference.
+    const QScreen* shownOn = screen();
+    const QRect available = shownOn ? shownOn->availableGeometry() : QRect();
+    if (shownOn) {
+        const QSize largest = available.size() - (frameGeometry().size() - geometry().size());
+        const QSize over = (needed - largest).expandedTo(QSize(0, 0));
+        if (!over.isNull()) {
+            area = (area - over).expandedTo(QSize(0, 0));
+            ui_->FormPanel->setMinimumSize(area);
+            whole->activate();
+            needed = whole->totalMinimumSize().boundedTo(largest);
+        }
+    }
+    // The dialog holds its design size as its minimum, so its layout cannot
+    // grow it: it grows here, and cannot be shrunk below the panel again.
+    setMinimumSize(minimumSize().expandedTo(needed));
+    if (width() < needed.width() || height() < needed.height()) resize(size().expandedTo(needed));
+    if (shownOn && isVisible() && !available.contains(frameGeometry())) {
+        const QRect outline = frameGeometry();
+        move(std::max(available.left(), std::min(outline.left(), available.right() + 1 - outline.width())),
+             std::max(available.top(), std::min(outline.top(), available.bottom() + 1 - outline.height())));
+    }
 }
 
 bool TQorCategoryDetailForm::eventFilter(QObject* watched, QEvent* event)

@@ -83,6 +83,9 @@ protected:
 private:
     void BuildTree();
     void DockPanelOf(QTreeWidgetItem* node);
+    // The panel area is kept at least as large as the docked panel needs
+    // (the dialog grows to it, within the screen), so no field is squashed.
+    void fitPanelArea(QWidget* panel);
 
     std::unique_ptr<Ui::TQorCategoryDetailForm> ui_;
     std::string panelSection_;

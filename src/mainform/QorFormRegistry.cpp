@@ -48,6 +48,13 @@ const TQorFormClass* FindFormClass(std::string_view className)
     return found == classes.end() ? nullptr : &found->second;
 }
 
+std::vector<std::string> RegisteredFormClassNames()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : formRegistryClasses()) names.push_back(entry.first);
+    return names;
+}
+
 QWidget* CreateFormByName(std::string_view className, QWidget* owner)
 {
     const TQorFormClass* formClass = FindFormClass(className);

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "QorExceptions.h"
 #include "QorSecondaryFrm.h"
@@ -37,6 +38,8 @@ void RegisterFormClass(TQorFormClass formClass);
 void UnregisterFormClass(std::string_view className);
 // The class registered under the name; null when none is.
 const TQorFormClass* FindFormClass(std::string_view className);
+// The names of the registered classes, in name order.
+std::vector<std::string> RegisteredFormClassNames();
 // A new window of the named class; null when no such class is registered.
 QWidget* CreateFormByName(std::string_view className, QWidget* owner = nullptr);
 // True when no class of that name is registered; for a secondary form the

@@ -259,6 +259,7 @@ void TQORReportPreferences::ReadFromIni()
         const std::string section = TaskSection(caption, Tasks.valueFromIndex(t));
         qor::StringList values;
         user.ReadSectionValues(section, values);
+        OrderReportListLines(values);
         for (int i = 0; i < values.count(); ++i) {
             if (values.nameAt(i).find("Reports") == std::string::npos) continue;
             const std::string stored = SlashedPath(values.valueFromIndex(i));

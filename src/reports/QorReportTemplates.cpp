@@ -339,4 +339,29 @@ void OrderStandardReports(qor::StringList& lines, TagKeying keying)
     lines = result;
 }
 
+void OrderReportListLines(qor::StringList& lines)
+{
+    constexpr size_t prefix = 7;  // "Reports"
+    const auto position = [&](int i) -> int64_t {
+        const std::string name = lines.nameAt(i);
+        if (name.size() <= prefix || name.size() > prefix + 9 || !qor::sameText(name.substr(0, prefix), "Reports"))
+            return -1;
+        int64_t n = 0;
+        for (size_t c = prefix; c < name.size(); ++c) {
+            if (name[c] < '0' || name[c] > '9') return -1;
+            n = n * 10 + (name[c] - '0');
+        }
+        return n;
+    };
+    std::vector<std::pair<int64_t, int>> keyed;  // position (or none), line index
+    for (int i = 0; i < lines.count(); ++i) keyed.emplace_back(position(i), i);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if ((a.first < 0) != (b.first < 0)) return b.first < 0;
+        return a.first >= 0 && a.first < b.first;
+    });
+    qor::StringList ordered;
+    for (const auto& [n, i] : keyed) ordered.add(lines[i], lines.objectAt(i));
+    lines = ordered;
+}
+
 }  // namespace qor::reports

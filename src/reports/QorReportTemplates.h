@@ -74,4 +74,10 @@ enum class TagKeying { TwoDigits, AsWritten };
 // untagged by text; entries whose file does not exist are dropped.
 void OrderStandardReports(qor::StringList& lines, TagKeying keying);
 
+// A task's report list (section lines "Reports" + position = template) in
+// the order of the positions. The option rows come back from the metadata
+// database ordered by the text of their keys, which puts Reports10 before
+// Reports2. Lines of other keys keep their order, after the numbered ones.
+void OrderReportListLines(qor::StringList& lines);
+
 }  // namespace qor::reports

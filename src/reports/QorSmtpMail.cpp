@@ -163,8 +163,17 @@ std::string SafeAttachmentName(std::string_view fileName, std::string_view exten
     name = qor::Trimmed(name);
     while (!name.empty() && name.front() == '.') name.erase(0, 1);
     std::string ext(extension);
+    // The name's own extension gives way to the format's, but only a dot
+    // followed by a short word is one: "Dept. Totals" or "v1.2" stay whole.
     const auto dot = name.rfind('.');
-    if (dot != std::string::npos && !ext.empty()) name.erase(dot);
+    if (dot != std::string::npos && !ext.empty()) {
+        const std::string_view suffix = std::string_view(name).substr(dot + 1);
+        const bool alnum = std::all_of(suffix.begin(), suffix.end(),
+                                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+        const bool letter = std::any_of(suffix.begin(), suffix.end(),
+                                        [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+        if (!suffix.empty() && suffix.size() <= 5 && alnum && letter) name.erase(dot);
+    }
     while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
     if (name.empty()) name = "report";
     if (!ext.empty() && ext.front() != '.') ext.insert(0, ".");

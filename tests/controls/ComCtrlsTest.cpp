@@ -6,6 +6,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "QorComCtrls.h"
 
@@ -111,10 +112,12 @@ TEST_F(ComCtrlsListTest, FittingLeavesRoomForTheScrollBarOnlyWhenTheItemsDoNotFi
     FitListViewColumnToWidth(list, 1, true);
     EXPECT_EQ(sum(), 400 - 21) << "exactly full counts as scrolling when asked";
 
+    // Squeezed out by a wide neighbour, a column keeps room for its caption
+    // (the list scrolls): never below that, nor below one pixel.
     list.header()->setMinimumSectionSize(1);
     list.setColumnWidth(0, 1000);
     FitListViewColumnToWidth(list, 1, true);
-    EXPECT_EQ(list.columnWidth(1), 1) << "never below one pixel";
+    EXPECT_EQ(list.columnWidth(1), std::max(1, list.header()->sectionSizeHint(1))) << "never below its caption";
 }
 
 TEST_F(ComCtrlsListTest, ScalingSharesTheWidthByTags)

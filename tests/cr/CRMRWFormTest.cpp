@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <QApplication>
 #include <QLabel>
@@ -41,6 +42,7 @@
 #include "CrReceiptsTestDb.h"
 #include "IncCombo.h"
 #include "KYDao.h"
+#include "KYDaoWriteUpdates.h"
 #include "KYSStoredProcDM.h"
 #include "KysExceptionHandler.h"
 #include "QorApplicationExceptions.h"
@@ -676,6 +678,100 @@ TEST_F(CrReceiptsWindow, ARenumberedReceiptTypedByTheClerkIsStoredWhole)
     EXPECT_EQ("1", Count("CR_LIST_RECEIPTS where CR_RECEIPT_ID = " + key));
 }
 
+// While the clerk types a receipt, its rows wait in the storage every
+// window shares. Another window's save, cancel or reset is refused: it
+// neither writes the half-made receipt (no department, nothing due) nor
+// frees the rows the window still shows. The department's next number is
+// one already used and another workstation takes the following one first;
+// the save stores the receipt whole under the number after, once, and the
+// window shows that number. Saved or cancelled, the storage is free again.
+TEST_F(CrReceiptsWindow, AnotherWindowsWorkWaitsForTheReceiptBeingTypedThatIsStoredWholeWhenRenumbered)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    StoreReceipt(1, 100, "2026-01-05", "Baker, Maria", TCrReceiptStatusEnum::esNotDeposited, "25.00");
+    Exec("update CR_DEPARTMENTS set NEXT_RCPT_NUM = 100 where CR_DEPT_ID = 5");
+    open();
+    ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+    TCRMRWDetailFrame& frame = *form->frameReceipt();
+    frame.cbCrdeptid()->SelectByKey("5");
+    QApplication::processEvents();
+    TypeLine(receipt(), "NONE", CrMoney("10.00"));
+    form->BindingManager().RefreshUIs();
+    frame.edtCashAmountPaid()->setText("10.00");
+    QApplication::processEvents();
+    const int id = receipt().CrReceiptId();
+    const std::string key = std::to_string(id);
+
+    const struct {
+        const char* name;
+        std::function<void()> work;
+    } others[] = {
+        {"save", [this] { storage.ApplyUpdates(); }},
+        {"cancel", [this] { storage.CancelUpdates(); }},
+        {"reset", [this] { storage.ResetModels(); }},
+        {"procedures committed",
+         [this] {
+             storage.BeginProcedures();
+             storage.CommitProcedures(true);
+         }},
+        {"written in a bracket",
+         [this] {
+             storage.BeginUpdates();
+             try {
+                 KYDao::WriteUpdatesWithoutCommit(storage);
+             } catch (...) {
+                 storage.AbandonProcedures(false);
+                 throw;
+             }
+         }},
+    };
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        std::string refusal;
+        try {
+            other.work();
+        } catch (const std::exception& e) {
+            refusal = e.what();
+        }
+        EXPECT_EQ("1", Count("CR_RECEIPTS"));
+        ASSERT_EQ(refusal, kCrMrwReceiptBeingEntered);
+    }
+    ASSERT_EQ(receipt().CrReceiptId(), id);
+    EXPECT_EQ(receipt().AmountDue(), CrMoney("10.00"));
+
+    int applies = 0;
+    storage.OnBeforeApplyUpdates = [this, &applies](auto&&...) {
+        if (applies++ == 0)
+            Exec(
+                "insert into CR_RECEIPTS (CR_RECEIPT_ID, CR_DEPT_ID, RECEIPT_NUM, CR_RECEIPT_STATUS_CODE_ID, "
+                "CR_PAYMENT_TYPE_ID) values (9000, 5, 101, 2, 6)");
+    };
+    ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
+        << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+    storage.OnBeforeApplyUpdates = nullptr;
+    EXPECT_EQ(applies, 2);
+    EXPECT_EQ("5 102 10.0000 10.0000 0.0000 10.0000 0.0000",
+              Value("select CR_DEPT_ID || ' ' || RECEIPT_NUM || ' ' || AMOUNT_DUE || ' ' || CASH_AMOUNT_PAID || ' ' "
+                    "|| CHECK_AMOUNT_PAID || ' ' || TOTAL_AMOUNT_PAID || ' ' || CHANGE_DUE from CR_RECEIPTS where "
+                    "CR_RECEIPT_ID = " +
+                    key));
+    EXPECT_EQ("3", Count("CR_RECEIPTS"));
+    EXPECT_EQ("1 10.0000", Value("select count(*) || ' ' || sum(AMOUNT) from CR_RECEIPT_DETAILS where "
+                                 "CR_RECEIPT_ID = " +
+                                 key));
+    EXPECT_EQ("10.0000", StoredBankTotal(id));
+    EXPECT_EQ("P0000102", frame.edtUIReceiptNbr()->text().toStdString());
+
+    // Saved, and again after a receipt begun and cancelled, the storage is
+    // free for other windows.
+    EXPECT_FALSE(storage.WorkClaimed());
+    ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+    EXPECT_TRUE(storage.WorkClaimed());
+    ASSERT_TRUE(run(&TCRMRWForm::actCancelExecute)) << ::testing::PrintToString(errors);
+    EXPECT_FALSE(storage.WorkClaimed());
+    EXPECT_EQ("3", Count("CR_RECEIPTS"));
+}
+
 TEST_F(CrReceiptsWindow, ACollisionThatNeverClearsStopsAfterFiveAttemptsAndARetryStoresEachRowOnce)
 {
     qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
@@ -865,7 +961,9 @@ TEST_F(CrReceiptsWindow, RefreshListWithPendingChangesCommitsNothing)
     form->RefreshList();
     EXPECT_EQ("1", Count("CR_RECEIPTS"));
     EXPECT_EQ("100", Value("select NEXT_RCPT_NUM from CR_DEPARTMENTS where CR_DEPT_ID = 5"));
-    storage.CancelUpdates();
+    // The window's Cancel drops the pending rows; nothing is stored then either.
+    ASSERT_TRUE(run(&TCRMRWForm::actCancelExecute)) << ::testing::PrintToString(errors);
+    EXPECT_EQ("1", Count("CR_RECEIPTS"));
 }
 
 // Disabled: saving the copy while the list shows rows in the payment-date

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -401,6 +402,49 @@ TEST_F(CrPreferencesTest, PanelsNeedTheSetupRight)
     EXPECT_FALSE(TCrPrefsPanelAccountsForm::PanelPermits());
     TCRPreferencesForm& dialog = open();
     EXPECT_EQ(dialog.CategoryTreeView()->topLevelItemCount(), 0);
+}
+
+// --- Size ------------------------------------------------------------------------
+
+// The fields a first receipt needs are readable in the dialog as it opens:
+// each has at least its size hint and lies inside the dialog, and the dialog
+// stays on the screen and within 1024x768.
+TEST_F(CrPreferencesTest, TheFieldsOfTheFirstReceiptAreReadableAtTheDefaultSize)
+{
+    const struct {
+        const char* panel;
+        std::vector<const char*> fields;
+    } cases[] = {
+        {"Accounts",
+         {"lblDueto", "cbDuetoactivitycodeStr", "cbDuetoaccountcodeStr", "edtDuetosubacctcodeStr", "lblDuefrom",
+          "cbDuefromactivitycodeStr", "cbDuefromaccountcodeStr", "edtDuefromsubacctcodeStr"}},
+        {"Workstation", {"lblDepartment", "cbDepartment", "lblPaymentType", "cbPaymentType"}},
+        // Back to the tallest panel: nothing shrank on the way.
+        {"Accounts", {"cbDuetoaccountcodeStr", "edtDuefromsubacctcodeStr"}},
+    };
+    dialog_ = new TCRPreferencesForm;
+    dialog_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog_));
+    const QRect screen = dialog_->screen()->availableGeometry();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.panel);
+        ASSERT_NE(select<QWidget>(c.panel), nullptr);
+        QApplication::processEvents();
+        const QRect outline = dialog_->frameGeometry();
+        EXPECT_TRUE(screen.contains(outline)) << outline.width() << "x" << outline.height();
+        EXPECT_LE(outline.width(), 1024);
+        EXPECT_LE(outline.height(), 768);
+        for (const char* name : c.fields) {
+            SCOPED_TRACE(name);
+            auto* field = dialog_->findChild<QWidget*>(name);
+            ASSERT_NE(field, nullptr);
+            ASSERT_TRUE(field->isVisible());
+            EXPECT_GE(field->width(), field->sizeHint().width());
+            EXPECT_GE(field->height(), field->sizeHint().height());
+            const QRect shown(field->mapTo(dialog_.data(), QPoint(0, 0)), field->size());
+            EXPECT_TRUE(dialog_->rect().contains(shown)) << "at " << shown.x() << "," << shown.y();
+        }
+    }
 }
 
 TEST_F(CrPreferencesTest, PicturesOfTheUserPanels)

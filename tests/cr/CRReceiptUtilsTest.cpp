@@ -10,6 +10,7 @@
 #include "CRReceiptUtils.h"
 #include "CrReceiptsTestDb.h"
 #include "KYDao.h"
+#include "QorExceptions.h"
 #include "QorConversions.h"
 
 namespace {
@@ -69,6 +70,26 @@ TEST_F(CrReceiptNumbering, EveryCallTakesANumberAndTheApplyStoresTheNextOne)
     EXPECT_EQ(0, TCrReceiptUtils::TakeNextReceiptNumber(0));
     storage.ApplyUpdates();
     EXPECT_EQ("104", Value("select NEXT_RCPT_NUM from CR_DEPARTMENTS where CR_DEPT_ID = 5"));
+}
+
+// A run (an import) reads each department's numbers once, at its first
+// receipt, and then takes them in order around the used ones, as one call
+// after another would.
+TEST_F(CrReceiptNumbering, ARunTakesEachDepartmentsNumbersInOrderAroundTheUsedOnes)
+{
+    Exec("update CR_DEPARTMENTS set NEXT_RCPT_NUM = 100 where CR_DEPT_ID = 6");
+    StoreNumber(9001, 101);
+    StoreNumber(9002, 103);
+    StoreNumber(9003, 100, 6);
+    NewReceipt().SetReceiptNum(104);
+    TCrReceiptNumbering run;
+    std::vector<int> taken;
+    for (int dept : {5, 5, 6, 5, 0, 6, 5}) taken.push_back(run.Take(dept));
+    EXPECT_EQ(taken, (std::vector<int>{100, 102, 101, 105, 0, 102, 106}));
+    EXPECT_THROW(run.Take(99), qor::Exception);
+    storage.ApplyUpdates();
+    EXPECT_EQ("107|103", Value("select list(NEXT_RCPT_NUM, '|') from (select NEXT_RCPT_NUM from CR_DEPARTMENTS "
+                               "where CR_DEPT_ID in (5, 6) order by CR_DEPT_ID)"));
 }
 
 TEST_F(CrReceiptNumbering, NumberTexts)

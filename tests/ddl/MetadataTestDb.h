@@ -33,11 +33,19 @@ inline std::vector<std::string> MetadataScriptStatements()
     return out;
 }
 
+// The metadata database as the creation script makes it, once a process.
+inline const std::string& MetadataTemplatePath()
+{
+    return DatabaseTemplate("metadata", [](fb::Attachment& a) {
+        for (const auto& stmt : MetadataScriptStatements()) a.executeImmediate(stmt);
+    });
+}
+
 class MetadataDatabase {
 public:
-    explicit MetadataDatabase(const std::string& fileName = "velnor_metadata.fdb") : db_(fileName)
+    explicit MetadataDatabase(const std::string& fileName = "velnor_metadata.fdb")
+        : db_(TempDatabase::CopyOf{MetadataTemplatePath()}, fileName)
     {
-        for (const auto& stmt : MetadataScriptStatements()) db_.execute(stmt);
         // Reads of the tests must see a connection of their own, and the
         // file must be free for the embedded engine's other attachments.
         db_.attachment().disconnect();

@@ -9,9 +9,13 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 
 #include "IncCombo.h"
+#include "IncRowText.h"
+#include "KYAccountUtils.h"
 #include "KYDao.h"
+#include "KYDao_Models.h"
 #include "KYSAccountLabels.h"
 #include "KYSDataModule.h"
 #include "KysComboAccounts.h"
@@ -208,6 +212,73 @@ TEST_F(KysComboAccountsTest, TypeAheadReadsOnePageForTheTypedPattern)
     EXPECT_EQ(1, fill("o'b"));
     EXPECT_EQ("O'B-00-40000.000;Quoted", combo.Items()[0]);
     EXPECT_EQ(0, fill("999"));
+}
+
+// The type-ahead bounds the account-text index by the typed fund; the page
+// must hold the rows the condition alone admits, also for stored codes with
+// blanks after them, wildcards in the typed text and codes that share the
+// fund's first characters.
+TEST_F(KysComboAccountsTest, TheIndexBoundKeepsThePageOfTheCondition)
+{
+    kysAccountsAddChart(*db, 1200);
+    for (const char* row : {"'100 ', '00', '49999', '000'", "'100', '00 ', '49998', '000'",
+                            "'10', '00', '49997', '000'", "'1000', '00', '40001', '000'", "'1_0', '00', '40000', '000'",
+                            "'1%0', '00', '40000', '000'", "'O''B', '00', '40000', '000'",
+                            "'abc', '00', '40000', '000'", "'', '00', '40000', '000'", "' 10', '00', '40000', '000'"})
+        Exec(std::string("insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, SUBACCOUNT_CODE, "
+                         "DESCRIPTION) values (") +
+             row + ", 'Odd')");
+    TIncCombo combo;
+    KysLedgerAccountConfigure().SetUpCombo(combo, TKysAccountTypes::All(), false, false);
+    const char* const typedTexts[] = {"1",
+                                      "10",
+                                      "100",
+                                      "1000",
+                                      "1_",
+                                      "1%",
+                                      "_",
+                                      "%",
+                                      "100-",
+                                      "100-0",
+                                      "100-00-4",
+                                      "100-00-4.",
+                                      "100-00-4999.",
+                                      "100-00-49999.0",
+                                      "100-00-40050.000",
+                                      "10-00-4.",
+                                      "1_0-00-4.",
+                                      "1%0-00-4.",
+                                      "o'b-00-4.",
+                                      "abc-00-4.",
+                                      "-00-4.",
+                                      " 10-00-",
+                                      "111-00-40099.0"};
+    for (const char* typed : typedTexts) {
+        SCOPED_TRACE(typed);
+        const std::string upper = qor::Upper1252(typed);
+        KysLedgerAccountList().LoadRows(combo.Engine(), combo.Items(), typed);
+        TGlChtSubaccountsEnumerator reader(
+            storage,
+            {"select first 750 * from GL_CHT_SUBACCOUNTS where (" + TKysComboListLedgerAccounts::Condition(upper) +
+             ") order by Fund_Code || Activity_Code || Account_Code || SubAccount_Code"});
+        std::vector<std::string> expected;
+        while (reader.NextRow()) {
+            const TCustomGlChtSubaccount* a = reader.Current();
+            expected.push_back(
+                TKYAccountUtils::AccountText(a->FundCode(), a->ActivityCode(), a->AccountCode(), a->SubaccountCode()));
+        }
+        // The combo keeps its rows sorted by their text.
+        std::vector<std::string> listed = combo.Keys();
+        std::sort(expected.begin(), expected.end());
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(expected, listed);
+    }
+    EXPECT_EQ("Fund_Code || Activity_Code || Account_Code || SubAccount_Code starting with '1'",
+              TKysComboListLedgerAccounts::IndexBound("1_0"));
+    EXPECT_EQ("Fund_Code || Activity_Code || Account_Code || SubAccount_Code starting with 'O''B'",
+              TKysComboListLedgerAccounts::IndexBound("O'B-00-4."));
+    EXPECT_EQ("", TKysComboListLedgerAccounts::IndexBound("%1"));
+    EXPECT_EQ("", TKysComboListLedgerAccounts::IndexBound("  "));
 }
 
 TEST_F(KysComboAccountsTest, ValidatorMessagesFollowTheAccountCaptions)

@@ -105,7 +105,9 @@ TEST(ExceptionDialog, TheFooterBarStaysWholeForEveryMessage)
         // The message is not cut either.
         EXPECT_GE(message->height(), message->heightForWidth(message->width()));
         // A short message keeps the designed heights.
-        if (c.message.size() < 40) EXPECT_EQ(dialog.height(), c.details ? 290 : 182);
+        if (c.message.size() < 40) {
+            EXPECT_EQ(dialog.height(), c.details ? 290 : 182);
+        }
         qortest::saveScreenshot(dialog, std::string("exception_dialog_") + (c.message.size() < 40 ? "short" : "long") +
                                             (c.details ? "_details" : ""));
     }

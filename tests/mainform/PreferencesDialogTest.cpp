@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -118,6 +119,13 @@ public:
     bool ValidatePanel() override { return true; }
 };
 
+// A panel that asks for more room than any screen has.
+class PrefTestLargePanel : public TQorCategoryDetailPanelForm {
+public:
+    using TQorCategoryDetailPanelForm::TQorCategoryDetailPanelForm;
+    QSize sizeHint() const override { return {2400, 1800}; }
+};
+
 void registerPrefTestPanel(const std::string& name)
 {
     TQorFormClass c;
@@ -140,6 +148,12 @@ protected:
         TQorFormClass secondary = QorFormClassOf<PrefTestSecondaryPanel>("TPrefTestSecondary");
         secondary.MayOpen = [] { return prefTestPermits()["S"]; };
         RegisterFormClass(std::move(secondary));
+        TQorFormClass large;
+        large.ClassName = "TPrefTestLarge";
+        large.Create = [](QWidget* owner) { return new PrefTestLargePanel(owner); };
+        large.IsPreferencePanel = true;
+        large.PanelPermits = [] { return true; };
+        RegisterFormClass(std::move(large));
         TQorFormClass plain;
         plain.ClassName = "TPrefTestPlain";
         plain.Create = [](QWidget* owner) { return new QWidget(owner); };
@@ -153,8 +167,8 @@ protected:
     ~PreferencesDialogTest() override
     {
         UnregisterPreferencesForms();
-        for (const char* name :
-             {"TPrefTestA", "TPrefTestB", "TPrefTestC", "TPrefTestD", "TPrefTestSecondary", "TPrefTestPlain"})
+        for (const char* name : {"TPrefTestA", "TPrefTestB", "TPrefTestC", "TPrefTestD", "TPrefTestSecondary",
+                                 "TPrefTestPlain", "TPrefTestLarge"})
             UnregisterFormClass(name);
     }
 
@@ -291,6 +305,29 @@ TEST_F(PreferencesDialogTest, PanelsAreMadeOnFirstSelectionAndDocked)
     dialog.resize(760, 520);
     QCoreApplication::processEvents();
     EXPECT_EQ(dialog.FormPanel()->DockedForm()->geometry(), dialog.FormPanel()->contentsRect());
+}
+
+TEST_F(PreferencesDialogTest, TheDialogGrowsToItsPanelWithinTheScreenAndDoesNotShrink)
+{
+    panelLine("Small", "TPrefTestA");
+    panelLine("Large", "TPrefTestLarge");
+    TQorPreferencesForm dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    select(dialog, "Small");
+    QCoreApplication::processEvents();
+    const QSize designed = dialog.size();
+    select(dialog, "Large");
+    QCoreApplication::processEvents();
+    const QRect screen = dialog.screen()->availableGeometry();
+    EXPECT_GT(dialog.width(), designed.width());
+    EXPECT_GT(dialog.height(), designed.height());
+    EXPECT_TRUE(screen.contains(dialog.frameGeometry()))
+        << dialog.frameGeometry().width() << "x" << dialog.frameGeometry().height();
+    const QSize grown = dialog.size();
+    select(dialog, "Small");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.size(), grown) << "the dialog keeps the room it was given";
 }
 
 TEST_F(PreferencesDialogTest, OkAppliesOnlyWhenEveryMadePanelValidates)

@@ -152,6 +152,9 @@ TEST(ReportEmailMessage, AddressesAndAttachmentNames)
         {"  ", "PDF", "report.PDF"},
         {"..", "PDF", "report.PDF"},
         {"report.pdf.exe", "PDF", "report.pdf.PDF"},
+        {"Dept. Totals", "PDF", "Dept. Totals.PDF"},
+        {"Receipts v1.2", "xlsx", "Receipts v1.2.xlsx"},
+        {"Totals.", "PDF", "Totals.PDF"},
     };
     for (const auto& c : names) EXPECT_EQ(SafeAttachmentName(c.file, c.ext), c.name) << c.file;
 }
@@ -167,6 +170,7 @@ TEST(ReportEmailMessage, AttachmentNamedAfterTheReportsCaption)
     } cases[] = {
         {"Receipts List&SL,PS", "Receipts List.PDF"},
         {"Receipts by Department", "Receipts by Department.PDF"},
+        {"Dept. Totals&SL", "Dept. Totals.PDF"},
         {"Cash In/Out: Daily?&SL", "Cash In_Out_ Daily_.PDF"},
         {"a<b>c|d*e\"f\\g", "a_b_c_d_e_f_g.PDF"},
         {"Tab\there", "Tab_here.PDF"},

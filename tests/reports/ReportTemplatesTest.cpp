@@ -159,6 +159,32 @@ TEST_F(ReportTemplatesTest, FolderOrderAndDisplayNamesComeFromTheOptions)
     CloseAppOptions();
 }
 
+// A task's report list comes back from the option store ordered by the text
+// of its keys; it is listed by the number after "Reports", other keys after.
+TEST(ReportTemplatesListOrderTest, ReportKeysAreOrderedByTheirNumber)
+{
+    struct Case {
+        const char* name;
+        qor::StringList lines;
+        const char* ordered;
+    };
+    const Case cases[] = {
+        {"ten after two", {"Reports1=a", "Reports10=j", "Reports11=k", "Reports2=b", "Reports9=i"},
+         "Reports1=a\r\nReports2=b\r\nReports9=i\r\nReports10=j\r\nReports11=k\r\n"},
+        {"any case of the key", {"reports3=c", "REPORTS1=a"}, "REPORTS1=a\r\nreports3=c\r\n"},
+        {"other keys after, in their own order",
+         {"Tools1=x", "Reports2=b", "ReportsX=y", "Steps1=z", "Reports1=a"},
+         "Reports1=a\r\nReports2=b\r\nTools1=x\r\nReportsX=y\r\nSteps1=z\r\n"},
+        {"empty", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qor::StringList lines = c.lines;
+        OrderReportListLines(lines);
+        EXPECT_EQ(lines.text(), c.ordered);
+    }
+}
+
 TEST(ReportTemplatesTreeTest, TheBuildLaysTheStandardGroupsBesideTheProgramInLowerCase)
 {
     const std::string root = std::string(QOR_PROGRAM_DIR) + "/REPORTS/";

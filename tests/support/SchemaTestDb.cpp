@@ -1,5 +1,6 @@
 #include "SchemaTestDb.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -46,6 +47,12 @@ void offerTemplate(const std::string& built)
 
 const std::string& templatePath()
 {
+    // The one CTest builds before the run (qor_schema_template), when there is one.
+    static const std::string shared = [] {
+        const char* path = std::getenv("QOR_TEST_SCHEMA_TEMPLATE");
+        return path && std::filesystem::exists(path) ? std::string(path) : std::string();
+    }();
+    if (!shared.empty()) return shared;
     if (!madeTemplate()) {
         auto fresh = std::make_unique<Template>();
         SchemaDatabase::Build(fresh->path);
@@ -58,7 +65,7 @@ const std::string& templatePath()
 
 std::string ProgramFolder()
 {
-    return std::string(QOR_PROGRAM_DIR) + "/";
+    return QOR_PROGRAM_DIR "/";
 }
 
 ScopedProgramOptions::ScopedProgramOptions(const std::string& programFolder)

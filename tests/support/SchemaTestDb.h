@@ -41,10 +41,11 @@ private:
 
 // An embedded suite database in a temporary folder (ISO8859_1, forced
 // writes off), at the schema revision of the installed scripts, with an
-// open attachment; dropped with the object. The first database of a
-// process is built by the schema manager; the next ones are copies of it,
-// unless `buildAfresh` (the first one built afresh then serves as the
-// copy source).
+// open attachment; dropped with the object. Each is a file copy of one
+// closed database built by the schema manager: the one CTest has built for
+// the run (named by QOR_TEST_SCHEMA_TEMPLATE), else the first one the
+// process builds; `buildAfresh` builds it afresh instead (and offers it as
+// the process's copy source when there is none yet).
 class SchemaDatabase {
 public:
     static constexpr const char* SchemaId = "KYS";

@@ -29,10 +29,21 @@ std::vector<std::string> ScriptStatements(const std::string& text)
     return statements;
 }
 
-SuiteDb::SuiteDb()
+namespace {
+
+// The suite tables and their keys, built by the scripts once a process.
+const std::string& suiteDbTemplate()
 {
-    for (const std::string& path : {SchemaScriptPath(), KeysScriptPath()})
-        for (const std::string& sql : ScriptStatements(readFile(path))) db_.execute(sql);
+    return DatabaseTemplate("suite tables", [](fb::Attachment& a) {
+        for (const std::string& path : {SchemaScriptPath(), KeysScriptPath()})
+            for (const std::string& sql : ScriptStatements(readFile(path))) a.executeImmediate(sql);
+    });
+}
+
+}  // namespace
+
+SuiteDb::SuiteDb() : db_(TempDatabase::CopyOf{suiteDbTemplate()})
+{
     KYDao::SuiteStorage().SetConnectParams(db_.params());
     KYDao::SuiteStorage().Open();
 }

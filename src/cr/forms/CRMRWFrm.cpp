@@ -178,6 +178,7 @@ TCRMRWForm::TCRMRWForm(bool depositMode, QWidget* parent)
 
 TCRMRWForm::~TCRMRWForm()
 {
+    KYDao::SuiteStorage().ReleaseWork(this);
     // The rules go before the service that relays their questions.
     if (ListService()) ListService()->ClearRules();
 }
@@ -786,7 +787,11 @@ void TCRMRWForm::actSaveExecute()
     TCRReceiptBusinessRules* rules = ReceiptRules();
     const int32_t savedId = rules ? rules->Receipt().CrReceiptId() : 0;
     try {
-        TCRBusinessRollupForm::actSaveExecute();
+        {
+            KYDao::TStorage::TOwnWork own(KYDao::SuiteStorage());
+            TCRBusinessRollupForm::actSaveExecute();
+        }
+        KYDao::SuiteStorage().ReleaseWork(this);
         // The saved receipt's rules may be gone with the reload; the receipt
         // is found again by key.
         TCRReceipt* saved = savedId > 0 ? TCRReceipt::FindCrReceipt(savedId) : nullptr;
@@ -835,15 +840,36 @@ void TCRMRWForm::actNewExecute()
 {
     const std::string deptText = ui_->cbDeptFilter->Text();
     TCrReceiptUtils::RequirePreferences();
-    TCRBusinessRollupForm::actNewExecute();
-    editing_ = false;
-    SetRulesMode(2);
-    ui_->frameReceipt->NewRecord();
+    // The new receipt's rows sit in the shared storage while the clerk types:
+    // no other window's save may write them half-made, nor its cancel free
+    // them, until this window saves or cancels.
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    storage.ClaimWork(this, kCrMrwReceiptBeingEntered);
+    const KYDao::TStorage::TOwnWork own(storage);
+    try {
+        TCRBusinessRollupForm::actNewExecute();
+        editing_ = false;
+        SetRulesMode(2);
+        ui_->frameReceipt->NewRecord();
+    } catch (...) {
+        if (RollupMode() == 0) storage.ReleaseWork(this);
+        throw;
+    }
     ui_->cbDeptFilter->AssignText(deptText);
 }
 
 void TCRMRWForm::actCancelExecute()
 {
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    struct ReleaseWhenBrowsing {
+        TCRMRWForm& form;
+        KYDao::TStorage& storage;
+        ~ReleaseWhenBrowsing()
+        {
+            if (form.RollupMode() == 0) storage.ReleaseWork(&form);
+        }
+    } release{*this, storage};
+    const KYDao::TStorage::TOwnWork own(storage);
     const std::string deptText = ui_->cbDeptFilter->Text();
     if (secondary_) {
         TCRBusinessRollupForm::actCancelExecute();

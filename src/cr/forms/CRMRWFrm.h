@@ -60,6 +60,9 @@ inline constexpr const char* kCrMrwNoEditRight =
 inline constexpr const char* kCrMrwVoidWarning =
     "WARNING, Voiding a Receipt CANNOT be undone.  Are you sure you want to continue?";
 inline constexpr const char* kCrMrwReturned = "The selected receipt has been returned.";
+// Another window's save or cancel while a receipt is typed here.
+inline constexpr const char* kCrMrwReceiptBeingEntered =
+    "A receipt is being entered in the Manage Receipts window.  Please save or cancel the receipt first.";
 inline constexpr const char* kCrMrwChecksCopied =
     "Editing the reciept has copied the check numbers and amounts to the new receipt. If the amounts in the grid "
     "are changed be sure to also edit the check numbers and amounts.";

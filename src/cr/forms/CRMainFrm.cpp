@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -11,10 +12,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTime>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 
 #include "CRBusinessRollupFrm.h"
@@ -107,6 +110,16 @@ public:
             painter->drawRect(opt.rect.adjusted(0, 0, -1, -1));
         }
         painter->restore();
+    }
+
+    // Wide enough for the name as drawn, with its margins.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        QFont font = option.font;
+        font.setUnderline(underline_);
+        size.setWidth(QFontMetrics(font).horizontalAdvance(index.data().toString()) + 6);
+        return size;
     }
 
 private:
@@ -258,6 +271,7 @@ TCRMainForm::TCRMainForm(QWidget* parent) : TKYSMainForm(parent), ui_(std::make_
     statusPanels_[2]->setText(QStringLiteral("Logged Out"));
     statusPanels_[3]->setText(QStringLiteral("Velnor Cash Receipts - fund accounting for local government"));
     ui_->pgcTools->setTabVisible(ui_->pgcTools->indexOf(ui_->tbsGraphs), false);
+    fitSidePanel();
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen && screen->size().height() > 768) resize(1024, 740);
     TimerTimer();
@@ -552,12 +566,41 @@ void TCRMainForm::LoadPrimaryTasks()
         }
     }
     if (selected >= 0 && selected < lbTasks()->count()) lbTasks()->setCurrentRow(selected);
+    fitSidePanel();
+}
+
+void TCRMainForm::fitSidePanel()
+{
+    // The side panel takes the width of its longest task, view, tool or
+    // report name, so that none is cut: at least its designed width, at most
+    // a third of a 1024-pixel screen. The shortcut column shows only when a
+    // task has a shortcut. Measured from the names and the margins around
+    // each list, as the pages not shown are not laid out yet.
+    constexpr int kDesignedWidth = 230;
+    constexpr int kWidest = 340;
+    lbTaskShortCuts()->setVisible(lbTaskShortCuts()->count() > 0);
+    const auto names = [](QListWidget* list) {
+        return list->count() > 0 ? list->sizeHintForColumn(0) + 2 * list->frameWidth() : 0;
+    };
+    const auto across = [](const QLayout* layout) {
+        return layout ? layout->contentsMargins().left() + layout->contentsMargins().right() : 0;
+    };
+    int needed = names(lbTasks()) + across(ui_->layTasks) + (lbTaskShortCuts()->isHidden() ? 0 : 60);
+    // A page's list may need its scroll bar beside the names.
+    QStyle* style = ui_->pgcTools->style();
+    const int pageChrome = across(ui_->layTools) + across(ui_->laySteps) +
+                           2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, ui_->pgcTools) +
+                           style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lbSteps()) + 4;
+    for (QListWidget* list : {lbSteps(), lbTools(), lbReports(), lbGraphs()})
+        needed = std::max(needed, names(list) + pageChrome);
+    ui_->LeftPanel->setFixedWidth(std::clamp(needed, kDesignedWidth, kWidest));
 }
 
 void TCRMainForm::fillListBox(QListWidget* list, const qor::StringList& holder)
 {
     list->clear();
     for (int i = 0; i < holder.count(); ++i) list->addItem(qor::ansiToQString(holder.nameAt(i)));
+    fitSidePanel();
 }
 
 void TCRMainForm::loadSection(const qor::StringList& values, bool fromUserFile)
@@ -610,6 +653,7 @@ void TCRMainForm::LoadRelatedItems(const std::string& className)
         qor::CallGuarded([&] {
             qor::StringList values;
             UserOptionsService().OptionFile().ReadSectionValues(className, values);
+            qor::reports::OrderReportListLines(values);
             loadSection(values, true);
         });
     }
@@ -629,6 +673,7 @@ void TCRMainForm::RefreshReportList()
     qor::CallGuarded([&] {
         qor::StringList values;
         UserOptionsService().OptionFile().ReadSectionValues(taskWindow_->metaObject()->className(), values);
+        qor::reports::OrderReportListLines(values);
         for (int i = 0; i < values.count(); ++i) {
             if (values.nameAt(i).find("Reports") == std::string::npos) continue;
             const std::string path = qor::reports::ReportsRootFolder() + values.valueFromIndex(i);

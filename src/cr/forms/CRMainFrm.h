@@ -195,6 +195,7 @@ private:
     void lbReportsClick();
     void lbGraphsClick();
     void fillListBox(QListWidget* list, const qor::StringList& holder);
+    void fitSidePanel();
     // The row of the task whose window class is named (-1: none), and the
     // same row selected in both task lists.
     int taskRowOf(const std::string& className) const;

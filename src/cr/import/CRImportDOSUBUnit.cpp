@@ -197,6 +197,8 @@ void TCRImportDOSUB::transfer(const std::string& fileName)
     KYDao::TStorage& storage = KYDao::SuiteStorage();
     storage.BeginUpdates();
     failedRow_ = nullptr;
+    // Read within the transaction, so that what it reads is what it sees.
+    numbering_ = TCrReceiptNumbering();
     try {
         runPass(fileName, 2);
         flush();
@@ -247,7 +249,7 @@ void TCRImportDOSUB::SaveLine()
     } else {
         // Numbering first: it reads the department row into the collection
         // the receipt is then written with.
-        const int32_t number = TCrReceiptUtils::TakeNextReceiptNumber(DepartmentKey);
+        const int32_t number = numbering_.Take(DepartmentKey);
         auto* receipt = static_cast<TCustomCrReceipt*>(storage.CrReceiptsWorking().AddModel());
         pending_[receipt] = current_;
         receiptKey = storage.NextGeneratorValue("cr_receipts_ids", 1);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "CRImportDOSUBLine.h"
+#include "CRReceiptUtils.h"
 #include "Money.h"
 #include "StringList.h"
 
@@ -103,6 +104,8 @@ private:
     // The rows written at the next flush, with the line that made them.
     std::unordered_map<const TCustomModel*, TPendingLine> pending_;
     int pendingLines_ = 0;
+    // The transfer's receipt numbers, read once per department.
+    TCrReceiptNumbering numbering_;
     const TCustomModel* failedRow_ = nullptr;
     TPendingLine current_;
 };

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "QorText.h"
@@ -23,9 +24,16 @@ std::string dosReadWholeFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw qor::EFileError("Cannot open file \"" + path + "\". No such file or directory");
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    // Read into a text of the file's size at once: a stream buffer grown
+    // and copied moved a large file three times over.
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    std::string text(ec ? 0 : static_cast<size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    // A file that grew since its size was taken is read to its end.
+    if (in) text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return text;
 }
 
 bool dosEqualNoCase(std::string_view a, std::string_view b)
@@ -77,19 +85,62 @@ std::string DosFindFileNoCase(const std::string& folder, std::string_view name)
     return {};
 }
 
-std::vector<std::string> TDosAscTable::SplitLine(std::string_view line)
+namespace {
+
+// Cuts a line into `fields`, reusing the strings it holds: a file's records
+// then cost no allocation beyond their longer fields.
+void dosSplitInto(std::string_view line, std::vector<std::string>& fields)
 {
-    std::vector<std::string> fields;
+    size_t count = 0;
     size_t start = 0;
     while (start < line.size()) {
         size_t tab = line.find('\t', start);
-        if (tab == std::string_view::npos) {
-            fields.push_back(qor::Trimmed(line.substr(start)));
-            break;
-        }
-        fields.push_back(qor::Trimmed(line.substr(start, tab - start)));
+        const std::string_view field =
+            qor::TrimmedView(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        if (count < fields.size())
+            fields[count].assign(field);
+        else
+            fields.emplace_back(field);
+        ++count;
+        if (tab == std::string_view::npos) break;
         start = tab + 1;
     }
+    fields.resize(count);
+}
+
+// The columns one file's rows read, found in its header at the file's first
+// record (each file is read by a table of its own).
+class TDosColumns {
+public:
+    explicit TDosColumns(std::vector<std::string> names) : names_(std::move(names)) {}
+    // The field of the i-th column in the current record; the errors of
+    // TDosAscTable::Field.
+    const std::string& operator()(const TDosAscTable& table, size_t i)
+    {
+        if (places_.empty())
+            for (const std::string& name : names_) places_.push_back(table.ColumnIndex(name));
+        return table.FieldAt(places_[i], names_[i]);
+    }
+
+private:
+    std::vector<std::string> names_;
+    std::vector<int> places_;
+};
+
+// "<prefix>1<suffix>" .. "<prefix><count><suffix>".
+std::vector<std::string> dosNumberedColumns(const char* prefix, int count, const char* suffix = "")
+{
+    std::vector<std::string> names;
+    for (int i = 1; i <= count; ++i) names.push_back(prefix + std::to_string(i) + suffix);
+    return names;
+}
+
+}  // namespace
+
+std::vector<std::string> TDosAscTable::SplitLine(std::string_view line)
+{
+    std::vector<std::string> fields;
+    dosSplitInto(line, fields);
     return fields;
 }
 
@@ -118,17 +169,25 @@ bool TDosAscTable::Next()
         fields_.clear();
         return false;
     }
-    fields_ = SplitLine(line);
+    dosSplitInto(line, fields_);
     return true;
 }
 
 const std::string& TDosAscTable::Field(std::string_view column) const
 {
-    for (size_t i = 0; i < header_.size(); ++i) {
-        if (!dosEqualNoCase(header_[i], column)) continue;
-        if (i < fields_.size()) return fields_[i];
-        break;
-    }
+    return FieldAt(ColumnIndex(column), column);
+}
+
+int TDosAscTable::ColumnIndex(std::string_view column) const
+{
+    for (size_t i = 0; i < header_.size(); ++i)
+        if (dosEqualNoCase(header_[i], column)) return static_cast<int>(i);
+    return -1;
+}
+
+const std::string& TDosAscTable::FieldAt(int index, std::string_view column) const
+{
+    if (index >= 0 && static_cast<size_t>(index) < fields_.size()) return fields_[static_cast<size_t>(index)];
     throw qor::Exception("Field '" + std::string(column) + "' not found in dos table: '" + label_ + "'");
 }
 
@@ -272,27 +331,32 @@ void TDosCRStorage::ReadAllFiles()
         ++StageNumber;
         StageName = name;
     };
-    auto numbered = [](const TDosAscTable& t, const char* prefix, TDos6& out, const char* suffix = "") {
-        for (int i = 0; i < 6; ++i) out[i] = t.Field(prefix + std::to_string(i + 1) + suffix);
+    // Six numbered columns, read from their first place `at` in `columns`.
+    auto numbered = [](TDosColumns& columns, const TDosAscTable& t, size_t at, TDos6& out) {
+        for (size_t i = 0; i < 6; ++i) out[i] = columns(t, at + i);
     };
 
     stage("Departments");
+    TDosColumns dept({"DeptCode", "DeptName", "DeptPrefix", "NextRcptNumb"});
     readFile(
         "DEPTCODE.ASC",
-        [this](const TDosAscTable& t) {
-            dosCheckNextReceiptNumber(t.Field("NextRcptNumb"));
-            Departments.push_back(
-                {t.Field("DeptCode"), t.Field("DeptName"), t.Field("DeptPrefix"), t.Field("NextRcptNumb")});
+        [this, &dept](const TDosAscTable& t) {
+            dosCheckNextReceiptNumber(dept(t, 3));
+            Departments.push_back({dept(t, 0), dept(t, 1), dept(t, 2), dept(t, 3)});
         },
         [this] { dosResetRows(Departments, RecordsInFile); });
 
     stage("Standard Names");
+    TDosColumns name({"NameCode", "Name-Line1", "Name-Line2", "Street Name", "Direction", "Address", "City", "State",
+                      "ZipCode", "Phone"});
     readFile(
         "NAMES.ASC",
-        [this](const TDosAscTable& t) {
-            Names.push_back({t.Field("NameCode"), t.Field("Name-Line1"), t.Field("Name-Line2"), t.Field("Street Name"),
-                             t.Field("Direction"), t.Field("Address"), t.Field("City"), t.Field("State"),
-                             t.Field("ZipCode"), t.Field("Phone")});
+        [this, &name](const TDosAscTable& t) {
+            // Every field first (a missing one fails before a row is added),
+            // then the row made in its place: the large files are this one's.
+            const std::string* f[10];
+            for (size_t i = 0; i < 10; ++i) f[i] = &name(t, i);
+            Names.emplace_back(*f[0], *f[1], *f[2], *f[3], *f[4], *f[5], *f[6], *f[7], *f[8], *f[9]);
             BbBankNameCodeToStandardName.AddValue(Names.back().NameCode, Names.back().NameLine1);
         },
         [this] {
@@ -302,85 +366,104 @@ void TDosCRStorage::ReadAllFiles()
         });
 
     stage("Banks");
+    TDosColumns bank({"BankCode", "NameCode", "Account#"});
     readFile(
         "BANKS.ASC",
-        [this](const TDosAscTable& t) {
-            const std::string& bank = t.Field("BankCode");
-            const std::string& name = t.Field("NameCode");
-            if (qor::TrimmedView(bank + name).empty()) return;
-            Banks.push_back({bank, name, t.Field("Account#"), BbBankNameCodeToStandardName.ValueOfOrBlank(name)});
+        [this, &bank](const TDosAscTable& t) {
+            const std::string& code = bank(t, 0);
+            const std::string& nameCode = bank(t, 1);
+            if (qor::TrimmedView(code + nameCode).empty()) return;
+            Banks.push_back({code, nameCode, bank(t, 2), BbBankNameCodeToStandardName.ValueOfOrBlank(nameCode)});
         },
         [this] { dosResetRows(Banks, RecordsInFile); });
 
     stage("Summary Codes");
+    TDosColumns summary({"SummaryCode", "Description", "Debit#", "Credit#", "BankCode"});
     readFile(
         "SUMMARY.ASC",
-        [this](const TDosAscTable& t) {
-            SummaryCodes.push_back({t.Field("SummaryCode"), t.Field("Description"), t.Field("Debit#"),
-                                    t.Field("Credit#"), t.Field("BankCode")});
+        [this, &summary](const TDosAscTable& t) {
+            SummaryCodes.push_back({summary(t, 0), summary(t, 1), summary(t, 2), summary(t, 3), summary(t, 4)});
         },
         [this] { dosResetRows(SummaryCodes, RecordsInFile); });
 
     stage("Transaction Codes");
+    // The single columns, then the six of each numbered group, in the order read.
+    std::vector<std::string> tranNames{"DeptCode", "TranCode", "TranDescrip", "TotalAmt/Pct", "CalcType"};
+    for (const char* group :
+         {"Debit#", "Description", "BankCode#", "DeptSumCode", "Credit#", "Amt/Pct#", "LdgrSumCode"})
+        for (std::string& n : dosNumberedColumns(group, 6)) tranNames.push_back(std::move(n));
+    TDosColumns tran(std::move(tranNames));
     readFile(
         "TRANCODE.ASC",
-        [this, &numbered](const TDosAscTable& t) {
+        [this, &tran, &numbered](const TDosAscTable& t) {
             TDosCRTranCode row;
-            row.DeptCode = t.Field("DeptCode");
-            row.TranCode = t.Field("TranCode");
-            row.TranDescrip = t.Field("TranDescrip");
-            row.TotalAmtPct = t.Field("TotalAmt/Pct");
-            row.CalcType = t.Field("CalcType");
-            numbered(t, "Debit#", row.Debit);
-            numbered(t, "Description", row.Description);
-            numbered(t, "BankCode#", row.BankCode);
-            numbered(t, "DeptSumCode", row.DeptSumCode);
-            numbered(t, "Credit#", row.Credit);
-            numbered(t, "Amt/Pct#", row.AmtPct);
-            numbered(t, "LdgrSumCode", row.LdgrSumCode);
+            row.DeptCode = tran(t, 0);
+            row.TranCode = tran(t, 1);
+            row.TranDescrip = tran(t, 2);
+            row.TotalAmtPct = tran(t, 3);
+            row.CalcType = tran(t, 4);
+            numbered(tran, t, 5, row.Debit);
+            numbered(tran, t, 11, row.Description);
+            numbered(tran, t, 17, row.BankCode);
+            numbered(tran, t, 23, row.DeptSumCode);
+            numbered(tran, t, 29, row.Credit);
+            numbered(tran, t, 35, row.AmtPct);
+            numbered(tran, t, 41, row.LdgrSumCode);
             TranCodes.push_back(std::move(row));
         },
         [this] { dosResetRows(TranCodes, RecordsInFile); });
 
     stage("Quick Codes");
+    TDosColumns quick({"DeptCode", "QuickCode", "CodeDescrip", "TranCode"});
     readFile(
         "QUIKCODE.ASC",
-        [this](const TDosAscTable& t) {
-            QuickCodes.push_back(
-                {t.Field("DeptCode"), t.Field("QuickCode"), t.Field("CodeDescrip"), t.Field("TranCode")});
+        [this, &quick](const TDosAscTable& t) {
+            QuickCodes.push_back({quick(t, 0), quick(t, 1), quick(t, 2), quick(t, 3)});
         },
         [this] { dosResetRows(QuickCodes, RecordsInFile); });
 
     if (!ReadReceiptFiles) return;
 
     stage("Receipts");
+    // In the order read: 0-8 single, 9-12 Name#, 13-14, 15-21 Check#, 22-27,
+    // 28-34 Amount#$, 35-37.
+    std::vector<std::string> receiptNames{"Prefix", "Receipt#", "AccntDate",   "TransDate", "SystemDate",
+                                          "Time",   "Cash",     "CashDrawer#", "NameCode"};
+    for (std::string& n : dosNumberedColumns("Name#", 4)) receiptNames.push_back(std::move(n));
+    receiptNames.insert(receiptNames.end(), {"DeptCode", "QuickCode"});
+    for (std::string& n : dosNumberedColumns("Check#", 7)) receiptNames.push_back(std::move(n));
+    receiptNames.insert(receiptNames.end(),
+                        {"Invoice#", "Comments", "Tran2GL", "AmountDue$", "AmountPaid$", "Change$"});
+    for (std::string& n : dosNumberedColumns("Amount#", 7, "$")) receiptNames.push_back(std::move(n));
+    receiptNames.insert(receiptNames.end(), {"Cash$", "Charge$", "Initials"});
+    TDosColumns receipt(std::move(receiptNames));
     readFile(
         "RECEIPTS.ASC",
-        [this](const TDosAscTable& t) {
+        [this, &receipt](const TDosAscTable& t) {
             TDosCRReceipt r;
-            r.Prefix = t.Field("Prefix");
-            r.ReceiptNbr = t.Field("Receipt#");
-            r.AccntDate = t.Field("AccntDate");
-            r.TransDate = t.Field("TransDate");
-            r.SystemDate = t.Field("SystemDate");
-            r.STime = t.Field("Time");
-            r.Cash = t.Field("Cash");
-            r.CashDrawerNbr = t.Field("CashDrawer#");
-            r.NameCode = t.Field("NameCode");
-            for (int i = 0; i < 4; ++i) r.Name[i] = t.Field("Name#" + std::to_string(i + 1));
-            r.DeptCode = t.Field("DeptCode");
-            r.QuickCode = t.Field("QuickCode");
-            for (int i = 0; i < 7; ++i) r.Check[i] = t.Field("Check#" + std::to_string(i + 1));
-            r.InvoiceNbr = t.Field("Invoice#");
-            r.Comments = t.Field("Comments");
-            r.Tran2GL = t.Field("Tran2GL");
-            r.AmountDue = t.Field("AmountDue$");
-            r.AmountPaid = t.Field("AmountPaid$");
-            r.Change = t.Field("Change$");
-            for (int i = 0; i < 7; ++i) r.Amount[i] = t.Field("Amount#" + std::to_string(i + 1) + "$");
-            r.CashAmt = t.Field("Cash$");
-            r.Charge = t.Field("Charge$");
-            r.Initials = t.Field("Initials");
+            r.Prefix = receipt(t, 0);
+            r.ReceiptNbr = receipt(t, 1);
+            r.AccntDate = receipt(t, 2);
+            r.TransDate = receipt(t, 3);
+            r.SystemDate = receipt(t, 4);
+            r.STime = receipt(t, 5);
+            r.Cash = receipt(t, 6);
+            r.CashDrawerNbr = receipt(t, 7);
+            r.NameCode = receipt(t, 8);
+            for (size_t i = 0; i < 4; ++i) r.Name[i] = receipt(t, 9 + i);
+            r.DeptCode = receipt(t, 13);
+            r.QuickCode = receipt(t, 14);
+            for (size_t i = 0; i < 7; ++i) r.Check[i] = receipt(t, 15 + i);
+            r.InvoiceNbr = receipt(t, 22);
+            r.Comments = receipt(t, 23);
+            r.Tran2GL = receipt(t, 24);
+            r.AmountDue = receipt(t, 25);
+            r.AmountPaid = receipt(t, 26);
+            r.Change = receipt(t, 27);
+            for (size_t i = 0; i < 7; ++i) r.Amount[i] = receipt(t, 28 + i);
+            r.CashAmt = receipt(t, 35);
+            r.Charge = receipt(t, 36);
+            r.Initials = receipt(t, 37);
             receiptIndex_.emplace(r.ReceiptNbr + '\x01' + r.Prefix, Receipts.size());
             Receipts.push_back(std::move(r));
         },
@@ -390,18 +473,20 @@ void TDosCRStorage::ReadAllFiles()
         });
 
     stage("Receipt Detail");
+    std::vector<std::string> detailNames{"Receipt#", "TranCode", "TranDescrip", "Quantity", "Prefix", "Total$Amount"};
+    for (std::string& n : dosNumberedColumns("BankCode", 6)) detailNames.push_back(std::move(n));
+    TDosColumns detail(std::move(detailNames));
     readFile(
         "TRANSACT.ASC",
-        [this](const TDosAscTable& t) {
-            TDosCRReceiptTran d{t.Field("Receipt#"), t.Field("TranCode"), t.Field("TranDescrip"),
-                                t.Field("Quantity"), t.Field("Prefix"),   t.Field("Total$Amount")};
+        [this, &detail](const TDosAscTable& t) {
+            TDosCRReceiptTran d{detail(t, 0), detail(t, 1), detail(t, 2), detail(t, 3), detail(t, 4), detail(t, 5)};
             ReceiptTrans.push_back(d);
             TDosCRReceipt* receipt = FindByNumberAndPrefix(d.ReceiptNbr, d.Prefix);
             if (!receipt || !receipt->BankCode.empty()) return;
-            for (int i = 1; i <= 6; ++i) {
-                const std::string& bank = t.Field("BankCode" + std::to_string(i));
-                if (!bank.empty()) {
-                    receipt->BankCode = bank;
+            for (size_t i = 0; i < 6; ++i) {
+                const std::string& code = detail(t, 6 + i);
+                if (!code.empty()) {
+                    receipt->BankCode = code;
                     break;
                 }
             }

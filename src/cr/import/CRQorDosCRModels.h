@@ -52,6 +52,13 @@ public:
     int LineNumber() const { return lineNumber_; }
     // Raises "Field '<column>' not found in dos table: '<label>'".
     const std::string& Field(std::string_view column) const;
+    // The place of a column in the header (compared without case), -1 when
+    // the header has none; a reader finds its columns once per file rather
+    // than searching the header for every field of every record.
+    int ColumnIndex(std::string_view column) const;
+    // The field at a place ColumnIndex gave; raises the error of Field when
+    // the place is -1 or the record is shorter.
+    const std::string& FieldAt(int index, std::string_view column) const;
 
 private:
     bool readLine(std::string_view& line);

@@ -311,10 +311,30 @@ std::string TKysComboListLedgerAccounts::Condition(const std::string& typed)
     return kysLedgerCondition(typed, "Account_Code");
 }
 
+std::string TKysComboListLedgerAccounts::IndexBound(const std::string& typed)
+{
+    if (qor::TrimmedView(typed).empty()) return {};
+    std::string fund, activity, account, subaccount;
+    TKYAccountUtils::SplitAccountText(typed, fund, activity, account, subaccount);
+    std::string prefix;
+    if (activity.empty()) {
+        // "Fund_Code like": the pattern's characters before a wildcard.
+        prefix = typed.substr(0, 3);
+        prefix = prefix.substr(0, prefix.find_first_of("%_"));
+    } else {
+        // "Fund_Code =": a stored code may carry blanks after the typed one.
+        prefix = fund;
+        while (!prefix.empty() && prefix.back() == ' ') prefix.pop_back();
+    }
+    if (prefix.empty()) return {};
+    return std::string(kKysLedgerOrder) + " starting with " + kydao::textLiteral(prefix);
+}
+
 void TKysComboListLedgerAccounts::LoadRows(TIncComboEngine& combo, TIncComboItems& rows, const std::string& filter)
 {
     const std::string typed = qor::Upper1252(filter);
     const std::string where = Condition(typed);
+    const std::string bound = IndexBound(typed);
     KYDao::TStorage& storage = KYDao::SuiteStorage();
     std::unique_ptr<TGlChtSubaccountsEnumerator> reader;
     if (qor::TrimmedView(typed).empty()) {
@@ -323,9 +343,12 @@ void TKysComboListLedgerAccounts::LoadRows(TIncComboEngine& combo, TIncComboItem
         // Ordered by the account text alone: the server then walks the text
         // index and stops after the page. The key columns the storage puts
         // after an order would make it sort every matching account first.
+        // The bound keeps the walk to the typed fund's range: without it a
+        // text that matches few accounts walked the whole chart.
         reader = std::make_unique<TGlChtSubaccountsEnumerator>(
             storage, std::vector<std::string>{"       select first " + std::to_string(kKysTypeAheadRows) + " *",
-                                              "         from GL_CHT_SUBACCOUNTS", "      where (" + where + ")",
+                                              "         from GL_CHT_SUBACCOUNTS",
+                                              "      where (" + where + ")" + (bound.empty() ? "" : " and " + bound),
                                               std::string("        order by ") + kKysLedgerOrder});
     }
     kysFill(&rows, &combo.Keys(), [&] { kysAddLedgerRows(*reader, &rows, &combo.Keys(), false); });
@@ -454,6 +477,18 @@ void TKysLedgerAccounts::Reload(TKysAccountTypes types)
                   " order by gl_cht_subaccounts.Fund_Code, gl_cht_subaccounts.Activity_Code, "
                   "gl_cht_subaccounts.Account_Code, gl_cht_subaccounts.SubAccount_code";
     auto grid = std::make_shared<TKysGridComboItems>();
+    // A reload reads about as many accounts as the last one: room for them
+    // at once (the other lists keep theirs through Clear).
+    grid->reserve(lastCount_);
+    rows_.reserve(lastCount_);
+    texts_.reserve(lastCount_);
+    holders_.reserve(lastCount_);
+    const auto joined = [](const std::string& text, std::string_view separator, const std::string& description) {
+        std::string row;
+        row.reserve(text.size() + separator.size() + description.size());
+        row.append(text).append(separator).append(description);
+        return row;
+    };
     transaction->start();
     try {
         query->prepare(sql);
@@ -462,22 +497,24 @@ void TKysLedgerAccounts::Reload(TKysAccountTypes types)
         for (; !query->eof(); query->next()) {
             const std::string subaccount = query->field(3u).asTrimmedString();
             if (qor::TrimmedView(subaccount).empty()) continue;
-            const std::string text =
+            std::string text =
                 TKYAccountUtils::AccountText(query->field(0u).asTrimmedString(), query->field(1u).asTrimmedString(),
                                              query->field(2u).asTrimmedString(), subaccount);
-            const std::string description = query->field(4u).asTrimmedString();
-            rows_.push_back(text + ";" + description);
-            grid->push_back({text + "   " + description, nullptr});
+            std::string description = query->field(4u).asTrimmedString();
+            rows_.push_back(joined(text, ";", description));
+            grid->push_back({joined(text, "   ", description), nullptr});
             texts_.push_back(text);
-            holders_.push_back({text, std::make_shared<TQorPKInfo>(description)});
+            holders_.push_back({std::move(text), std::make_shared<TQorPKInfo>(std::move(description))});
         }
         query->close();
         transaction->commit();
     } catch (...) {
+        lastCount_ = grid->size();
         gridItems_ = std::move(grid);
         if (transaction->inTransaction()) transaction->rollback();
         throw;
     }
+    lastCount_ = grid->size();
     gridItems_ = std::move(grid);
 }
 

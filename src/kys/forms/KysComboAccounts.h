@@ -93,6 +93,13 @@ public:
     void LoadRows(TIncComboEngine& combo, TIncComboItems& rows, const std::string& filter) override;
     // The WHERE text for a typed text (upper-cased by the caller).
     static std::string Condition(const std::string& typed);
+    // A range of the account-text index that holds every row Condition
+    // admits ("<text> starting with '<prefix>'"), so that the server walks
+    // that range only; empty when the typed text bounds nothing. The prefix
+    // is the fund code compared whole (blanks at its end dropped, as "="
+    // ignores them), or, when only a fund is typed, the typed characters of
+    // its pattern before any wildcard.
+    static std::string IndexBound(const std::string& typed);
 };
 
 class TKysComboListLedgerAccountsFiltered : public TQorComboList {
@@ -164,6 +171,7 @@ private:
     std::vector<std::string> texts_;
     TKysGridComboItems holders_;
     int loads_ = 0;
+    size_t lastCount_ = 0;  // accounts of the last load: room made for as many
 };
 
 // --- Configurators ----------------------------------------------------------------

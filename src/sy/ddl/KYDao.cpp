@@ -62,6 +62,9 @@ void TStorage::Close()
     tables_.clear();
     generatorQueries_.clear();
     updatesBegun_ = false;
+    // With the collections gone there is no claimed work left to protect.
+    claimOwner_ = nullptr;
+    claimRefusal_.clear();
     TQorIbxModelsStorage::Close();
 }
 
@@ -89,6 +92,7 @@ void TStorage::BeginUpdates()
 
 void TStorage::CommitProcedures(bool reset)
 {
+    if (reset) RefuseClaimedWork();
     try {
         Transaction().commit();
         if (reset) ResetModels();
@@ -105,6 +109,7 @@ void TStorage::CommitProcedures(bool reset)
 
 void TStorage::AbandonProcedures(bool reset)
 {
+    if (reset) RefuseClaimedWork();
     if (reset) ResetModels();
     // An open transaction is left to the next bracket (or the idle rollback).
     if (Transaction().inTransaction()) SetAutoStopAction(TAutoStopAction::saRollback);
@@ -122,6 +127,7 @@ void TStorage::ApplyUpdates()
         }
     } finally{*this};
 
+    RefuseClaimedWork();
     if (!updatesBegun_) StartBracket();
     NotifyBeforeApply();
     try {
@@ -140,17 +146,38 @@ void TStorage::ApplyUpdates()
 
 void TStorage::CancelUpdates()
 {
+    RefuseClaimedWork();
     if (updatesBegun_) AbandonProcedures(true);
     ResetModels();
 }
 
 void TStorage::ResetModels()
 {
+    RefuseClaimedWork();
     modelHeap_.clear();
     for (TableEntry& e : tables_) {
         e.original->ClearModels();
         e.working->ClearModels();
     }
+}
+
+void TStorage::ClaimWork(const void* owner, std::string refusal)
+{
+    if (claimOwner_ && claimOwner_ != owner) throw qor::Exception(claimRefusal_);
+    claimOwner_ = owner;
+    claimRefusal_ = std::move(refusal);
+}
+
+void TStorage::ReleaseWork(const void* owner)
+{
+    if (claimOwner_ != owner) return;
+    claimOwner_ = nullptr;
+    claimRefusal_.clear();
+}
+
+void TStorage::RefuseClaimedWork() const
+{
+    if (claimOwner_ && ownWork_ == 0) throw qor::Exception(claimRefusal_);
 }
 
 void TStorage::TraceError(const std::exception& e)
@@ -308,6 +335,36 @@ std::string ColumnLiteral(const TTableModel& row, int column)
             const std::string& v = row.ColText(column);
             if (c.has(NullWrite) && IsNullString(v)) return "null";
             return toSql(c.writer, std::string_view(v));
+        }
+    }
+    return {};
+}
+
+SqlValue ColumnValue(const TTableModel& row, int column)
+{
+    const ColumnInfo& c = row.Info().column(column);
+    switch (c.kind) {
+        case ColKind::Int32:
+        case ColKind::Int64:
+        case ColKind::Int16: {
+            const int64_t v = row.ColInt64(column);
+            if (c.has(NullWrite) && v == NullInteger) return {};
+            return toSqlValue(c.writer, v);
+        }
+        case ColKind::Money:
+            return toSqlValue(c.writer, row.ColMoney(column));
+        case ColKind::Date: {
+            const double v = row.ColDate(column);
+            if (c.has(NullWrite) && v == NullDate) return {};
+            return toSqlValue(c.writer, qor::DateTime(v));
+        }
+        case ColKind::Float:
+            return toSqlValue(c.writer, row.ColFloat(column));
+        case ColKind::Text:
+        case ColKind::Memo: {
+            const std::string& v = row.ColText(column);
+            if (c.has(NullWrite) && IsNullString(v)) return {};
+            return toSqlValue(c.writer, std::string_view(v));
         }
     }
     return {};

@@ -60,6 +60,30 @@ public:
     void ResetModels();
     bool UpdatesBegun() const { return updatesBegun_; }
 
+    // Work that reaches the database whole ---------------------------------
+    // A window that keeps buffered rows while the user types (a receipt
+    // being entered) claims the unit of work. Until it lets go, any other
+    // apply, cancel or reset is refused with the claim's text before it
+    // writes or frees anything: the claimed rows are never written
+    // half-made, and the models the window holds stay alive. The owner
+    // applies or cancels its own work inside a TOwnWork scope.
+    void ClaimWork(const void* owner, std::string refusal);
+    void ReleaseWork(const void* owner);
+    bool WorkClaimed() const { return claimOwner_ != nullptr; }
+    // Raises the claim's text unless nothing is claimed or the owner's
+    // scope is open; for work that would otherwise leave rows behind.
+    void RefuseClaimedWork() const;
+    class TOwnWork {
+    public:
+        explicit TOwnWork(TStorage& storage) : storage_(storage) { ++storage_.ownWork_; }
+        ~TOwnWork() { --storage_.ownWork_; }
+        TOwnWork(const TOwnWork&) = delete;
+        TOwnWork& operator=(const TOwnWork&) = delete;
+
+    private:
+        TStorage& storage_;
+    };
+
     // Tables ----------------------------------------------------------------
     static std::span<const kydao::TableInfo* const> Tables();
     static std::span<const kydao::TableInfo* const> ListFamilies();
@@ -156,6 +180,9 @@ private:
     Heap modelHeap_;
     std::vector<Heap> heapStack_;
     bool updatesBegun_ = false;
+    const void* claimOwner_ = nullptr;
+    std::string claimRefusal_;
+    int ownWork_ = 0;
 };
 
 // The one storage of the process.
@@ -221,6 +248,9 @@ private:
 // The SQL literal of a column value as the mutators and readers write it:
 // "null" for the sentinel of a nullable column, else the column's writer.
 std::string ColumnLiteral(const TTableModel& row, int column);
+// The value that literal stands for (Null for the sentinel of a nullable
+// column), to be bound to a prepared statement; a text is a view of the row.
+SqlValue ColumnValue(const TTableModel& row, int column);
 std::string KeyLiteral(const ColumnInfo& column, const KeyValue& value);
 
 }  // namespace kydao

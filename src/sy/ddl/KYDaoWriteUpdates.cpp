@@ -12,6 +12,7 @@ void WriteUpdatesWithoutCommit(TStorage& storage, const TCustomModel** failedRow
 {
     if (failedRow) *failedRow = nullptr;
     if (!storage.UpdatesBegun()) throw std::logic_error("Updates are written without commit only inside a bracket");
+    storage.RefuseClaimedWork();
     storage.NotifyBeforeApply();
     const auto order = TStorage::ApplyOrder();
     try {

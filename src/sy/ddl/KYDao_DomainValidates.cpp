@@ -1,6 +1,7 @@
 #include "KYDao_DomainValidates.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -272,6 +273,118 @@ std::string toSqlOrNull(Domain domain, qor::DateTime value)
 std::string toSqlOrNull(Domain domain, qor::Money value)
 {
     return toSql(domain, value);
+}
+
+namespace {
+
+// The keywords the server-time and server-user writers answer, as values.
+bool serverValue(const DomainInfo& info, SqlValue& out)
+{
+    switch (info.literal) {
+        case LiteralForm::ServerTime:
+            out.kind = SqlValue::Kind::Keyword;
+            out.text = "current_timestamp";
+            return true;
+        case LiteralForm::ServerUser:
+            out.kind = SqlValue::Kind::Keyword;
+            out.text = "current_user";
+            return true;
+        case LiteralForm::None:
+            throw qor::EInvalidCast("Domain " + std::string(info.name) + " has no SQL writer");
+        default:
+            return false;
+    }
+}
+
+SqlValue floatValue(double value)
+{
+    SqlValue out;
+    if (std::isnan(value) || std::isinf(value)) {
+        // Not a number the server reads: the literal's text stays in the statement.
+        out.kind = SqlValue::Kind::Keyword;
+        out.text = std::isnan(value) ? std::string_view("NAN") : value < 0 ? std::string_view("-INF") : "INF";
+        return out;
+    }
+    // The number the literal's digits give, rounded as the server rounds them.
+    const std::string literal = floatLiteral(value);
+    double read = 0;
+    std::from_chars(literal.data(), literal.data() + literal.size(), read);
+    out.kind = SqlValue::Kind::Float;
+    out.number = read;
+    return out;
+}
+
+SqlValue dateTimeValue(const DomainInfo& info, qor::DateTime value)
+{
+    SqlValue out;
+    out.kind = SqlValue::Kind::DateTime;
+    if (info.literal == LiteralForm::Date) {
+        out.number = value.datePart().days();
+        return out;
+    }
+    // The fields the literal is written from, fractions of a second dropped.
+    int year, month, day, hour, minute, second, msec;
+    value.decodeDate(year, month, day);
+    value.decodeTime(hour, minute, second, msec);
+    out.number = qor::DateTime::fromDateTime(year, month, day, hour, minute, second).days();
+    return out;
+}
+
+}  // namespace
+
+SqlValue toSqlValue(Domain domain, std::string_view value)
+{
+    const DomainInfo& info = domainInfo(domain);
+    if (!info.isText()) wrongValueType(info);
+    SqlValue out;
+    if (serverValue(info, out)) return out;
+    if (const int cut = info.cutLength(); cut > 0 && value.size() > static_cast<size_t>(cut))
+        value = value.substr(0, static_cast<size_t>(cut));
+    out.kind = SqlValue::Kind::Text;
+    out.text = value;
+    return out;
+}
+
+SqlValue toSqlValue(Domain domain, int64_t value)
+{
+    const DomainInfo& info = domainInfo(domain);
+    if (info.kind == DomainKind::Float) return toSqlValue(domain, static_cast<double>(value));
+    if (!isInteger(info.kind)) wrongValueType(info);
+    SqlValue out;
+    if (serverValue(info, out)) return out;
+    out.kind = SqlValue::Kind::Integer;
+    out.integer = value;
+    return out;
+}
+
+SqlValue toSqlValue(Domain domain, double value)
+{
+    const DomainInfo& info = domainInfo(domain);
+    if (isDate(info.kind)) return toSqlValue(domain, qor::DateTime(value));
+    if (info.kind != DomainKind::Float) wrongValueType(info);
+    SqlValue out;
+    if (serverValue(info, out)) return out;
+    return floatValue(value);
+}
+
+SqlValue toSqlValue(Domain domain, qor::Money value)
+{
+    const DomainInfo& info = domainInfo(domain);
+    if (info.kind != DomainKind::Money) wrongValueType(info);
+    SqlValue out;
+    if (serverValue(info, out)) return out;
+    out.kind = SqlValue::Kind::Money;
+    out.integer = value.raw();
+    return out;
+}
+
+SqlValue toSqlValue(Domain domain, qor::DateTime value)
+{
+    const DomainInfo& info = domainInfo(domain);
+    if (!isDate(info.kind)) wrongValueType(info);
+    SqlValue out;
+    if (serverValue(info, out)) return out;
+    return dateTimeValue(info, value);
 }
 
 std::string integerLiteral(int64_t value)

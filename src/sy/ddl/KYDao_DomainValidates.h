@@ -123,6 +123,28 @@ requires(!std::same_as<T, bool> && !std::same_as<T, char>) std::string toSqlOrNu
     return toSqlOrNull(domain, static_cast<int64_t>(value));
 }
 
+// The value a literal of the domain stands for, for a statement that binds
+// its values instead of writing them into its text: what the server reads
+// back from the literal, so that both store the same bytes. Texts are cut as
+// the writer cuts them; a date is its whole day; a date-time is cut to the
+// second it is written with; a float is the 15 significant digits it is
+// written with. A keyword (current_timestamp, current_user, and the texts
+// of a float that is no number) stays in the statement's text.
+struct SqlValue {
+    enum class Kind : uint8_t { Null, Keyword, Integer, Money, Float, DateTime, Text };
+    Kind kind = Kind::Null;
+    int64_t integer = 0;    // Integer; Money: the raw amount (four decimals)
+    double number = 0;      // Float; DateTime: the day count
+    std::string_view text;  // Text (a view of the argument), Keyword
+};
+// The same checks as toSql: a value of a type the domain does not hold, or a
+// domain without a writer, raises qor::EInvalidCast.
+SqlValue toSqlValue(Domain domain, std::string_view value);
+SqlValue toSqlValue(Domain domain, int64_t value);
+SqlValue toSqlValue(Domain domain, double value);  // floating-point, or a day count for dates
+SqlValue toSqlValue(Domain domain, qor::Money value);
+SqlValue toSqlValue(Domain domain, qor::DateTime value);
+
 // The literal forms themselves.
 std::string integerLiteral(int64_t value);
 std::string moneyLiteral(qor::Money value);

@@ -135,6 +135,53 @@ protected:
         run->OnProgress = [this](TCRProcessDeposits&, float percent) { progress.push_back(percent); };
         return run;
     }
+    // Cycle "02" of calendar years (2025 stored) holding fund 300, with the
+    // fund's bank account "TAX" and transaction code 19 "TAX" (summary code
+    // 5 "TAXES", 300-000-10100.000 / 300-000-40000.000).
+    void AddCalendarCycle()
+    {
+        AddSecondCycle();
+        Exec(
+            "insert into GL_ACY_CYCLE_YEARS (CYCLE_CODE, OPEN_MDATE, CLOSE_MDATE) values ('02', '2025-01-01', "
+            "'2026-01-01')");
+        for (const char* account : {"10100", "40000"})
+            Exec(std::string("insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
+                             "SUBACCOUNT_CODE, DESCRIPTION) values ('300', '000', '") +
+                 account + "', '000', 'Sub')");
+        AddBankAccount("TAX", "300", false);
+        AddSummaryCode(5, "TAXES", "TAX", "300-000-10100.000", "300-000-40000.000");
+        AddCode(19, "TAX", 3);
+        AddCodeRow(191, 19, 5, "0");
+    }
+    // A receipt of one 10.00 line on `code`, saved under posting via deposits.
+    int StoredOn(const char* code) { return Stored({{code, "10.00"}}); }
+    void AddCycleYear(const char* cycle, const char* open, const char* close)
+    {
+        Exec(std::string("insert into GL_ACY_CYCLE_YEARS (CYCLE_CODE, OPEN_MDATE, CLOSE_MDATE) values ('") + cycle +
+             "', '" + open + "', '" + close + "')");
+    }
+    // Counts the prepares of the cycle-date and cycle-number procedures
+    // until StopCountingCycleCalls.
+    void CountCycleCalls()
+    {
+        cycleDateReads = cycleNumberReads = 0;
+        storage.OnSqlTrace = [this](const fb::TraceEvent& e) {
+            if (e.kind != fb::TraceKind::Prepare) return;
+            const std::string text = qor::UpperAscii(e.text);
+            if (text.find("GL_ACY_CURRENT_CYCLE_MDATES") != std::string::npos) ++cycleDateReads;
+            if (text.find("GL_ACY_GEN_CYCLE_NBRS") != std::string::npos) ++cycleNumberReads;
+        };
+    }
+    void StopCountingCycleCalls() { storage.OnSqlTrace = nullptr; }
+    // "code mdate number date" of the ledger transaction of the receipt.
+    std::string TransactionOf(int id)
+    {
+        return Value(
+            "select t.TRANSACTION_CYCLE_CODE || ' ' || cast(t.TRANSACTION_CYCLE_MDATE as date) || ' ' || "
+            "t.TRANSACTION_CYCLE_NBR || ' ' || cast(t.TRANSACTION_DATE as date) from GL_TRX_TRANSACTIONS t join "
+            "CR_RECEIPTS r on t.REFERENCE = 'A' || lpad(r.RECEIPT_NUM, 7, '0') where r.CR_RECEIPT_ID = " +
+            std::to_string(id));
+    }
     void Sends(bool sends)
     {
         CurrentCrOption()->SetUseTransmittalBool(sends);
@@ -180,6 +227,8 @@ protected:
 
     std::vector<float> progress;
     fb::Attachment other;
+    int cycleDateReads = 0;
+    int cycleNumberReads = 0;
 };
 
 TEST_F(CrProcessDepositsDb, ThreeReceiptsMakeTwoDepositsWithFourDetailsInOneApply)
@@ -362,6 +411,142 @@ TEST_F(CrProcessDepositsDb, PostingByReceiptLinksEachDepositToEachTransactionOnc
     EXPECT_EQ("0", Value("select count(*) from (select CR_DEPOSIT_ID, TRANSACTION_CYCLE_NBR from CR_DEPOSIT_GL_TRXS "
                          "where CR_DEPOSIT_ID <> 900 group by 1, 2 having count(*) > 1)"));
     EXPECT_EQ("2", Value("select count(*) from CR_DEPOSIT_GL_TRXS where CR_DEPOSIT_ID <> 900"));
+}
+
+// One consolidation may date its receipts' transactions by several days
+// (without posting via deposits, each by its receipt): it reads the fiscal
+// year of each cycle code and day once, and every transaction gets the cycle date
+// the procedure gives for its own code and day, on both sides of a year end
+// and in a second cycle; each still takes a cycle number of its own.
+TEST_F(CrProcessDepositsDb, AConsolidationReadsEachCycleAndDayOnceAndDatesEveryTransactionByItsOwn)
+{
+    AddCalendarCycle();
+    AddCycleYear("02", "2026-01-01", "2027-01-01");
+    Options("d");
+    auto consolidation = TCrConsolidationFactory::ForDepartment(&Department(), false);
+    const auto day = [](int y, int m, int d) { return qor::DateTime::fromDate(y, m, d); };
+    struct Case {
+        const char* code;
+        qor::DateTime date;
+        const char* cycle;
+        qor::DateTime mdate;
+        int number;
+    };
+    const std::vector<Case> cases = {
+        {"NONE", day(2025, 6, 30), "01", day(2024, 7, 1), 1},  {"NONE", day(2025, 7, 1), "01", day(2025, 7, 1), 1},
+        {"NONE", day(2025, 12, 14), "01", day(2025, 7, 1), 2}, {"TAX", day(2025, 12, 14), "02", day(2025, 1, 1), 1},
+        {"NONE", day(2025, 12, 14), "01", day(2025, 7, 1), 3}, {"TAX", day(2026, 1, 2), "02", day(2026, 1, 1), 1},
+        {"TAX", day(2025, 12, 14), "02", day(2025, 1, 1), 2},
+    };
+    std::vector<const TCustomGlTrxTransaction*> made;
+    CountCycleCalls();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        TCRReceipt& receipt = NewReceipt();
+        receipt.SetReceiptNum(static_cast<int32_t>(20 + i));
+        AddLine(receipt, cases[i].code, CrMoney("10.00"));
+        made.push_back(consolidation->NewReceiptTransaction(receipt, cases[i].date));
+    }
+    StopCountingCycleCalls();
+    EXPECT_EQ(5, cycleDateReads);
+    EXPECT_EQ(7, cycleNumberReads);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(nullptr, made[i]);
+        EXPECT_EQ(cases[i].cycle, made[i]->TransactionCycleCode());
+        EXPECT_EQ(cases[i].mdate.days(), made[i]->TransactionCycleMdate());
+        EXPECT_EQ(cases[i].number, made[i]->TransactionCycleNbr());
+        EXPECT_EQ(cases[i].date.days(), made[i]->TransactionDate());
+        // The same cycle date as the procedure gives for this code and day alone.
+        EXPECT_EQ(cases[i].mdate.days(), procedures->CycleMDateOfDate(cases[i].cycle, cases[i].date).days());
+    }
+}
+
+// A run posting each receipt in a transaction of its own reads the fiscal
+// year of each of its cycle codes once; every transaction still takes a
+// cycle number of its own and is linked to its deposit, and the next run, on
+// a day of another year of one cycle, reads the years afresh.
+TEST_F(CrProcessDepositsDb, ARunReadsEachCyclesYearOnceAndStoresEveryTransactionWithItsOwnNumber)
+{
+    AddCalendarCycle();
+    AddCycleYear("02", "2026-01-01", "2027-01-01");
+    const std::vector<int> first = {StoredOn("NONE"), StoredOn("TAX"), StoredOn("NONE"), StoredOn("TAX"),
+                                    StoredOn("NONE")};
+    // The selection check refuses receipts of two cycles; the run takes them.
+    auto run = Processor("d");
+    CountCycleCalls();
+    run->ProcessAll();
+    StopCountingCycleCalls();
+    EXPECT_EQ(2, cycleDateReads);
+    EXPECT_EQ(5, cycleNumberReads);
+    const std::vector<std::string> firstTransactions = {"01 2025-07-01 1 2025-12-12", "02 2025-01-01 1 2025-12-12",
+                                                        "01 2025-07-01 2 2025-12-12", "02 2025-01-01 2 2025-12-12",
+                                                        "01 2025-07-01 3 2025-12-12"};
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(firstTransactions[i], TransactionOf(first[i])) << i;
+
+    const std::vector<int> second = {StoredOn("TAX"), StoredOn("NONE")};
+    auto next = Processor("d", 0, qor::DateTime::fromDate(2026, 1, 2));
+    CountCycleCalls();
+    next->ProcessAll();
+    StopCountingCycleCalls();
+    EXPECT_EQ(2, cycleDateReads);
+    EXPECT_EQ(2, cycleNumberReads);
+    EXPECT_EQ("02 2026-01-01 1 2026-01-02", TransactionOf(second[0]));
+    EXPECT_EQ("01 2025-07-01 4 2026-01-02", TransactionOf(second[1]));
+
+    // Every entry and link carries its transaction's whole key; each
+    // transaction is linked once, to its receipt's deposit.
+    EXPECT_EQ("0", Value("select count(*) from (select TRANSACTION_CYCLE_CODE, TRANSACTION_CYCLE_MDATE, "
+                         "TRANSACTION_CYCLE_NBR, FUND_CODE from GL_TRX_ENTRIES group by 1, 2, 3, 4 having "
+                         "sum(AMOUNT) <> 0)"));
+    EXPECT_EQ("14", Value("select count(*) from GL_TRX_ENTRIES e join GL_TRX_TRANSACTIONS t on "
+                          "t.TRANSACTION_CYCLE_CODE = e.TRANSACTION_CYCLE_CODE and t.TRANSACTION_CYCLE_MDATE = "
+                          "e.TRANSACTION_CYCLE_MDATE and t.TRANSACTION_CYCLE_NBR = e.TRANSACTION_CYCLE_NBR"));
+    EXPECT_EQ("01 GEN 4 | 02 TAX 3",
+              Value("select list(s, ' | ') from (select t.TRANSACTION_CYCLE_CODE || ' ' || d.BANK_ACCOUNT_CODE || ' ' "
+                    "|| count(*) as s from CR_DEPOSIT_GL_TRXS g join GL_TRX_TRANSACTIONS t on "
+                    "t.TRANSACTION_CYCLE_CODE = g.TRANSACTION_CYCLE_CODE and t.TRANSACTION_CYCLE_MDATE = "
+                    "g.TRANSACTION_CYCLE_MDATE and t.TRANSACTION_CYCLE_NBR = g.TRANSACTION_CYCLE_NBR join CR_DEPOSITS "
+                    "d on d.CR_DEPOSIT_ID = g.CR_DEPOSIT_ID where g.CR_DEPOSIT_ID <> 900 group by "
+                    "t.TRANSACTION_CYCLE_CODE, d.BANK_ACCOUNT_CODE order by 1)"));
+    EXPECT_EQ("7", Value("select count(*) from CR_DEPOSIT_GL_TRXS where CR_DEPOSIT_ID <> 900"));
+}
+
+// A run on a day in a gap between two stored years of a cycle fails its
+// fiscal-year read part-way through, after another cycle's year was read and
+// a number taken: the whole run is cancelled, and only the cycle number it
+// took stays used. Once the year exists, the next run reads it afresh.
+TEST_F(CrProcessDepositsDb, AFailedCycleDateReadCancelsTheWholeRunAndTheNextRunReadsAfresh)
+{
+    AddCalendarCycle();
+    AddCycleYear("02", "2027-01-01", "2028-01-01");
+    const std::vector<int> ids = {StoredOn("NONE"), StoredOn("TAX"), StoredOn("NONE")};
+    const qor::DateTime inTheGap = qor::DateTime::fromDate(2026, 6, 1);
+    auto run = Processor("d", 0, inTheGap);
+    try {
+        run->ProcessAll();
+        FAIL() << "the run passed";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("has no fiscal year")) << e.what();
+    }
+    ExpectNothingPending();
+    ExpectNothingWritten();
+    const char* numbers =
+        "select list(s, ' | ') from (select CYCLE_CODE || ' ' || CYCLE_MDATE || ' ' || LAST_NBR as s from "
+        "GL_ACY_CYCLE_NBRS order by CYCLE_CODE, CYCLE_MDATE)";
+    EXPECT_EQ("01 2025-07-01 1", Value(numbers));
+
+    AddCycleYear("02", "2026-01-01", "2027-01-01");
+    auto again = Processor("d", 0, inTheGap);
+    CountCycleCalls();
+    again->ProcessAll();
+    StopCountingCycleCalls();
+    EXPECT_EQ(2, cycleDateReads);
+    EXPECT_EQ(3, cycleNumberReads);
+    const std::vector<std::string> transactions = {"01 2025-07-01 2 2026-06-01", "02 2026-01-01 1 2026-06-01",
+                                                   "01 2025-07-01 3 2026-06-01"};
+    for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(transactions[i], TransactionOf(ids[i])) << i;
+    EXPECT_EQ("01 2025-07-01 3 | 02 2026-01-01 1", Value(numbers));
+    EXPECT_EQ("3", Value("select count(*) from CR_RECEIPTS where CR_RECEIPT_STATUS_CODE_ID = 2"));
 }
 
 TEST_F(CrProcessDepositsDb, LedgerPreferencesAreCheckedFirstAndReportedTogether)

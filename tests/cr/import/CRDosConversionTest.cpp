@@ -204,20 +204,22 @@ TEST_F(CRDosConversionTest, TownFolderConvertsEveryTableWithEachRowOrFailureLogg
     // Transaction codes: T1 of each department is its own code; "t1" repeats
     // the first and is dropped; T3 (none, two lines) became a window code;
     // T4 has no lines and is inactive, T5 (window) stays active; T6 lost its
-    // lines from the unknown S7 on; T7 has no total.
+    // lines from the unknown S7 on; T7 has no total. A line without a credit
+    // account of its own stores none (its summary code gives it).
     EXPECT_EQ(Value("select d.DEPT_NAME || ':' || t.TRANS_CODE || ':' || t.CR_CALC_TYPE_ID || ':' || t.ACTIVE_YN || "
                     "':' || t.TOTAL_AMT_PCT || ':' || coalesce(t.CYCLE_CODE_DN, '') from CR_TRANSACTION_CODES t join "
                     "CR_DEPARTMENTS d on d.CR_DEPT_ID = t.CR_DEPT_ID order by t.CR_TRANSACTION_CODE_ID"),
               "Clerk:T1:1:y:25.0000:01,Water:T1:1:y:10.0000:01,Clerk:T3:4:y:0.0000:01,Clerk:T4:1:n:0.0000:,"
               "Water:T5:4:y:0.0000:,Clerk:T6:2:y:7.0000:01");
-    EXPECT_EQ(Value("select t.TRANS_CODE || ':' || s.SUMMARY_CODE || ':' || coalesce(c.REPORTING_CAT_CODE, '-') || "
-                    "':' || l.AMT_PCT || ':' || l.CREDIT_FUND_CODE || '-' || l.CREDIT_ACCOUNT_CODE from "
-                    "CR_TRANSACTION_CODE_DETAILS l join CR_TRANSACTION_CODES t on t.CR_TRANSACTION_CODE_ID = "
-                    "l.CR_TRANSACTION_CODE_ID join CR_SUMMARY_CODES s on s.CR_SUMMARY_ID = l.CR_SUMMARY_ID left join "
-                    "CR_REPORTING_CATS c on c.CR_REPORTING_CAT_ID = l.CR_REPORTING_CAT_ID order by "
-                    "l.CR_TRANSACTION_CODE_DETAIL_ID"),
-              "T1:S1:CAT:20.0000:100-401,T1:S2:FEE2:5.0000:200-401,T1:S2:n/a:10.0000:-,T3:S1:n/a:1.0000:-,"
-              "T3:S1:n/a:1.0000:-,T6:S1:n/a:100.0000:-");
+    EXPECT_EQ(
+        Value("select t.TRANS_CODE || ':' || s.SUMMARY_CODE || ':' || coalesce(c.REPORTING_CAT_CODE, '-') || "
+              "':' || l.AMT_PCT || ':' || coalesce(l.CREDIT_FUND_CODE || '-' || l.CREDIT_ACCOUNT_CODE, 'none') from "
+              "CR_TRANSACTION_CODE_DETAILS l join CR_TRANSACTION_CODES t on t.CR_TRANSACTION_CODE_ID = "
+              "l.CR_TRANSACTION_CODE_ID join CR_SUMMARY_CODES s on s.CR_SUMMARY_ID = l.CR_SUMMARY_ID left join "
+              "CR_REPORTING_CATS c on c.CR_REPORTING_CAT_ID = l.CR_REPORTING_CAT_ID order by "
+              "l.CR_TRANSACTION_CODE_DETAIL_ID"),
+        "T1:S1:CAT:20.0000:100-401,T1:S2:FEE2:5.0000:200-401,T1:S2:n/a:10.0000:none,T3:S1:n/a:1.0000:none,"
+        "T3:S1:n/a:1.0000:none,T6:S1:n/a:100.0000:none");
     EXPECT_EQ(trans.RowsImported, 6);
     EXPECT_EQ(trans.RowsFailed, 2);
     EXPECT_EQ(trans.QuestionErrors, 2);

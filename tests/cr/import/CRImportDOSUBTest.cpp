@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <tuple>
 
 #include "CRImportDOSUBUnit.h"
 #include "CrReceiptsTestDb.h"
@@ -236,6 +238,194 @@ TEST_F(CRImportDOSUBTest, LongFileTakesConsecutiveNumbersOverSeveralWrites)
                     "d.CR_RECEIPT_ID = r.CR_RECEIPT_ID) <> 2"),
               "0");
     EXPECT_EQ(Value("select NEXT_RCPT_NUM from CR_DEPARTMENTS where CR_DEPT_ID = 5"), "1350");
+}
+
+// Every column of every row the transfer stores, for a file of several
+// payers and codes whose receipts are cut by the writes, into a department
+// whose numbers 101 and 103 are taken and whose neighbour holds 100 and 102.
+// The rows are what the import stored before its numbering was read once per
+// run; any change to how it numbers or writes must store them alike.
+TEST_F(CRImportDOSUBTest, AFileStoresTheSameRowsWhateverTheWritesCut)
+{
+    Exec("update CR_DEPARTMENTS set DEPT_PREFIX = 'U' where CR_DEPT_ID = 5");
+    for (const auto& [id, dept, number] : {std::tuple{9001, 5, 101}, {9002, 5, 103}, {9003, 6, 100}, {9004, 6, 102}})
+        Exec("insert into CR_RECEIPTS (CR_RECEIPT_ID, CR_DEPT_ID, RECEIPT_NUM, CR_RECEIPT_STATUS_CODE_ID) values (" +
+             std::to_string(id) + ", " + std::to_string(dept) + ", " + std::to_string(number) + ", 2)");
+    CRImportDOSUBTestLine a1, b2, a1Sewer, c3, zero, d4, b2Late, e5, lowerA1;
+    b2.key = "B2";
+    b2.payer = "MU\xD1OZ, ANA";
+    b2.code = "XFER";
+    b2.due = "20.00";
+    b2.cash = "0";
+    b2.check = "20.00";
+    b2.checks = "4411";
+    b2.amount = "20.00";
+    a1Sewer.code = "xfer";
+    a1Sewer.descr = "Sewer";
+    a1Sewer.amount = "5.00";
+    a1Sewer.payer = "Not the first line's";
+    c3.key = "C3";
+    c3.payer = "  O'Brien & Sons  ";
+    c3.addr2 = "Suite 4";
+    c3.code = "none";
+    c3.amount = "7.50";
+    c3.due = "7.50";
+    c3.paid = "1/5/2027";
+    c3.tran = "1/6/2027";
+    zero.key = "Z9";
+    zero.amount = "0";
+    d4.key = "D4";
+    d4.payer = "TOWN \"HALL\"";
+    d4.payType = "Cash";
+    d4.cash = "12.345";
+    d4.amount = "12.35";
+    b2Late = b2;
+    b2Late.descr = "Late fee";
+    b2Late.amount = "1.25";
+    e5.key = "E5";
+    e5.payer = "";
+    e5.zip = "44000-1234";
+    lowerA1.key = "a1";
+    lowerA1.payer = "lower case key";
+    importer.LinesPerWrite = 3;
+    run({a1.text(), b2.text(), a1Sewer.text(), c3.text(), zero.text(), "", d4.text(), b2Late.text(), e5.text(),
+         lowerA1.text()},
+        false);
+    ASSERT_TRUE(importer.TransferCommitted()) << testing::PrintToString(Errors());
+
+    // Every column in stored order, keys drawn from the generators included;
+    // the time of the save only as set or not.
+    const auto rows = [this](const std::string& table, const std::string& where, const std::string& order) {
+        const std::string columns = Value(
+            "select list(c, ' || ''|'' || ') from (select iif(rdb$field_name = 'STAMP', 'iif(STAMP is null, ''-'', "
+            "''now'')', 'coalesce(cast(' || trim(rdb$field_name) || ' as varchar(300)), ''-'')') as c from "
+            "rdb$relation_fields where rdb$relation_name = '" +
+            table + "' order by rdb$field_position)");
+        const std::string all = Value("select list(r, ascii_char(10)) from (select " + columns + " as r from " +
+                                      table + " where " + where + " order by " + order + ")");
+        std::vector<std::string> out;
+        for (size_t start = 0; start <= all.size();) {
+            const size_t end = std::min(all.find('\n', start), all.size());
+            out.push_back(all.substr(start, end - start));
+            start = end + 1;
+        }
+        return out;
+    };
+    const std::string address = "|12 Main St||Town|OH|44000|";
+    const std::string upperAddress = "|12 MAIN ST||TOWN|OH|44000|n/a||";
+    EXPECT_EQ(rows("CR_RECEIPTS", "CR_RECEIPT_ID < 9000", "CR_RECEIPT_ID"),
+              (std::vector<std::string>{
+                  "1|100|2026-12-01|2026-12-02|now|5|90.0000|10.0000|SYSDBA|01|SMITH, JOHN" + address + "SMITH, JOHN" +
+                      upperAddress + "100.0000|0.0000|0.0000|100.0000||SYSDBA||6|3|n|-|",
+                  "2|102|2026-12-01|2026-12-02|now|5|20.0000|0.0000|SYSDBA|01|MU\xD1OZ, ANA" + address +
+                      "MU\xD1OZ, ANA" + upperAddress + "0.0000|20.0000|0.0000|20.0000|4411|SYSDBA||6|3|n|-|",
+                  "3|104|2027-01-05|2027-01-06|now|5|7.5000|92.5000|SYSDBA|01|O'Brien & Sons|12 Main St|Suite "
+                  "4|Town|OH|44000|O'BRIEN & SONS|12 MAIN ST|SUITE 4|TOWN|OH|44000|n/a||100.0000|0.0000|0.0000|"
+                  "100.0000||SYSDBA||6|3|n|-|",
+                  "4|105|2026-12-01|2026-12-02|now|5|90.0000|-77.6550|SYSDBA|01|TOWN \"HALL\"" + address +
+                      "TOWN \"HALL\"" + upperAddress + "12.3450|0.0000|0.0000|12.3450||SYSDBA||6|3|n|-|",
+                  "5|106|2026-12-01|2026-12-02|now|5|90.0000|10.0000|SYSDBA|01||12 Main St||Town|OH|44000-1234||12 MAIN "
+                  "ST||TOWN|OH|44000-1234|n/a||100.0000|0.0000|0.0000|100.0000||SYSDBA||6|3|n|-|",
+                  "6|107|2026-12-01|2026-12-02|now|5|90.0000|10.0000|SYSDBA|01|lower case key" + address +
+                      "LOWER CASE KEY" + upperAddress + "100.0000|0.0000|0.0000|100.0000||SYSDBA||6|3|n|-|",
+              }));
+    // Lines in file order; a receipt's later lines after a write find it stored.
+    EXPECT_EQ(rows("CR_RECEIPT_DETAILS", "1=1", "CR_RECEIPT_DETAIL_ID"),
+              (std::vector<std::string>{
+                  "1|1|13|Water bill|1.0000|90.0000|",
+                  "2|2|16|Water bill|1.0000|20.0000|",
+                  "3|1|16|Sewer|1.0000|5.0000|",
+                  "4|3|13|Water bill|1.0000|7.5000|",
+                  "5|4|13|Water bill|1.0000|12.3500|",
+                  "6|2|16|Late fee|1.0000|1.2500|",
+                  "7|5|13|Water bill|1.0000|90.0000|",
+                  "8|6|13|Water bill|1.0000|90.0000|",
+              }));
+    EXPECT_EQ(rows("CR_DEPARTMENTS", "1=1", "CR_DEPT_ID"),
+              (std::vector<std::string>{"5|Clerk|U|108|Y|-|CLERK|-|-", "6|Treasurer|-|-|Y|-|TREASURER|-|-"}));
+    EXPECT_EQ(Value("select list(RECEIPT_NUM, ',') from (select RECEIPT_NUM from CR_RECEIPTS where CR_RECEIPT_ID > "
+                    "9000 order by CR_RECEIPT_ID)"),
+              "101,103,100,102");
+    EXPECT_EQ(Value("select list(ENTRY_TYPE || ':' || ENTRY_SOURCE || ':' || ENTRY_CATEGORY || ':' || "
+                    "ENTRY_SUBCATEGORY || ':' || ENTRY_DESCRIPTION, '|') from (select * from SY_EVT_ENTRIES where "
+                    "ENTRY_PROCESS = '" +
+                    importer.LoggerProcessId() + "' order by ENTRY_ID)"),
+              "I:DOSUB:Import DOS UB Entries:START - TRANSFER:" + path_ + "|I:DOSUB:Import DOS UB Entries:FINISH:" +
+                  path_);
+    EXPECT_EQ(Statistics(), (std::vector<std::string>{"Context: Import DOS UB Entries", "Rows Imported: 10",
+                                                      "Rows Rejected: 0", "Rows Processed: 10",
+                                                      "Total Rows Processed: 10", "Total Amount Imported: $387.50"}));
+}
+
+// Another workstation stores receipts of the department while the file is
+// imported. Before the transfer begins its numbers are skipped and its move of
+// the department's next number is followed; once the transfer's transaction
+// has begun they are not seen, and the number the transfer then repeats
+// refuses the file whole, naming the line that took it.
+TEST_F(CRImportDOSUBTest, NumbersAnotherWorkstationStoresAreSkippedOrRefuseTheFile)
+{
+    struct Case {
+        const char* what;
+        int pass;  // the pass during which the other workstation saves
+        std::vector<std::string> saves;
+        bool committed;
+        const char* numbers;  // of department 5, in order
+        const char* next;
+    };
+    const Case cases[] = {
+        {"during the check",
+         1,
+         {"insert into CR_RECEIPTS (CR_RECEIPT_ID, CR_DEPT_ID, RECEIPT_NUM, CR_RECEIPT_STATUS_CODE_ID) values (9100, 5, "
+          "100, 2)",
+          "update CR_DEPARTMENTS set NEXT_RCPT_NUM = 101 where CR_DEPT_ID = 5",
+          "insert into CR_RECEIPTS (CR_RECEIPT_ID, CR_DEPT_ID, RECEIPT_NUM, CR_RECEIPT_STATUS_CODE_ID) values (9101, 5, "
+          "102, 2)"},
+         true,
+         "100,101,102,103,104",
+         "105"},
+        {"during the transfer",
+         2,
+         {"insert into CR_RECEIPTS (CR_RECEIPT_ID, CR_DEPT_ID, RECEIPT_NUM, CR_RECEIPT_STATUS_CODE_ID) values (9100, 5, "
+          "101, 2)"},
+         false,
+         "101",
+         "100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec("delete from CR_RECEIPTS");
+        Exec("update CR_DEPARTMENTS set NEXT_RCPT_NUM = 100 where CR_DEPT_ID = 5");
+        importer.OnImportStep = [&](TCRImportDOSUB&, int pass, int, int line) {
+            if (pass == c.pass && line == 1)
+                for (const std::string& sql : c.saves) Exec(sql);
+        };
+        std::vector<std::string> lines;
+        for (const char* key : {"A", "B", "C"}) {
+            CRImportDOSUBTestLine l;
+            l.key = key;
+            l.payer = std::string("PAYER ") + key;
+            lines.push_back(l.text());
+        }
+        run(lines, false);
+        EXPECT_EQ(importer.TransferCommitted(), c.committed) << testing::PrintToString(Errors());
+        EXPECT_EQ(Value("select list(RECEIPT_NUM, ',') from (select RECEIPT_NUM from CR_RECEIPTS where CR_DEPT_ID = 5 "
+                        "order by RECEIPT_NUM)"),
+                  c.numbers);
+        EXPECT_EQ(Value("select NEXT_RCPT_NUM from CR_DEPARTMENTS where CR_DEPT_ID = 5"), c.next);
+        if (c.committed) {
+            EXPECT_EQ(Value("select list(CUSTOMER_NAME || '=' || RECEIPT_NUM, ',') from (select * from CR_RECEIPTS "
+                            "where CR_RECEIPT_ID < 9000 order by RECEIPT_NUM)"),
+                      "PAYER A=101,PAYER B=103,PAYER C=104");
+            EXPECT_EQ(Errors(), std::vector<std::string>{});
+        } else {
+            const std::vector<std::string> errors = Errors();
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].rfind("Line 2: ", 0), 0u) << errors[0];
+            EXPECT_NE(errors[0].find("RECEIPTS_CRDEPTID_RECEIPTNUM"), std::string::npos) << errors[0];
+            EXPECT_NE(errors[0].find(" for Customer Name: PAYER B"), std::string::npos) << errors[0];
+            EXPECT_EQ(Value("select count(*) from CR_RECEIPT_DETAILS"), "0");
+        }
+    }
 }
 
 TEST_F(CRImportDOSUBTest, DatabaseFailureRollsTheWholeFileBackAndNamesItsLine)

@@ -183,6 +183,25 @@ TEST_F(CRMainForm, PrimaryTasksFollowTheOptionFileAndTheRights)
     EXPECT_EQ(form.StatusPanel(2)->text().toStdString(), "Logged Out");
 }
 
+// The side panel's looks stay in the side panel: a list of a window opened
+// over the main window (a report's filter list, a task window's list) keeps
+// its frame and its own background, while the side lists lie flat on the
+// panel.
+TEST_F(CRMainForm, TheSidePanelsLooksDoNotReachTheWindowsOpenedOverIt)
+{
+    TCRMainForm form;
+    form.show();
+    QDialog dialog(&form);
+    auto* list = new QListWidget(&dialog);
+    list->addItems({QStringLiteral("Treasurer"), QStringLiteral("Clerk")});
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_GT(list->frameWidth(), 0);
+    const QImage picture = list->viewport()->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(picture.width() - 2, picture.height() - 2), list->palette().color(QPalette::Base));
+    EXPECT_EQ(form.lbTasks()->frameWidth(), 0);
+}
+
 TEST_F(CRMainForm, ToolsViewsAndReportsOfATaskWindow)
 {
     const std::string reports = userDir.path().string() + "/REPORTS/";
