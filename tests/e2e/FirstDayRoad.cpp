@@ -4,6 +4,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDate>
+#include <QComboBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTableWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,14 +18,43 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
+#include "BBBanksFrme.h"
+#include "BBBanksToolFrm.h"
+#include "CRMCWDetailFrme.h"
+#include "CRMCWFrm.h"
+#include "CRMRWToolCodeTableFrms.h"
+#include "CRMTWDetailFrme.h"
+#include "CRMTWFrm.h"
+#include "CRMTWToolQuickCodeFrm.h"
+#include "CRMTWToolQuickCodeFrme.h"
+#include "CRMTWToolSummaryCodeFrame.h"
+#include "CRMTWToolSummaryCodeFrm.h"
+#include "CRMRWDetailFrme.h"
+#include "CRMRWFrm.h"
+#include "CRMRWPayerFrme.h"
+#include "CRCMWFrm.h"
+#include "CRCatFrm.h"
 #include "CRMainFrm.h"
+#include "CrBRTClickLabel.h"
+#include "CrBRTFrames.h"
+#include "CrBRTFrm.h"
+#include "CrBRTGridModel.h"
+#include "CRPDWFrm.h"
+#include "CrPDWConfirmDialogFrm.h"
+#include "CrPDWListViewFrm.h"
+#include "CrPDWQuickSearchFrm.h"
+#include "CRComboCodeTables.h"
+#include "QORCalendarEdit.h"
+#include "QORCurrencyEdit.h"
 #include "CRPreferencesFrm.h"
 #include "CRPrefsPanelFrms.h"
 #include "CRProgramStartup.h"
@@ -33,10 +67,14 @@
 #include "QorIbxAuthDM.h"
 #include "QorIbxConnectFrm.h"
 #include "QorIbxDM.h"
+#include "QorCXGDataSource.h"
+#include "QorGridView.h"
 #include "QorMetadataServices.h"
+#include "QorPopuptoolWIndowFrm.h"
 #include "QorNewDatabaseDM.h"
 #include "QorNewDatabaseFrm.h"
 #include "QorRunSQLScriptWizardFrm.h"
+#include "Money.h"
 #include "QorText.h"
 #include "QorWelcome3Frm.h"
 #include "VelnorIniFiles.h"
@@ -88,6 +126,42 @@ std::vector<std::string> firstDayDialogsFrom(const std::vector<std::string>& dia
 {
     return std::vector<std::string>(dialogs.begin() + static_cast<std::ptrdiff_t>(std::min(first, dialogs.size())),
                                     dialogs.end());
+}
+
+// A click on the row of that text, where the clerk sees it.
+void firstDayClickItem(QListWidget* list, const QString& text)
+{
+    const auto found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    list->scrollToItem(found.front());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
+}
+
+// Types into an edit and leaves it with Tab; an edit with text keeps none
+// of it.
+void firstDayFill(QLineEdit* edit, const std::string& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, QString::fromStdString(text));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QApplication::processEvents();
+}
+
+// A combo: the text typed picks the row, Return takes it and closes the
+// list, Tab leaves.
+void firstDayFill(TIncCombo* combo, const std::string& text)
+{
+    combo->setFocus();
+    combo->selectAll();
+    QTest::keyClick(combo, Qt::Key_Delete);
+    QTest::keyClicks(combo, QString::fromStdString(text));
+    QApplication::processEvents();
+    QTest::keyClick(combo, Qt::Key_Return);
+    if (combo->ListVisible()) combo->CloseDropDown();
+    QTest::keyClick(combo, Qt::Key_Tab);
+    QApplication::processEvents();
 }
 
 }  // namespace
@@ -323,6 +397,653 @@ void FirstDayRoad::SetLedgerPreferences()
                    "DUE_FROM_ACTIVITY_CODE || '-' || DUE_FROM_ACCOUNT_CODE || '.' || DUE_FROM_SUB_ACCT_CODE || ' ' || "
                    "GL_POST_OPTION from CR_OPTIONS"),
               "000-23000.000 000-13000.000 d");
+}
+
+
+// --- Tasks and tools ---------------------------------------------------------------------
+
+void FirstDayRoad::OpenTask(const std::string& task)
+{
+    ASSERT_NO_FATAL_FAILURE(firstDayClickItem(mainWindow_->lbTasks(), QString::fromStdString(task)));
+    QApplication::processEvents();
+    ASSERT_NE(mainWindow_->TaskWindow(), nullptr) << task;
+}
+
+void FirstDayRoad::UseTool(const std::string& tool, const std::function<void(QDialog&)>& work)
+{
+    auto* tabs = mainWindow_->findChild<QTabWidget*>("pgcTools");
+    ASSERT_NE(tabs, nullptr);
+    // The tools listed follow the task window; the start page lists them all.
+    if (mainWindow_->lbTools()->findItems(QString::fromStdString(tool), Qt::MatchExactly).isEmpty())
+        ASSERT_NO_FATAL_FAILURE(OpenTask("Start Page"));
+    tabs->setCurrentWidget(tabs->findChild<QWidget*>("tbsTools"));
+    // The script's state outlives this call: a tool that refuses to open
+    // leaves its script for the next dialog.
+    struct Outcome {
+        bool worked = false;
+        bool closed = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    presenter_.QueueDialog([outcome, tool, work](QDialog& d) {
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QApplication::processEvents();
+        try {
+            work(d);
+            outcome->worked = true;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << tool << ": " << e.what();
+        }
+        QApplication::processEvents();
+        if (auto* close = d.findChild<QPushButton*>("btnClose"); close && close->isVisible())
+            QTest::mouseClick(close, Qt::LeftButton);
+        else
+            d.close();
+        outcome->closed = !d.isVisible();
+    });
+    ASSERT_NO_FATAL_FAILURE(firstDayClickItem(mainWindow_->lbTools(), QString::fromStdString(tool)));
+    QApplication::processEvents();
+    EXPECT_TRUE(outcome->worked) << tool << " was not worked through: " << ::testing::PrintToString(TakeMessages());
+    EXPECT_TRUE(outcome->closed) << tool << " is still open after Close";
+}
+
+// --- The counter ------------------------------------------------------------------------
+
+namespace {
+
+// New, then the fields, then Save, in a list tool window: the window is
+// back in view mode and said nothing.
+template <class Window>
+void firstDayNewRecord(FirstDayRoad& road, Window& window, const std::function<void()>& fill,
+                       const std::string& what)
+{
+    QTest::mouseClick(window.btnNew, Qt::LeftButton);
+    ASSERT_EQ(window.Mode, 2) << what << ": " << ::testing::PrintToString(road.TakeMessages());
+    fill();
+    QTest::mouseClick(window.btnSave, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(window.Mode, 0) << what << ": " << ::testing::PrintToString(road.TakeMessages());
+    EXPECT_TRUE(road.TakeMessages().empty()) << what;
+    if (window.Mode != 0) QTest::mouseClick(window.btnCancel, Qt::LeftButton);
+}
+
+}  // namespace
+
+void FirstDayRoad::SetUpTheCounter()
+{
+    UseTool("Departments", [this](QDialog& d) {
+        auto& window = dynamic_cast<TCRMRWToolDepartmentForm&>(d);
+        TCRMRWToolDepartmentFrame& f = window.Frame();
+        firstDayNewRecord(*this, window, [&] {
+            firstDayFill(f.edtDeptname(), "Treasurer");
+            firstDayFill(f.edtDeptprefix(), "T");
+            firstDayFill(f.edtNextrcptnum(), "1");
+        }, "the department");
+        qortest::saveScreenshot(window, "first_day_departments");
+    });
+    EXPECT_EQ(Read("select DEPT_NAME || ' ' || DEPT_PREFIX || ' ' || NEXT_RCPT_NUM || ' ' || ACTIVE_YN from "
+                   "CR_DEPARTMENTS"),
+              "Treasurer T 1 y");
+
+    UseTool("Payment Methods", [this](QDialog& d) {
+        auto& window = dynamic_cast<TCRMRWToolPaymentTypesForm&>(d);
+        TCRMRWToolPaymentTypesFrame& f = window.Frame();
+        for (const char* method : {"Cash", "Check"})
+            firstDayNewRecord(*this, window, [&] {
+                firstDayFill(f.edtPaymenttypecode(), method);
+                firstDayFill(f.edtPaymenttypedescr(), std::string(method) + " at the counter");
+                firstDayFill(f.cbCRPaymentCodeID(), "Cash Drawer");
+            }, method);
+        qortest::saveScreenshot(window, "first_day_payment_methods");
+    });
+    EXPECT_EQ(Read("select t.PAYMENT_TYPE_CODE || ' ' || c.PAYMENT_CODE from CR_PAYMENT_TYPES t join CR_PAYMENT_CODES "
+                   "c on c.CR_PAYMENT_CODE_ID = t.CR_PAYMENT_CODE_ID order by 1"),
+              "Cash Cash Drawer|Check Cash Drawer");
+
+    UseTool("Banks", [this](QDialog& d) {
+        auto& window = dynamic_cast<TBBBanksToolForm&>(d);
+        TBBBanksFrame& f = window.Frame();
+        QTest::mouseClick(window.btnNew, Qt::LeftButton);
+        ASSERT_EQ(window.Mode, 2) << ::testing::PrintToString(TakeMessages());
+        firstDayFill(f.edtName, "First Bank of Elm");
+        firstDayFill(f.edtRoutingNumber, "071000013");
+        QTest::mouseClick(f.btnNewBankAccount, Qt::LeftButton);
+        firstDayFill(f.edtBankAccountCode, "GENERAL");
+        firstDayFill(f.edtBankAccountNumber, "4417720091");
+        firstDayFill(f.edtNextCheckNbr, "1001");
+        firstDayFill(f.cbFund, "100");
+        firstDayFill(f.cbDepart, "000");
+        firstDayFill(f.cbAccount, "10100");
+        firstDayFill(f.edtSubAccount, "000");
+        qortest::saveScreenshot(window, "first_day_banks");
+        QTest::mouseClick(window.btnSave, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(window.Mode, 0) << ::testing::PrintToString(TakeMessages());
+        if (window.Mode != 0) QTest::mouseClick(window.btnCancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(Read("select b.NAME || ' ' || a.BANK_ACCOUNT_CODE || ' ' || a.FUND_CODE || '-' || a.ACTIVITY_CODE || "
+                   "'-' || a.ACCOUNT_CODE || '.' || a.SUBACCOUNT_CODE from BB_BANKS b join BB_BANK_ACCOUNTS a on "
+                   "a.BANK_ID = b.BANK_ID"),
+              "First Bank of Elm GENERAL 100-000-10100.000");
+
+    UseTool("Summary Codes", [this](QDialog& d) {
+        auto& window = dynamic_cast<TCRMTWToolSummaryCodeForm&>(d);
+        TCRMTWToolSummaryCodeFrame& f = window.Frame();
+        firstDayNewRecord(*this, window, [&] {
+            firstDayFill(f.edtSummarycode, "PERMITS");
+            firstDayFill(f.edtSummarydescr, "Permits and licenses");
+            firstDayFill(f.cbCrDeptId, "Treasurer");
+            firstDayFill(f.cbDebitAcntNbr, "100-000-10100.000");
+            firstDayFill(f.cbBankAccountCodeStr, "GENERAL");
+            qortest::saveScreenshot(window, "first_day_summary_codes");
+        }, "the summary code");
+    });
+    EXPECT_EQ(Read("select s.SUMMARY_CODE || ' ' || d.DEPT_NAME || ' ' || s.DEBIT_FUND_CODE || '-' || "
+                   "s.DEBIT_ACCOUNT_CODE from CR_SUMMARY_CODES s join CR_DEPARTMENTS d on d.CR_DEPT_ID = "
+                   "s.CR_DEPT_ID"),
+              "PERMITS Treasurer 100-10100");
+}
+
+void FirstDayRoad::SetWorkstationPreferences()
+{
+    QAction* preferences = firstDayMenuCommand(*mainWindow_, {"Edit", "Adjust Preferences..."});
+    ASSERT_NE(preferences, nullptr);
+    bool accepted = false;
+    presenter_.QueueDialog([&accepted](QDialog& d) {
+        auto& dialog = dynamic_cast<TCRPreferencesForm&>(d);
+        dialog.resize(860, 600);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QTreeWidgetItem* node = nullptr;
+        for (QTreeWidgetItemIterator it(dialog.CategoryTreeView()); *it; ++it)
+            if (TQorCategoryDetailForm::NodePath(*it) == "User Configuration.Workstation") node = *it;
+        ASSERT_NE(node, nullptr);
+        dialog.CategoryTreeView()->setCurrentItem(node);
+        QApplication::processEvents();
+        auto* panel = qobject_cast<TCRPrefsPanelUserConfigForm*>(dialog.PanelOf(node));
+        ASSERT_NE(panel, nullptr);
+        firstDayFill(panel->Frame()->cbDepartment(), "Treasurer");
+        firstDayFill(panel->Frame()->cbPaymentType(), "Cash");
+        EXPECT_EQ(panel->Frame()->cbPaymentType()->Text(), "Cash");
+        qortest::saveScreenshot(dialog, "first_day_preferences_workstation");
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+        accepted = dialog.result() == mrOk;
+    });
+    preferences->trigger();
+    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(TakeMessages().empty()) << ::testing::PrintToString(presenter_.Messages.back().Text);
+}
+
+// --- The codes and the payer ---------------------------------------------------------------
+
+void FirstDayRoad::SetUpCodesAndPayer()
+{
+    mainWindow_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow_.get()));
+    ASSERT_NO_FATAL_FAILURE(OpenTask("Manage Transaction Codes"));
+    {
+        auto* window = dynamic_cast<TCRMTWForm*>(mainWindow_->TaskWindow());
+        ASSERT_NE(window, nullptr);
+        TCRMTWDetailFrame& f = window->Frame();
+        QTest::mouseClick(window->btnNew, Qt::LeftButton);
+        ASSERT_EQ(mainWindow_->EditMode, 2) << ::testing::PrintToString(TakeMessages());
+        firstDayFill(f.cbCrdeptid(), "Treasurer");
+        firstDayFill(f.edtTranscode(), "PERMIT");
+        firstDayFill(f.edtTransdescr(), "Building permit");
+        // The clerk types the amount of a permit at the counter.
+        QTest::mouseClick(f.rbCalcTypeNone(), Qt::LeftButton, {}, QPoint(8, 8));
+        f.rbCalcTypeNone()->setFocus();
+        QTest::keyClick(f.rbCalcTypeNone(), Qt::Key_Tab);
+        QApplication::processEvents();
+        TQorGridView* grid = f.cxgCRTransactionCodeDetails();
+        // Offscreen the window may not hold the keyboard: the clerk clicks
+        // into the grid instead.
+        if (!grid->isAncestorOf(QApplication::focusWidget())) grid->TableView()->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(grid->isAncestorOf(QApplication::focusWidget()) || grid->TableView()->hasFocus())
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none")
+            << " active " << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+        // Summary code, description (the summary code's), reporting
+        // category, credit account.
+        for (const char* text : {"PERMITS", "", "", "100-000-44000.000"}) {
+            if (*text) QTest::keyClicks(QApplication::focusWidget(), text);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QApplication::processEvents();
+        }
+        qortest::saveScreenshot(*mainWindow_, "first_day_transaction_code");
+        QTest::mouseClick(window->btnSave, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(mainWindow_->EditMode, 0) << ::testing::PrintToString(TakeMessages());
+        EXPECT_TRUE(TakeMessages().empty());
+        if (mainWindow_->EditMode != 0) QTest::mouseClick(window->btnCancel, Qt::LeftButton);
+    }
+    EXPECT_EQ(Read("select c.TRANS_CODE || ' ' || s.SUMMARY_CODE || ' ' || coalesce(d.CREDIT_FUND_CODE || '-' || "
+                   "d.CREDIT_ACCOUNT_CODE, 'none') from CR_TRANSACTION_CODES c join CR_TRANSACTION_CODE_DETAILS d on "
+                   "d.CR_TRANSACTION_CODE_ID = c.CR_TRANSACTION_CODE_ID join CR_SUMMARY_CODES s on s.CR_SUMMARY_ID "
+                   "= d.CR_SUMMARY_ID"),
+              "PERMIT PERMITS 100-44000");
+
+    UseTool("Quick Codes", [this](QDialog& d) {
+        auto& window = dynamic_cast<TCRMTWToolQuickCodeForm&>(d);
+        TCRMTWToolQuickCodeFrame& f = window.frameQuickCodes();
+        firstDayNewRecord(*this, window, [&] {
+            firstDayFill(f.cbCrdeptid, "Treasurer");
+            firstDayFill(f.edtQuickcodedescr, "Permit counter");
+            TQorGridView& grid = *f.cxgQuickCodeDetails;
+            grid.TableView()->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            QAbstractItemModel* model = grid.TableView()->model();
+            ASSERT_GE(model->rowCount(), 1);
+            // The code typed into the line's first cell, as its editor does.
+            model->setData(model->index(0, 0), QStringLiteral("PERMIT"));
+            QApplication::processEvents();
+            qortest::saveScreenshot(window, "first_day_quick_codes");
+        }, "the quick code");
+    });
+    EXPECT_EQ(Read("select q.QUICK_CODE_DESCR || ' ' || c.TRANS_CODE from CR_QUICK_CODES q join CR_QUICK_CODE_DETAILS "
+                   "d on d.CR_QUICK_CODE_ID = q.CR_QUICK_CODE_ID join CR_TRANSACTION_CODES c on "
+                   "c.CR_TRANSACTION_CODE_ID = d.CR_TRANSACTION_CODE_ID"),
+              "Permit counter PERMIT");
+
+    ASSERT_NO_FATAL_FAILURE(OpenTask("Manage Payers"));
+    {
+        auto* window = dynamic_cast<TCRMCWForm*>(mainWindow_->TaskWindow());
+        ASSERT_NE(window, nullptr);
+        QTest::mouseClick(window->btnNew(), Qt::LeftButton);
+        ASSERT_EQ(mainWindow_->EditMode, 2) << ::testing::PrintToString(TakeMessages());
+        firstDayFill(window->frameCustomers()->edtCustomerName(), "Harlan Pike");
+        firstDayFill(window->frameCustomers()->findChild<QLineEdit*>("edtCity"), "Elm");
+        qortest::saveScreenshot(*mainWindow_, "first_day_payer");
+        QTest::mouseClick(window->btnSave(), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(mainWindow_->EditMode, 0) << ::testing::PrintToString(TakeMessages());
+        EXPECT_TRUE(TakeMessages().empty());
+        if (mainWindow_->EditMode != 0) QTest::mouseClick(window->btnCancel(), Qt::LeftButton);
+    }
+    EXPECT_EQ(Read("select CUSTOMER_NAME || ' ' || CITY || ' ' || ACTIVEYN from CR_CUSTOMERS"), "Harlan Pike Elm y");
+}
+
+// --- The day's receipts --------------------------------------------------------------------
+
+namespace {
+
+struct FirstDayReceipt {
+    const char* payer;
+    const char* method;
+    const char* due;
+    const char* cash;
+    const char* checkNumber;
+    const char* checkAmount;
+    const char* change;
+};
+
+// The day at the counter: change from cash, checks, and a check with cash
+// whose change comes out of the cash.
+const FirstDayReceipt kFirstDayReceipts[] = {
+    {"Harlan Pike", "Cash", "17.50", "20.00", "", "", "2.50"},
+    {"Dora Quill", "Check", "25.00", "", "1234", "25.00", "0.00"},
+    {"Harlan Pike", "Check", "20.00", "", "2201", "20.00", "0.00"},
+    {"Ames Lumber", "Cash", "12.00", "12.00", "", "", "0.00"},
+    {"Dora Quill", "Check", "22.50", "5.00", "3307", "20.00", "2.50"},
+};
+
+}  // namespace
+
+void FirstDayRoad::EnterTheDaysReceipts()
+{
+    mainWindow_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow_.get()));
+    ASSERT_NO_FATAL_FAILURE(OpenTask("Manage Receipts"));
+    auto* window = dynamic_cast<TCRMRWForm*>(mainWindow_->TaskWindow());
+    ASSERT_NE(window, nullptr);
+    TCRMRWDetailFrame& f = *window->frameReceipt();
+    int n = 0;
+    for (const FirstDayReceipt& r : kFirstDayReceipts) {
+        SCOPED_TRACE(std::string("receipt ") + std::to_string(++n) + " of " + r.payer);
+        QTest::mouseClick(window->btnNew(), Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(mainWindow_->EditMode, 2) << ::testing::PrintToString(TakeMessages());
+        if (f.cbCrdeptid()->Text() != "Treasurer") firstDayFill(f.cbCrdeptid(), "Treasurer");
+        firstDayFill(f.framePayer()->cbCustomerName(), r.payer);
+        firstDayFill(f.cbCrPaymentTypeId(), r.method);
+        // The line: the permit code and its amount, put into the grid's
+        // cells as their editors put them (offscreen the grid's editors do
+        // not keep the keyboard).
+        TQorGridView* grid = f.cxgCRReceiptDetails();
+        grid->TableView()->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        TQORCXGDataSource* lines = grid->DataSource();
+        ASSERT_NE(lines, nullptr);
+        if (lines->RecordCount() == 0) lines->AppendRecord();
+        grid->SetFocusedCell(0, mrwColTransCode);
+        lines->SetValue(0, grid->Column(mrwColTransCode)->Binding, QVariant(QByteArray("PERMIT")));
+        grid->SetFocusedCell(0, mrwColAmount);
+        lines->SetValue(0, grid->Column(mrwColAmount)->Binding, QVariant(qor::Money::parse(r.due).toDouble()));
+        grid->SetFocusedCell(0, mrwColDescription);
+        QApplication::processEvents();
+        EXPECT_EQ(f.lblAmountDue()->text().toStdString(), std::string("$") + r.due);
+        if (*r.checkNumber) {
+            firstDayFill(f.edtCheckNumbers(), r.checkNumber);
+            firstDayFill(f.edtCheckAmountPaid(), r.checkAmount);
+        }
+        if (*r.cash) firstDayFill(f.edtCashAmountPaid(), r.cash);
+        EXPECT_EQ(f.lblChangeDue()->text().toStdString(), std::string("$") + r.change);
+        if (n == 1) qortest::saveScreenshot(*mainWindow_, "first_day_receipt");
+        // Cash and a check on one receipt: the clerk confirms it.
+        if (*r.cash && *r.checkNumber) presenter_.QueueAnswer(mrYes);
+        presenter_.QueueAnswer(mrNo);  // no printed receipt today
+        QTest::mouseClick(window->btnSave(), Qt::LeftButton);
+        QApplication::processEvents();
+        const std::vector<std::string> said = TakeMessages();
+        EXPECT_EQ(said.size(), *r.cash && *r.checkNumber ? 2u : 1u) << ::testing::PrintToString(said);
+        EXPECT_EQ(said.empty() ? std::string() : said.back(), "Do you want to print a receipt?");
+        ASSERT_EQ(mainWindow_->EditMode, 0) << ::testing::PrintToString(said);
+        EXPECT_EQ(f.cbCrdeptid()->Text(), "Treasurer");
+    }
+    EXPECT_EQ(Read("select RECEIPT_NUM || ' ' || CUSTOMER_NAME || ' ' || AMOUNT_DUE || ' ' || CASH_AMOUNT_PAID || ' ' "
+                   "|| CHECK_AMOUNT_PAID || ' ' || CHANGE_DUE || ' ' || coalesce(CHECK_NUMBERS, '') from CR_RECEIPTS "
+                   "order by RECEIPT_NUM"),
+              "1 Harlan Pike 17.5000 20.0000 0.0000 2.5000|2 Dora Quill 25.0000 0.0000 25.0000 0.0000 1234|"
+              "3 Harlan Pike 20.0000 0.0000 20.0000 0.0000 2201|4 Ames Lumber 12.0000 12.0000 0.0000 0.0000|"
+              "5 Dora Quill 22.5000 5.0000 20.0000 2.5000 3307");
+    qortest::saveScreenshot(*mainWindow_, "first_day_receipts");
+}
+
+void FirstDayRoad::VoidAReceipt()
+{
+    auto* window = dynamic_cast<TCRMRWForm*>(mainWindow_->TaskWindow());
+    ASSERT_NE(window, nullptr);
+    QTreeWidget* list = window->ListView();
+    QTreeWidgetItem* ames = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        for (int c = 0; c < list->columnCount(); ++c)
+            if (list->topLevelItem(i)->text(c) == QStringLiteral("Ames Lumber")) ames = list->topLevelItem(i);
+    ASSERT_NE(ames, nullptr);
+    list->scrollToItem(ames);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(ames).center());
+    QApplication::processEvents();
+    presenter_.QueueAnswer(mrYes);
+    QTest::mouseClick(window->btnVoidVoucher(), Qt::LeftButton);
+    QApplication::processEvents();
+    const std::vector<std::string> said = TakeMessages();
+    EXPECT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
+    // Voided: status 6, the amount kept, and its reversing receipt.
+    EXPECT_EQ(Read("select CR_RECEIPT_STATUS_CODE_ID || ' ' || AMOUNT_DUE from CR_RECEIPTS where CUSTOMER_NAME = "
+                   "'Ames Lumber' order by AMOUNT_DUE desc"),
+              "6 12.0000|6 -12.0000");
+}
+
+// --- The deposit and its slip ---------------------------------------------------------------
+
+namespace {
+
+// The amounts printed after the label on the first line of the slip that
+// has the label standing alone (not inside a longer word).
+std::vector<qor::Money> firstDayAmountsAfter(const std::string& text, const std::string& label)
+{
+    static const QRegularExpression amount(QStringLiteral("(-?[0-9][0-9,]*\\.[0-9]{2})"));
+    const QRegularExpression labelled(QStringLiteral("(^|\\s)") +
+                                      QRegularExpression::escape(QString::fromStdString(label)) +
+                                      QStringLiteral(":?(\\s|$)"));
+    for (const QString& line : QString::fromStdString(text).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch at = labelled.match(line);
+        if (!at.hasMatch()) continue;
+        std::vector<qor::Money> found;
+        for (auto it = amount.globalMatch(line, at.capturedEnd()); it.hasNext();)
+            found.push_back(qor::Money::parse(it.next().captured(1).remove(QLatin1Char(',')).toStdString()));
+        if (!found.empty()) return found;
+    }
+    return {};
+}
+
+}  // namespace
+
+void FirstDayRoad::ProcessTheDeposit()
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTask("Process Deposits"));
+    auto* window = dynamic_cast<TCRPDWForm*>(mainWindow_->TaskWindow());
+    ASSERT_NE(window, nullptr);
+    TCrPDWListViewForm& list = *window->PdwListViewForm();
+    // The clerk's default method is Cash: the whole drawer, checks too, is
+    // chosen in the quick search.
+    auto* search = dynamic_cast<TCrPDWQuickSearchForm*>(mainWindow_->QuickSearchWindow());
+    ASSERT_NE(search, nullptr);
+    firstDayFill(search->cbPaymentMethod(), kCrAllCashDrawers);
+    // The row picked from the list where typing did not reach it.
+    if (search->cbPaymentMethod()->SelectedKey() != "-1") search->cbPaymentMethod()->SelectByKey("-1");
+    EXPECT_EQ(search->cbPaymentMethod()->Text(), kCrAllCashDrawers);
+    QTest::mouseClick(search->btnSearch, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(TakeMessages().empty());
+    // The four receipts not voided wait, 85.00 together.
+    EXPECT_EQ(list.pnlTotalReceiptsFld()->text().toStdString(), "4");
+    EXPECT_EQ(list.pnlTotalTranFld()->text().toStdString(), "$85.00");
+    qortest::saveScreenshot(*mainWindow_, "first_day_process_deposits");
+
+    std::vector<std::string> banks;
+    presenter_.QueueDialog([&banks](QDialog& d) {
+        auto& dialog = dynamic_cast<TCrPDWConfirmDialogForm&>(d);
+        dialog.show();
+        QTableWidget& grid = *dialog.grdBankTotals();
+        for (int r = 0; r < grid.rowCount(); ++r)
+            banks.push_back(grid.item(r, 0)->text().toStdString() + " " + grid.item(r, 2)->text().toStdString());
+        if (!dialog.chkPrintDepositSlip()->isChecked())
+            QTest::mouseClick(dialog.chkPrintDepositSlip(), Qt::LeftButton, {},
+                              QPoint(8, dialog.chkPrintDepositSlip()->height() / 2));
+        qortest::saveScreenshot(dialog, "first_day_confirm_deposit");
+        QTest::mouseClick(dialog.btnProcess(), Qt::LeftButton);
+    });
+    // "Print deposit slip for ...": OK, then the slip's preview, its print
+    // button, and the print dialog with the PDF device and a file.
+    presenter_.QueueAnswer(mrOk);
+    const std::string slip = (dir_.path() / "deposit-slip").string();
+    presenter_.QueueDialog([](QDialog& preview) {
+        preview.show();
+        QApplication::processEvents();
+        qortest::saveScreenshot(preview, "first_day_deposit_slip");
+        auto* print = preview.findChild<QAbstractButton*>("btnPrint");
+        ASSERT_NE(print, nullptr);
+        QTest::mouseClick(print, Qt::LeftButton);
+        preview.close();
+    });
+    presenter_.QueueDialog([&slip](QDialog& dialog) {
+        auto* devices = dialog.findChild<QComboBox*>("cbDevice");
+        ASSERT_NE(devices, nullptr);
+        if (auto* toFile = dialog.findChild<QCheckBox*>("chkPrintToFile"); toFile && toFile->isEnabled())
+            toFile->setChecked(true);
+        devices->setCurrentText("Portable Document Format (PDF)");
+        dialog.findChild<QLineEdit*>("edtFileName")->setText(QString::fromStdString(slip));
+        QTest::mouseClick(dialog.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+    });
+    const size_t dialogsBefore = presenter_.Dialogs.size();
+    QTest::mouseClick(list.btnProcessDeposits(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(banks, std::vector<std::string>{"GENERAL $85.00"});
+    EXPECT_EQ(firstDayDialogsFrom(presenter_.Dialogs, dialogsBefore),
+              (std::vector<std::string>{"CrPDWConfirmDialogForm", "TQorReportPreviewForm", "TQorReportPrintDialog"}));
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Print deposit slip for Bank Account Code \"GENERAL\""});
+    EXPECT_EQ(Read("select count(*) || ' ' || sum(CR_DEPOSIT_AMOUNT) || ' ' || min(BANK_ACCOUNT_CODE) from "
+                   "CR_DEPOSITS"),
+              "1 85.0000 GENERAL");
+    EXPECT_EQ(Read("select count(*) from CR_RECEIPTS where CR_RECEIPT_STATUS_CODE_ID = 2"), "4");
+
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QString::fromStdString(slip + ".PDF"),
+                                            QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    slipText_ = text.readAllStandardOutput().toStdString();
+    ASSERT_FALSE(slipText_.empty()) << slip;
+    // The slip adds up: the cash kept (paid less change) and the checks
+    // make the deposit total; every deposited receipt is there by number.
+    const std::vector<qor::Money> totals = firstDayAmountsAfter(slipText_, "Totals");
+    const std::vector<qor::Money> deposit = firstDayAmountsAfter(slipText_, "Deposit Total");
+    ASSERT_EQ(totals.size(), 2u) << slipText_;
+    ASSERT_EQ(deposit.size(), 1u) << slipText_;
+    const qor::Money cash = totals[0], checks = totals[1], total = deposit[0];
+    EXPECT_EQ(cash, qor::Money::parse("20.00")) << slipText_;
+    EXPECT_EQ(checks, qor::Money::parse("65.00")) << slipText_;
+    EXPECT_EQ(total, qor::Money::parse("85.00")) << slipText_;
+    EXPECT_EQ(cash + checks, total) << slipText_;
+    for (const char* number : {"T0000001", "T0000002", "T0000003", "T0000005"})
+        EXPECT_NE(slipText_.find(number), std::string::npos) << number << "\n" << slipText_;
+    EXPECT_EQ(slipText_.find("T0000004"), std::string::npos) << "the voided receipt\n" << slipText_;
+    // Control goes on to cash management after the run.
+    QApplication::processEvents();
+}
+
+// --- A returned check -----------------------------------------------------------------------
+
+namespace {
+
+std::string firstDayToday()
+{
+    return QDate::currentDate().toString(QStringLiteral("M/d/yyyy")).toStdString();
+}
+
+}  // namespace
+
+void FirstDayRoad::ReturnACheck()
+{
+    UseTool("Cash Adjustments", [this](QDialog& d) {
+        auto& window = dynamic_cast<TCRCatForm&>(d);
+        QTest::mouseClick(window.btnNew(), Qt::LeftButton);
+        ASSERT_TRUE(window.Entering()) << ::testing::PrintToString(TakeMessages());
+        QTest::mouseClick(window.rbReturnItem(), Qt::LeftButton, {}, QPoint(8, window.rbReturnItem()->height() / 2));
+        ASSERT_TRUE(window.rbReturnItem()->isChecked());
+        firstDayFill(window.dteTransactionDate(), firstDayToday());
+        QTest::mouseClick(window.btnNext(), Qt::LeftButton);
+        ASSERT_EQ(window.Pages()->currentIndex(), 1) << ::testing::PrintToString(TakeMessages());
+        window.memReturnReason()->setFocus();
+        window.memReturnReason()->selectAll();
+        QTest::keyClicks(window.memReturnReason(), "Check 2201 returned by the bank");
+        QTest::mouseClick(window.btnNext(), Qt::LeftButton);
+        ASSERT_EQ(window.Pages()->currentIndex(), 2) << ::testing::PrintToString(TakeMessages());
+        // The check number: the slow search is confirmed.
+        firstDayFill(window.edtCheckNumber(), "2201");
+        presenter_.QueueAnswer(mrYes);
+        QTest::mouseClick(window.findChild<QPushButton*>("btnSearch"), Qt::LeftButton);
+        TakeMessages();
+        ASSERT_EQ(window.lvReceipts()->topLevelItemCount(), 1);
+        QTreeWidgetItem* row = window.lvReceipts()->topLevelItem(0);
+        EXPECT_EQ(row->text(2).toStdString(), "Harlan Pike");
+        row->setCheckState(0, Qt::Checked);
+        qortest::saveScreenshot(window, "first_day_returned_check");
+        QTest::mouseClick(window.btnNext(), Qt::LeftButton);
+        ASSERT_EQ(window.Pages()->currentIndex(), 4) << ::testing::PrintToString(TakeMessages());
+        QTest::mouseClick(window.btnFinish(), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(window.Entering()) << ::testing::PrintToString(TakeMessages());
+        EXPECT_TRUE(TakeMessages().empty());
+    });
+    EXPECT_EQ(Read("select HASBEENRETURNED_YN from CR_RECEIPTS where CHECK_NUMBERS = '2201' and "
+                   "CR_ORIG_RECEIPT_RETURNED_ID is null"),
+              "y");
+    EXPECT_EQ(Read("select d.CR_DEPOSIT_AMOUNT || ' ' || d.RECONCILED_YN from CR_DEPOSITS d where d.STATUS = 'n'"),
+              "-20.0000 n");
+}
+
+// --- The bank reconciliation ------------------------------------------------------------------
+
+void FirstDayRoad::ReconcileTheBank()
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTask("Cash Management"));
+    auto* window = dynamic_cast<TCRCMWForm*>(mainWindow_->TaskWindow());
+    ASSERT_NE(window, nullptr);
+    qortest::saveScreenshot(*mainWindow_, "first_day_cash_management");
+    std::string difference;
+    bool finished = false;
+    presenter_.QueueDialog([&](QDialog& d) {
+        auto& wizard = dynamic_cast<TCrBRTForm&>(d);
+        wizard.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(wizard.StartFrame()->rbStartNew()->isChecked());
+        QTest::mouseClick(wizard.btnNext(), Qt::LeftButton);
+        TCrBRTBankFrame* bank = wizard.BankFrame();
+        firstDayFill(bank->cbBankAccount(), "GENERAL");
+        firstDayFill(bank->dteStatementDate(), firstDayToday());
+        // Never reconciled: the statement's own starting balance; the bank
+        // shows the deposit and the returned check.
+        firstDayFill(bank->edtStartingBalance(), "0.00");
+        firstDayFill(bank->edtEndingBalance(), "65.00");
+        qortest::saveScreenshot(wizard, "first_day_bank_statement");
+        QTest::mouseClick(wizard.btnNext(), Qt::LeftButton);
+        TCrBRTReconcileFrame* reconcile = wizard.ReconcileFrame();
+        ASSERT_TRUE(reconcile->isVisible()) << ::testing::PrintToString(TakeMessages());
+        QTest::mouseClick(reconcile->lblSelectAllDeposits(), Qt::LeftButton);
+        QTest::mouseClick(reconcile->lblSelectAllWithdrawals(), Qt::LeftButton);
+        QApplication::processEvents();
+        difference = reconcile->lblDifferenceAmt()->text().toStdString();
+        qortest::saveScreenshot(wizard, "first_day_bank_reconcile");
+        QTest::mouseClick(wizard.btnNext(), Qt::LeftButton);
+        ASSERT_TRUE(wizard.GLFrame()->isVisible()) << ::testing::PrintToString(TakeMessages());
+        QTest::mouseClick(wizard.btnNext(), Qt::LeftButton);
+        ASSERT_TRUE(wizard.SummaryFrame()->isVisible()) << ::testing::PrintToString(TakeMessages());
+        // The report of the reconciliation is not printed today.
+        if (wizard.SummaryFrame()->chkPrintReport()->isChecked()) wizard.SummaryFrame()->chkPrintReport()->click();
+        qortest::saveScreenshot(wizard, "first_day_bank_summary");
+        QTest::mouseClick(wizard.btnFinish(), Qt::LeftButton);
+        finished = !wizard.isVisible();
+        if (!finished) QTest::mouseClick(wizard.btnCancel(), Qt::LeftButton);
+    });
+    QTest::mouseClick(window->btnBankRec(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(difference, "$0.00");
+    EXPECT_TRUE(finished) << ::testing::PrintToString(TakeMessages());
+    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_EQ(Read("select BANK_REC_STATUS from CR_BANK_RECONCILIATIONS"), "r");
+    EXPECT_EQ(Read("select RECONCILED_YN from CR_DEPOSITS order by CR_DEPOSIT_ID"), "y|y");
+    EXPECT_EQ(Read("select cast(LAST_RECONCILE_BALANCE as numeric(18,2)) || RECONCILE_DONE_YN from BB_BANK_ACCOUNTS"),
+              "65.00y");
+}
+
+// --- Every tool -----------------------------------------------------------------------------
+
+void FirstDayRoad::OpenAndCloseEveryTool()
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTask("Start Page"));
+    auto* tabs = mainWindow_->findChild<QTabWidget*>("pgcTools");
+    tabs->setCurrentWidget(tabs->findChild<QWidget*>("tbsTools"));
+    const std::vector<std::string> tools = firstDayItems(mainWindow_->lbTools());
+    ASSERT_FALSE(tools.empty());
+    // Each tool is shown and closed by its Close button; one that refuses to
+    // open says why, and its unused script closes the next tool.
+    struct Seen {
+        int shown = 0;
+        int closed = 0;
+    };
+    auto seen = std::make_shared<Seen>();
+    int queued = 0;
+    for (const std::string& tool : tools) {
+        SCOPED_TRACE(tool);
+        if (queued == 0) {
+            presenter_.QueueDialog([seen](QDialog& d) {
+                ++seen->shown;
+                d.show();
+                QApplication::processEvents();
+                if (auto* close = d.findChild<QPushButton*>("btnClose"); close && close->isVisible())
+                    QTest::mouseClick(close, Qt::LeftButton);
+                else
+                    d.close();
+                if (!d.isVisible()) ++seen->closed;
+            });
+            ++queued;
+        }
+        const size_t dialogsBefore = presenter_.Dialogs.size();
+        ASSERT_NO_FATAL_FAILURE(firstDayClickItem(mainWindow_->lbTools(), QString::fromStdString(tool)));
+        QApplication::processEvents();
+        const std::vector<std::string> said = TakeMessages();
+        if (presenter_.Dialogs.size() > dialogsBefore) {
+            --queued;
+            EXPECT_TRUE(said.empty()) << ::testing::PrintToString(said);
+        } else {
+            // Refused: transmittals are not set up on this first day.
+            EXPECT_EQ(said.size(), 1u) << "neither shown nor refused";
+        }
+        ASSERT_TRUE(mainWindow_->isVisible());
+    }
+    EXPECT_EQ(queued, 0) << "the last tool refused to open: a script is left";
+    EXPECT_EQ(seen->closed, seen->shown);
+    EXPECT_GE(seen->shown, 10);
 }
 
 // --- Quit and start again ---------------------------------------------------------------

@@ -9,6 +9,7 @@
 // Each step is one stretch of the day that a clerk would walk in one go; it
 // asserts what the clerk would see and leaves the program where the next
 // step begins. A later stretch of the day is added as a further step.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "QorScriptedDialogPresenter.h"
 #include "TestSupport.h"
 
+class QDialog;
 class TCRMainForm;
 
 namespace firstday {
@@ -38,6 +40,32 @@ public:
     // Edit > Adjust Preferences, the cash-receipts accounts: Due To and Due
     // From in the example chart.
     void SetLedgerPreferences();
+    // The counter as the tool windows set it up: the Treasurer's
+    // department, the payment methods Cash and Check, the bank and its
+    // account in the banks window, and the summary code of permits.
+    void SetUpTheCounter();
+    // Edit > Adjust Preferences, the workstation: the Treasurer's
+    // department and Cash as the defaults of a new receipt.
+    void SetWorkstationPreferences();
+    // The codes and the payer: Manage Transaction Codes with the permit
+    // code, the quick code of the counter, Manage Payers with a payer.
+    void SetUpCodesAndPayer();
+    // Manage Receipts: five receipts of the permit code, paid in cash, by
+    // check and both, one with change; then one of them voided.
+    void EnterTheDaysReceipts();
+    void VoidAReceipt();
+    // Process Deposits: the open receipts deposited to the bank account,
+    // the slip printed to a PDF file from its preview; its text is kept.
+    void ProcessTheDeposit();
+    const std::string& SlipText() const { return slipText_; }
+    // Cash Adjustments: the bank returned a deposited check; the receipt
+    // is returned through the returned-item pages.
+    void ReturnACheck();
+    // Cash Management > Bank Reconciliation: the statement of the bank
+    // account, every deposit cleared, a difference of 0, Finish.
+    void ReconcileTheBank();
+    // Every tool of the Tools list opened by a click and closed again.
+    void OpenAndCloseEveryTool();
     // File > Exit, and the program started again: the login as VELNOR.
     void QuitAndStartAgain();
     // The books as the day left them: every ledger transaction balances by
@@ -55,6 +83,12 @@ public:
     // The log file of the program.
     std::string LogText() const;
 
+    // A click on the task or tool of that name in the main window's lists;
+    // a tool runs as a modal window, worked by `work` and then closed with
+    // its Close button.
+    void OpenTask(const std::string& task);
+    void UseTool(const std::string& tool, const std::function<void(QDialog&)>& work);
+
 private:
     void startProgram();
     void queueLogin(const std::string& database);
@@ -68,6 +102,7 @@ private:
     std::unique_ptr<TScopedDialogPresenter> presenterScope_;
     std::unique_ptr<TCRMainForm> mainWindow_;
     size_t messagesSeen_ = 0;
+    std::string slipText_;
 };
 
 }  // namespace firstday

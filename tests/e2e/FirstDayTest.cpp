@@ -10,11 +10,15 @@ TEST(FirstDay, FromAnEmptyHomeThroughTheProgramsOwnWindows)
     ASSERT_NO_FATAL_FAILURE(road.FirstStart("Town of Elm"));
     ASSERT_NO_FATAL_FAILURE(road.LoadExampleLedger());
     ASSERT_NO_FATAL_FAILURE(road.SetLedgerPreferences());
-    // Further stretches of the day follow here as steps of the road: the
-    // department, payment methods and default payment method, the bank
-    // account, summary, transaction and quick codes, a payer, five receipts
-    // with cash, checks and change, a void, a returned check, the deposit
-    // and its slip, the bank reconciliation, and every tool window closed.
+    ASSERT_NO_FATAL_FAILURE(road.SetUpTheCounter());
+    ASSERT_NO_FATAL_FAILURE(road.SetWorkstationPreferences());
+    ASSERT_NO_FATAL_FAILURE(road.SetUpCodesAndPayer());
+    ASSERT_NO_FATAL_FAILURE(road.EnterTheDaysReceipts());
+    ASSERT_NO_FATAL_FAILURE(road.VoidAReceipt());
+    ASSERT_NO_FATAL_FAILURE(road.ProcessTheDeposit());
+    ASSERT_NO_FATAL_FAILURE(road.ReturnACheck());
+    ASSERT_NO_FATAL_FAILURE(road.ReconcileTheBank());
+    ASSERT_NO_FATAL_FAILURE(road.OpenAndCloseEveryTool());
     ASSERT_NO_FATAL_FAILURE(road.QuitAndStartAgain());
     ASSERT_NO_FATAL_FAILURE(road.CheckTheBooks());
 }
