@@ -78,6 +78,7 @@ protected:
     int ItemOfText(const QString& text) const;
 
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
@@ -102,6 +103,7 @@ private:
     int narrowMargin_ = 0;
     bool listConfirmed_ = false;
     bool navigatedInList_ = false;
+    bool listPaletteStale_ = false;
     QString confirmedText_;
     QString hint_;
 };
