@@ -3,7 +3,8 @@
 //   dos_conversion_bench [--runs=N] [--only=read|convert|receipts]
 //
 // Reading: a DOS data folder whose NAMES.ASC holds 10,000 and 100,000 lines
-// (the other files a header only) read by the DOS storage (median of 3 on
+// and BANKS.ASC three banks named by payers (the other files a header only)
+// read by the DOS storage (median of 3 on
 // the process's CPU clock, as the machine is shared; target 100,000 /
 // 10,000 <= 12).
 // Converting: 2,000 and 20,000 DOS transaction codes with 3 lines each
@@ -46,8 +47,16 @@ double dosBenchRead(int lines)
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("qor_dosread_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    for (const char* f : {"crpass", "DEPTCODE.ASC", "BANKS.ASC", "SUMMARY.ASC", "TRANCODE.ASC", "QUIKCODE.ASC"})
+    for (const char* f : {"crpass", "DEPTCODE.ASC", "SUMMARY.ASC", "TRANCODE.ASC", "QUIKCODE.ASC"})
         std::ofstream(dir / f) << "DeptCode\tTranCode\r\n";
+    // Three banks whose names are payers' first lines, from the start, the
+    // middle and the end of NAMES.ASC.
+    const int named[3] = {0, lines / 2, lines - 1};
+    {
+        std::ofstream banks(dir / "BANKS.ASC", std::ios::binary);
+        banks << "BankCode\tNameCode\tAccount#\r\n";
+        for (int i = 0; i < 3; ++i) banks << "B" << i << "\tN" << named[i] << "\t10" << i << "\r\n";
+    }
     {
         std::ofstream names(dir / "NAMES.ASC", std::ios::binary);
         names << "NameCode\tName-Line1\tName-Line2\tStreet Name\tDirection\tAddress\tCity\tState\tZipCode\tPhone\r\n";
@@ -60,6 +69,10 @@ double dosBenchRead(int lines)
     storage.ReadAllFiles();
     const double seconds = bench::CpuSeconds() - t0;
     if (static_cast<int>(storage.Names.size()) != lines) std::fprintf(stderr, "read %zu names\n", storage.Names.size());
+    for (int i = 0; i < 3 && i < static_cast<int>(storage.Banks.size()); ++i)
+        if (storage.Banks[i].StandardNameCode != "PAYER " + std::to_string(named[i]))
+            std::fprintf(stderr, "bank %d named '%s'\n", i, storage.Banks[i].StandardNameCode.c_str());
+    if (storage.Banks.size() != 3) std::fprintf(stderr, "read %zu banks\n", storage.Banks.size());
     std::filesystem::remove_all(dir);
     return seconds;
 }

@@ -40,6 +40,21 @@ QorKeyValueComboBox::QorKeyValueComboBox(QWidget* parent) : QComboBox(parent)
     applyStyle(TComboBoxStyle::csDropDown);
     styleToRestore_ = style_;
     view()->installEventFilter(this);
+    // The list's popup is disabled on its own account while hidden, so that
+    // enabling or disabling the box (a whole grid's rows at a time) passes
+    // over the list's widgets; showPopup enables it and hiding disables it.
+    // Likewise the list takes a new palette of the box only as it drops down
+    // (see changeEvent).
+    if (QWidget* list = listPopup()) {
+        list->setEnabled(false);
+        list->installEventFilter(this);
+    }
+}
+
+QWidget* QorKeyValueComboBox::listPopup() const
+{
+    QWidget* frame = view()->parentWidget();
+    return frame && frame->isWindow() ? frame : nullptr;
 }
 
 void QorKeyValueComboBox::SelectByKey(std::string_view key)
@@ -177,6 +192,14 @@ void QorKeyValueComboBox::showPopup()
         }
     }
     navigatedInList_ = false;
+    if (QWidget* list = listPopup()) {
+        list->setEnabled(true);
+        if (listPaletteStale_) {
+            listPaletteStale_ = false;
+            QEvent paletteChange(QEvent::PaletteChange);
+            QComboBox::changeEvent(&paletteChange);
+        }
+    }
     QComboBox::showPopup();
 }
 
@@ -223,9 +246,25 @@ bool QorKeyValueComboBox::event(QEvent* event)
     return QComboBox::event(event);
 }
 
+void QorKeyValueComboBox::changeEvent(QEvent* event)
+{
+    // On a new palette QComboBox sets it on its edit and on its list's popup
+    // (each passing it to its own widgets): the edit shows it now, the
+    // hidden list is brought up to date by showPopup.
+    QWidget* list = listPopup();
+    if (event->type() == QEvent::PaletteChange && list && !list->isVisible()) {
+        listPaletteStale_ = true;
+        if (lineEdit()) lineEdit()->setPalette(palette());
+        QWidget::changeEvent(event);
+        return;
+    }
+    QComboBox::changeEvent(event);
+}
+
 bool QorKeyValueComboBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (readOnly_ && watched == lineEdit() && keyValueComboInputEvent(event)) return true;
+    if (event->type() == QEvent::Hide && watched == listPopup()) static_cast<QWidget*>(watched)->setEnabled(false);
     const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
     if (watched == view() && keyEvent) {
         const int key = static_cast<QKeyEvent*>(event)->key();

@@ -78,11 +78,14 @@ protected:
     int ItemOfText(const QString& text) const;
 
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void applyStyle(TComboBoxStyle style);
+    // The popup window around the list (null if the list is not in one).
+    QWidget* listPopup() const;
     int widestItem();
 
     qor::StringList keyValues_;
@@ -100,6 +103,7 @@ private:
     int narrowMargin_ = 0;
     bool listConfirmed_ = false;
     bool navigatedInList_ = false;
+    bool listPaletteStale_ = false;
     QString confirmedText_;
     QString hint_;
 };

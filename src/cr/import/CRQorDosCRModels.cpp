@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <unordered_set>
 
 #include "QorText.h"
 
@@ -322,6 +323,22 @@ TDosCRReceipt* TDosCRStorage::FindByNumberAndPrefix(std::string_view receiptNbr,
     return it == receiptIndex_.end() ? nullptr : &Receipts[it->second];
 }
 
+void TDosCRStorage::mapBankNameCodes()
+{
+    // Only the banks look names up, and a data folder has a handful of banks
+    // against up to hundreds of thousands of payers: one pass over the payers
+    // for the banks' codes, in file order (the last line of a code holds, a
+    // blank name line forgets it), instead of a map entry per payer.
+    BbBankNameCodeToStandardName.Clear();
+    if (Banks.empty()) return;
+    std::unordered_set<std::string> wanted;
+    for (const TDosCRBank& bank : Banks) wanted.insert(TDosToVelnorMapper::KeyOf(bank.NameCode));
+    for (const TDosCRName& name : Names)
+        if (wanted.count(TDosToVelnorMapper::KeyOf(name.NameCode)))
+            BbBankNameCodeToStandardName.AddValue(name.NameCode, name.NameLine1);
+    for (TDosCRBank& bank : Banks) bank.StandardNameCode = BbBankNameCodeToStandardName.ValueOfOrBlank(bank.NameCode);
+}
+
 void TDosCRStorage::ReadAllFiles()
 {
     StageNumber = 0;
@@ -357,13 +374,8 @@ void TDosCRStorage::ReadAllFiles()
             const std::string* f[10];
             for (size_t i = 0; i < 10; ++i) f[i] = &name(t, i);
             Names.emplace_back(*f[0], *f[1], *f[2], *f[3], *f[4], *f[5], *f[6], *f[7], *f[8], *f[9]);
-            BbBankNameCodeToStandardName.AddValue(Names.back().NameCode, Names.back().NameLine1);
         },
-        [this] {
-            dosResetRows(Names, RecordsInFile);
-            BbBankNameCodeToStandardName.Clear();
-            BbBankNameCodeToStandardName.Reserve(RecordsInFile);
-        });
+        [this] { dosResetRows(Names, RecordsInFile); });
 
     stage("Banks");
     TDosColumns bank({"BankCode", "NameCode", "Account#"});
@@ -373,9 +385,10 @@ void TDosCRStorage::ReadAllFiles()
             const std::string& code = bank(t, 0);
             const std::string& nameCode = bank(t, 1);
             if (qor::TrimmedView(code + nameCode).empty()) return;
-            Banks.push_back({code, nameCode, bank(t, 2), BbBankNameCodeToStandardName.ValueOfOrBlank(nameCode)});
+            Banks.push_back({code, nameCode, bank(t, 2), std::string()});
         },
         [this] { dosResetRows(Banks, RecordsInFile); });
+    mapBankNameCodes();
 
     stage("Summary Codes");
     TDosColumns summary({"SummaryCode", "Description", "Debit#", "Credit#", "BankCode"});

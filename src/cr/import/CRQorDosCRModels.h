@@ -163,6 +163,8 @@ public:
     std::vector<TDosCRQuickCode> QuickCodes;
     std::vector<TDosCRReceipt> Receipts;
     std::vector<TDosCRReceiptTran> ReceiptTrans;
+    // The first name line of each name code that BANKS.ASC names (filled
+    // once the banks are read).
     TDosToVelnorMapper BbBankNameCodeToStandardName;
 
     // The first receipt with exactly this number and prefix, or none.
@@ -170,6 +172,7 @@ public:
 
 private:
     void readPassThru();
+    void mapBankNameCodes();
     void readFile(const char* fileName, const std::function<void(const TDosAscTable&)>& fillRow,
                   const std::function<void()>& clearList);
     void progress();

@@ -70,6 +70,11 @@ bool TCodeToKeyMapper::HasDeptCode(std::string_view dept, std::string_view code)
     return findDept(dept, code) != nullptr;
 }
 
+std::string TDosToVelnorMapper::KeyOf(std::string_view oldText)
+{
+    return codeMapperKey(oldText);
+}
+
 void TDosToVelnorMapper::AddValue(std::string_view oldText, std::string_view newText)
 {
     std::string key = codeMapperKey(oldText);

@@ -49,8 +49,8 @@ public:
     std::string ValueOfOrBlank(std::string_view oldText) const;
     int Count() const { return static_cast<int>(values_.size()); }
     void Clear() { values_.clear(); }
-    // Room for this many texts, so a large file fills the map without rehashing.
-    void Reserve(int count) { values_.reserve(static_cast<size_t>(count > 0 ? count : 0)); }
+    // The form in which old texts are matched: trimmed, in lower case.
+    static std::string KeyOf(std::string_view oldText);
 
 private:
     std::unordered_map<std::string, std::string> values_;

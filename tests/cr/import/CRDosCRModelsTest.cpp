@@ -111,6 +111,52 @@ TEST(CRDosCRModels, ReadsEveryCodeFileAsWritten)
     EXPECT_TRUE(storage.Receipts.empty());  // receipt files only on request
 }
 
+TEST(CRDosCRModels, ABankTakesTheLastNameLineOfItsNameCode)
+{
+    const std::string header =
+        "namecode\tname-line1\tname-line2\tstreet name\tdirection\taddress\tcity\tstate\tzipcode\tphone";
+    // A payer line of a code and a first name line, the other fields filled.
+    auto payer = [](const std::string& code, const std::string& name) {
+        return code + "\t" + name + "\tx\t\t\t\t\t\t\t0";
+    };
+    CRDosModelsFolder folder;
+    folder.putCodeFiles();
+    folder.put("names.asc", {header, payer("N1", "OLD NAME"), payer("N2", "SECOND"), payer("P7", "PAYER"),
+                             payer("n1", "NEW NAME"), payer("N2", ""), payer("N3", "THIRD")});
+    folder.put("BANKS.ASC", {"BankCode\tNameCode\tAccount#", "B1\tN1\t1", "B2\tN2\t2", "B3\tN3\t3", "B4\tN8\t4",
+                             "B5\tn3\t5"});
+    TDosCRStorage storage;
+    storage.SetPath(folder.data());
+    storage.ReadAllFiles();
+    struct Case {
+        const char* bank;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"B1", "NEW NAME"},  // the last line of the code holds, its case aside
+        {"B2", ""},          // a later blank name line forgets the code
+        {"B3", "THIRD"},
+        {"B4", ""},  // no payer of that code
+        {"B5", "THIRD"},
+    };
+    ASSERT_EQ(storage.Banks.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].bank);
+        EXPECT_EQ(storage.Banks[i].BankCode, cases[i].bank);
+        EXPECT_EQ(storage.Banks[i].StandardNameCode, cases[i].name);
+        EXPECT_EQ(storage.BbBankNameCodeToStandardName.ValueOfOrBlank(storage.Banks[i].NameCode), cases[i].name);
+    }
+
+    // Read again after the files changed: nothing of the first read remains.
+    folder.put("names.asc", {header, payer("N3", "RENAMED")});
+    folder.put("BANKS.ASC", {"BankCode\tNameCode\tAccount#", "B3\tN3\t3", "B1\tN1\t1"});
+    storage.ReadAllFiles();
+    ASSERT_EQ(storage.Banks.size(), 2u);
+    EXPECT_EQ(storage.Banks[0].StandardNameCode, "RENAMED");
+    EXPECT_EQ(storage.Banks[1].StandardNameCode, "");
+    EXPECT_EQ(storage.BbBankNameCodeToStandardName.ValueOfOrBlank("N1"), "");
+}
+
 TEST(CRDosCRModels, PassThruLinesAndDataFolderFallback)
 {
     CRDosModelsFolder folder;
