@@ -43,8 +43,6 @@ QorKeyValueComboBox::QorKeyValueComboBox(QWidget* parent) : QComboBox(parent)
     // The list's popup is disabled on its own account while hidden, so that
     // enabling or disabling the box (a whole grid's rows at a time) passes
     // over the list's widgets; showPopup enables it and hiding disables it.
-    // Likewise the list takes a new palette of the box only as it drops down
-    // (see changeEvent).
     if (QWidget* list = listPopup()) {
         list->setEnabled(false);
         list->installEventFilter(this);
@@ -192,14 +190,7 @@ void QorKeyValueComboBox::showPopup()
         }
     }
     navigatedInList_ = false;
-    if (QWidget* list = listPopup()) {
-        list->setEnabled(true);
-        if (listPaletteStale_) {
-            listPaletteStale_ = false;
-            QEvent paletteChange(QEvent::PaletteChange);
-            QComboBox::changeEvent(&paletteChange);
-        }
-    }
+    if (QWidget* list = listPopup()) list->setEnabled(true);
     QComboBox::showPopup();
 }
 
@@ -244,21 +235,6 @@ bool QorKeyValueComboBox::event(QEvent* event)
         return true;
     }
     return QComboBox::event(event);
-}
-
-void QorKeyValueComboBox::changeEvent(QEvent* event)
-{
-    // On a new palette QComboBox sets it on its edit and on its list's popup
-    // (each passing it to its own widgets): the edit shows it now, the
-    // hidden list is brought up to date by showPopup.
-    QWidget* list = listPopup();
-    if (event->type() == QEvent::PaletteChange && list && !list->isVisible()) {
-        listPaletteStale_ = true;
-        if (lineEdit()) lineEdit()->setPalette(palette());
-        QWidget::changeEvent(event);
-        return;
-    }
-    QComboBox::changeEvent(event);
 }
 
 bool QorKeyValueComboBox::eventFilter(QObject* watched, QEvent* event)

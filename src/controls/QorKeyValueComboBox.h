@@ -78,7 +78,6 @@ protected:
     int ItemOfText(const QString& text) const;
 
     bool event(QEvent* event) override;
-    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
@@ -103,7 +102,6 @@ private:
     int narrowMargin_ = 0;
     bool listConfirmed_ = false;
     bool navigatedInList_ = false;
-    bool listPaletteStale_ = false;
     QString confirmedText_;
     QString hint_;
 };

@@ -301,20 +301,12 @@ TEST_F(EditGridPopupTest, PopupsWorkAfterModeSwitches)
     EXPECT_FALSE(view->isVisible());
     EXPECT_EQ(combo(1)->currentText(), "Water");
 
-    // ... and the mouse, after another switch; it shows in the box's
-    // colours of the moment, as does the box's edit.
+    // ... and the mouse, after another switch.
     grid->SetEntryMode(2);
-    const QColor inactive = combo(0)->lineEdit()->palette().color(QPalette::Disabled, QPalette::Text);
     grid->SetEntryMode(1);
-    const QColor text = combo(0)->palette().color(QPalette::Text);
-    EXPECT_NE(inactive, text);
-    EXPECT_EQ(combo(0)->lineEdit()->palette().color(QPalette::Text), text);
     combo(0)->showPopup();
     view = combo(0)->view();
     ASSERT_TRUE(view->isVisible());
-    // (Dropping down sets the box's colour for its empty choice first.)
-    EXPECT_EQ(view->palette().color(QPalette::Text), combo(0)->palette().color(QPalette::Text));
-    EXPECT_EQ(view->window()->palette().color(QPalette::Text), combo(0)->palette().color(QPalette::Text));
     const QPoint sewer = view->visualRect(view->model()->index(2, 0)).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, sewer);
     EXPECT_FALSE(view->isVisible());
