@@ -12,13 +12,6 @@
 QorPopupWindow::QorPopupWindow(QWidget* parent) : QFrame(parent, Qt::Popup)
 {
     setFrameStyle(QFrame::Box | QFrame::Plain);
-    setEnabled(false);
-}
-
-void QorPopupWindow::setVisible(bool visible)
-{
-    if (visible) setEnabled(true);
-    QFrame::setVisible(visible);
 }
 
 void QorPopupWindow::ClosePopup(bool accept)
@@ -33,7 +26,6 @@ void QorPopupWindow::ClosePopup(bool accept)
 void QorPopupWindow::hideEvent(QHideEvent* event)
 {
     QFrame::hideEvent(event);
-    setEnabled(false);
     // Hidden by a click outside or by Escape: a close-up without acceptance.
     if (!closing_ && OnCloseUp) OnCloseUp(false);
 }

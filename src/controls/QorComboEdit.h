@@ -16,16 +16,9 @@ class QorComboEdit;
 
 // The drop-down of a QorComboEdit: a Qt popup that hands its value over as
 // text. Clicking outside it closes it without acceptance.
-//
-// While hidden it is disabled on its own account, so that enabling or
-// disabling the edit (a whole grid's rows at a time) passes over the popup's
-// widgets (a calendar is some fifty) instead of visiting each; it is enabled
-// as it shows.
 class QorPopupWindow : public QFrame {
 public:
     explicit QorPopupWindow(QWidget* parent = nullptr);
-
-    void setVisible(bool visible) override;
 
     // The value the close-up writes into the edit, and the edit's text given
     // to the popup before it shows (empty: no value).

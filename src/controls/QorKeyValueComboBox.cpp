@@ -40,19 +40,6 @@ QorKeyValueComboBox::QorKeyValueComboBox(QWidget* parent) : QComboBox(parent)
     applyStyle(TComboBoxStyle::csDropDown);
     styleToRestore_ = style_;
     view()->installEventFilter(this);
-    // The list's popup is disabled on its own account while hidden, so that
-    // enabling or disabling the box (a whole grid's rows at a time) passes
-    // over the list's widgets; showPopup enables it and hiding disables it.
-    if (QWidget* list = listPopup()) {
-        list->setEnabled(false);
-        list->installEventFilter(this);
-    }
-}
-
-QWidget* QorKeyValueComboBox::listPopup() const
-{
-    QWidget* frame = view()->parentWidget();
-    return frame && frame->isWindow() ? frame : nullptr;
 }
 
 void QorKeyValueComboBox::SelectByKey(std::string_view key)
@@ -190,7 +177,6 @@ void QorKeyValueComboBox::showPopup()
         }
     }
     navigatedInList_ = false;
-    if (QWidget* list = listPopup()) list->setEnabled(true);
     QComboBox::showPopup();
 }
 
@@ -240,7 +226,6 @@ bool QorKeyValueComboBox::event(QEvent* event)
 bool QorKeyValueComboBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (readOnly_ && watched == lineEdit() && keyValueComboInputEvent(event)) return true;
-    if (event->type() == QEvent::Hide && watched == listPopup()) static_cast<QWidget*>(watched)->setEnabled(false);
     const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
     if (watched == view() && keyEvent) {
         const int key = static_cast<QKeyEvent*>(event)->key();

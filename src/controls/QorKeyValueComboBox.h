@@ -83,8 +83,6 @@ protected:
 
 private:
     void applyStyle(TComboBoxStyle style);
-    // The popup window around the list (null if the list is not in one).
-    QWidget* listPopup() const;
     int widestItem();
 
     qor::StringList keyValues_;
