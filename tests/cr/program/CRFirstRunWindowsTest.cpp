@@ -20,6 +20,7 @@
 
 #include "CRMainFrm.h"
 #include "CRProgramRegistration.h"
+#include "LoginScript.h"
 #include "MetadataTestDb.h"
 #include "QORCustomFrm.h"
 #include "QorDebug.h"
@@ -94,19 +95,7 @@ protected:
         QueueLogin();
         form.FormCore().RunPendingStartup();
     }
-    void QueueLogin()
-    {
-        presenter.QueueDialog([](QDialog& d) {
-            auto& login = dynamic_cast<TQorIbxConnectForm&>(d);
-            const auto found = login.IbGdbListBox()->findItems(QStringLiteral("TOWN OF ASH"), Qt::MatchExactly);
-            ASSERT_EQ(found.size(), 1);
-            login.IbGdbListBox()->setCurrentItem(found.front());
-            login.IbGdbListBoxClick();
-            login.UsernameEdit()->setText("anne");
-            login.PasswordEdit()->setText("tulip7");
-            login.OkButton()->click();
-        });
-    }
+    void QueueLogin() { qortest::QueueLogin(presenter, "TOWN OF ASH", "anne", "tulip7"); }
 
     qortest::ScopedProgramOptions program;
     qortest::MetadataDatabase meta;

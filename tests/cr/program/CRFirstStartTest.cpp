@@ -21,6 +21,7 @@
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "KYAccountUtils.h"
+#include "LoginScript.h"
 #include "QorConversions.h"
 #include "QorDebug.h"
 #include "QorFormCore.h"
@@ -62,17 +63,7 @@ protected:
     {
         entry.DatabaseName = town;
         presenter.QueueDialog([this](QDialog& d) { FillNewDatabaseWizard(d, entry); });
-        presenter.QueueDialog([town](QDialog& d) {
-            auto& login = dynamic_cast<TQorIbxConnectForm&>(d);
-            const auto found =
-                login.IbGdbListBox()->findItems(QString::fromStdString(qor::UpperAscii(town)), Qt::MatchExactly);
-            ASSERT_EQ(found.size(), 1);
-            login.IbGdbListBox()->setCurrentItem(found.front());
-            login.IbGdbListBoxClick();
-            login.UsernameEdit()->setText("velnor");
-            login.PasswordEdit()->setText("quenbirt");
-            login.OkButton()->click();
-        });
+        qortest::QueueLogin(presenter, qor::UpperAscii(town), "velnor", "quenbirt");
     }
     std::vector<std::string> messageTexts() const
     {

@@ -32,6 +32,7 @@
 #include "KYSDataModule.h"
 #include "KYSStoredProcDM.h"
 #include "KysFormList.h"
+#include "LoginScript.h"
 #include "MetadataTestDb.h"
 #include "QORChildFrm.h"
 #include "QOROverviewFrm.h"
@@ -495,19 +496,7 @@ protected:
         presenter.QueueDialog([this](QDialog& d) { FillNewDatabaseWizard(d, entry); });
         QueueLogin(qor::UpperAscii(town));
     }
-    void QueueLogin(const std::string& database)
-    {
-        presenter.QueueDialog([database](QDialog& d) {
-            auto& login = dynamic_cast<TQorIbxConnectForm&>(d);
-            const auto found = login.IbGdbListBox()->findItems(QString::fromStdString(database), Qt::MatchExactly);
-            ASSERT_EQ(found.size(), 1);
-            login.IbGdbListBox()->setCurrentItem(found.front());
-            login.IbGdbListBoxClick();
-            login.UsernameEdit()->setText("anne");
-            login.PasswordEdit()->setText("tulip7");
-            login.OkButton()->click();
-        });
-    }
+    void QueueLogin(const std::string& database) { qortest::QueueLogin(presenter, database, "anne", "tulip7"); }
 
     qortest::ScopedProgramOptions program;
     qortest::MetadataDatabase meta;
