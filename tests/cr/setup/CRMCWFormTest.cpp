@@ -112,14 +112,16 @@ protected:
     void addPayers()
     {
         int key = 1;
-        for (const CrMcwPayer& p : kCrMcwPayers)
+        for (const CrMcwPayer& p : kCrMcwPayers) {
+            const int next = ++key;  // the key of this payer is next - 1
             db.execute(std::string("insert into CR_CUSTOMERS (CR_CUSTOMER_ID, CUSTOMER_NAME, CUSTOMER_NAME_UPPER, "
                                    "ADDRESS1, ADDRESS1_UPPER, CITY, CITY_UPPER, STATE, STATE_UPPER, ZIPCODE, "
                                    "ZIPCODE_UPPER, ACTIVEYN, CR_CUSTOMER_CATEGORY_ID, PHONE) values (") +
-                       std::to_string(key++) + ", '" + p.name + "', upper('" + p.name + "'), '" + p.address +
+                       std::to_string(next - 1) + ", '" + p.name + "', upper('" + p.name + "'), '" + p.address +
                        "', upper('" + p.address + "'), '" + p.city + "', upper('" + p.city + "'), '" + p.state +
                        "', '" + p.state + "', '" + p.zip + "', '" + p.zip + "', '" + p.active + "', " +
-                       (key % 2 ? "1" : "2") + ", '(845) 555-01" + std::to_string(10 + key) + "')");
+                       (next % 2 ? "1" : "2") + ", '(845) 555-01" + std::to_string(10 + next) + "')");
+        }
         db.execute("alter sequence cr_customers_ids restart with 100");
     }
     void openStorage()

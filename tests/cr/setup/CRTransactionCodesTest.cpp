@@ -136,9 +136,10 @@ TEST_F(CrTransactionCodeRules, PercentLinesMustTotalExactlyOneHundred)
         for (const char* amount : c.amounts) AddLine("WATER", amount);
         const std::vector<std::string> messages = Messages();
         EXPECT_EQ(c.passes, messages.empty());
-        if (!c.passes)
+        if (!c.passes) {
             EXPECT_EQ(messages, (std::vector<std::string>{"The total amounts of the GL Summary must equal 100 when the "
                                                           "calculation type is percent."}));
+        }
     }
 }
 
