@@ -13,11 +13,10 @@
 #include "KYDao_StorageLookups.h"
 #include "KYSAccountLabels.h"
 #include "KysComboAccounts.h"
+#include "KysFundGridRows.h"
 #include "KysGridComboColumn.h"
 #include "QorAnsi.h"
 #include "QorAppendingGrid.h"
-#include "QorBusinessRules.h"
-#include "QorCXGDataSource.h"
 #include "QorDialogs.h"
 #include "QorGridView.h"
 #include "QorText.h"
@@ -57,30 +56,8 @@ public:
 };
 const ModelClass TBBFundRow::Class{"TBBFundRow", &MakeModel<TBBFundRow>};
 
-// The rows, and the object the grid's rules edit: it publishes them as "Funds".
-class TBBFundRows : public TCustomModel {
-public:
-    TCustomModels Rows{TBBFundRow::Class};
-
-    const TPropertyTable& PublishedProperties() const override
-    {
-        static const TPropertyTable table = [] {
-            TPropInfo funds;
-            funds.Name = "Funds";
-            funds.Kind = TTypeKind::tkClass;
-            funds.TypeName = "TCustomModels";
-            funds.GetObject = [](const IQorPublished& o) -> IQorPublished* {
-                return &const_cast<TBBFundRows&>(static_cast<const TBBFundRows&>(o)).Rows;
-            };
-            return TPropertyTable{funds};
-        }();
-        return table;
-    }
-    TBBFundRow* Row(int index) const { return static_cast<TBBFundRow*>(Rows.ModelAt(index)); }
-};
-
 TBBBankAccountFundsBaseForm::TBBBankAccountFundsBaseForm(QWidget* parent, bool withBankAccount)
-    : TKYSSecondaryForm(parent), rows_(std::make_unique<TBBFundRows>())
+    : TKYSSecondaryForm(parent), rows_(std::make_unique<TKysFundGridRows>(TBBFundRow::Class))
 {
     auto* layout = new QVBoxLayout(this);
     if (withBankAccount) {
@@ -125,14 +102,7 @@ TBBBankAccountFundsBaseForm::TBBBankAccountFundsBaseForm(QWidget* parent, bool w
     connect(btnOK, &QPushButton::clicked, this, &TBBBankAccountFundsBaseForm::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    rules_ = std::make_unique<TQORBusinessRules>(rows_.get());
-    source_ = new TQORCXGDataSource(this);
-    source_->ColumnProperties().add("fundcode");
-    source_->ColumnProperties().add("funddesc");
-    source_->SetBusinessRules(rules_.get());
-    source_->SetCollectionPropertyName("Funds");
-    source_->SetCollection(&rows_->Rows);
-    cxgBankAccountFunds->SetDataSource(source_);
+    rows_->Bind(*cxgBankAccountFunds, {"fundcode", "funddesc"}, this);
 
     const auto editable = [this] { return editable_; };
     QorWireAppendingGrid(*cxgBankAccountFunds, GridUtils, btnOK, this, editable, editable);
@@ -143,22 +113,19 @@ TBBBankAccountFundsBaseForm::TBBBankAccountFundsBaseForm(QWidget* parent, bool w
     resize(420, 300);
 }
 
-TBBBankAccountFundsBaseForm::~TBBBankAccountFundsBaseForm()
-{
-    cxgBankAccountFunds->SetDataSource(nullptr);
-}
+TBBBankAccountFundsBaseForm::~TBBBankAccountFundsBaseForm() = default;
 
 void TBBBankAccountFundsBaseForm::LoadOptions(const TBankFundFormOptions& options)
 {
     editable_ = edtBankAccount != nullptr || options.Editable;
     if (edtBankAccount) edtBankAccount->setText(qor::ansiToQString(options.BankAccountCode));
-    rows_->Rows.ClearModels();
+    rows_->Clear();
     for (const TBBFundEntry& fund : options.Funds) {
-        auto* row = static_cast<TBBFundRow*>(rows_->Rows.AddModel());
+        auto* row = rows_->Add<TBBFundRow>();
         row->FundCode = fund.Code;
         row->FundDesc = fund.Description ? fund.Description->Value() : std::string();
     }
-    source_->SetCollection(&rows_->Rows);
+    rows_->Show();
     if (!editable_) {
         btnCancel->hide();
         btnOK->setText(QStringLiteral("Close"));
@@ -171,8 +138,8 @@ void TBBBankAccountFundsBaseForm::LoadOptions(const TBankFundFormOptions& option
 void TBBBankAccountFundsBaseForm::StoreOptions(TBankFundFormOptions& options) const
 {
     options.Funds.clear();
-    for (int i = 0; i < rows_->Rows.Count(); ++i) {
-        const TBBFundRow* row = rows_->Row(i);
+    for (int i = 0; i < rows_->Count(); ++i) {
+        const TBBFundRow* row = rows_->At<TBBFundRow>(i);
         const std::string code = qor::Trimmed(row->FundCode);
         if (code.empty() || FundListHas(options.Funds, code)) continue;
         options.Funds.push_back({code, std::make_shared<TQorPKInfo>(row->FundDesc)});
@@ -185,8 +152,8 @@ bool TBBBankAccountFundsBaseForm::CanCloseWithOK()
 {
     if (!cxgBankAccountFunds->Post()) return false;
     std::set<std::string> seen;
-    for (int i = 0; i < rows_->Rows.Count(); ++i) {
-        if (seen.insert(rows_->Row(i)->FundCode).second) continue;
+    for (int i = 0; i < rows_->Count(); ++i) {
+        if (seen.insert(rows_->At<TBBFundRow>(i)->FundCode).second) continue;
         ShowMsgDialog("You have duplicate fund codes in the grid.  This must be corrected before you may save.",
                       TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
         return false;
@@ -212,16 +179,16 @@ void TBBBankAccountFundsBaseForm::cellChanged(int row, int column)
 {
     const int left = lastColumn_;
     lastColumn_ = column;
-    if (left != 0 || row < 0 || row >= rows_->Rows.Count()) return;
+    if (left != 0 || row < 0 || row >= rows_->Count()) return;
     // The code just left takes its description from the column's list; an
     // unknown code keeps the description it had.
-    const std::string code = rows_->Row(row)->FundCode;
+    const std::string code = rows_->At<TBBFundRow>(row)->FundCode;
     const TKysGridComboItemsPtr& items = TKysGridComboColumn::Of(*cxgBankAccountFunds, 0)->Items();
     if (!items) return;
     for (const TKysGridComboItem& item : *items)
         if (item.Text == code) {
-            source_->SetValue(row, kFundsDescHandle,
-                              QVariant(QByteArray::fromStdString(item.Object ? item.Object->Value() : std::string())));
+            rows_->SetValue(row, kFundsDescHandle,
+                            QVariant(QByteArray::fromStdString(item.Object ? item.Object->Value() : std::string())));
             return;
         }
 }

@@ -13,9 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TQorGridView;
-class TQORCXGDataSource;
-class TBBFundRows;
-class TQORBusinessRules;
+class TKysFundGridRows;
 
 class TBBBankAccountFundsBaseForm : public TKYSSecondaryForm {
     Q_OBJECT
@@ -49,9 +47,7 @@ private:
     void cellChanged(int row, int column);
     bool editable_ = true;
     int lastColumn_ = -1;
-    std::unique_ptr<TBBFundRows> rows_;
-    std::unique_ptr<TQORBusinessRules> rules_;
-    TQORCXGDataSource* source_ = nullptr;
+    std::unique_ptr<TKysFundGridRows> rows_;
 };
 
 // "Cash Account Funds".

@@ -5,9 +5,8 @@
 #include <QRegularExpressionValidator>
 
 #include "CROptionBusinessRules.h"
+#include "KysFundGridRows.h"
 #include "QorAppendingGrid.h"
-#include "QorBusinessRules.h"
-#include "QorCXGDataSource.h"
 #include "QorConversions.h"
 #include "QorDialogs.h"
 #include "QorGridView.h"
@@ -54,29 +53,8 @@ public:
 };
 const ModelClass TCrCashFundRow::Class{"TCrCashFundRow", &MakeModel<TCrCashFundRow>};
 
-class TCrCashFundRows : public TCustomModel {
-public:
-    TCustomModels Rows{TCrCashFundRow::Class};
-
-    const TPropertyTable& PublishedProperties() const override
-    {
-        static const TPropertyTable table = [] {
-            TPropInfo funds;
-            funds.Name = "Funds";
-            funds.Kind = TTypeKind::tkClass;
-            funds.TypeName = "TCustomModels";
-            funds.GetObject = [](const IQorPublished& o) -> IQorPublished* {
-                return &const_cast<TCrCashFundRows&>(static_cast<const TCrCashFundRows&>(o)).Rows;
-            };
-            return TPropertyTable{funds};
-        }();
-        return table;
-    }
-    TCrCashFundRow* Row(int index) const { return static_cast<TCrCashFundRow*>(Rows.ModelAt(index)); }
-};
-
 TCrCashFundGrid::TCrCashFundGrid(TQorGridView* view, const QString& prefix, bool withBalance, QWidget* focusTarget)
-    : QObject(view), view_(view), rows_(std::make_unique<TCrCashFundRows>())
+    : QObject(view), view_(view), rows_(std::make_unique<TKysFundGridRows>(TCrCashFundRow::Class))
 {
     TQorGridColumn* fund =
         view->AddColumn(prefix + "_Fund", QStringLiteral("Bank Account Fund"), TQorGridEditorKind::Text, 150);
@@ -93,15 +71,7 @@ TCrCashFundGrid::TCrCashFundGrid(TQorGridView* view, const QString& prefix, bool
     }
     view->ApplyColumns();
     view->SetNavigatorHints();
-    rules_ = std::make_unique<TQORBusinessRules>(rows_.get());
-    source_ = new TQORCXGDataSource(this);
-    source_->ColumnProperties().add("fund");
-    source_->ColumnProperties().add("amount");
-    source_->ColumnProperties().add("balance");
-    source_->SetBusinessRules(rules_.get());
-    source_->SetCollectionPropertyName("Funds");
-    source_->SetCollection(&rows_->Rows);
-    view->SetDataSource(source_);
+    rows_->Bind(*view, {"fund", "amount", "balance"}, this);
     QorWireAppendingGrid(
         *view, Utils, focusTarget, this, [this] { return editable_; },
         [this] { return editable_ && (!MayEdit || MayEdit()); });
@@ -109,48 +79,45 @@ TCrCashFundGrid::TCrCashFundGrid(TQorGridView* view, const QString& prefix, bool
     SetEditable(false);
 }
 
-TCrCashFundGrid::~TCrCashFundGrid()
-{
-    view_->SetDataSource(nullptr);
-}
+TCrCashFundGrid::~TCrCashFundGrid() = default;
 
 void TCrCashFundGrid::Fill(const TBBFundList& funds, qor::Money amountForOne,
                            const std::function<qor::Money(const std::string&)>& balance)
 {
-    rows_->Rows.ClearModels();
+    rows_->Clear();
     for (const TBBFundEntry& entry : funds) {
-        auto* row = static_cast<TCrCashFundRow*>(rows_->Rows.AddModel());
+        auto* row = rows_->Add<TCrCashFundRow>();
         row->Fund = entry.Code;
         if (funds.size() == 1) row->Amount = amountForOne;
         if (balance) row->Balance = balance(entry.Code);
     }
-    source_->SetCollection(&rows_->Rows);
+    rows_->Show();
 }
 
 void TCrCashFundGrid::Clear()
 {
-    rows_->Rows.ClearModels();
-    source_->SetCollection(&rows_->Rows);
+    rows_->Clear();
+    rows_->Show();
 }
 
 int TCrCashFundGrid::RowCount() const
 {
-    return rows_->Rows.Count();
+    return rows_->Count();
 }
 
 std::string TCrCashFundGrid::FundAt(int row) const
 {
-    return rows_->Row(row)->Fund;
+    return rows_->At<TCrCashFundRow>(row)->Fund;
 }
 
 qor::Money TCrCashFundGrid::AmountAt(int row) const
 {
-    return rows_->Row(row)->Amount;
+    return rows_->At<TCrCashFundRow>(row)->Amount;
 }
 
 void TCrCashFundGrid::SetAmountAt(int row, qor::Money amount)
 {
-    source_->SetValue(row, kCashGridAmountHandle, QVariant(amount.toDouble()));
+    rows_->SetValue(row, kCashGridAmountHandle, QVariant(amount.toDouble()));
 }
 
 qor::Money TCrCashFundGrid::Total() const

@@ -15,9 +15,7 @@
 
 class QWidget;
 class TQorGridView;
-class TQORCXGDataSource;
-class TQORBusinessRules;
-class TCrCashFundRows;
+class TKysFundGridRows;
 
 class TCrCashFundGrid : public QObject {
     Q_OBJECT
@@ -51,9 +49,7 @@ private:
     void cellChanged(int row, int column);
 
     TQorGridView* view_;
-    std::unique_ptr<TCrCashFundRows> rows_;
-    std::unique_ptr<TQORBusinessRules> rules_;
-    TQORCXGDataSource* source_ = nullptr;
+    std::unique_ptr<TKysFundGridRows> rows_;
     bool editable_ = false;
 };
 
