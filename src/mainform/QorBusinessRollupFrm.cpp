@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QToolButton>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -858,7 +859,13 @@ void TQORBusinessRollupForm::RefreshAfterToolWindow()
 {
     if (SuppressReload) return;
     THourglassScope hourglass;
-    EmptyList();
+    {
+        // The tool window's save let go of the rows the list showed: the
+        // emptied list shows no row's state on its way out; the reload below
+        // shows the current row's.
+        const QSignalBlocker quiet(listView_);
+        EmptyList();
+    }
     ReturnToSavedPage();
     LoadList();
     if (RollupMode() != 2) ReturnToSavedRow();
