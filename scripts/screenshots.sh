@@ -2,7 +2,8 @@
 # Grabs the README's pictures of the program's windows. The window tests
 # build their own embedded databases with the tests' fixture data (a chart
 # with a fiscal cycle, banks, the code tables, payers) and save a picture of
-# each window; this script runs them (under Xvfb when it is installed, else
+# each window; the first-day test saves the windows of a new user's day, on
+# the database it makes through the program itself; this script runs them (under Xvfb when it is installed, else
 # on Qt's offscreen platform) and copies the chosen pictures to docs/screens.
 # No fixture data is ever part of the program.
 set -euo pipefail
@@ -39,6 +40,9 @@ pictures=(
   CRRptCheckEndorsementAskForm
   dos_conversion_folder dos_conversion_export dos_conversion_reading dos_conversion_banks dos_conversion_accounts dos_conversion_progress dos_conversion_statistics
   CrBRTFormStart CrBRTFormStartResume CrBRTFormBank CrBRTOldChecksQuestion CrBRTFormReconcileRed CrBRTFormReconcileGreen CrBRTFormGL CrBRTFormSummary CrBRTLockWarning
+  first_day_welcome first_day_new_database first_day_run_script first_day_departments
+  first_day_transaction_code first_day_receipt first_day_process_deposits first_day_deposit_slip
+  first_day_bank_reconcile first_day_main_window
 )
 run=()
 if command -v xvfb-run >/dev/null 2>&1; then
@@ -47,7 +51,7 @@ if command -v xvfb-run >/dev/null 2>&1; then
 else
   export QT_QPA_PLATFORM=offscreen
 fi
-(cd build && "${run[@]}" ctest -j"$(nproc)" -R '^(cr_|kys_|mainform_tests|reports_tests)' --output-on-failure >/dev/null) || true
+(cd build && "${run[@]}" ctest -j"$(nproc)" -R '^(cr_|kys_|mainform_tests|reports_tests|first_day_tests)' --output-on-failure >/dev/null) || true
 mkdir -p docs/screens
 for p in "${pictures[@]}"; do
   if [[ -f build/screens/$p.png ]]; then
