@@ -164,6 +164,38 @@ void firstDayFill(TIncCombo* combo, const std::string& text)
     QApplication::processEvents();
 }
 
+
+// Edit > Adjust Preferences: the panel at `path` (of the class `Panel`) shown
+// in the dialog, `fill` run on it, the dialog's picture saved, OK pressed.
+template <class Panel>
+void firstDayEditPreferences(TCRMainForm& window, TQorScriptedDialogPresenter& presenter, const std::string& path,
+                             const char* picture, const std::function<void(Panel&)>& fill)
+{
+    QAction* preferences = firstDayMenuCommand(window, {"Edit", "Adjust Preferences..."});
+    ASSERT_NE(preferences, nullptr);
+    bool accepted = false;
+    presenter.QueueDialog([&](QDialog& d) {
+        auto& dialog = dynamic_cast<TCRPreferencesForm&>(d);
+        dialog.resize(860, 600);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QTreeWidgetItem* node = nullptr;
+        for (QTreeWidgetItemIterator it(dialog.CategoryTreeView()); *it; ++it)
+            if (TQorCategoryDetailForm::NodePath(*it) == path) node = *it;
+        ASSERT_NE(node, nullptr);
+        dialog.CategoryTreeView()->setCurrentItem(node);
+        QApplication::processEvents();
+        auto* panel = qobject_cast<Panel*>(dialog.PanelOf(node));
+        ASSERT_NE(panel, nullptr);
+        fill(*panel);
+        qortest::saveScreenshot(dialog, picture);
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+        accepted = dialog.result() == mrOk;
+    });
+    preferences->trigger();
+    EXPECT_TRUE(accepted);
+}
+
 }  // namespace
 
 FirstDayRoad::FirstDayRoad() : savedProgram_(qor::programFilePath()), savedLog_(LogFileName())
@@ -362,36 +394,18 @@ void FirstDayRoad::LoadExampleLedger()
 
 void FirstDayRoad::SetLedgerPreferences()
 {
-    QAction* preferences = firstDayMenuCommand(*mainWindow_, {"Edit", "Adjust Preferences..."});
-    ASSERT_NE(preferences, nullptr);
-    bool accepted = false;
-    presenter_.QueueDialog([&accepted](QDialog& d) {
-        auto& dialog = dynamic_cast<TCRPreferencesForm&>(d);
-        dialog.resize(860, 600);
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        QTreeWidgetItem* node = nullptr;
-        for (QTreeWidgetItemIterator it(dialog.CategoryTreeView()); *it; ++it)
-            if (TQorCategoryDetailForm::NodePath(*it) == "System Configuration.Cash Receipts") node = *it;
-        ASSERT_NE(node, nullptr);
-        dialog.CategoryTreeView()->setCurrentItem(node);
-        QApplication::processEvents();
-        auto* panel = qobject_cast<TCrPrefsPanelAccountsForm*>(dialog.PanelOf(node));
-        ASSERT_NE(panel, nullptr);
-        TCrPrefsPanelAccountsFrame& frame = *panel->Frame();
-        EXPECT_TRUE(frame.rbPosttoGLViaDeposits()->isChecked());
-        firstDayType(frame.cbDuetoactivitycodeStr(), "000");
-        firstDayType(frame.cbDuetoaccountcodeStr(), "23000");
-        firstDayType(frame.edtDuetosubacctcodeStr(), "000");
-        firstDayType(frame.cbDuefromactivitycodeStr(), "000");
-        firstDayType(frame.cbDuefromaccountcodeStr(), "13000");
-        firstDayType(frame.edtDuefromsubacctcodeStr(), "000");
-        qortest::saveScreenshot(dialog, "first_day_preferences_accounts");
-        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
-        accepted = dialog.result() == mrOk;
-    });
-    preferences->trigger();
-    EXPECT_TRUE(accepted);
+    firstDayEditPreferences<TCrPrefsPanelAccountsForm>(
+        *mainWindow_, presenter_, "System Configuration.Cash Receipts", "first_day_preferences_accounts",
+        [](TCrPrefsPanelAccountsForm& panel) {
+            TCrPrefsPanelAccountsFrame& frame = *panel.Frame();
+            EXPECT_TRUE(frame.rbPosttoGLViaDeposits()->isChecked());
+            firstDayType(frame.cbDuetoactivitycodeStr(), "000");
+            firstDayType(frame.cbDuetoaccountcodeStr(), "23000");
+            firstDayType(frame.edtDuetosubacctcodeStr(), "000");
+            firstDayType(frame.cbDuefromactivitycodeStr(), "000");
+            firstDayType(frame.cbDuefromaccountcodeStr(), "13000");
+            firstDayType(frame.edtDuefromsubacctcodeStr(), "000");
+        });
     EXPECT_TRUE(TakeMessages().empty()) << ::testing::PrintToString(presenter_.Messages.back().Text);
     EXPECT_EQ(Read("select DUE_TO_ACTIVITY_CODE || '-' || DUE_TO_ACCOUNT_CODE || '.' || DUE_TO_SUB_ACCT_CODE || ' ' || "
                    "DUE_FROM_ACTIVITY_CODE || '-' || DUE_FROM_ACCOUNT_CODE || '.' || DUE_FROM_SUB_ACCT_CODE || ' ' || "
@@ -546,31 +560,13 @@ void FirstDayRoad::SetUpTheCounter()
 
 void FirstDayRoad::SetWorkstationPreferences()
 {
-    QAction* preferences = firstDayMenuCommand(*mainWindow_, {"Edit", "Adjust Preferences..."});
-    ASSERT_NE(preferences, nullptr);
-    bool accepted = false;
-    presenter_.QueueDialog([&accepted](QDialog& d) {
-        auto& dialog = dynamic_cast<TCRPreferencesForm&>(d);
-        dialog.resize(860, 600);
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        QTreeWidgetItem* node = nullptr;
-        for (QTreeWidgetItemIterator it(dialog.CategoryTreeView()); *it; ++it)
-            if (TQorCategoryDetailForm::NodePath(*it) == "User Configuration.Workstation") node = *it;
-        ASSERT_NE(node, nullptr);
-        dialog.CategoryTreeView()->setCurrentItem(node);
-        QApplication::processEvents();
-        auto* panel = qobject_cast<TCRPrefsPanelUserConfigForm*>(dialog.PanelOf(node));
-        ASSERT_NE(panel, nullptr);
-        firstDayFill(panel->Frame()->cbDepartment(), "Treasurer");
-        firstDayFill(panel->Frame()->cbPaymentType(), "Cash");
-        EXPECT_EQ(panel->Frame()->cbPaymentType()->Text(), "Cash");
-        qortest::saveScreenshot(dialog, "first_day_preferences_workstation");
-        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
-        accepted = dialog.result() == mrOk;
-    });
-    preferences->trigger();
-    EXPECT_TRUE(accepted);
+    firstDayEditPreferences<TCRPrefsPanelUserConfigForm>(
+        *mainWindow_, presenter_, "User Configuration.Workstation", "first_day_preferences_workstation",
+        [](TCRPrefsPanelUserConfigForm& panel) {
+            firstDayFill(panel.Frame()->cbDepartment(), "Treasurer");
+            firstDayFill(panel.Frame()->cbPaymentType(), "Cash");
+            EXPECT_EQ(panel.Frame()->cbPaymentType()->Text(), "Cash");
+        });
     EXPECT_TRUE(TakeMessages().empty()) << ::testing::PrintToString(presenter_.Messages.back().Text);
 }
 
