@@ -6,8 +6,9 @@
 // n - 1 rows (rows n .. n + 9 appended, each timed), at n = 50 and 500; the
 // median of the rows. Target: ratio <= 2.
 // EntryMode: switching a grid of n rows to mode 2 and back to 1, at 50 and
-// 500 rows; the median of 9, on the wall clock and on the process's CPU
-// clock (which the other work of a shared machine disturbs far less).
+// 500 rows, the two grids in turn; the median of 9, on the wall clock and on
+// the process's CPU clock (which the other work of a shared machine disturbs
+// far less).
 // Target: ratio <= 12.
 // Switch/Blank: SwitchControls to view and back, and BlankControls, over a
 // form of n controls (a tenth of them in group boxes), at 200 and 2,000;
@@ -76,25 +77,37 @@ void MeasureAppend(int n)
     bench::Figures()["append@" + std::to_string(n)] = Median(times);
 }
 
-void MeasureEntryMode(int n)
+// Both grids are built first and switched in turn, so that each is timed
+// after the other has run: a grid timed alone, again and again, keeps its
+// widgets in the processor's caches when it is small (50 rows) and not when
+// it is large, and the ratio then measures the caches, not the grid. A
+// clerk's switch comes after other work, never as the tenth in a row.
+void MeasureEntryMode(int)
 {
-    auto grid = MakeGrid();
-    while (grid->RowCount() < n) {
-        grid->AppendRow();
-        QCoreApplication::processEvents();
+    std::vector<std::unique_ptr<TQORGrid>> grids;
+    for (int n : {50, 500}) {
+        grids.push_back(MakeGrid());
+        while (grids.back()->RowCount() < n) {
+            grids.back()->AppendRow();
+            QCoreApplication::processEvents();
+        }
     }
-    std::vector<double> times, cpuTimes;
-    for (int i = 0; i < 9; ++i) {
-        QCoreApplication::processEvents();
-        const auto t0 = Clock::now();
-        const double cpu0 = bench::CpuSeconds();
-        grid->SetEntryMode(2);
-        grid->SetEntryMode(1);
-        cpuTimes.push_back(bench::CpuSeconds() - cpu0);
-        times.push_back(Seconds(t0));
+    std::map<int, std::vector<double>> times, cpuTimes;
+    for (int i = 0; i < 9; ++i)
+        for (auto& grid : grids) {
+            QCoreApplication::processEvents();
+            const int n = grid->RowCount();
+            const auto t0 = Clock::now();
+            const double cpu0 = bench::CpuSeconds();
+            grid->SetEntryMode(2);
+            grid->SetEntryMode(1);
+            cpuTimes[n].push_back(bench::CpuSeconds() - cpu0);
+            times[n].push_back(Seconds(t0));
+        }
+    for (const auto& [n, wall] : times) {
+        bench::Figures()["mode@" + std::to_string(n)] = Median(wall);
+        bench::Figures()["modecpu@" + std::to_string(n)] = Median(cpuTimes[n]);
     }
-    bench::Figures()["mode@" + std::to_string(n)] = Median(times);
-    bench::Figures()["modecpu@" + std::to_string(n)] = Median(cpuTimes);
 }
 
 // n controls: edits, currency edits, combos, dates and check boxes, a tenth
@@ -163,11 +176,10 @@ int main(int argc, char** argv)
             ->Arg(n)
             ->UseManualTime()
             ->Iterations(1);
-    for (int n : {50, 500})
-        benchmark::RegisterBenchmark("EntryMode", bench::RunMeasure, MeasureEntryMode)
-            ->Arg(n)
-            ->UseManualTime()
-            ->Iterations(1);
+    benchmark::RegisterBenchmark("EntryMode", bench::RunMeasure, MeasureEntryMode)
+        ->Arg(500)
+        ->UseManualTime()
+        ->Iterations(1);
     for (int n : {200, 2000})
         benchmark::RegisterBenchmark("SwitchBlank", bench::RunMeasure, MeasureSwitch)
             ->Arg(n)

@@ -58,6 +58,11 @@ TQOREditGridAmountEdit::TQOREditGridAmountEdit(QWidget* parent) : TQORCurrencyEd
     SetShowButton(false);
 }
 
+QWidget* TQOREditGridAmountEdit::DropDownWindow()
+{
+    return Popup();
+}
+
 TQOREditGridButton::TQOREditGridButton(QWidget* parent) : TQorButton(parent)
 {
     setObjectName("BudgetAmendmentEditGridCommentsButton");
@@ -102,9 +107,17 @@ bool TQOREditGridComboBox::eventFilter(QObject* watched, QEvent* event)
     return TQORComboBox::eventFilter(watched, event);
 }
 
+QWidget* TQOREditGridComboBox::DropDownWindow()
+{
+    QWidget* list = view()->window();
+    return list != window() ? list : nullptr;
+}
+
 void TQOREditGridComboBox::showPopup()
 {
     UpdateFontColour();
+    // The grid keeps the hidden list disabled (see SetEntryMode).
+    if (QWidget* list = DropDownWindow()) list->setEnabled(true);
     TQORComboBox::showPopup();
 }
 
@@ -120,6 +133,11 @@ void TQOREditGridComboBox::ListClosed()
 }
 
 TQOREditGridDateEdit::TQOREditGridDateEdit(QWidget* parent) : TQORCalendarEdit(parent) {}
+
+QWidget* TQOREditGridDateEdit::DropDownWindow()
+{
+    return Popup();
+}
 
 TQOREditGridTextEdit::TQOREditGridTextEdit(QWidget* parent) : QLineEdit(parent)
 {
@@ -335,6 +353,7 @@ void TQOREditGrid::buildRowCells(TQOREditGridRow& row)
         TQOREditGridCell* cell = createCell(column, row.Panel);
         cell->RowIndex = RowCount() - 1;
         cell->ColumnIndex = c;
+        cell->Kind = column.Kind;
         cell->Grid = this;
         cell->Widget()->setGeometry(0, kEditGridCellTop, column.Width, kEditGridCellHeight);
         row.Cells.push_back(cell);
@@ -606,16 +625,26 @@ void TQOREditGrid::FitHeaderSections()
     ClearComboSelections();
 }
 
+namespace {
+
+// Step 10 for one combo box cell: the edit's selection starts at 0. Qt keeps
+// no stale highlight to clear by focusing the box, so resetting the edit is
+// enough.
+void editGridClearComboSelection(TQOREditGridComboBox& combo)
+{
+    QLineEdit* edit = combo.lineEdit();
+    if (!edit) return;
+    if (edit->hasSelectedText()) edit->deselect();
+    if (edit->cursorPosition() != 0) edit->setCursorPosition(0);
+}
+
+}  // namespace
+
 void TQOREditGrid::ClearComboSelections()
 {
-    // Qt keeps no stale selection highlight to clear by focusing each combo:
-    // resetting the edit's selection is enough and keeps this linear.
     for (auto& row : rows_)
         for (TQOREditGridCell* cell : row->Cells)
-            if (auto* combo = dynamic_cast<TQOREditGridComboBox*>(cell); combo && combo->lineEdit()) {
-                combo->lineEdit()->deselect();
-                combo->lineEdit()->setCursorPosition(0);
-            }
+            if (cell->Kind == eckComboBox) editGridClearComboSelection(*static_cast<TQOREditGridComboBox*>(cell));
     if (!rows_.empty()) focusCell(rows_.front()->FirstCell);
 }
 
@@ -624,30 +653,40 @@ void TQOREditGrid::SetEntryMode(int mode)
     TQorScreenLockScope lock;
     entryMode_ = mode;
     const int last = RowCount() - 1;
+    const QColor comboColour = ColorFromName(mode == 1 ? "clWindowText" : "clInactiveCaption");
+    // One pass, a row at a time: a grid of hundreds of rows no longer fits
+    // the processor's caches, and a second walk over every row (to clear
+    // the combo boxes' selections) would fetch each of its widgets again.
     for (int r = 0; r < RowCount(); ++r) {
         TQOREditGridRow& row = *rows_[r];
-        if (mode == 0) {
-            if (r == last) continue;
-            row.Panel->setEnabled(true);
-            for (TQOREditGridCell* cell : row.Cells) {
-                const bool keep = EnableButtons && dynamic_cast<TQOREditGridButton*>(cell);
-                if (keep) continue;
-                cell->Widget()->setFocusPolicy(Qt::NoFocus);
-                cell->Widget()->setEnabled(false);
-            }
-            continue;
-        }
-        row.Panel->setEnabled(mode == 1);
+        if (mode == 0 && r == last) continue;
+        // A hidden drop-down (a calendar alone is some fifty widgets) is
+        // disabled on its own account, so that enabling and disabling the
+        // row passes over it; it is enabled again as it drops down.
+        for (TQOREditGridCell* cell : row.Cells)
+            if (QWidget* dropDown = cell->DropDownWindow(); dropDown && !dropDown->isVisible())
+                dropDown->setEnabled(false);
+        row.Panel->setEnabled(mode != 2);
         for (TQOREditGridCell* cell : row.Cells) {
             QWidget* widget = cell->Widget();
+            const TQORColumnKind kind = cell->Kind;
+            if (mode == 0) {
+                if (EnableButtons && kind == eckButton) continue;
+                widget->setFocusPolicy(Qt::NoFocus);
+                widget->setEnabled(false);
+                continue;
+            }
             widget->setEnabled(mode == 1);
             // Tab stops lost in mode 0 come back for editing.
             if (mode == 1 && widget->focusPolicy() == Qt::NoFocus) widget->setFocusPolicy(Qt::StrongFocus);
-            if (dynamic_cast<TQOREditGridComboBox*>(cell))
-                editGridSetTextColour(widget, ColorFromName(mode == 1 ? "clWindowText" : "clInactiveCaption"));
+            if (kind == eckComboBox) {
+                auto* combo = static_cast<TQOREditGridComboBox*>(cell);
+                editGridSetTextColour(combo, comboColour);
+                editGridClearComboSelection(*combo);
+            }
         }
     }
-    if (mode == 1 || mode == 2) ClearComboSelections();
+    if ((mode == 1 || mode == 2) && !rows_.empty()) focusCell(rows_.front()->FirstCell);
     header_->update();
 }
 

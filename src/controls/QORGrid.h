@@ -42,15 +42,19 @@ class TQOREditGridCell {
 public:
     virtual ~TQOREditGridCell() = default;
     int RowIndex = -1;
-    int ColumnIndex = -1;  // the cell's tab order
+    int ColumnIndex = -1;           // the cell's tab order
+    TQORColumnKind Kind = eckText;  // the column's kind when the cell was made
     TQOREditGrid* Grid = nullptr;
     virtual QWidget* Widget() = 0;
+    // The cell's drop-down window (calendar, calculator, list), or null.
+    virtual QWidget* DropDownWindow() { return nullptr; }
 };
 
 class TQOREditGridAmountEdit : public TQORCurrencyEdit, public TQOREditGridCell {
 public:
     explicit TQOREditGridAmountEdit(QWidget* parent);
     QWidget* Widget() override { return this; }
+    QWidget* DropDownWindow() override;
 };
 
 class TQOREditGridButton : public TQorButton, public TQOREditGridCell {
@@ -63,6 +67,7 @@ class TQOREditGridComboBox : public TQORComboBox, public TQOREditGridCell {
 public:
     explicit TQOREditGridComboBox(QWidget* parent);
     QWidget* Widget() override { return this; }
+    QWidget* DropDownWindow() override;
     // clSilver while nothing is chosen, clBlack otherwise.
     void UpdateFontColour();
     void showPopup() override;
@@ -76,6 +81,7 @@ class TQOREditGridDateEdit : public TQORCalendarEdit, public TQOREditGridCell {
 public:
     explicit TQOREditGridDateEdit(QWidget* parent);
     QWidget* Widget() override { return this; }
+    QWidget* DropDownWindow() override;
 };
 
 class TQOREditGridTextEdit : public QLineEdit, public TQOREditGridCell {

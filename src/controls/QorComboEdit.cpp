@@ -107,6 +107,8 @@ void QorComboEdit::DropDown()
     popup_->adjustSize();
     popup_->move(ComboEditPopupPosition(editRect, popup_->size(), workArea, popupAlign_));
     if (focusPolicy() != Qt::NoFocus) setFocus(Qt::PopupFocusReason);
+    // An edit grid keeps its cells' hidden popups disabled.
+    popup_->setEnabled(true);
     popup_->show();
     popup_->setFocus(Qt::PopupFocusReason);
 }

@@ -1,7 +1,9 @@
 // The edit grid: appending rows with Enter and Tab, Shift+Tab, the row rules
-// (OnIsRowValid), modes, row colours, column fitting and cell clicks.
+// (OnIsRowValid), modes, row colours, column fitting, cell clicks, and the
+// cells' drop-downs across mode switches.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QScrollBar>
 #include <QTest>
@@ -9,6 +11,7 @@
 
 #include "ControlTestSupport.h"
 #include "QORGrid.h"
+#include "QORPopupCalendar.h"
 #include "QorColors.h"
 #include "TestSupport.h"
 
@@ -209,6 +212,116 @@ TEST_F(EditGridTest, ComboCellChoosesTheTypedEntryOnCloseUp)
     EXPECT_EQ(combo->currentIndex(), 1);
     EXPECT_EQ(combo->palette().color(QPalette::Text), ColorFromName("clBlack"));
     EXPECT_EQ(closeUps, 1);
+}
+
+// Counts the changes of enabled state that reach the widgets it watches.
+class EditGridChangeCounter : public QObject {
+public:
+    void watchTree(QWidget* top)
+    {
+        top->installEventFilter(this);
+        for (QWidget* w : top->findChildren<QWidget*>()) w->installEventFilter(this);
+    }
+    int changes = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange) ++changes;
+        return false;
+    }
+};
+
+// A grid with a date column: the cells whose drop-downs (the calendar, the
+// calculator, the combo's list) are windows of their own.
+class EditGridDropDownTest : public EditGridTest {
+public:
+    void SetUp() override
+    {
+        EditGridTest::SetUp();
+        setColumn(4, "Paid", eckDate, 90);
+        grid->SetColumnCount(5);
+        grid->AppendRow();
+        grid->AppendRow();
+    }
+    TQOREditGridAmountEdit* amount(int row) { return static_cast<TQOREditGridAmountEdit*>(cell(row, 1)); }
+    TQOREditGridComboBox* combo(int row) { return static_cast<TQOREditGridComboBox*>(cell(row, 2)); }
+    TQOREditGridDateEdit* date(int row) { return static_cast<TQOREditGridDateEdit*>(cell(row, 4)); }
+    QWidget* list(int row) { return combo(row)->view()->window(); }
+};
+
+TEST_F(EditGridDropDownTest, AModeSwitchPassesOverTheHiddenDropDowns)
+{
+    grid->SetEntryMode(2);
+    grid->SetEntryMode(1);
+    EditGridChangeCounter counter;
+    for (int r = 0; r < 2; ++r) {
+        ASSERT_NE(list(r), grid->window()) << "the list is a window of its own";
+        counter.watchTree(date(r)->Calendar());
+        counter.watchTree(amount(r)->Popup());
+        counter.watchTree(list(r));
+    }
+    for (int round = 0; round < 2; ++round) {
+        grid->SetEntryMode(2);
+        EXPECT_FALSE(combo(0)->isEnabled());
+        EXPECT_FALSE(date(1)->isEnabled());
+        EXPECT_FALSE(amount(1)->isEnabled());
+        grid->SetEntryMode(1);
+        EXPECT_TRUE(combo(0)->isEnabled());
+        EXPECT_TRUE(date(1)->isEnabled());
+        EXPECT_TRUE(amount(1)->isEnabled());
+    }
+    EXPECT_EQ(counter.changes, 0);
+}
+
+TEST_F(EditGridDropDownTest, DropDownsWorkAfterModeSwitches)
+{
+    for (int mode : {2, 1, 0, 1}) grid->SetEntryMode(mode);
+
+    // The calendar drops down usable and puts the clicked day into the cell.
+    date(0)->setText("2/10/2009");
+    date(0)->DropDown();
+    TQORPopupCalendar* calendar = date(0)->Calendar();
+    ASSERT_TRUE(calendar->isVisible());
+    EXPECT_TRUE(calendar->isEnabled());
+    TDayNumberLabel* day = calendar->Calendar()->DayPanel()->Cell(3, 5);  // Thursday 19 February
+    EXPECT_TRUE(day->isEnabled());
+    QTest::mouseClick(day, Qt::LeftButton);
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(date(0)->DateValue(), qor::DateTime::fromDate(2009, 2, 19));
+
+    // Dropped down again after another switch, Escape closes it unused.
+    grid->SetEntryMode(2);
+    grid->SetEntryMode(1);
+    date(0)->DropDown();
+    ASSERT_TRUE(calendar->isVisible());
+    EXPECT_TRUE(day->isEnabled());
+    QTest::keyClick(calendar, Qt::Key_Escape);
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(date(0)->DateValue(), qor::DateTime::fromDate(2009, 2, 19));
+
+    // The combo's list opens usable and takes keys ...
+    combo(1)->setFocus();
+    combo(1)->setCurrentIndex(0);
+    combo(1)->showPopup();
+    QAbstractItemView* view = combo(1)->view();
+    ASSERT_TRUE(view->isVisible());
+    EXPECT_TRUE(view->isEnabled());
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(combo(1)->currentText(), "Water");
+
+    // ... and the mouse, after another switch.
+    grid->SetEntryMode(2);
+    grid->SetEntryMode(1);
+    combo(0)->showPopup();
+    view = combo(0)->view();
+    ASSERT_TRUE(view->isVisible());
+    const QPoint sewer = view->visualRect(view->model()->index(2, 0)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, sewer);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(combo(0)->currentText(), "Sewer");
 }
 
 TEST_F(EditGridTest, AutoSizedColumnsFitTheWidth)
