@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -439,6 +440,13 @@ private:
 };
 
 // --- Spreadsheet devices ---------------------------------------------------
+
+// "1 row", "65536 rows".
+std::string reportDevicesCount(long long n, const std::string& what)
+{
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
 // The printed texts as cells: a row per printed band that holds text (a
 // band cut by a page break keeps its row), a column per distinct left edge
 // (to the millimetre) over the whole report. What the page prints is what
@@ -465,6 +473,14 @@ public:
         std::map<long, int> columns;
         int n = 0;
         for (long e : edges_) columns[e] = n++;
+        // A sheet the format cannot hold is refused whole: a report cut
+        // short without a word would lose its last rows, and its totals.
+        const long long rowCount = static_cast<long long>(rows_.size());
+        if (rowCount > maxRows() || n > maxColumns())
+            throw qor::Exception(
+                "The report needs " + reportDevicesCount(rowCount, "row") + " and " + reportDevicesCount(n, "column") +
+                ", and a " + formatName() + " holds at most " + reportDevicesCount(maxRows(), "row") + " and " +
+                reportDevicesCount(maxColumns(), "column") + ".  Nothing was written to \"" + fileName_ + "\".");
         // Two texts of one band that meet in a column share the cell.
         std::map<std::pair<int, int>, Cell> grid;
         for (Cell& c : cells_) {
@@ -490,6 +506,10 @@ protected:
         int memo;
     };
     virtual void write(const std::map<std::pair<int, int>, Cell>& grid, int columns) = 0;
+    // The largest sheet the format holds, and its name in the refusal.
+    virtual long long maxRows() const = 0;
+    virtual int maxColumns() const = 0;
+    virtual std::string formatName() const = 0;
     std::string fileName_;
 
 private:
@@ -500,18 +520,30 @@ private:
 
 class XlsxReportDevice : public SpreadsheetReportDevice {
 protected:
+    long long maxRows() const override { return LXW_ROW_MAX; }
+    int maxColumns() const override { return LXW_COL_MAX; }
+    std::string formatName() const override { return "Excel file"; }
+
     void write(const std::map<std::pair<int, int>, Cell>& grid, int) override
     {
         lxw_workbook* book = workbook_new(fileName_.c_str());
         if (!book) throw qor::EInOutError("Cannot create file \"" + fileName_ + "\"");
         lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+        lxw_error failed = LXW_NO_ERROR;
         for (const auto& [key, cell] : grid) {
-            if (cell.numeric)
-                worksheet_write_number(sheet, static_cast<lxw_row_t>(key.first), static_cast<lxw_col_t>(key.second),
-                                       cell.number, nullptr);
-            else
-                worksheet_write_string(sheet, static_cast<lxw_row_t>(key.first), static_cast<lxw_col_t>(key.second),
-                                       reportDevicesUtf8(cell.text).c_str(), nullptr);
+            const auto row = static_cast<lxw_row_t>(key.first);
+            const auto column = static_cast<lxw_col_t>(key.second);
+            const lxw_error written =
+                cell.numeric
+                    ? worksheet_write_number(sheet, row, column, cell.number, nullptr)
+                    : worksheet_write_string(sheet, row, column, reportDevicesUtf8(cell.text).c_str(), nullptr);
+            if (written != LXW_NO_ERROR && failed == LXW_NO_ERROR) failed = written;
+        }
+        if (failed != LXW_NO_ERROR) {
+            workbook_close(book);
+            std::error_code ignored;
+            std::filesystem::remove(fileName_, ignored);
+            throw qor::EInOutError("Cannot write file \"" + fileName_ + "\": " + lxw_strerror(failed));
         }
         if (workbook_close(book) != LXW_NO_ERROR) throw qor::EInOutError("Cannot write file \"" + fileName_ + "\"");
     }
@@ -572,6 +604,14 @@ public:
     explicit LotusReportDevice(uint16_t version) : version_(version) {}
 
 protected:
+    // 256 columns; rows as far as the records' 16-bit row number reaches
+    // (1-2-3 itself shows 8,192 of them, the spreadsheet programs of today
+    // all), so that a long report keeps its totals.
+    static constexpr int kLastColumn = 255, kLastRow = 65535;
+    long long maxRows() const override { return kLastRow + 1; }
+    int maxColumns() const override { return kLastColumn + 1; }
+    std::string formatName() const override { return version_ == 0x5120 ? "Quattro Pro file" : "Lotus 1-2-3 file"; }
+
     void write(const std::map<std::pair<int, int>, Cell>& grid, int columns) override
     {
         std::string out;
@@ -587,10 +627,6 @@ protected:
         std::string bof;
         u16(bof, version_);
         record(0x00, bof);
-        // 256 columns; rows as far as the records' 16-bit row number
-        // reaches (1-2-3 itself shows 8,192 of them, the spreadsheet
-        // programs of today all), so that a long report keeps its totals.
-        constexpr int kLastColumn = 255, kLastRow = 65535;
         int rows = 0;
         for (const auto& [key, cell] : grid) rows = std::max(rows, key.first + 1);
         std::string range;
@@ -598,8 +634,6 @@ protected:
         u16(range, static_cast<unsigned>(std::clamp(rows - 1, 0, kLastRow)));
         record(0x06, range);
         for (const auto& [key, cell] : grid) {
-            // Cells beyond them are left out.
-            if (key.second > kLastColumn || key.first > kLastRow) continue;
             std::string data(1, static_cast<char>(0xFF));
             u16(data, static_cast<unsigned>(key.second));
             u16(data, static_cast<unsigned>(key.first));

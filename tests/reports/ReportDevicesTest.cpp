@@ -465,6 +465,39 @@ TEST_F(ReportDevicesRecordsTest, Wk1LabelsReadBackAsWritten)
     EXPECT_EQ(wk1, (std::vector<std::string>{"M\xC3\xBCller", "Caf\xC3\xA9", "? 5 ?quoted?"}));
 }
 
+// A sheet its format cannot hold is refused whole, with the reason, and no
+// file is left: a .WK1 holds 65,536 rows, and an Excel cell 32,767
+// characters.
+TEST_F(ReportDevicesRecordsTest, ASheetTheFormatCannotHoldIsRefused)
+{
+    const std::string text =
+        devicesTestRowsTemplate(devicesTestComponent("txtName", "DBText", 0, "      DataField = 'NAME'\r\n"));
+    rows->appendRow({std::string(40000, 'x'), qor::Money::parse("1")});
+    const std::string xlsx = dir.file("long.xlsx");
+    try {
+        print(text, "Excel File", "long.xlsx");
+        ADD_FAILURE() << "a 40,000-character cell was written";
+    } catch (const qor::EInOutError& e) {
+        EXPECT_NE(std::string(e.what()).find("Cannot write file \"" + xlsx + "\""), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("32,767"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(xlsx));
+
+    for (int i = 1; i < 65537; ++i)
+        rows->appendRow({std::string("Payer ") + std::to_string(i), qor::Money::parse("1")});
+    const std::string wk1 = dir.file("many.wk1");
+    try {
+        print(text, "Lotus 123 File", "many.wk1");
+        ADD_FAILURE() << "65,537 rows were written";
+    } catch (const qor::Exception& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "The report needs 65537 rows and 1 column, and a Lotus 1-2-3 file holds at most 65536 rows and "
+                  "256 columns.  Nothing was written to \"" +
+                      wk1 + "\".");
+    }
+    EXPECT_FALSE(std::filesystem::exists(wk1));
+}
+
 // Detail bands in columns: the band that moves to the next column is a
 // record of its own, not joined to the one after it.
 TEST_F(ReportDevicesRecordsTest, CsvHasALinePerRecordOfAReportInColumns)
