@@ -4,22 +4,22 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDate>
 #include <QComboBox>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTableWidget>
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
-#include <QToolButton>
+#include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
@@ -29,8 +29,14 @@
 
 #include "BBBanksFrme.h"
 #include "BBBanksToolFrm.h"
+#include "CRCMWFrm.h"
+#include "CRCatFrm.h"
+#include "CRComboCodeTables.h"
 #include "CRMCWDetailFrme.h"
 #include "CRMCWFrm.h"
+#include "CRMRWDetailFrme.h"
+#include "CRMRWFrm.h"
+#include "CRMRWPayerFrme.h"
 #include "CRMRWToolCodeTableFrms.h"
 #include "CRMTWDetailFrme.h"
 #include "CRMTWFrm.h"
@@ -38,43 +44,37 @@
 #include "CRMTWToolQuickCodeFrme.h"
 #include "CRMTWToolSummaryCodeFrame.h"
 #include "CRMTWToolSummaryCodeFrm.h"
-#include "CRMRWDetailFrme.h"
-#include "CRMRWFrm.h"
-#include "CRMRWPayerFrme.h"
-#include "CRCMWFrm.h"
-#include "CRCatFrm.h"
 #include "CRMainFrm.h"
+#include "CRPDWFrm.h"
+#include "CRPreferencesFrm.h"
+#include "CRPrefsPanelFrms.h"
+#include "CRProgramStartup.h"
 #include "CrBRTClickLabel.h"
 #include "CrBRTFrames.h"
 #include "CrBRTFrm.h"
 #include "CrBRTGridModel.h"
-#include "CRPDWFrm.h"
 #include "CrPDWConfirmDialogFrm.h"
 #include "CrPDWListViewFrm.h"
 #include "CrPDWQuickSearchFrm.h"
-#include "CRComboCodeTables.h"
-#include "QORCalendarEdit.h"
-#include "QORCurrencyEdit.h"
-#include "CRPreferencesFrm.h"
-#include "CRPrefsPanelFrms.h"
-#include "CRProgramStartup.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "IncCombo.h"
+#include "Money.h"
+#include "QORCalendarEdit.h"
+#include "QORCurrencyEdit.h"
+#include "QorCXGDataSource.h"
 #include "QorCategoryDetailFrm.h"
 #include "QorDebug.h"
 #include "QorFormCore.h"
+#include "QorGridView.h"
 #include "QorIbxAuthDM.h"
 #include "QorIbxConnectFrm.h"
 #include "QorIbxDM.h"
-#include "QorCXGDataSource.h"
-#include "QorGridView.h"
 #include "QorMetadataServices.h"
-#include "QorPopuptoolWIndowFrm.h"
 #include "QorNewDatabaseDM.h"
 #include "QorNewDatabaseFrm.h"
+#include "QorPopuptoolWIndowFrm.h"
 #include "QorRunSQLScriptWizardFrm.h"
-#include "Money.h"
 #include "QorText.h"
 #include "QorWelcome3Frm.h"
 #include "VelnorIniFiles.h"
@@ -163,7 +163,6 @@ void firstDayFill(TIncCombo* combo, const std::string& text)
     QTest::keyClick(combo, Qt::Key_Tab);
     QApplication::processEvents();
 }
-
 
 // Edit > Adjust Preferences: the panel at `path` (of the class `Panel`) shown
 // in the dialog, `fill` run on it, the dialog's picture saved, OK pressed.
@@ -334,8 +333,8 @@ void FirstDayRoad::FirstStart(const std::string& town)
     EXPECT_EQ(qor::UpperAscii(mainWindow_->StatusPanel(2)->text().toStdString()), "VELNOR");
     EXPECT_TRUE(mainWindow_->lbTasks()->isEnabled());
     const std::vector<std::string> tasks = firstDayItems(mainWindow_->lbTasks());
-    for (const char* task : {"Manage Payers", "Manage Transaction Codes", "Manage Receipts", "Process Deposits",
-                             "Cash Management"})
+    for (const char* task :
+         {"Manage Payers", "Manage Transaction Codes", "Manage Receipts", "Process Deposits", "Cash Management"})
         EXPECT_TRUE(firstDayHas(tasks, task)) << task << " in " << ::testing::PrintToString(tasks);
     const std::vector<std::string> tools = firstDayItems(mainWindow_->lbTools());
     for (const char* tool : {"Departments", "Payment Methods", "Summary Codes", "Banks", "Quick Codes"})
@@ -365,12 +364,13 @@ void FirstDayRoad::LoadExampleLedger()
         backedUp = wizard.ckbBackupData()->isChecked();
         QTest::mouseClick(wizard.NextButton(), Qt::LeftButton);
         // The backup runs on its own thread; the script follows it.
-        QTest::qWaitFor(
+        EXPECT_TRUE(QTest::qWaitFor(
             [&wizard] {
                 const QString page = wizard.Pages()->currentWidget()->objectName();
                 return page == QStringLiteral("tbsFinished") || page == QStringLiteral("tbsSQLScriptError");
             },
-            60000);
+            60000))
+            << "the script did not end within a minute";
         ended = wizard.Pages()->currentWidget()->objectName().toStdString();
         qortest::saveScreenshot(wizard, "first_day_run_script_finished");
         QTest::mouseClick(wizard.FinishButton(), Qt::LeftButton);
@@ -394,25 +394,24 @@ void FirstDayRoad::LoadExampleLedger()
 
 void FirstDayRoad::SetLedgerPreferences()
 {
-    firstDayEditPreferences<TCrPrefsPanelAccountsForm>(
-        *mainWindow_, presenter_, "System Configuration.Cash Receipts", "first_day_preferences_accounts",
-        [](TCrPrefsPanelAccountsForm& panel) {
-            TCrPrefsPanelAccountsFrame& frame = *panel.Frame();
-            EXPECT_TRUE(frame.rbPosttoGLViaDeposits()->isChecked());
-            firstDayType(frame.cbDuetoactivitycodeStr(), "000");
-            firstDayType(frame.cbDuetoaccountcodeStr(), "23000");
-            firstDayType(frame.edtDuetosubacctcodeStr(), "000");
-            firstDayType(frame.cbDuefromactivitycodeStr(), "000");
-            firstDayType(frame.cbDuefromaccountcodeStr(), "13000");
-            firstDayType(frame.edtDuefromsubacctcodeStr(), "000");
-        });
+    firstDayEditPreferences<TCrPrefsPanelAccountsForm>(*mainWindow_, presenter_, "System Configuration.Cash Receipts",
+                                                       "first_day_preferences_accounts",
+                                                       [](TCrPrefsPanelAccountsForm& panel) {
+                                                           TCrPrefsPanelAccountsFrame& frame = *panel.Frame();
+                                                           EXPECT_TRUE(frame.rbPosttoGLViaDeposits()->isChecked());
+                                                           firstDayType(frame.cbDuetoactivitycodeStr(), "000");
+                                                           firstDayType(frame.cbDuetoaccountcodeStr(), "23000");
+                                                           firstDayType(frame.edtDuetosubacctcodeStr(), "000");
+                                                           firstDayType(frame.cbDuefromactivitycodeStr(), "000");
+                                                           firstDayType(frame.cbDuefromaccountcodeStr(), "13000");
+                                                           firstDayType(frame.edtDuefromsubacctcodeStr(), "000");
+                                                       });
     EXPECT_TRUE(TakeMessages().empty()) << ::testing::PrintToString(presenter_.Messages.back().Text);
     EXPECT_EQ(Read("select DUE_TO_ACTIVITY_CODE || '-' || DUE_TO_ACCOUNT_CODE || '.' || DUE_TO_SUB_ACCT_CODE || ' ' || "
                    "DUE_FROM_ACTIVITY_CODE || '-' || DUE_FROM_ACCOUNT_CODE || '.' || DUE_FROM_SUB_ACCT_CODE || ' ' || "
                    "GL_POST_OPTION from CR_OPTIONS"),
               "000-23000.000 000-13000.000 d");
 }
-
 
 // --- Tasks and tools ---------------------------------------------------------------------
 
@@ -428,8 +427,9 @@ void FirstDayRoad::UseTool(const std::string& tool, const std::function<void(QDi
     auto* tabs = mainWindow_->findChild<QTabWidget*>("pgcTools");
     ASSERT_NE(tabs, nullptr);
     // The tools listed follow the task window; the start page lists them all.
-    if (mainWindow_->lbTools()->findItems(QString::fromStdString(tool), Qt::MatchExactly).isEmpty())
+    if (mainWindow_->lbTools()->findItems(QString::fromStdString(tool), Qt::MatchExactly).isEmpty()) {
         ASSERT_NO_FATAL_FAILURE(OpenTask("Start Page"));
+    }
     tabs->setCurrentWidget(tabs->findChild<QWidget*>("tbsTools"));
     // The script's state outlives this call: a tool that refuses to open
     // leaves its script for the next dialog.
@@ -468,8 +468,7 @@ namespace {
 // New, then the fields, then Save, in a list tool window: the window is
 // back in view mode and said nothing.
 template <class Window>
-void firstDayNewRecord(FirstDayRoad& road, Window& window, const std::function<void()>& fill,
-                       const std::string& what)
+void firstDayNewRecord(FirstDayRoad& road, Window& window, const std::function<void()>& fill, const std::string& what)
 {
     QTest::mouseClick(window.btnNew, Qt::LeftButton);
     ASSERT_EQ(window.Mode, 2) << what << ": " << ::testing::PrintToString(road.TakeMessages());
@@ -488,11 +487,14 @@ void FirstDayRoad::SetUpTheCounter()
     UseTool("Departments", [this](QDialog& d) {
         auto& window = dynamic_cast<TCRMRWToolDepartmentForm&>(d);
         TCRMRWToolDepartmentFrame& f = window.Frame();
-        firstDayNewRecord(*this, window, [&] {
-            firstDayFill(f.edtDeptname(), "Treasurer");
-            firstDayFill(f.edtDeptprefix(), "T");
-            firstDayFill(f.edtNextrcptnum(), "1");
-        }, "the department");
+        firstDayNewRecord(
+            *this, window,
+            [&] {
+                firstDayFill(f.edtDeptname(), "Treasurer");
+                firstDayFill(f.edtDeptprefix(), "T");
+                firstDayFill(f.edtNextrcptnum(), "1");
+            },
+            "the department");
         qortest::saveScreenshot(window, "first_day_departments");
     });
     EXPECT_EQ(Read("select DEPT_NAME || ' ' || DEPT_PREFIX || ' ' || NEXT_RCPT_NUM || ' ' || ACTIVE_YN from "
@@ -503,11 +505,14 @@ void FirstDayRoad::SetUpTheCounter()
         auto& window = dynamic_cast<TCRMRWToolPaymentTypesForm&>(d);
         TCRMRWToolPaymentTypesFrame& f = window.Frame();
         for (const char* method : {"Cash", "Check"})
-            firstDayNewRecord(*this, window, [&] {
-                firstDayFill(f.edtPaymenttypecode(), method);
-                firstDayFill(f.edtPaymenttypedescr(), std::string(method) + " at the counter");
-                firstDayFill(f.cbCRPaymentCodeID(), "Cash Drawer");
-            }, method);
+            firstDayNewRecord(
+                *this, window,
+                [&] {
+                    firstDayFill(f.edtPaymenttypecode(), method);
+                    firstDayFill(f.edtPaymenttypedescr(), std::string(method) + " at the counter");
+                    firstDayFill(f.cbCRPaymentCodeID(), "Cash Drawer");
+                },
+                method);
         qortest::saveScreenshot(window, "first_day_payment_methods");
     });
     EXPECT_EQ(Read("select t.PAYMENT_TYPE_CODE || ' ' || c.PAYMENT_CODE from CR_PAYMENT_TYPES t join CR_PAYMENT_CODES "
@@ -543,14 +548,17 @@ void FirstDayRoad::SetUpTheCounter()
     UseTool("Summary Codes", [this](QDialog& d) {
         auto& window = dynamic_cast<TCRMTWToolSummaryCodeForm&>(d);
         TCRMTWToolSummaryCodeFrame& f = window.Frame();
-        firstDayNewRecord(*this, window, [&] {
-            firstDayFill(f.edtSummarycode, "PERMITS");
-            firstDayFill(f.edtSummarydescr, "Permits and licenses");
-            firstDayFill(f.cbCrDeptId, "Treasurer");
-            firstDayFill(f.cbDebitAcntNbr, "100-000-10100.000");
-            firstDayFill(f.cbBankAccountCodeStr, "GENERAL");
-            qortest::saveScreenshot(window, "first_day_summary_codes");
-        }, "the summary code");
+        firstDayNewRecord(
+            *this, window,
+            [&] {
+                firstDayFill(f.edtSummarycode, "PERMITS");
+                firstDayFill(f.edtSummarydescr, "Permits and licenses");
+                firstDayFill(f.cbCrDeptId, "Treasurer");
+                firstDayFill(f.cbDebitAcntNbr, "100-000-10100.000");
+                firstDayFill(f.cbBankAccountCodeStr, "GENERAL");
+                qortest::saveScreenshot(window, "first_day_summary_codes");
+            },
+            "the summary code");
     });
     EXPECT_EQ(Read("select s.SUMMARY_CODE || ' ' || d.DEPT_NAME || ' ' || s.DEBIT_FUND_CODE || '-' || "
                    "s.DEBIT_ACCOUNT_CODE from CR_SUMMARY_CODES s join CR_DEPARTMENTS d on d.CR_DEPT_ID = "
@@ -560,13 +568,13 @@ void FirstDayRoad::SetUpTheCounter()
 
 void FirstDayRoad::SetWorkstationPreferences()
 {
-    firstDayEditPreferences<TCRPrefsPanelUserConfigForm>(
-        *mainWindow_, presenter_, "User Configuration.Workstation", "first_day_preferences_workstation",
-        [](TCRPrefsPanelUserConfigForm& panel) {
-            firstDayFill(panel.Frame()->cbDepartment(), "Treasurer");
-            firstDayFill(panel.Frame()->cbPaymentType(), "Cash");
-            EXPECT_EQ(panel.Frame()->cbPaymentType()->Text(), "Cash");
-        });
+    firstDayEditPreferences<TCRPrefsPanelUserConfigForm>(*mainWindow_, presenter_, "User Configuration.Workstation",
+                                                         "first_day_preferences_workstation",
+                                                         [](TCRPrefsPanelUserConfigForm& panel) {
+                                                             firstDayFill(panel.Frame()->cbDepartment(), "Treasurer");
+                                                             firstDayFill(panel.Frame()->cbPaymentType(), "Cash");
+                                                             EXPECT_EQ(panel.Frame()->cbPaymentType()->Text(), "Cash");
+                                                         });
     EXPECT_TRUE(TakeMessages().empty()) << ::testing::PrintToString(presenter_.Messages.back().Text);
 }
 
@@ -598,7 +606,8 @@ void FirstDayRoad::SetUpCodesAndPayer()
         QApplication::processEvents();
         ASSERT_TRUE(grid->isAncestorOf(QApplication::focusWidget()) || grid->TableView()->hasFocus())
             << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none")
-            << " active " << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+            << " active "
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
         // Summary code, description (the summary code's), reporting
         // category, credit account.
         for (const char* text : {"PERMITS", "", "", "100-000-44000.000"}) {
@@ -622,19 +631,22 @@ void FirstDayRoad::SetUpCodesAndPayer()
     UseTool("Quick Codes", [this](QDialog& d) {
         auto& window = dynamic_cast<TCRMTWToolQuickCodeForm&>(d);
         TCRMTWToolQuickCodeFrame& f = window.frameQuickCodes();
-        firstDayNewRecord(*this, window, [&] {
-            firstDayFill(f.cbCrdeptid, "Treasurer");
-            firstDayFill(f.edtQuickcodedescr, "Permit counter");
-            TQorGridView& grid = *f.cxgQuickCodeDetails;
-            grid.TableView()->setFocus(Qt::TabFocusReason);
-            QApplication::processEvents();
-            QAbstractItemModel* model = grid.TableView()->model();
-            ASSERT_GE(model->rowCount(), 1);
-            // The code typed into the line's first cell, as its editor does.
-            model->setData(model->index(0, 0), QStringLiteral("PERMIT"));
-            QApplication::processEvents();
-            qortest::saveScreenshot(window, "first_day_quick_codes");
-        }, "the quick code");
+        firstDayNewRecord(
+            *this, window,
+            [&] {
+                firstDayFill(f.cbCrdeptid, "Treasurer");
+                firstDayFill(f.edtQuickcodedescr, "Permit counter");
+                TQorGridView& grid = *f.cxgQuickCodeDetails;
+                grid.TableView()->setFocus(Qt::TabFocusReason);
+                QApplication::processEvents();
+                QAbstractItemModel* model = grid.TableView()->model();
+                ASSERT_GE(model->rowCount(), 1);
+                // The code typed into the line's first cell, as its editor does.
+                model->setData(model->index(0, 0), QStringLiteral("PERMIT"));
+                QApplication::processEvents();
+                qortest::saveScreenshot(window, "first_day_quick_codes");
+            },
+            "the quick code");
     });
     EXPECT_EQ(Read("select q.QUICK_CODE_DESCR || ' ' || c.TRANS_CODE from CR_QUICK_CODES q join CR_QUICK_CODE_DETAILS "
                    "d on d.CR_QUICK_CODE_ID = q.CR_QUICK_CODE_ID join CR_TRANSACTION_CODES c on "
@@ -864,8 +876,8 @@ void FirstDayRoad::ProcessTheDeposit()
     EXPECT_EQ(Read("select count(*) from CR_RECEIPTS where CR_RECEIPT_STATUS_CODE_ID = 2"), "4");
 
     QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QString::fromStdString(slip + ".PDF"),
-                                            QStringLiteral("-")});
+    text.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-layout"), QString::fromStdString(slip + ".PDF"), QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(30000));
     slipText_ = text.readAllStandardOutput().toStdString();
     ASSERT_FALSE(slipText_.empty()) << slip;

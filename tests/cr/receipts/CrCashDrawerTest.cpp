@@ -169,8 +169,12 @@ TEST_F(CrCashDrawerTest, UsbDrawerFailuresAndTheLibraryUnloadedAfterEach)
         if (c.dll == dir.file("drawer.log")) qortest::writeFile(device(), "not a library");
         Use("USB", c.dll);
         EXPECT_EQ(OpenFailure(), c.message) << c.dll;
-        if (c.dll != dir.file("drawer.log")) EXPECT_EQ(calls(), c.calls) << c.dll;
-        if (!c.dll.empty()) EXPECT_FALSE(crDrawerStubLoaded(c.dll)) << c.dll;
+        if (c.dll != dir.file("drawer.log")) {
+            EXPECT_EQ(calls(), c.calls) << c.dll;
+        }
+        if (!c.dll.empty()) {
+            EXPECT_FALSE(crDrawerStubLoaded(c.dll)) << c.dll;
+        }
     }
 }
 
