@@ -113,10 +113,23 @@ QAction* firstDayMenuCommand(QMainWindow& window, const std::vector<QString>& pa
     return nullptr;
 }
 
+// Offscreen, a popup list that closes (a combo box's) leaves no window
+// active, where a desktop gives the activation back to the window below it;
+// keys sent then reach a control that has no focus, and a combo box refuses
+// them. The window is made active again, as the clerk's click would.
+void firstDayTakeFocus(QWidget* control)
+{
+    QWidget* window = control->window();
+    if (!window->isActiveWindow()) QApplication::setActiveWindow(window);
+    control->setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([control] { return control->hasFocus(); }, 5000))
+        << control->objectName().toStdString() << " takes no focus";
+}
+
 // Types into an edit as a clerk does: everything in it replaced, then Tab.
 void firstDayType(QLineEdit* edit, const std::string& text)
 {
-    edit->setFocus();
+    firstDayTakeFocus(edit);
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, QString::fromStdString(text));
     QTest::keyClick(edit, Qt::Key_Tab);
@@ -141,7 +154,7 @@ void firstDayClickItem(QListWidget* list, const QString& text)
 // of it.
 void firstDayFill(QLineEdit* edit, const std::string& text)
 {
-    edit->setFocus();
+    firstDayTakeFocus(edit);
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, QString::fromStdString(text));
@@ -153,7 +166,7 @@ void firstDayFill(QLineEdit* edit, const std::string& text)
 // list, Tab leaves.
 void firstDayFill(TIncCombo* combo, const std::string& text)
 {
-    combo->setFocus();
+    firstDayTakeFocus(combo);
     combo->selectAll();
     QTest::keyClick(combo, Qt::Key_Delete);
     QTest::keyClicks(combo, QString::fromStdString(text));
