@@ -1,6 +1,7 @@
 #include "QORCustomFrm.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 
 #include "QorApplicationExceptions.h"
@@ -12,7 +13,17 @@ TQORCustomForm::TQORCustomForm(QWidget* parent) : QDialog(parent), core_(new TQo
     connect(core_->FormUpdateUIAction(), &QAction::triggered, this, [this] { FormUpdateUIActionExecute(); });
 }
 
-TQORCustomForm::~TQORCustomForm() = default;
+TQORCustomForm::~TQORCustomForm()
+{
+    // The descendant's parts (its rules, the collections its grids show)
+    // are gone by now. A cell editor still open in one of its grids would
+    // hand its text to them as the dialog hides and the focus leaves the
+    // editor: that text is dropped with the form instead.
+    for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
+        const QModelIndex index = view->currentIndex();
+        if (QWidget* editor = view->indexWidget(index)) editor->removeEventFilter(view->itemDelegateForIndex(index));
+    }
+}
 
 bool TQORCustomForm::CloseQuery(int)
 {

@@ -36,9 +36,9 @@
 #include "CRReceiptDetails.h"
 #include "CRReceiptPaymentsList.h"
 #include "CRReceiptUtils.h"
+#include "CRUserDefaults.h"
 #include "CRUserOption.h"
 #include "CrCashDrawer.h"
-#include "CRUserDefaults.h"
 #include "CrReceiptsTestDb.h"
 #include "IncCombo.h"
 #include "KYDao.h"
@@ -537,7 +537,8 @@ TEST_F(CrReceiptsWindow, TheDepartmentBoxKeepsTheSavedReceiptsDepartment)
         EXPECT_EQ(Col("CR_DEPT_ID || ':' || RECEIPT_NUM", id), std::string("6:") + number);
         // The save advanced the department's next number: the database tells
         // every department combo that its table changed.
-        EXPECT_EQ(Value("select NEXT_RCPT_NUM from CR_DEPARTMENTS where CR_DEPT_ID = 6"), std::to_string(std::stoi(number) + 1));
+        EXPECT_EQ(Value("select NEXT_RCPT_NUM from CR_DEPARTMENTS where CR_DEPT_ID = 6"),
+                  std::to_string(std::stoi(number) + 1));
         form->frameReceipt()->ComboSourceChanged(departmentsChanged);
         EXPECT_EQ(box->Text(), "Treasurer");
     }
@@ -1075,6 +1076,32 @@ TEST_F(CrReceiptsWindow, ASecondaryWindowReadsBack)
     EXPECT_EQ(form->actCancel->text(), "&Back");
     EXPECT_FALSE(form->actPrintReceipt->isEnabled());
     qortest::saveScreenshot(*form, "CRMRWFormSecondary");
+}
+
+// The window goes while the clerk is still typing in a line's cell (the
+// main window closed, another task opened): the cell's text is dropped with
+// the window, never handed to the receipt that has gone before it.
+TEST_F(CrReceiptsWindow, AWindowClosedWhileACellIsTypedGoesWithoutAFault)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    open();
+    ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.data()));
+    form->frameReceipt()->FocusTransactionCodes();
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), "FLAT");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(receipt().CRReceiptDetails().ItemAt(0)->TransactionCode(), "FLAT");
+    QTest::keyClicks(QApplication::focusWidget(), "4");  // the quantity's editor stays open
+    QApplication::processEvents();
+    ASSERT_TRUE(QApplication::focusWidget() && form->isAncestorOf(QApplication::focusWidget()));
+    delete form.data();
+    QApplication::processEvents();
+    EXPECT_TRUE(form.isNull());
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
 }
 
 }  // namespace
