@@ -727,20 +727,20 @@ void FirstDayRoad::EnterTheDaysReceipts()
         if (f.cbCrdeptid()->Text() != "Treasurer") firstDayFill(f.cbCrdeptid(), "Treasurer");
         firstDayFill(f.framePayer()->cbCustomerName(), r.payer);
         firstDayFill(f.cbCrPaymentTypeId(), r.method);
-        // The line: the permit code and its amount, put into the grid's
-        // cells as their editors put them (offscreen the grid's editors do
-        // not keep the keyboard).
+        // The line, typed: the permit code, Tab over the quantity and the
+        // description, the amount, Tab.
         TQorGridView* grid = f.cxgCRReceiptDetails();
-        grid->TableView()->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        TQORCXGDataSource* lines = grid->DataSource();
-        ASSERT_NE(lines, nullptr);
-        if (lines->RecordCount() == 0) lines->AppendRecord();
+        firstDayTakeFocus(grid->TableView());
         grid->SetFocusedCell(0, mrwColTransCode);
-        lines->SetValue(0, grid->Column(mrwColTransCode)->Binding, QVariant(QByteArray("PERMIT")));
-        grid->SetFocusedCell(0, mrwColAmount);
-        lines->SetValue(0, grid->Column(mrwColAmount)->Binding, QVariant(qor::Money::parse(r.due).toDouble()));
-        grid->SetFocusedCell(0, mrwColDescription);
+        QApplication::processEvents();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("PERMIT"));
+        for (int column : {mrwColQuantity, mrwColDescription, mrwColAmount}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QApplication::processEvents();
+            EXPECT_EQ(grid->FocusedColumn(), column);
+        }
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(r.due));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QApplication::processEvents();
         EXPECT_EQ(f.lblAmountDue()->text().toStdString(), std::string("$") + r.due);
         if (*r.checkNumber) {
