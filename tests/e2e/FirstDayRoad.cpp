@@ -62,7 +62,6 @@
 #include "Money.h"
 #include "QORCalendarEdit.h"
 #include "QORCurrencyEdit.h"
-#include "QorCXGDataSource.h"
 #include "QorCategoryDetailFrm.h"
 #include "QorDebug.h"
 #include "QorFormCore.h"
