@@ -108,7 +108,7 @@ protected:
         db_ = new qortest::SchemaDatabase();
         db_->execute(searchtest::FillDepartmentsSql(1000));
         for (const std::string& sql : searchtest::RefusingTriggerSql()) db_->execute(sql);
-        RegisterFormClass(TQorFormClass{kRollupListFormClass, &searchtest::MakeDeptListForm});
+        RegisterFormClass(TQorFormClass{kRollupListFormClass, &searchtest::MakeDeptListForm, false, false, {}, {}});
     }
     static void TearDownTestSuite()
     {

@@ -123,7 +123,7 @@ protected:
         db_->execute(searchtest::FillDepartmentsSql(40));
         for (const std::string& sql : searchtest::RefusingTriggerSql()) db_->execute(sql);
         db_->execute("alter sequence cr_departments_ids restart with 100000");
-        RegisterFormClass(TQorFormClass{kToolListFormClass, &searchtest::MakeDeptListForm});
+        RegisterFormClass(TQorFormClass{kToolListFormClass, &searchtest::MakeDeptListForm, false, false, {}, {}});
     }
     static void TearDownTestSuite()
     {
