@@ -666,7 +666,7 @@ void TQOREditGrid::SetEntryMode(int mode)
         for (TQOREditGridCell* cell : row.Cells)
             if (QWidget* dropDown = cell->DropDownWindow(); dropDown && !dropDown->isVisible())
                 dropDown->setEnabled(false);
-        row.Panel->setEnabled(mode != 2);
+        row.Panel->setEnabled(mode == 0 || mode == 1);
         for (TQOREditGridCell* cell : row.Cells) {
             QWidget* widget = cell->Widget();
             const TQORColumnKind kind = cell->Kind;
@@ -682,7 +682,7 @@ void TQOREditGrid::SetEntryMode(int mode)
             if (kind == eckComboBox) {
                 auto* combo = static_cast<TQOREditGridComboBox*>(cell);
                 editGridSetTextColour(combo, comboColour);
-                editGridClearComboSelection(*combo);
+                if (mode == 1 || mode == 2) editGridClearComboSelection(*combo);
             }
         }
     }
