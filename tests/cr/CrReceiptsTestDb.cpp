@@ -6,6 +6,7 @@
 #include "CrBalanceFunds.h"
 #include "KYAccountUtils.h"
 #include "KYDao.h"
+#include "QorTransactionDateRule.h"
 
 namespace crtest {
 
@@ -68,6 +69,26 @@ TCRReceipt& CrReceiptsDbTest::NewReceipt(TCrReceiptStatusEnum status)
     return receipt;
 }
 
+int CrReceiptsDbTest::SaveCashReceipt(const char* payer, double date, const char* secondCode,
+                                      std::unique_ptr<IQorTransactionDateValidator> dateRule)
+{
+    TCRReceipt& receipt = NewReceipt(TCrReceiptStatusEnum::esNotDeposited);
+    receipt.SetReceiptNum(0);
+    receipt.SetTransactionDate(date);
+    receipt.SetCustomerName(payer);
+    AddLine(receipt, "NONE", CrMoney("25.00"));
+    if (secondCode) AddLine(receipt, secondCode, CrMoney("25.00"));
+    const qor::Money amount = secondCode ? CrMoney("50.00") : CrMoney("25.00");
+    receipt.SetCashAmountPaid(amount);
+    receipt.SetTotalAmountPaid(amount);
+    receipt.SetAmountDue(amount);
+    const int id = receipt.CrReceiptId();
+    TCRReceiptBusinessRules rules(receipt, std::move(dateRule));
+    rules.SaveData();
+    storage.ApplyUpdates();
+    return id;
+}
+
 TCrReceiptDetailEntry& CrReceiptsDbTest::AddLine(TCRReceipt& receipt, const std::string& code, qor::Money amount)
 {
     TCrReceiptDetailEntries& lines = receipt.CRReceiptDetails();
@@ -91,8 +112,8 @@ void CrReceiptsDbTest::AddCode(int id, const std::string& code, int calcType, in
     Exec(
         "insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, CR_CALC_TYPE_ID, TRANS_CODE, "
         "TRANS_DESCR, ACTIVE_YN, TRANS_CODE_UPPER) values (" +
-        std::to_string(id) + ", " + std::to_string(department) + ", " + std::to_string(calcType) + ", '" + code + "', '" + code + " fees', 'y', '" +
-        code + "')");
+        std::to_string(id) + ", " + std::to_string(department) + ", " + std::to_string(calcType) + ", '" + code +
+        "', '" + code + " fees', 'y', '" + code + "')");
 }
 
 void CrReceiptsDbTest::AddCodeRow(int id, int codeId, int summaryId, const std::string& amtPct,

@@ -7,6 +7,7 @@
 // 14 "SPLIT" (None, WATER and SEWER: two bank accounts), 15 "CRED" (None on
 // summary 3 "FINES", which has only a credit account), 16 "XFER" (None on
 // WATER with its own credit account in fund 200: two funds).
+#include <memory>
 #include <string>
 
 #include "CRReceiptBusinessRules.h"
@@ -29,6 +30,12 @@ protected:
     TCrReceiptDetailEntry& AddLine(TCRReceipt& receipt, const std::string& code, qor::Money amount);
     // The same line typed by the clerk: the receipt recalculates.
     TCrReceiptDetailEntry& TypeLine(TCRReceipt& receipt, const std::string& code, qor::Money amount);
+    // A not-deposited receipt of the payer, of transaction date `date`,
+    // paid in cash: 25.00 on "NONE" and, when `secondCode` is given, 25.00
+    // on that code too; saved through its rules (dates judged by `dateRule`)
+    // and applied. Its key.
+    int SaveCashReceipt(const char* payer, double date, const char* secondCode,
+                        std::unique_ptr<IQorTransactionDateValidator> dateRule);
     // A transaction code of the department (5 unless given).
     void AddCode(int id, const std::string& code, int calcType, int department = 5);
     // The row's own accounts ("" leaves them to the summary code).

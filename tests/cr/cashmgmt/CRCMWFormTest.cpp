@@ -146,20 +146,7 @@ protected:
     // SEWR (SEW) when `twoBanks`, saved and then marked deposited.
     int Saved(const char* payer, bool twoBanks = false)
     {
-        TCRReceipt& receipt = NewReceipt(TCrReceiptStatusEnum::esNotDeposited);
-        receipt.SetReceiptNum(0);
-        receipt.SetTransactionDate(kCmwToday);
-        receipt.SetCustomerName(payer);
-        AddLine(receipt, "NONE", CrMoney("25.00"));
-        if (twoBanks) AddLine(receipt, "SEWR", CrMoney("25.00"));
-        const qor::Money amount = twoBanks ? CrMoney("50.00") : CrMoney("25.00");
-        receipt.SetCashAmountPaid(amount);
-        receipt.SetTotalAmountPaid(amount);
-        receipt.SetAmountDue(amount);
-        const int id = receipt.CrReceiptId();
-        TCRReceiptBusinessRules rules(receipt, std::make_unique<CmwDateRule>());
-        rules.SaveData();
-        storage.ApplyUpdates();
+        const int id = SaveCashReceipt(payer, kCmwToday, twoBanks ? "SEWR" : nullptr, std::make_unique<CmwDateRule>());
         SetReceiptStatus(id, TCrReceiptStatusEnum::esDeposited);
         storage.CancelUpdates();
         return id;

@@ -80,20 +80,8 @@ protected:
     // deposited.
     int Saved(const char* payer, bool twoBanks = false)
     {
-        TCRReceipt& receipt = NewReceipt(TCrReceiptStatusEnum::esNotDeposited);
-        receipt.SetReceiptNum(0);
-        receipt.SetTransactionDate(kDepositVoidToday);
-        receipt.SetCustomerName(payer);
-        AddLine(receipt, "NONE", CrMoney("25.00"));
-        if (twoBanks) AddLine(receipt, "SEWR", CrMoney("25.00"));
-        const qor::Money amount = twoBanks ? CrMoney("50.00") : CrMoney("25.00");
-        receipt.SetCashAmountPaid(amount);
-        receipt.SetTotalAmountPaid(amount);
-        receipt.SetAmountDue(amount);
-        const int id = receipt.CrReceiptId();
-        TCRReceiptBusinessRules rules(receipt, std::make_unique<DepositVoidDateRule>());
-        rules.SaveData();
-        storage.ApplyUpdates();
+        const int id = SaveCashReceipt(payer, kDepositVoidToday, twoBanks ? "SEWR" : nullptr,
+                                       std::make_unique<DepositVoidDateRule>());
         openStatus = Col("CR_RECEIPT_STATUS_CODE_ID", id);
         Exec("update CR_RECEIPTS set CR_RECEIPT_STATUS_CODE_ID = " + StatusKey(TCrReceiptStatusEnum::esDeposited) +
              " where CR_RECEIPT_ID = " + std::to_string(id));
