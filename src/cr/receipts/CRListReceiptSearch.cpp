@@ -206,22 +206,24 @@ void TCRListReceiptSearch::CompareOperators(TQORSearchDirection direction, bool 
     inclusive = strict + "=";
 }
 
+void TCRListReceiptSearch::showFirstPage(std::string_view sortFields)
+{
+    lastMove_ = mvFirst;
+    reversed_ = false;
+    SetPage(Storage().FetchCrListReceiptsFirstPage(PageSize(), FilterText(), sortFields));
+    mergeAlwaysShown(sortFields, false, {});
+}
+
 void TCRListReceiptSearch::ApplyFilter(std::string_view filterText, std::string_view sortFields)
 {
     TKYSSearch::ApplyFilter(filterText, sortFields);
-    reversed_ = false;
-    lastMove_ = mvFirst;
-    SetPage(Storage().FetchCrListReceiptsFirstPage(PageSize(), FilterText(), sortFields));
-    mergeAlwaysShown(sortFields, false, {});
+    showFirstPage(sortFields);
 }
 
 void TCRListReceiptSearch::FirstPageWhere(std::string_view sortFields)
 {
     TKYSSearch::FirstPageWhere(sortFields);
-    lastMove_ = mvFirst;
-    reversed_ = false;
-    SetPage(Storage().FetchCrListReceiptsFirstPage(PageSize(), FilterText(), sortFields));
-    mergeAlwaysShown(sortFields, false, {});
+    showFirstPage(sortFields);
 }
 
 void TCRListReceiptSearch::LastPageWhere(std::string_view sortFields)

@@ -99,6 +99,8 @@ private:
     // into it: the page read in `displayOrder` from `edge` towards the top
     // of the list (last and prior pages) or towards its bottom.
     void mergeAlwaysShown(std::string_view displayOrder, bool towardTop, const PageEdge& edge);
+    // Reads the first page of the filter in `sortFields` order.
+    void showFirstPage(std::string_view sortFields);
 
     std::vector<int32_t> alwaysShown_;
 
