@@ -353,7 +353,6 @@ void TQOREditGrid::buildRowCells(TQOREditGridRow& row)
         TQOREditGridCell* cell = createCell(column, row.Panel);
         cell->RowIndex = RowCount() - 1;
         cell->ColumnIndex = c;
-        cell->Kind = column.Kind;
         cell->Grid = this;
         cell->Widget()->setGeometry(0, kEditGridCellTop, column.Width, kEditGridCellHeight);
         row.Cells.push_back(cell);
@@ -644,7 +643,7 @@ void TQOREditGrid::ClearComboSelections()
 {
     for (auto& row : rows_)
         for (TQOREditGridCell* cell : row->Cells)
-            if (cell->Kind == eckComboBox) editGridClearComboSelection(*static_cast<TQOREditGridComboBox*>(cell));
+            if (cell->Kind() == eckComboBox) editGridClearComboSelection(*static_cast<TQOREditGridComboBox*>(cell));
     if (!rows_.empty()) focusCell(rows_.front()->FirstCell);
 }
 
@@ -669,7 +668,7 @@ void TQOREditGrid::SetEntryMode(int mode)
         row.Panel->setEnabled(mode == 0 || mode == 1);
         for (TQOREditGridCell* cell : row.Cells) {
             QWidget* widget = cell->Widget();
-            const TQORColumnKind kind = cell->Kind;
+            const TQORColumnKind kind = cell->Kind();
             if (mode == 0) {
                 if (EnableButtons && kind == eckButton) continue;
                 widget->setFocusPolicy(Qt::NoFocus);

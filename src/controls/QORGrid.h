@@ -42,10 +42,10 @@ class TQOREditGridCell {
 public:
     virtual ~TQOREditGridCell() = default;
     int RowIndex = -1;
-    int ColumnIndex = -1;           // the cell's tab order
-    TQORColumnKind Kind = eckText;  // the column's kind when the cell was made
+    int ColumnIndex = -1;  // the cell's tab order
     TQOREditGrid* Grid = nullptr;
     virtual QWidget* Widget() = 0;
+    virtual TQORColumnKind Kind() const = 0;
     // The cell's drop-down window (calendar, calculator, list), or null.
     virtual QWidget* DropDownWindow() { return nullptr; }
 };
@@ -54,6 +54,7 @@ class TQOREditGridAmountEdit : public TQORCurrencyEdit, public TQOREditGridCell 
 public:
     explicit TQOREditGridAmountEdit(QWidget* parent);
     QWidget* Widget() override { return this; }
+    TQORColumnKind Kind() const override { return eckAmount; }
     QWidget* DropDownWindow() override;
 };
 
@@ -61,12 +62,14 @@ class TQOREditGridButton : public TQorButton, public TQOREditGridCell {
 public:
     explicit TQOREditGridButton(QWidget* parent);
     QWidget* Widget() override { return this; }
+    TQORColumnKind Kind() const override { return eckButton; }
 };
 
 class TQOREditGridComboBox : public TQORComboBox, public TQOREditGridCell {
 public:
     explicit TQOREditGridComboBox(QWidget* parent);
     QWidget* Widget() override { return this; }
+    TQORColumnKind Kind() const override { return eckComboBox; }
     QWidget* DropDownWindow() override;
     // clSilver while nothing is chosen, clBlack otherwise.
     void UpdateFontColour();
@@ -81,6 +84,7 @@ class TQOREditGridDateEdit : public TQORCalendarEdit, public TQOREditGridCell {
 public:
     explicit TQOREditGridDateEdit(QWidget* parent);
     QWidget* Widget() override { return this; }
+    TQORColumnKind Kind() const override { return eckDate; }
     QWidget* DropDownWindow() override;
 };
 
@@ -88,6 +92,7 @@ class TQOREditGridTextEdit : public QLineEdit, public TQOREditGridCell {
 public:
     explicit TQOREditGridTextEdit(QWidget* parent);
     QWidget* Widget() override { return this; }
+    TQORColumnKind Kind() const override { return eckText; }
 };
 
 // The row's visible frame.
