@@ -2,9 +2,11 @@
 
 #include <functional>
 
+#include "BBBanks.h"
 #include "CRDepositBusinessRules.h"
 #include "CRListReceipts.h"
 #include "CRPaymentTypeBusinessRules.h"
+#include "CrCodeUsage.h"
 #include "KYAccountUtils.h"
 #include "KYDao.h"
 #include "KYDao_Procedures.h"
@@ -327,7 +329,9 @@ void crDeleteTableRow(Rows* (KYDao::TStorage::*fetch)(int32_t), Rows& (KYDao::TS
 
 void TCRListDepartmentBusinessRules::DeleteRow()
 {
-    if (!Row() || !ConfirmDelete()) return;
+    if (!Row()) return;
+    CrRefuseDeleteOfUsedCode(TCRCodeTable::ctDepartments, crListRowKey(Row()));
+    if (!ConfirmDelete()) return;
     crDeleteTableRow(&KYDao::TStorage::FetchCrDepartmentsByKey, &KYDao::TStorage::CrDepartmentsWorking,
                      crListRowKey(Row()));
 }
@@ -335,7 +339,7 @@ void TCRListDepartmentBusinessRules::DeleteRow()
 void TCRListPaymentTypeBusinessRules::DeleteRow()
 {
     if (!Row()) return;
-    if (CrPaymentTypeInUse(crListRowKey(Row()))) throw qor::Exception(kCrPaymentTypeInUse);
+    CrRefuseDeleteOfUsedCode(TCRCodeTable::ctPaymentTypes, crListRowKey(Row()));
     if (!ConfirmDelete()) return;
     crDeleteTableRow(&KYDao::TStorage::FetchCrPaymentTypesByKey, &KYDao::TStorage::CrPaymentTypesWorking,
                      crListRowKey(Row()));
@@ -344,6 +348,7 @@ void TCRListPaymentTypeBusinessRules::DeleteRow()
 void TCRListReportingCatBusinessRules::DeleteRow()
 {
     if (!Row()) return;
+    CrRefuseDeleteOfUsedCode(TCRCodeTable::ctReportingCats, crListRowKey(Row()));
     if (!ConfirmDelete()) throw qor::EAbort("");
     crDeleteTableRow(&KYDao::TStorage::FetchCrReportingCatsByKey, &KYDao::TStorage::CrReportingCatsWorking,
                      crListRowKey(Row()));
@@ -352,6 +357,7 @@ void TCRListReportingCatBusinessRules::DeleteRow()
 void TCRListSummaryCodeBusinessRules::DeleteRow()
 {
     if (!Row()) return;
+    CrRefuseDeleteOfUsedCode(TCRCodeTable::ctSummaryCodes, crListRowKey(Row()));
     if (!ConfirmDelete()) throw qor::EAbort("");
     crDeleteTableRow(&KYDao::TStorage::FetchCrSummaryCodesByKey, &KYDao::TStorage::CrSummaryCodesWorking,
                      crListRowKey(Row()));
@@ -360,6 +366,7 @@ void TCRListSummaryCodeBusinessRules::DeleteRow()
 void TCRListQuickCodeBusinessRules::DeleteRow()
 {
     if (!Row()) return;
+    CrRefuseDeleteOfUsedCode(TCRCodeTable::ctQuickCodes, crListRowKey(Row()));
     if (!ConfirmDelete()) throw qor::EAbort("");
     crDeleteTableRow(&KYDao::TStorage::FetchCrQuickCodesByKey, &KYDao::TStorage::CrQuickCodesWorking,
                      crListRowKey(Row()));
@@ -368,6 +375,7 @@ void TCRListQuickCodeBusinessRules::DeleteRow()
 void TCRListTransactionCodeBusinessRules::DeleteRow()
 {
     if (!Row()) return;
+    CrRefuseDeleteOfUsedCode(TCRCodeTable::ctTransactionCodes, crListRowKey(Row()));
     if (!ConfirmDelete()) throw qor::EAbort("");
     crDeleteTableRow(&KYDao::TStorage::FetchCrTransactionCodesByKey, &KYDao::TStorage::CrTransactionCodesWorking,
                      crListRowKey(Row()));
@@ -375,7 +383,9 @@ void TCRListTransactionCodeBusinessRules::DeleteRow()
 
 void TCRListReasonCodeBusinessRules::DeleteRow()
 {
-    if (!Row() || !ConfirmDelete()) return;
+    if (!Row()) return;
+    CrRefuseDeleteOfUsedCode(TCRCodeTable::ctReasonCodes, crListRowKey(Row()));
+    if (!ConfirmDelete()) return;
     crDeleteTableRow(&KYDao::TStorage::FetchCrReasonCodesByKey, &KYDao::TStorage::CrReasonCodesWorking,
                      crListRowKey(Row()));
 }
@@ -408,9 +418,11 @@ void TCRListDepositBusinessRules::DeleteRow()
 
 void TBbListBankBusinessRules::DeleteRow()
 {
-    if (!Row() || !ConfirmDelete()) return;
-    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    if (!Row()) return;
     const int64_t key = static_cast<const TCustomBbListBank*>(Row())->BankId();
+    BbRefuseDeleteOfUsedBank(key);
+    if (!ConfirmDelete()) return;
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
     storage.FetchBbBanksByKey(key);
     storage.BbBanksWorking().DeleteByKey(key);
 }

@@ -10,6 +10,7 @@
 #include "KYDao_Lookups.h"
 #include "KYDao_StorageLookups.h"
 #include "KYSAccountLabels.h"
+#include "KysCodeUsage.h"
 #include "KysShortQuery.h"
 #include "QorDateTime.h"
 #include "QorExceptions.h"
@@ -110,6 +111,47 @@ void RegisterBankClasses(KYDao::TStorage& storage)
     storage.SetBbBanksClass(TBBBank::Class);
     storage.SetBbBankAccountsClass(TBBBankAccount::Class);
     storage.SetBbBankAccountFundsClass(TBbBankAccountFund::Class);
+}
+
+namespace {
+
+// The stored rows that name an account of the bank: the one with the code,
+// or any of them for an empty code.
+std::vector<TKysCodeReference> bbAccountReferences(int64_t bankId, const std::string& code)
+{
+    const std::string bank = kydao::integerLiteral(bankId);
+    const auto of = [&](const std::string& bankColumn, const std::string& codeColumn) {
+        std::string condition = bankColumn + " = " + bank;
+        if (!code.empty()) condition += " and " + codeColumn + " = " + kydao::textLiteral(code);
+        return condition;
+    };
+    return {
+        {"receipts", "CR_RECEIPT_BANKS", of("BANK_ID", "BANK_ACCOUNT_CODE")},
+        {"deposits", "CR_DEPOSITS", of("BANK_ID", "BANK_ACCOUNT_CODE")},
+        {"summary codes", "CR_SUMMARY_CODES", of("BANK_ID", "BANK_ACCOUNT_CODE")},
+        {"bank reconciliations", "CR_BANK_RECONCILIATIONS", of("BANK_ID", "BANK_ACCOUNT_CODE")},
+        {"bank account entries", "BB_BANK_ACCOUNT_ENTRIES", of("BANK_ID", "BANK_ACCOUNT_CODE")},
+        {"vouchers", "AP_VOUCHERS", of("BANK_ID", "BANK_ACCOUNT_CODE")},
+        {"voucher templates", "AP_VOUCHER_TEMPLATES", of("BANK_ID", "BANK_ACCOUNT_CODE")},
+        {"the payroll settings", "PR_OPTIONS",
+         "(" + of("PR_CHECKING_BANK_ID", "PR_CHECKING_BANK_ACCOUNT_CODE") + ") or (" +
+             of("DD_BANK_ID", "DD_BANK_ACCOUNT_CODE") + ")"},
+    };
+}
+
+}  // namespace
+
+void BbRefuseDeleteOfUsedBankAccount(int64_t bankId, std::string_view code)
+{
+    KysRefuseDeleteWhenUsed("bank account", bbAccountReferences(bankId, std::string(code)));
+}
+
+void BbRefuseDeleteOfUsedBank(int64_t bankId)
+{
+    const std::vector<std::string> users = KysCodeUsers(bbAccountReferences(bankId, ""));
+    if (!users.empty())
+        throw qor::Exception("This bank's accounts are used by " + KysJoinWords(users) +
+                             ", so the bank may not be deleted.  Make its accounts inactive instead.");
 }
 
 // --- Banks -------------------------------------------------------------------------

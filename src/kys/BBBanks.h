@@ -189,3 +189,11 @@ std::string FundDescription(std::string_view fund);
 
 // Makes the storage create the bank book's business classes.
 void RegisterBankClasses(KYDao::TStorage& storage);
+
+// A bank account that stored rows name (receipts, deposits, summary codes,
+// bank reconciliations, bank account entries, vouchers and their templates,
+// the payroll settings) is not deleted: raises "This bank account is used by
+// ... and may not be deleted.  Make it inactive instead." (qor::Exception).
+void BbRefuseDeleteOfUsedBankAccount(int64_t bankId, std::string_view code);
+// The same for a bank, whose accounts go with it.
+void BbRefuseDeleteOfUsedBank(int64_t bankId);

@@ -2,10 +2,13 @@
 
 #include "CRListRows.h"
 #include "CRUserOption.h"
+#include "CrCodeUsage.h"
 #include "IncRowText.h"
 #include "KYDao.h"
 #include "KYDao_DomainValidates.h"
 #include "KYDao_cr_options.h"
+#include "KysCodeUsage.h"
+#include "KysShortQuery.h"
 #include "QorBusinessRules.h"
 #include "QorConversions.h"
 #include "QorDialogs.h"
@@ -64,6 +67,36 @@ std::string CrUpperName(std::string_view name)
 {
     return qor::Upper1252(std::string(name));
 }
+
+TCrDepartments* CrDepartmentsWithPrefix(std::string_view prefix)
+{
+    return KYDao::SuiteStorage().FetchCrDepartmentsFirstPage(
+        kCrDeptAllRows, "CR_DEPT_ID > 0 and upper(DEPT_PREFIX) = " + kydao::textLiteral(CrUpperName(prefix)),
+        "DEP_NAME_UPPER");
+}
+
+namespace {
+
+// A prefix typed or changed that other departments use: the receipts of both
+// would be numbered alike. A prefix kept as stored is not judged, so that a
+// database whose departments already share one still saves them.
+std::string crDeptPrefixTaken(const TCRDepartment& d)
+{
+    const std::string prefix = CrUpperName(qor::Trimmed(d.DeptPrefix()));
+    if (prefix.empty()) return {};
+    const TKysFirstField stored = KysReadFirstField("select DEPT_PREFIX from CR_DEPARTMENTS where CR_DEPT_ID = " +
+                                                    kydao::integerLiteral(d.CrDeptId()));
+    if (stored.Found && CrUpperName(stored.Text) == prefix) return {};
+    std::vector<std::string> names;
+    TCrDepartments* others = CrDepartmentsWithPrefix(prefix);
+    for (int i = 0; i < others->Count(); ++i)
+        if (others->ModelAt(i)->CrDeptId() != d.CrDeptId()) names.push_back(others->ModelAt(i)->DeptName());
+    if (names.empty()) return {};
+    return "Receipt Prefix " + prefix + " is already used by the " + KysJoinWords(names) +
+           (names.size() == 1 ? " department" : " departments") + ".  Please enter another receipt prefix.";
+}
+
+}  // namespace
 
 // --- TCRDepartment ------------------------------------------------------------------
 
@@ -211,6 +244,7 @@ void TCRDepartmentBusinessRules::CheckAll()
     if (d.DeptName().empty()) messages.add(kCrDeptNameBlank);
     if (d.DeptPrefix().empty()) messages.add(kCrDeptPrefixBlank);
     if (d.NextRcptNum() <= 0) messages.add(kCrDeptNextNumber);
+    if (const std::string taken = crDeptPrefixTaken(d); !taken.empty()) messages.add(taken);
     if (CrUsesTransmittals()) {
         std::string question;
         if (TCrTransmittalUtils::ConfirmOneReceivingDepartment(d, question) == kCrCheckQuestion) {
@@ -233,6 +267,7 @@ void TCRDepartmentBusinessRules::SaveData()
 
 void TCRDepartmentBusinessRules::DeleteData()
 {
+    CrRefuseDeleteOfUsedCode(TCRCodeTable::ctDepartments, Department().CrDeptId());
     if (PoseQuestion(kCrDeleteRecordsQuestion, TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes) return;
     KYDao::SuiteStorage().CrDepartmentsWorking().DeleteByKey(Department().CrDeptId());
 }

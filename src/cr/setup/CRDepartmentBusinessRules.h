@@ -32,6 +32,10 @@ bool CrUsesTransmittals();
 // The name upper-cased as the code-table lookups compare names and codes.
 std::string CrUpperName(std::string_view name);
 
+// The departments whose receipt prefix is `prefix` in any letter case, by
+// name (a collection of the storage's current heap).
+TCrDepartments* CrDepartmentsWithPrefix(std::string_view prefix);
+
 class TCRDepartment : public TCustomCrDepartment, public IQorExposePK {
 public:
     static const ModelClass Class;
@@ -89,9 +93,10 @@ public:
     // Key from "cr_departments_ids", next receipt number 1, active,
     // consolidating unless posting per receipt, no caption, no transmittals.
     void InitNewItem() override;
-    // Every message at once (name, prefix, next number), then the
-    // one-receiver question when transmittals are in use; one
-    // EQorSimpleOrDetailException with the messages.
+    // Every message at once (name, prefix, next number, a prefix typed or
+    // changed that another department uses), then the one-receiver question
+    // when transmittals are in use; one EQorSimpleOrDetailException with the
+    // messages.
     void CheckAll() override;
     // Base save, then one apply of the storage.
     void SaveData() override;

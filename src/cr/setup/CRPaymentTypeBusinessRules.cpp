@@ -2,6 +2,7 @@
 
 #include "CRDepartmentBusinessRules.h"
 #include "CRListRows.h"
+#include "CrCodeUsage.h"
 #include "KYDao.h"
 #include "KYDao_DomainValidates.h"
 #include "KYDao_cr_receipts.h"
@@ -134,13 +135,6 @@ int32_t TCRPaymentType::DefaultStatusOf(int32_t id)
     return code ? code->DefaultStatusCodeId() : -1;
 }
 
-bool CrPaymentTypeInUse(int32_t id)
-{
-    TCrReceipts* rows = KYDao::SuiteStorage().FetchCrReceiptsFirstPage(
-        1, "CR_PAYMENT_TYPE_ID = " + kydao::integerLiteral(id), "CR_RECEIPT_ID");
-    return rows->Count() > 0;
-}
-
 void RegisterCrPaymentTypeClasses(KYDao::TStorage& storage)
 {
     storage.SetCrPaymentTypesClass(TCRPaymentType::Class);
@@ -197,7 +191,7 @@ void TCRPaymentTypeBusinessRules::SaveData()
 
 void TCRPaymentTypeBusinessRules::DeleteData()
 {
-    if (CrPaymentTypeInUse(PaymentType().CrPaymentTypeId())) throw qor::Exception(kCrPaymentTypeInUse);
+    CrRefuseDeleteOfUsedCode(TCRCodeTable::ctPaymentTypes, PaymentType().CrPaymentTypeId());
     if (PoseQuestion(kCrDeleteRecordsQuestion, TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes) return;
     KYDao::SuiteStorage().CrPaymentTypesWorking().DeleteByKey(PaymentType().CrPaymentTypeId());
 }

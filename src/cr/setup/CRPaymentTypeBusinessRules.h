@@ -56,18 +56,14 @@ public:
     static int32_t DefaultStatusOf(int32_t id);
 };
 
-// Whether a receipt names the payment type (receipts keep 0 for "none", so
-// the column cannot carry a foreign key; deletes ask this first).
-bool CrPaymentTypeInUse(int32_t id);
-
 // Registers TCRPaymentType and TCrPaymentCode (before the storage opens).
 void RegisterCrPaymentTypeClasses(KYDao::TStorage& storage);
 
 inline constexpr const char* kCrCodeBlank = "Code may not be left blank.  Please enter a code.";
 inline constexpr const char* kCrDescriptionBlank = "Description may not be left blank.  Please enter a description.";
 inline constexpr const char* kCrPaymentCodeBlank = "Payment Code may not be blank.  Please enter a payment code.";
-// A payment type that receipts use is not deleted (the foreign key of the
-// receipts refuses it).
+// A payment type that receipts use is not deleted (CrCodeUsage; receipts keep
+// 0 for "none", so their column cannot carry a foreign key).
 inline constexpr const char* kCrPaymentTypeInUse =
     "This payment method is used by receipts and may not be deleted.  Make it inactive instead.";
 

@@ -6,6 +6,7 @@
 #include "CRTransactionCodes.h"
 #include "CRUserDefaults.h"
 #include "CrCodeTableSupport.h"
+#include "CrCodeUsage.h"
 #include "KYDao.h"
 #include "KYDao_DomainValidates.h"
 #include "KYDao_Lookups.h"
@@ -285,6 +286,7 @@ void TCRQuickCodeBusinessRules::SaveData()
 
 void TCRQuickCodeBusinessRules::DeleteData()
 {
+    CrRefuseDeleteOfUsedCode(TCRCodeTable::ctQuickCodes, QuickCode().CrQuickCodeId());
     if (!ConfirmDelete()) return;
     const int32_t key = QuickCode().CrQuickCodeId();
     QuickCode().Publisher = nullptr;

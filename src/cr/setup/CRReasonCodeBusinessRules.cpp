@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include "CrCodeTableSupport.h"
+#include "CrCodeUsage.h"
 #include "KYDao.h"
 #include "KYDao_DomainValidates.h"
 #include "KYDao_Lookups.h"
@@ -240,6 +241,7 @@ void TCRReasonCodeBusinessRules::CheckAll()
 
 void TCRReasonCodeBusinessRules::DeleteData()
 {
+    CrRefuseDeleteOfUsedCode(TCRCodeTable::ctReasonCodes, Code().CrReasonCodeId());
     if (!ConfirmDelete()) return;
     const int32_t key = Code().CrReasonCodeId();
     ForgetRow();

@@ -1,6 +1,7 @@
 #include "CRReportingCatBusinessRules.h"
 
 #include "CrCodeTableSupport.h"
+#include "CrCodeUsage.h"
 #include "FbTransaction.h"
 #include "KYDao.h"
 #include "KYDao_DomainValidates.h"
@@ -77,6 +78,7 @@ void TCRReportingCatBusinessRules::CheckAll()
 
 void TCRReportingCatBusinessRules::DeleteData()
 {
+    CrRefuseDeleteOfUsedCode(TCRCodeTable::ctReportingCats, Category().CrReportingCatId());
     if (!ConfirmDelete()) return;
     const int32_t key = Category().CrReportingCatId();
     ForgetRow();

@@ -5,6 +5,7 @@
 #include "CRTransactionCodeUtils.h"
 #include "CRTransactionCodes.h"
 #include "CRUserDefaults.h"
+#include "CrCodeUsage.h"
 #include "KYAccountUtils.h"
 #include "KYDao.h"
 #include "KYDao_DomainValidates.h"
@@ -253,6 +254,7 @@ void TCRSummaryCodeBusinessRules::SaveData()
 
 void TCRSummaryCodeBusinessRules::DeleteData()
 {
+    CrRefuseDeleteOfUsedCode(TCRCodeTable::ctSummaryCodes, code_->CrSummaryId());
     if (PoseQuestion("WARNING, Deleting Records CANNOT be undone.  Are you sure you want to continue?",
                      {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes)
         return;
@@ -263,7 +265,7 @@ void TCRSummaryCodeBusinessRules::DeleteData()
 }
 
 TCRListSummaryCodeFromListViewService::TCRListSummaryCodeFromListViewService(TQORSearch* search,
-                                                                           KYDao::TStorage* storage)
+                                                                             KYDao::TStorage* storage)
     : TCRListFromListViewService(
           search, CrCodeTableList(TCRCodeTable::ctSummaryCodes),
           {[](TCustomModel& row) -> std::unique_ptr<TQORCustomBusinessRules> {

@@ -7,6 +7,7 @@
 #include "CRSummaryCodes.h"
 #include "CRTransactionCodeUtils.h"
 #include "CRUserDefaults.h"
+#include "CrCodeUsage.h"
 #include "CrTypes.h"
 #include "KYAccountUtils.h"
 #include "KYDao.h"
@@ -152,9 +153,8 @@ void TCRTransactionCodeDetail::SetCreditAcntNbr(std::string_view text)
 
 bool TCRTransactionCodeDetail::IsBlankLine() const
 {
-    return CrSummaryId() == 0 && CrReportingCatId() == 0 && qor::TrimmedView(Descr()).empty() &&
-           AmtPct().isZero() && CrColumnsAccountBlank(*this, "DEBIT_FUND_CODE") &&
-           CrColumnsAccountBlank(*this, "CREDIT_FUND_CODE");
+    return CrSummaryId() == 0 && CrReportingCatId() == 0 && qor::TrimmedView(Descr()).empty() && AmtPct().isZero() &&
+           CrColumnsAccountBlank(*this, "DEBIT_FUND_CODE") && CrColumnsAccountBlank(*this, "CREDIT_FUND_CODE");
 }
 
 std::string TCRTransactionCodeDetail::DebitAcntNbrWithDesc() const
@@ -214,6 +214,15 @@ bool TCRTransactionCodeDetail::Validate(qor::StringList& messages)
         fail("Your credit account number matches the debit account number on your summary code.");
     TCrTransactionCodeUtils::CheckDebitAgainstBankFunds(CrSummaryId(), "", messages, info.Credit.Fund, info.Debit.Fund);
     return valid;
+}
+
+void TCRTransactionCodeDetail::CheckOwnAccountsExist(qor::StringList& messages) const
+{
+    const std::pair<const char*, std::string> sides[] = {{"debit", DebitAcntNbr()}, {"credit", CreditAcntNbr()}};
+    for (const auto& [side, account] : sides)
+        if (!account.empty() && !TKYAccountUtils::AccountExists(account))
+            messages.add(std::string("The ") + side + " account " + account +
+                         " does not exist in the chart of accounts.");
 }
 
 // --- The transaction code --------------------------------------------------------------
@@ -544,6 +553,7 @@ void TCRTransactionCodeBusinessRules::SaveData()
 
 void TCRTransactionCodeBusinessRules::DeleteData()
 {
+    CrRefuseDeleteOfUsedCode(TCRCodeTable::ctTransactionCodes, code_->CrTransactionCodeId());
     if (PoseQuestion("WARNING, Deleting Records CANNOT be undone.  Are you sure you want to continue?",
                      {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes)
         return;

@@ -57,6 +57,10 @@ public:
     // fund and bank tests only add messages). Callers treat any message as
     // a failure.
     bool Validate(qor::StringList& messages);
+    // Adds "The debit account ... does not exist in the chart of accounts."
+    // (and the same for the credit) for an account of the line's own that the
+    // chart does not hold; the accounts a summary code gives are its own.
+    void CheckOwnAccountsExist(qor::StringList& messages) const;
 };
 
 class TCRTransactionCode : public TCustomCrTransactionCode, public IQorExposePK {

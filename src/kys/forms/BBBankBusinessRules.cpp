@@ -80,6 +80,7 @@ void TBBBankBusinessRules::SaveData()
 
 void TBBBankBusinessRules::DeleteData()
 {
+    BbRefuseDeleteOfUsedBank(bank_->BankID());
     if (PoseQuestion("WARNING, Deleting Records CANNOT be undone.  Are you sure you want to continue?",
                      {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes)
         return;
@@ -90,8 +91,14 @@ void TBBBankBusinessRules::DeleteData()
     KYDao::SuiteStorage().BbBanksWorking().DeleteByKey(key);
 }
 
+void TBBBankBusinessRules::CheckBankAccountMayBeDeleted(const TCustomBbBankAccount& account) const
+{
+    BbRefuseDeleteOfUsedBankAccount(account.BankId(), account.BankAccountCode());
+}
+
 void TBBBankBusinessRules::DeleteBankAccount(TCustomBbBankAccount& account)
 {
+    CheckBankAccountMayBeDeleted(account);
     KYDao::SuiteStorage().BbBankAccountsWorking().DeleteByKey(account);
 }
 

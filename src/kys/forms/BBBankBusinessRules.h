@@ -30,9 +30,13 @@ public:
     // Raises one EQorSimpleOrDetailException with every message.
     void CheckAll() override;
     void SaveData() override;
-    // Asks first; on Yes the bank goes at the next apply (and the rules have no bank any more).
+    // A bank whose accounts stored rows name is refused; else asks first, and
+    // on Yes the bank goes at the next apply (and the rules have no bank any more).
     void DeleteData() override;
 
+    // Raises the refusal of an account that stored rows name; the window asks
+    // this before its delete question.
+    void CheckBankAccountMayBeDeleted(const TCustomBbBankAccount& account) const;
     void DeleteBankAccount(TCustomBbBankAccount& account);
     // Asks whether to go on when another bank has the name; No clears canSave.
     void ConfirmNewBankName(std::string_view name, bool& canSave);

@@ -170,10 +170,16 @@ void TKysGridComboColumn::setModelData(QWidget* editor, QAbstractItemModel* mode
     if (!combo) return;
     const QString text = combo->isEditable() ? combo->currentText() : combo->itemText(combo->currentIndex());
     // A fixed list takes only its own items: a typed text that is none of
-    // them leaves the cell as it was.
+    // them leaves the cell as it was, unless the column's handler keeps it.
     if (DropDownListStyle != TKysDropDownListStyle::lsEditList && !text.isEmpty() &&
-        combo->findText(text, Qt::MatchFixedString) < 0)
+        combo->findText(text, Qt::MatchFixedString) < 0) {
+        if (!OnNotInList) return;
+        std::string typed = qor::qStringToAnsi(text);
+        bool keep = false;
+        qor::CallGuarded([&] { keep = OnNotInList(typed); });
+        if (keep) model->setData(index, QVariant(QByteArray::fromStdString(typed)));
         return;
+    }
     QString stored = text;
     if (DropDownListStyle != TKysDropDownListStyle::lsEditList && !text.isEmpty())
         stored = combo->itemText(combo->findText(text, Qt::MatchFixedString));

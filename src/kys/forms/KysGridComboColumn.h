@@ -60,6 +60,11 @@ public:
     // before it is stored; false clears the cell, true stores the text as
     // the handler leaves it.
     std::function<bool(std::string& text)> OnNewLookupDisplayText;
+    // lsEditFixedList: a typed text that is none of the items is handed here
+    // instead of being dropped; true stores the text as the handler leaves
+    // it, false leaves the cell as it was. Without a handler the cell stays
+    // as it was.
+    std::function<bool(std::string& text)> OnNotInList;
 
     int Column() const { return column_; }
     // The model the editors list (one per column, shared by its editors).

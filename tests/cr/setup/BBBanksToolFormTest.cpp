@@ -246,6 +246,41 @@ TEST_F(BBBanksTool, ARefusedAccountDeleteIsUndoneAndReportedAsADeleteFailure)
     EXPECT_EQ(window->ListView()->currentItem()->text(0), "First National Bank Millbrook");
 }
 
+TEST_F(BBBanksTool, AnAccountThatStoredRowsNameIsRefusedBeforeTheQuestion)
+{
+    // A receipt's bank row and a bank reconciliation name the general account.
+    db.execute("insert into CR_RECEIPTS (CR_RECEIPT_ID, RECEIPT_NUM, CR_DEPT_ID) values (1, 1, 0)");
+    db.execute(
+        "insert into CR_RECEIPT_BANKS (CR_RECEIPTS_BANKS_ID, CR_RECEIPT_ID, BANK_ID, BANK_ACCOUNT_CODE, DEPOSIT_AMT) "
+        "values (1, 1, 1, 'GENERAL', 25)");
+    db.execute(
+        "insert into CR_BANK_RECONCILIATIONS (CR_BANK_RECONCILIATION_ID, BANK_ID, BANK_ACCOUNT_CODE, "
+        "BANK_REC_STATUS) values (1, 1, 'GENERAL', 'c')");
+    open();
+    pickBank(0);
+    TBBBanksFrame& f = window->Frame();
+    pickAccount("GENERAL");
+    f.pmDeleteBankAccount->trigger();
+    ASSERT_EQ(presenter.Messages.size(), 1u) << "no delete question";
+    EXPECT_EQ(presenter.Messages[0].Text,
+              "This bank account is used by receipts and bank reconciliations and may not be deleted.  Make it "
+              "inactive instead.");
+    EXPECT_EQ(db.value("select count(*) from BB_BANK_ACCOUNTS where BANK_ID = 1"), "3");
+    EXPECT_EQ(window->Mode, 0);
+    // An account nothing names still goes after the question.
+    presenter.Messages.clear();
+    pickAccount("TAX AGENCY");
+    presenter.QueueAnswer(mrYes);
+    f.pmDeleteBankAccount->trigger();
+    ASSERT_EQ(presenter.Messages.size(), 1u);
+    EXPECT_EQ(presenter.Messages[0].Text,
+              "WARNING, Deleting Records CANNOT be undone.  Are you sure you want to continue?");
+    EXPECT_EQ(column(f.lvTool, 0), (QStringList{"GENERAL", "PAYROLL"}));
+    EXPECT_EQ(db.value("select count(*) from BB_BANK_ACCOUNTS where BANK_ID = 1 and BANK_ACCOUNT_CODE <> 'TAX AGENCY'"),
+              "2");
+    EXPECT_EQ(db.value("select count(*) from BB_BANK_ACCOUNTS where BANK_ID = 1"), "2");
+}
+
 TEST_F(BBBanksTool, TheListServiceReportsABankThatVanished)
 {
     TBBListBankSearch search;

@@ -123,6 +123,66 @@ TEST_F(CrCodeTables, AllThreeDepartmentMessagesComeAtOnceInOrderAndNothingIsWrit
     EXPECT_NO_THROW(blanks->CheckAll());
 }
 
+TEST_F(CrCodeTables, AReceiptPrefixAnotherDepartmentUsesIsRefusedWhenTypedOrChanged)
+{
+    AddDepartment(5, "Utilities");
+    AddDepartment(6, "Treasurer");
+    AddDepartment(7, "Tax Office");
+    // An older database: two departments already share "T".
+    Exec("update CR_DEPARTMENTS set DEPT_PREFIX = case CR_DEPT_ID when 5 then 'U' else 'T' end");
+    Exec("alter sequence cr_departments_ids restart with 100");
+    const std::string takenU =
+        "Receipt Prefix U is already used by the Utilities department.  Please enter another receipt prefix.";
+    const std::string takenT =
+        "Receipt Prefix T is already used by the Tax Office and Treasurer departments.  "
+        "Please enter another receipt prefix.";
+    struct Case {
+        const char* name;
+        int department;  // 0: a new department
+        const char* prefix;
+        const char* newName;
+        std::string refusal;
+    } cases[] = {
+        {"a new department typing another's prefix", 0, "U", "Water", takenU},
+        {"in lower case", 0, "u", "Water", takenU},
+        {"a new department with a prefix of its own", 0, "W", "Water", ""},
+        {"a prefix changed to one two departments share", 5, "T", nullptr, takenT},
+        {"a shared prefix kept while the name changes", 6, nullptr, "Treasury", ""},
+        {"a shared prefix typed again unchanged", 7, "T", nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TCRDepartmentBusinessRules> rules;
+        if (c.department) {
+            rules = std::make_unique<TCRDepartmentBusinessRules>(*TCRDepartment::FindByKey(c.department));
+        } else {
+            rules = TCRDepartmentBusinessRules::CreateForNew();
+            rules->InitNewItem();
+        }
+        TCRDepartment& d = rules->Department();
+        if (c.prefix) d.SetDeptPrefix(c.prefix);
+        if (c.newName) d.SetDeptName(c.newName);
+        const int32_t key = d.CrDeptId();
+        const std::string stored = d.DeptName() + "/" + d.DeptPrefix();
+        try {
+            rules->CheckAll();
+            EXPECT_EQ(c.refusal, "");
+            rules->SaveData();
+            EXPECT_EQ(Value("select DEPT_NAME || '/' || DEPT_PREFIX from CR_DEPARTMENTS where CR_DEPT_ID = " +
+                            std::to_string(key)),
+                      stored);
+        } catch (const EQorSimpleOrDetailException& e) {
+            EXPECT_EQ(Lines(e.Detail()), std::vector<std::string>{c.refusal});
+            storage.CancelUpdates();
+        }
+        // Unsaved new departments leave nothing behind.
+        if (!c.department && !c.refusal.empty())
+            EXPECT_EQ(Value("select count(*) from CR_DEPARTMENTS where CR_DEPT_ID = " + std::to_string(key)), "0");
+    }
+    EXPECT_EQ(Value("select list(DEPT_PREFIX, '') from (select DEPT_PREFIX from CR_DEPARTMENTS order by CR_DEPT_ID)"),
+              "UTTW");
+}
+
 TEST_F(CrCodeTables, ASecondReceivingDepartmentAsksAndTheAnswerDecidesWhoReceives)
 {
     UseTransmittals();

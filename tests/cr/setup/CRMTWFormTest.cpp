@@ -14,10 +14,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTest>
-#include <QTreeWidget>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <cstdio>
 
 #include "CRComboCodeTables.h"
@@ -35,6 +35,7 @@
 #include "CrMainWindowStandIn.h"
 #include "CrTranCodeSeed.h"
 #include "IncCombo.h"
+#include "KysComboAccounts.h"
 #include "QorApplicationExceptions.h"
 #include "QorCXGDataSource.h"
 #include "QorGridView.h"
@@ -464,6 +465,44 @@ TEST_F(CrMtwNewUser, ALineThatCannotBePostedIsRefusedWithTheWindowsOwnTexts)
         EXPECT_EQ(mainWindow.Mode, 0);
     }
     EXPECT_EQ(Value("select count(*) from CR_TRANSACTION_CODES where TRANS_CODE = 'Fee'"), "0");
+}
+
+TEST_F(CrMtwNewUser, AnAccountTheChartDoesNotHoldIsNamedAndKeptInItsCell)
+{
+    // The chart holds the permit revenue account; the summary code gives only the debit.
+    Exec(
+        "insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, SUBACCOUNT_CODE, DESCRIPTION) "
+        "values ('100', '000', '40500', '000', 'Permit revenue')");
+    AddSummaryCode(3, "PERMIT", "GEN", "100-000-10100.000", "");
+    KysLedgerAccountConfigure().RefreshCache(TKysAccountTypes::All());
+    openActive();
+    newCode("Fee", "A fee", form->Frame().rbCalcTypeFlat());
+    messages();
+    typeRow({"PERMIT", "", "", "100-000-49999.000", "10"});
+    const std::vector<std::string> typed = messages();
+    ASSERT_FALSE(typed.empty()) << "the clerk is told";
+    EXPECT_EQ(typed.front(), "The account 100-000-49999.000 does not exist in the chart of accounts.");
+    for (const std::string& m : typed) EXPECT_EQ(m.find("credit nbr"), std::string::npos) << m;
+    EXPECT_EQ(qor::Trimmed(cell(0, mtwColCredit).toStdString()), "100-000-49999.000") << "kept as typed";
+    save();
+    EXPECT_EQ(messages(), std::vector<std::string>{
+                              "The credit account 100-000-49999.000 does not exist in the chart of accounts."});
+    EXPECT_EQ(mainWindow.Mode, 2) << "the entry stays to be put right";
+    EXPECT_EQ(Value("select count(*) from CR_TRANSACTION_CODES where TRANS_CODE = 'Fee'"), "0");
+    QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+
+    // The account the chart holds, typed without its description, is taken silently.
+    newCode("Fee", "A fee", form->Frame().rbCalcTypeFlat());
+    messages();
+    typeRow({"PERMIT", "", "", "100-000-40500.000", "10"});
+    EXPECT_EQ(messages(), std::vector<std::string>{});
+    save();
+    EXPECT_EQ(messages(), std::vector<std::string>{});
+    EXPECT_EQ(mainWindow.Mode, 0);
+    EXPECT_EQ(Value("select d.CREDIT_FUND_CODE || '-' || d.CREDIT_ACCOUNT_CODE from CR_TRANSACTION_CODE_DETAILS d join "
+                    "CR_TRANSACTION_CODES c on c.CR_TRANSACTION_CODE_ID = d.CR_TRANSACTION_CODE_ID where c.TRANS_CODE "
+                    "= 'Fee'"),
+              "100-40500");
 }
 
 TEST_F(CrMtwNewUser, PlusAddsOneRowAtTheEndAndMinusRemovesTheRowItIsOn)

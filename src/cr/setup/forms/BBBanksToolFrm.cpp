@@ -271,6 +271,8 @@ void TBBBanksToolForm::frameBankspmDeleteBankAccountClick()
 {
     DataChanged = true;
     QTreeWidget* accounts = frame_->lvTool;
+    if (TBBBankAccount* selected = accounts->currentItem() ? frame_->SelectedAccount() : nullptr)
+        if (TBBBankBusinessRules* rules = BankRules()) rules->CheckBankAccountMayBeDeleted(*selected);
     if (accounts->topLevelItemCount() > 0 && accounts->currentItem() &&
         ShowMsgDialog(kBanksDeleteQuestion, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes)
         return;

@@ -9,14 +9,16 @@
 #include <cmath>
 
 #include "CRComboCodeTables.h"
-#include "CrNumberCellDelegate.h"
 #include "CRComboReportingCats.h"
 #include "CRComboSummaryCodes.h"
 #include "CRTransactionCodes.h"
 #include "CRUserDefaults.h"
+#include "CrNumberCellDelegate.h"
 #include "IncCombo.h"
+#include "KYAccountUtils.h"
 #include "KYDao.h"
 #include "KysComboAccounts.h"
+#include "KysGridComboColumn.h"
 #include "QorAnsi.h"
 #include "QorApplicationExceptions.h"
 #include "QorCXGDataSource.h"
@@ -24,6 +26,7 @@
 #include "QorDialogs.h"
 #include "QorFormatSettings.h"
 #include "QorGridView.h"
+#include "QorText.h"
 #include "ui_CRMTWDetailFrme.h"
 
 namespace {
@@ -45,6 +48,7 @@ public:
         if (text.empty()) return {};
         return qor::ansiToQString(CrMtwAmountText(TextToCurr(text).toDouble(), frame_->PercentFormat()));
     }
+
 private:
     const TCRMTWDetailFrame* frame_;
 };
@@ -57,7 +61,23 @@ std::string mtwGrouped(std::string digits)
     return digits;
 }
 
+// An account the chart does not hold stays in its cell as typed, and the
+// clerk is told at once; the row cannot be posted until it is put right.
+bool mtwKeepTypedAccount(std::string& text)
+{
+    const size_t description = text.find("   ");
+    text = qor::Trimmed(description == std::string::npos ? text : text.substr(0, description));
+    if (!text.empty() && !TKYAccountUtils::AccountExists(text))
+        ShowMsgDialog(CrMtwUnknownAccountText(text), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    return true;
+}
+
 }  // namespace
+
+std::string CrMtwUnknownAccountText(std::string_view typed)
+{
+    return "The account " + std::string(typed) + " does not exist in the chart of accounts.";
+}
 
 std::string CrMtwAmountText(double value, bool percent)
 {
@@ -87,6 +107,7 @@ TCRMTWDetailFrame::TCRMTWDetailFrame(QWidget* parent)
     for (int c : {mtwColSummaryCode, mtwColDebit, mtwColReportingCat, mtwColCredit})
         grid->Column(c)->PostPopupValueOnTab = true;
     grid->ApplyColumns();
+    for (int c : {mtwColDebit, mtwColCredit}) TKysGridComboColumn::Of(*grid, c)->OnNotInList = &mtwKeepTypedAccount;
     grid->SetNavigatorHints();
     QTableView* table = grid->TableView();
     table->setItemDelegateForColumn(mtwColAmtPct, new TCrMtwAmountDelegate(table->itemDelegate(), this));
@@ -217,6 +238,9 @@ void TCRMTWDetailFrame::ValidateGridRowBeforePost(TQorGridView& view)
     if (!line) return;
     qor::StringList messages;
     line->Validate(messages);
+    qor::StringList unknown;
+    line->CheckOwnAccountsExist(unknown);
+    for (int i = 0; i < unknown.count(); ++i) messages.add(unknown[i]);
     if (!messages.empty()) RaiseRowErrors(messages);
 }
 

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "KYSUIFrme.h"
 #include "QorComboList.h"
@@ -26,6 +27,11 @@ class TCRTransactionCode;
 class TIncCombo;
 class TQorGridView;
 class TQorSetControlEditMode;
+
+// An account typed into the debit or credit cell that the chart does not
+// hold: "The account %1 does not exist in the chart of accounts." with %1
+// the account as typed.
+std::string CrMtwUnknownAccountText(std::string_view typed);
 
 inline constexpr const char* kCrMtwNeedDepartment =
     "You must enter a department before you may enter the general ledger summary.";
