@@ -1,5 +1,6 @@
 #include "CRReceiptUtils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <set>
 
@@ -130,6 +131,23 @@ std::string TCrReceiptUtils::PadReceiptNumberText(std::string_view text)
 int32_t TCrReceiptUtils::ReceiptNumberFromText(std::string_view text)
 {
     return ReceiptUtilsIntDef(StripLeadingZeros(text), 0);
+}
+
+bool TCrReceiptUtils::ParseReceiptNumberText(std::string_view text, std::string& prefix, int32_t& number)
+{
+    prefix.clear();
+    number = 0;
+    std::string_view digits = qor::TrimmedView(text);
+    if (digits.empty()) return true;
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!isDigit(digits.front())) {
+        prefix = std::string(1, digits.front());
+        digits.remove_prefix(1);
+    }
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), isDigit)) return false;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || end != digits.data() + digits.size()) return false;
+    return prefix.empty() || number > 0;
 }
 
 void TCrReceiptUtils::RequirePreferences()

@@ -50,8 +50,7 @@ public:
     static TCustomGlTrxTransaction* ReverseLedgerPosting(TCRReceipt* receipt, TCrConsolidation* consolidation);
     static void MarkDepositRowsVoided(TCRReceipt& receipt);
     // One returned-item deposit per deposit that holds the old receipt.
-    static void AddReturnedItemDeposits(TCRReceipt& oldReceipt, TCRReceipt& reversing,
-                                        TCrConsolidation& consolidation);
+    static void AddReturnedItemDeposits(TCRReceipt& oldReceipt, TCRReceipt& reversing, TCrConsolidation& consolidation);
 
     // Seven digits, zero-padded (longer numbers keep their last seven);
     // empty for 0.
@@ -64,6 +63,11 @@ public:
     static std::string PadReceiptNumberText(std::string_view text);
     // Leading zeros dropped; 0 for anything not a whole number.
     static int32_t ReceiptNumberFromText(std::string_view text);
+    // A receipt number as the receipts list shows it ("T0001002"): the
+    // department's prefix, one character that is not a digit (empty when the
+    // text starts with a digit), and the number, above 0 after a prefix.
+    // Blank text is 0 without a prefix. False for any other text.
+    static bool ParseReceiptNumberText(std::string_view text, std::string& prefix, int32_t& number);
 
     // The default receipt status key of the payment type's payment code; 0
     // when the type or its code does not exist.

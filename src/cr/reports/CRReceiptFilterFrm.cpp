@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QTabWidget>
 #include <set>
@@ -13,6 +12,7 @@
 #include "CRComboReceiptStatus.h"
 #include "CRComboReportingCats.h"
 #include "CRComboTranCodes.h"
+#include "CRDepartmentBusinessRules.h"
 #include "CRFilterFormSupport.h"
 #include "CRMRWSearchCriteria.h"
 #include "CRReceiptUtils.h"
@@ -74,10 +74,10 @@ TCRReceiptFilterForm::TCRReceiptFilterForm(QWidget* parent)
     CrFilterListCaptions(*ui_->frameStatus, "Selected Statuses", "All Statuses");
     CrFilterListCaptions(*ui_->frameReportingCats, "Selected Reporting Categories", "All Reporting Categories");
 
-    for (QLineEdit* edit : {ui_->edtBeginReceiptNbr, ui_->edtEndReceiptNbr}) {
-        edit->setValidator(new QIntValidator(0, 2147483647, edit));
+    // Receipt numbers are typed as the receipts list shows them, prefix
+    // included; OK refuses what is not one.
+    for (QLineEdit* edit : {ui_->edtBeginReceiptNbr, ui_->edtEndReceiptNbr})
         connect(edit, &QLineEdit::editingFinished, this, [this, edit] { leaveReceiptNumber(*edit); });
-    }
     for (QWidget* end : std::initializer_list<QWidget*>{ui_->edtEndPayDate, ui_->edtEndReceiptNbr, ui_->cbEndName,
                                                         ui_->edtEndTranDate, ui_->edtEndDocNbr, ui_->cbEndTranCode})
         end->installEventFilter(this);
@@ -372,8 +372,70 @@ void TCRReceiptFilterForm::enterEndField(QObject* field)
 
 void TCRReceiptFilterForm::leaveReceiptNumber(QLineEdit& edit)
 {
-    const int32_t number = TCrReceiptUtils::ReceiptNumberFromText(qor::qStringToAnsi(edit.text()));
-    edit.setText(qor::ansiToQString(TCrReceiptUtils::PaddedReceiptNumber(number)));
+    std::string prefix;
+    int32_t number = 0;
+    // What is not a receipt number stays as typed, for OK to name.
+    if (!TCrReceiptUtils::ParseReceiptNumberText(qor::qStringToAnsi(edit.text()), prefix, number)) return;
+    edit.setText(qor::ansiToQString(CrUpperName(prefix) + TCrReceiptUtils::PaddedReceiptNumber(number)));
+}
+
+namespace {
+
+struct TRfReceiptNumber {
+    bool Valid = false;
+    std::string Prefix;  // upper case
+    int32_t Number = 0;
+};
+
+TRfReceiptNumber rfReceiptNumber(const QLineEdit& edit)
+{
+    TRfReceiptNumber n;
+    n.Valid = TCrReceiptUtils::ParseReceiptNumberText(qor::qStringToAnsi(edit.text()), n.Prefix, n.Number);
+    n.Prefix = CrUpperName(n.Prefix);
+    return n;
+}
+
+}  // namespace
+
+std::string TCRReceiptFilterForm::receiptNumberPrefix() const
+{
+    const TRfReceiptNumber begin = rfReceiptNumber(*ui_->edtBeginReceiptNbr);
+    return begin.Valid && !begin.Prefix.empty() ? begin.Prefix : rfReceiptNumber(*ui_->edtEndReceiptNbr).Prefix;
+}
+
+std::string TCRReceiptFilterForm::receiptNumberProblem() const
+{
+    for (const QLineEdit* edit : {ui_->edtBeginReceiptNbr, ui_->edtEndReceiptNbr})
+        if (!rfReceiptNumber(*edit).Valid)
+            return qor::Trimmed(qor::qStringToAnsi(edit->text())) +
+                   " is not a receipt number.  Please enter the receipt number as the receipts list shows it.";
+    const std::string begin = rfReceiptNumber(*ui_->edtBeginReceiptNbr).Prefix;
+    const std::string end = rfReceiptNumber(*ui_->edtEndReceiptNbr).Prefix;
+    if (!begin.empty() && !end.empty() && begin != end)
+        return "The beginning and ending receipt numbers must have the same prefix.";
+    const std::string prefix = receiptNumberPrefix();
+    if (!prefix.empty() && CrDepartmentsWithPrefix(prefix)->Count() == 0)
+        return "No department has the receipt prefix " + prefix + ".";
+    return {};
+}
+
+std::string TCRReceiptFilterForm::departmentList()
+{
+    const std::string checked = CrCheckedKeys(*ui_->frameDepartments);
+    const std::string prefix = receiptNumberPrefix();
+    if (prefix.empty()) return checked;
+    // A number with a prefix is a number of the departments with that prefix
+    // (among those checked): the digits alone are every department's.
+    const qor::StringList& keys = ui_->frameDepartments->CheckedKeysList();
+    TCrDepartments* departments = CrDepartmentsWithPrefix(prefix);
+    std::string list;
+    for (int i = 0; i < departments->Count(); ++i) {
+        const std::string key = std::to_string(departments->ModelAt(i)->CrDeptId());
+        if (keys.count() > 0 && keys.indexOf(key) < 0) continue;
+        list += (list.empty() ? "'" : ",'") + key + "'";
+    }
+    // No department has the key -1: nothing is found.
+    return list.empty() ? "'-1'" : list;
 }
 
 // ---------------------------------------------------------------------------
@@ -431,6 +493,10 @@ bool TCRReceiptFilterForm::CloseQuery(int modalResult)
             close = false;
         }
     }
+    if (const std::string problem = receiptNumberProblem(); !problem.empty()) {
+        ShowMsgDialog(problem, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        close = false;
+    }
     return close;
 }
 
@@ -458,15 +524,13 @@ void TCRReceiptFilterForm::WriteOutputOptions(TReceiptOutputOptions& output)
         criteria->ResetToDefaults();
         criteria->BeginPayorName = ui_->cbBeginName->Text();
         criteria->EndPayorName = ui_->cbEndName->Text();
-        criteria->BeginReceiptNbr =
-            TCrReceiptUtils::ReceiptNumberFromText(qor::qStringToAnsi(ui_->edtBeginReceiptNbr->text()));
-        criteria->EndReceiptNbr =
-            TCrReceiptUtils::ReceiptNumberFromText(qor::qStringToAnsi(ui_->edtEndReceiptNbr->text()));
+        criteria->BeginReceiptNbr = rfReceiptNumber(*ui_->edtBeginReceiptNbr).Number;
+        criteria->EndReceiptNbr = rfReceiptNumber(*ui_->edtEndReceiptNbr).Number;
         criteria->BeginPayDate = beginPay;
         criteria->EndPayDate = endPay;
         criteria->BeginTranDate = beginTran;
         criteria->EndTranDate = endTran;
-        criteria->DepartmentList = CrCheckedKeys(*ui_->frameDepartments);
+        criteria->DepartmentList = departmentList();
         criteria->StatusList = CrCheckedKeys(*ui_->frameStatus);
         criteria->FilterByDefaultDepartment = false;
         criteria->ReceiptStatus = TCrReceiptStatusEnum::esAll;

@@ -109,6 +109,13 @@ private:
     void reloadTranCodes();
     void enterEndField(QObject* field);
     void leaveReceiptNumber(QLineEdit& edit);
+    // The prefix of the receipt numbers typed (the beginning's, else the
+    // ending's), upper case; empty when neither has one.
+    std::string receiptNumberPrefix() const;
+    // Why the receipt numbers typed cannot be searched for; empty when they can.
+    std::string receiptNumberProblem() const;
+    // The departments checked, narrowed to those of the receipt numbers' prefix.
+    std::string departmentList();
 
     std::unique_ptr<Ui::CRReceiptFilterPages> ui_;
     QWidget* pages_;

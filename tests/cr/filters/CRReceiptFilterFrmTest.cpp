@@ -177,6 +177,97 @@ TEST_F(CrReceiptFilterDb, OutputOfTheChoices)
     EXPECT_EQ(output.SingleStatus, TCrReceiptStatusEnum::esAll);
 }
 
+// Receipt 1002 in departments 5 ("T") and 6 ("U"), 1003 in department 5.
+class CrReceiptNumberSearch : public CrReceiptFilterDb {
+protected:
+    void SetUp() override
+    {
+        CrReceiptFilterDb::SetUp();
+        Exec("update CR_DEPARTMENTS set DEPT_PREFIX = case CR_DEPT_ID when 5 then 'T' else 'U' end");
+        const char* receipts[] = {"600, 1002, 5", "601, 1002, 6", "602, 1003, 5"};
+        for (const char* r : receipts)
+            Exec(std::string("insert into CR_RECEIPTS (CR_RECEIPT_ID, RECEIPT_NUM, CR_DEPT_ID, PAYMENT_DATE, "
+                             "CR_PAYMENT_TYPE_ID, CR_RECEIPT_STATUS_CODE_ID) values (") +
+                 r + ", '2025-07-01', 6, 3)");
+    }
+    // The clerk types into both receipt number fields and leaves each.
+    static void TypeNumbers(TCRReceiptFilterForm& form, const char* begin, const char* end)
+    {
+        auto* endEdit = form.findChild<QLineEdit*>("edtEndReceiptNbr");
+        for (QLineEdit* edit : {form.edtBeginReceiptNbr(), endEdit}) {
+            edit->clear();
+            QTest::keyClicks(edit, edit == endEdit ? end : begin);
+            emit edit->editingFinished();
+        }
+    }
+};
+
+TEST_F(CrReceiptNumberSearch, ANumberAsTheListShowsItSearchesTheDepartmentsOfItsPrefix)
+{
+    struct Case {
+        const char* begin;
+        const char* end;
+        std::vector<std::string> departments;  // checked; none: All
+        const char* shownBegin;
+        int32_t number;
+        const char* found;
+    } cases[] = {
+        {"T0001002", "", {}, "T0001002", 1002, "600"},
+        {"t1002", "t1002", {}, "T0001002", 1002, "600"},
+        {"U0001002", "U0001003", {}, "U0001002", 1002, "601"},
+        {"T0001002", "T0001003", {}, "T0001002", 1002, "600,602"},
+        // Digits alone: the number in every department.
+        {"1002", "", {}, "0001002", 1002, "600,601"},
+        // The prefix narrows the departments checked.
+        {"T0001002", "", {"5", "6"}, "T0001002", 1002, "600"},
+        {"T0001002", "", {"6"}, "T0001002", 1002, ""},
+    };
+    auto form = Open(TReceiptInputOptions());
+    Check(*form->frameStatus(), {});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.begin) + " to " + c.end);
+        Check(*form->frameDepartments(), c.departments);
+        TypeNumbers(*form, c.begin, c.end);
+        EXPECT_EQ(form->edtBeginReceiptNbr()->text().toStdString(), c.shownBegin);
+        TCRMRWSearchCriteria criteria;
+        TReceiptOutputOptions output;
+        output.Criteria = &criteria;
+        form->WriteOutputOptions(output);
+        EXPECT_EQ(criteria.BeginReceiptNbr, c.number);
+        EXPECT_EQ(Value("select coalesce(list(cr_receipt_id), '') from (select cr_receipt_id from cr_list_receipts "
+                        "where " +
+                        criteria.WhereClause() + " order by cr_receipt_id)"),
+                  c.found);
+    }
+}
+
+TEST_F(CrReceiptNumberSearch, WhatIsNotAReceiptNumberIsRefusedAtOk)
+{
+    const struct {
+        const char* begin;
+        const char* end;
+        const char* message;
+    } cases[] = {
+        {"12AB", "", "12AB is not a receipt number.  Please enter the receipt number as the receipts list shows it."},
+        {"T", "", "T is not a receipt number.  Please enter the receipt number as the receipts list shows it."},
+        {"T0001002", "TU1",
+         "TU1 is not a receipt number.  Please enter the receipt number as the receipts list shows it."},
+        {"X0000001", "", "No department has the receipt prefix X."},
+        {"T0001002", "U0001010", "The beginning and ending receipt numbers must have the same prefix."},
+    };
+    auto form = Open(TReceiptInputOptions());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.begin) + " to " + c.end);
+        TypeNumbers(*form, c.begin, c.end);
+        presenter.Messages.clear();
+        form->setResult(mrNone);
+        form->OKButton()->click();
+        EXPECT_EQ(form->result(), mrNone) << "the filter stays open";
+        ASSERT_EQ(presenter.Messages.size(), 1u);
+        EXPECT_EQ(presenter.Messages[0].Text, c.message);
+    }
+}
+
 TEST_F(CrReceiptFilterDb, CheckingADepartmentReloadsBothCodeCombos)
 {
     auto form = Open(TReceiptInputOptions());
