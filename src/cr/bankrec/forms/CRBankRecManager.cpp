@@ -111,7 +111,8 @@ std::string TCrBankRecGrid::Text(int row, int column) const
 // ---------------------------------------------------------------------------
 // Manager
 
-TCRBankRecManager::TCRBankRecManager() : lock_(std::make_unique<TQorFeatureLock>())
+TCRBankRecManager::TCRBankRecManager(TQorIbxModelsStorage* lockStorage)
+    : lock_(std::make_unique<TQorFeatureLock>(lockStorage))
 {
     lock_->OnLockPrompt = [this](TQorFeatureLock& sender, const std::string&, const qor::StringList& details,
                                  const std::string& holder,
