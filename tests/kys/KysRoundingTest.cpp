@@ -110,7 +110,9 @@ TEST(KysRounding, RemainderGoesToTheLastRowSoRowsAddUpToTheAmount)
         Money sum;
         for (size_t i = 0; i < rows.size(); ++i) {
             sum += rows[i];
-            if (amounts[i].isZero()) EXPECT_TRUE(rows[i].isZero()) << i;
+            if (amounts[i].isZero()) {
+                EXPECT_TRUE(rows[i].isZero()) << i;
+            }
             EXPECT_FALSE((amounts[i] > Money() && rows[i] < Money()) || (amounts[i] < Money() && rows[i] > Money()))
                 << i;
             const Money off = rows[i] - TKysRounding::RoundMoneyToCents(amounts[i]);
