@@ -10,15 +10,51 @@ std::vector<qor::Money> TKysRounding::RoundRowsCarryingRemainder(std::span<const
     std::vector<qor::Money> rows;
     rows.reserve(amounts.size());
     qor::Money total;
-    qor::Money others;
+    qor::Money rounded;
     for (const qor::Money amount : amounts) {
         total += amount;
         rows.push_back(RoundMoneyToCents(amount));
-        others += rows.back();
+        rounded += rows.back();
     }
-    // The last row takes what the others leave of the rounded total. A carry
-    // rounded on its own would round a half cent the other way and undo the
-    // last row's own rounding (-0.005 would store 0.00).
-    if (!rows.empty()) rows.back() = RoundMoneyToCents(total) - (others - rows.back());
+    // What the rows lack of the rounded total, in whole cents. Taken from the
+    // rounded total rather than carried and rounded on its own: a carry
+    // rounded alone would round a half cent the other way and undo the last
+    // row's own rounding (-0.005 would store 0.00).
+    qor::Money remainder = RoundMoneyToCents(total) - rounded;
+    if (remainder.isZero()) return rows;
+    // Only rows with a share take a remainder: a fund without one is posted
+    // nothing. Last first.
+    std::vector<size_t> shared;
+    for (size_t i = rows.size(); i-- > 0;)
+        if (!amounts[i].isZero()) shared.push_back(i);
+    if (shared.empty()) return rows;
+    auto keepsSign = [&amounts](size_t i, qor::Money row) {
+        const qor::Money zero;
+        return !(amounts[i] > zero && row < zero) && !(amounts[i] < zero && row > zero);
+    };
+    const size_t last = shared.front();
+    if (keepsSign(last, rows[last] + remainder)) {
+        rows[last] += remainder;
+        return rows;
+    }
+    // The last row would change sign (many shares each rounded up): the
+    // remainder goes back a cent at a time over the rows with shares.
+    const qor::Money cent = qor::Money::fromRaw(remainder > qor::Money() ? 100 : -100);
+    while (!remainder.isZero()) {
+        bool taken = false;
+        for (const size_t i : shared) {
+            if (remainder.isZero()) break;
+            if (!keepsSign(i, rows[i] + cent)) continue;
+            rows[i] += cent;
+            remainder -= cent;
+            taken = true;
+        }
+        // No row can take a cent without changing sign; the rows must still
+        // add up to the total.
+        if (!taken) {
+            rows[last] += remainder;
+            break;
+        }
+    }
     return rows;
 }

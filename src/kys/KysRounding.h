@@ -14,10 +14,12 @@ public:
     // sign × ((|v| + 50) div 100) × 100 in ten-thousandths: halves away from zero.
     static qor::Money RoundMoneyToCents(qor::Money value);
 
-    // The rows of one split amount, in order: every row but the last
-    // rounded to cents, the last the rounded total less the others, so the
-    // rows add up exactly to the amount rounded to cents (a bank row made
-    // from them equals the distributions to the cent). An empty sequence
-    // gives no rows.
+    // The rows of one split amount, in order, each rounded to cents; what
+    // they lack of the amount rounded to cents goes to the last row that has
+    // a share, so the rows add up exactly to it (a bank row made from them
+    // equals the distributions to the cent). A row whose share is zero stays
+    // zero. Where the last row with a share would change sign, the
+    // remainder goes a cent at a time to the rows with shares, last first,
+    // none changing sign. An empty sequence gives no rows.
     static std::vector<qor::Money> RoundRowsCarryingRemainder(std::span<const qor::Money> amounts);
 };

@@ -22,6 +22,13 @@ constexpr const char* kFeatureLockReadSql =
 constexpr const char* kFeatureLockUpdateSql =
     "update SY_LOCKS set lock_by_user = :lock_by_user "
     "where lock_reason_code = :lock_reason_code and lock_details = :lock_details and lock_by_user = :lock_holder";
+constexpr const char* kFeatureLockReadFormerSql =
+    "select lock_by_user, lock_timestamp from SY_LOCKS "
+    "where lock_reason_code = :lock_reason_code and lock_details = :former_details";
+// A takeover of a row under the former details moves it to the current ones.
+constexpr const char* kFeatureLockMoveSql =
+    "update SY_LOCKS set lock_by_user = :lock_by_user, lock_details = :lock_details "
+    "where lock_reason_code = :lock_reason_code and lock_details = :former_details and lock_by_user = :lock_holder";
 constexpr const char* kFeatureLockInsertSql =
     "insert into SY_LOCKS (lock_by_user, lock_reason_code, lock_details) "
     "values (:lock_by_user, :lock_reason_code, :lock_details)";
@@ -74,6 +81,11 @@ std::string TQorFeatureLock::LockDetailsText() const
     return JoinStrings(details_, "~");
 }
 
+std::string TQorFeatureLock::FormerDetailsText() const
+{
+    return JoinStrings(formerDetails_, "~");
+}
+
 std::string TQorFeatureLock::CurrentUser()
 {
     return storage_.ConnectedUser();
@@ -90,6 +102,7 @@ void TQorFeatureLock::BindLockParams(TQorIbxQuery& query)
     if (hasParam("LOCK_DETAILS")) query.param(std::string_view("lock_details")).set(LockDetailsText());
     if (hasParam("LOCK_BY_USER")) query.param(std::string_view("lock_by_user")).set(CurrentUser());
     if (hasParam("LOCK_HOLDER")) query.param(std::string_view("lock_holder")).set(holder_);
+    if (hasParam("FORMER_DETAILS")) query.param(std::string_view("former_details")).set(FormerDetailsText());
 }
 
 void TQorFeatureLock::RunStatement(const std::string& sql, const std::function<void(TQorIbxQuery&)>& afterRun)
@@ -128,13 +141,19 @@ void TQorFeatureLock::ReadLockHolder()
 {
     std::string holder;
     qor::DateTime stamp;
-    RunStatement(kFeatureLockReadSql, [&](TQorIbxQuery& query) {
+    bool found = false;
+    const auto read = [&](TQorIbxQuery& query) {
         if (query.eof()) return;  // execute stands on the first row
+        found = true;
         holder = query.field(0).asString();
         stamp = query.field(1).asDateTime();
-    });
+    };
+    RunStatement(kFeatureLockReadSql, read);
+    const bool former = !found && !formerDetails_.empty() && FormerDetailsText() != LockDetailsText();
+    if (former) RunStatement(kFeatureLockReadFormerSql, read);
     holder_ = holder;
     holderTimeStamp_ = stamp;
+    holderUnderFormer_ = former && found;
 }
 
 bool TQorFeatureLock::IsLockForCurrentUser()
@@ -188,6 +207,13 @@ bool TQorFeatureLock::WriteLockRow()
     bool written = false;
     if (holder_.empty()) {
         written = InsertLockRow();
+    } else if (holderUnderFormer_) {
+        try {
+            RunStatement(kFeatureLockMoveSql, [&](TQorIbxQuery& query) { written = query.rowsAffected() > 0; });
+        } catch (const std::exception& error) {
+            // Another workstation took the lock under the current details first.
+            if (!IsFeatureLockRaceError(error)) throw;
+        }
     } else {
         // A take-over the user confirmed moves the row in place, so a lock
         // left behind by a workstation that stopped can still be freed.

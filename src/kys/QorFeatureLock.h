@@ -47,6 +47,12 @@ public:
     std::string LockReasonText() const { return ReasonText(lockType_); }
     // The detail items joined with "~"; empty for no items.
     std::string LockDetailsText() const;
+    // The details under which an earlier build kept the same lock (empty:
+    // none). While no row stands under the current details, a row under
+    // these counts as holding the lock; taking it over moves it to the
+    // current details.
+    void SetFormerDetails(const qor::StringList& details) { formerDetails_ = details; }
+    std::string FormerDetailsText() const;
 
     TQorFeatureLockType LockType() const { return lockType_; }
     const qor::StringList& Details() const { return details_; }
@@ -90,7 +96,10 @@ private:
     std::unique_ptr<TQorIbxQuery> query_;
     TQorFeatureLockType lockType_ = TQorFeatureLockType::fltNone;
     qor::StringList details_;
+    qor::StringList formerDetails_;
     std::string holder_;
+    // The holder last read stands under the former details.
+    bool holderUnderFormer_ = false;
     qor::DateTime holderTimeStamp_;
 };
 

@@ -221,6 +221,10 @@ TEST_F(KysExceptionHandlerTest, TheRefusedStatementsKindChoosesTheText)
     const std::string summaryFk = "violation of FOREIGN KEY constraint \"CR_SUMCODE_DEPT_FK\" on table \"CR_SUMMARY_CODES\"";
     const std::string quickFk =
         "violation of FOREIGN KEY constraint \"CR_QCDTL_QUICKCODE_FK\" on table \"CR_QUICK_CODE_DETAILS\"";
+    const std::string transcodeFk = "violation of FOREIGN KEY constraint \"CR_TRANSCODE_DEPT_FK\"";
+    const char* transcodeDeleteText =
+        "This department cannot be deleted because transaction codes still belong to it. Delete its transaction "
+        "codes first.";
     const struct {
         char kind;
         std::string message;
@@ -228,8 +232,10 @@ TEST_F(KysExceptionHandlerTest, TheRefusedStatementsKindChoosesTheText)
     } cases[] = {
         {'D', summaryFk, kDeptInUseBySummaryText},
         {'I', summaryFk, "The department of this summary code is gone."},
-        // Only texts of other kinds: none at all rather than a wrong one.
-        {'U', summaryFk, ""},
+        // Only a text of another kind: read again by the constraint alone,
+        // so the clerk is not left with the bare database error.
+        {'I', transcodeFk, transcodeDeleteText},
+        {'U', transcodeFk, transcodeDeleteText},
         // A text for any statement serves every kind.
         {'I', quickFk, "The quick code is used elsewhere."},
         {'D', quickFk, "The quick code is used elsewhere."},
@@ -244,7 +250,7 @@ TEST_F(KysExceptionHandlerTest, TheRefusedStatementsKindChoosesTheText)
     }
 }
 
-TEST_F(KysExceptionHandlerTest, AnInsertTheStorageWritesIsNeverGivenTheDeleteTextOfItsForeignKey)
+TEST_F(KysExceptionHandlerTest, AnInsertTheStorageWritesTakesTheInsertTextOfItsForeignKeyBeforeTheDeleteText)
 {
     // A transaction-code line pointing to no summary code, written as a
     // window writes it: the foreign key that guards used summary codes
@@ -267,9 +273,22 @@ TEST_F(KysExceptionHandlerTest, AnInsertTheStorageWritesIsNeverGivenTheDeleteTex
         text = UserText(e);
         EXPECT_NE(std::string(e.what()).find("CR_TCDTL_SUMMARY_FK"), std::string::npos) << e.what();
     }
-    storage.CancelUpdates();
     EXPECT_EQ(action, "I");
-    EXPECT_EQ(text, "") << "the text of a refused summary-code delete";
+    // With no insert text the constraint's text is read by its name alone.
+    EXPECT_EQ(text,
+              "This summary code cannot be deleted because transaction codes still use it. Change those transaction "
+              "codes first.");
+    // An insert text of the constraint comes before the delete text.
+    Exec(
+        "insert into SY_EXC_MESSAGES (SY_EXC_MESSAGE_ID, ACTION_CODE, EXCEPTION_MESSAGE, USER_MESSAGE) "
+        "values (9003, 'I', 'CR_TCDTL_SUMMARY_FK', 'Choose a summary code for every line.')");
+    try {
+        storage.ApplyUpdates();
+        ADD_FAILURE() << "not refused";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(UserText(e), "Choose a summary code for every line.");
+    }
+    storage.CancelUpdates();
     EXPECT_EQ(TKysExceptionHandler::ActionCodeOf(EDeleteException("x")), "D");
     EXPECT_EQ(TKysExceptionHandler::ActionCodeOf(qor::Exception("x")), "");
 }

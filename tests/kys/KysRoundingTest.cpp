@@ -80,6 +80,17 @@ TEST(KysRounding, RemainderGoesToTheLastRowSoRowsAddUpToTheAmount)
         {{"0.0033", "0.0033", "0.0034"}, {"0.00", "0.00", "0.01"}},
         {{"0.01", "-0.01", "0.01"}, {"0.01", "-0.01", "0.01"}},
         {{"5", "-0.005", "0.005"}, {"5.00", "-0.01", "0.01"}},
+        // A row without a share takes no remainder: the last row with one does.
+        {{"1.005", "1.005", "0"}, {"1.01", "1.00", "0.00"}},
+        {{"1.005", "0", "1.005", "0"}, {"1.01", "0.00", "1.00", "0.00"}},
+        {{"-1.005", "-1.005", "0"}, {"-1.01", "-1.00", "0.00"}},
+        {{"0", "0"}, {"0.00", "0.00"}},
+        // The last row would change sign: the remainder goes back a cent at
+        // a time over the earlier rows with shares.
+        {{"0.006", "0.006", "0.006", "0.006", "0.006"}, {"0.01", "0.01", "0.01", "0.00", "0.00"}},
+        {{"-0.006", "-0.006", "-0.006", "-0.006", "-0.006"}, {"-0.01", "-0.01", "-0.01", "0.00", "0.00"}},
+        {{"0.006", "0", "0.006", "0.006", "0", "0.006", "0.006", "0"},
+         {"0.01", "0.00", "0.01", "0.01", "0.00", "0.00", "0.00", "0.00"}},
         {{}, {}},
     };
     for (const auto& c : cases) {
@@ -93,14 +104,19 @@ TEST(KysRounding, RemainderGoesToTheLastRowSoRowsAddUpToTheAmount)
         for (const char* r : c.rows) expected.push_back(kysMoney(r));
         const std::vector<Money> rows = TKysRounding::RoundRowsCarryingRemainder(amounts);
         EXPECT_EQ(rows, expected);
-        // Every row but the last is its own amount in cents, and the rows add
-        // up to the total in cents.
+        // The rows add up to the total in cents; a row without a share stays
+        // zero, no row takes the sign opposite to its share, and none is more
+        // than a cent from its own amount in cents.
         Money sum;
         for (size_t i = 0; i < rows.size(); ++i) {
             sum += rows[i];
-            if (i + 1 < rows.size()) {
-                EXPECT_EQ(rows[i], TKysRounding::RoundMoneyToCents(amounts[i]));
+            if (amounts[i].isZero()) {
+                EXPECT_TRUE(rows[i].isZero()) << i;
             }
+            EXPECT_FALSE((amounts[i] > Money() && rows[i] < Money()) || (amounts[i] < Money() && rows[i] > Money()))
+                << i;
+            const Money off = rows[i] - TKysRounding::RoundMoneyToCents(amounts[i]);
+            EXPECT_TRUE(off <= kysMoney("0.01") && off >= kysMoney("-0.01")) << i;
         }
         EXPECT_EQ(sum, TKysRounding::RoundMoneyToCents(total));
     }

@@ -215,6 +215,8 @@ void CrRefuseReconciledTransmittal(int32_t depositId)
         query->close();
     } catch (const fb::Error& e) {
         if (!e.isLockConflict()) throw;
+        // Held, not yet reconciled: the other user may still give up.
+        throw qor::Exception(kCrTransmittalHeldByAnotherUser);
     }
     if (!open) throw qor::Exception(kCrTransmittalAlreadyReconciled);
 }
@@ -233,7 +235,7 @@ void CrApplyTransmittalReceipt(int32_t depositId, const std::function<void()>& b
         try {
             storage.ApplyUpdates();
         } catch (const std::exception& e) {
-            if (CrIsHeldRow(e)) throw qor::Exception(kCrTransmittalAlreadyReconciled);
+            if (CrIsHeldRow(e)) throw qor::Exception(kCrTransmittalHeldByAnotherUser);
             throw;
         }
     } catch (...) {

@@ -60,9 +60,12 @@ void RegisterCrDepositRecTransmittalClass(KYDao::TStorage& storage);
 
 inline constexpr const char* kCrTransmittalAlreadyReconciled =
     "This transmittal has already been reconciled by another user.";
+inline constexpr const char* kCrTransmittalHeldByAnotherUser =
+    "Another user is working on this transmittal.  Nothing was saved; please try again in a moment.";
 // Inside the apply's transaction: the transmittal read again under a row
-// lock; one another user reconciled (or holds) meanwhile raises
-// kCrTransmittalAlreadyReconciled, so no transmittal is received twice.
+// lock; one another user reconciled meanwhile raises
+// kCrTransmittalAlreadyReconciled, one another user holds (is receiving it
+// now) kCrTransmittalHeldByAnotherUser, so no transmittal is received twice.
 void CrRefuseReconciledTransmittal(int32_t depositId);
 // Applies the storage with that check first; a refused or failed apply
 // rolls back and leaves nothing of the save buffered.

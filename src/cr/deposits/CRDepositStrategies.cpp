@@ -11,6 +11,7 @@
 #include "CRDepositBusinessRules.h"
 #include "CRListReceipts.h"
 #include "CROptionBusinessRules.h"
+#include "CRPaymentTypeBusinessRules.h"
 #include "CRProcessDepositsStrategies.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRReceiptDetailDistEntries.h"
@@ -49,13 +50,21 @@ void TCrDepositStrategy::LinkLedgerTransactions(TCrReceiptsList&, const TCrRecei
 
 void TCrDepositStrategy::ChooseDepositStatus(int32_t paymentMethodId)
 {
-    switch (paymentMethodId) {
-        case 2:
-        case -2:
+    // A positive id is one payment type, whose key says nothing of how it
+    // is paid: its payment code decides. -1, -2 and -3 name the codes.
+    TCrPaymentCodesEnum code = TCrPaymentCodesEnum::pcCashDrawer;
+    if (paymentMethodId > 0) {
+        if (const TCRPaymentType* type = TCRPaymentType::FindByKey(paymentMethodId)) code = type->PaymentCodeEnum();
+    } else if (paymentMethodId == -2) {
+        code = TCrPaymentCodesEnum::pcCredit;
+    } else if (paymentMethodId == -3) {
+        code = TCrPaymentCodesEnum::pcLockBox;
+    }
+    switch (code) {
+        case TCrPaymentCodesEnum::pcCredit:
             DepositStatus = TCrDepositStatus::dsCreditCard;
             break;
-        case 3:
-        case -3:
+        case TCrPaymentCodesEnum::pcLockBox:
             DepositStatus = TCrDepositStatus::dsLockBox;
             break;
         default:

@@ -269,8 +269,9 @@ public:
     virtual void FinishRun() {}
     virtual void LinkLedgerTransactions(TCrReceiptsList& receipts, const TCrReceiptLinkIds& receiptLinkIds);
     // The status of the run's deposits from the payment-method filter of its
-    // criteria (a type id, or -1/-2/-3 for every type of the cash drawer,
-    // credit and lock-box codes); a sending department makes transmittals.
+    // criteria: a type id (the status of that type's payment code), or
+    // -1/-2/-3 for every type of the cash drawer, credit and lock-box codes;
+    // a sending department makes transmittals.
     virtual void ChooseDepositStatus(int32_t paymentMethodId);
 
     // The deposit last used; a programming error before the first one.

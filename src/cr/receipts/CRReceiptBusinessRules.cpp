@@ -333,7 +333,12 @@ void TCRReceipt::CalculateAmounts(bool cashFromDue, bool notifyCheck)
         SetTotalAmountPaid(AmountDue());
         SetChangeDue(qor::Money());
     } else {
-        if (cashFromDue) {
+        // A returned item goes back by check: its check amount is never the
+        // cue for cash (a check typed before the lines would otherwise leave
+        // its own amount, negated, as cash).
+        if (cashFromDue && CurrentStatus() == TCrReceiptStatusEnum::esReturned) {
+            SetCashAmountPaid(qor::Money());
+        } else if (cashFromDue) {
             const qor::Money rest = AmountDue() - CheckAmountPaid();
             SetCashAmountPaid(rest < qor::Money() ? qor::Money() : rest);
         }
@@ -453,15 +458,18 @@ void TCRReceipt::LineDeleted(const TCrReceiptDetailEntry* deleted)
 void TCRReceipt::AmountsFromLines(qor::Money total)
 {
     if (CurrentStatus() == TCrReceiptStatusEnum::esReturned) {
-        // Paid back by check in full: the check setter must not split the
-        // amount into cash against an amount due not yet set.
+        // Paid back by check in full, no cash and no change: the check
+        // setter must not split the amount into cash against an amount due
+        // not yet set.
         const bool calculating = CalculatingAmounts;
         CalculatingAmounts = true;
         SetTotalAmountPaid(total);
         SetCheckAmountPaid(total);
+        SetCashAmountPaid(qor::Money());
+        SetChangeDue(qor::Money());
         SetAmountDue(total);
         CalculatingAmounts = calculating;
-        Announce({"AmountDue", "CheckAmountPaid", "TotalAmountPaid"});
+        Announce({"AmountDue", "CashAmountPaid", "CheckAmountPaid", "TotalAmountPaid", "ChangeDue"});
         return;
     }
     SetAmountDue(total);

@@ -67,14 +67,17 @@ std::string TKysExceptionHandler::UserTextForDatabaseError(KYDao::TStorage& stor
         TSyExcMessages* rows = storage.FetchSyExcMessagesByFilter(byName);
         return rows->Count() == 0 ? std::string() : rows->ModelAt(0)->UserMessage();
     }
-    // A text written for another kind of statement would mislead: the
-    // foreign key that keeps a used summary code from being deleted also
-    // refuses a line whose summary code does not exist.
+    // The text of the statement's own kind first, then one written for any
+    // kind (the foreign key that keeps a used summary code from being
+    // deleted also refuses a line whose summary code does not exist), and
+    // only then whatever text the constraint has: a text of another kind
+    // still says more to the clerk than the bare database error.
     TSyExcMessages* rows = storage.FetchSyExcMessagesByFilter(byName + " and Action_Code = " + QuotedSql(action));
     if (rows->Count() == 0)
         rows = storage.FetchSyExcMessagesByFilter(byName + " and (Action_Code is null or Action_Code not in (" +
                                                   QuotedSql("D") + ", " + QuotedSql("I") + ", " + QuotedSql("U") +
                                                   "))");
+    if (rows->Count() == 0) rows = storage.FetchSyExcMessagesByFilter(byName);
     if (rows->Count() == 0) return {};
     return rows->ModelAt(0)->UserMessage();
 }

@@ -29,8 +29,8 @@ public:
     // The SY_EXC_MESSAGES text for the first constraint name in the
     // exception's message, or empty. When the kind of the refused statement
     // is known (ActionCodeOf), the text of that kind comes first, then a
-    // text for any kind; a text of another kind is never given. Reads
-    // through the suite storage; raises what the read raises.
+    // text for any kind, then any text of the constraint. Reads through the
+    // suite storage; raises what the read raises.
     std::string UserTextForDatabaseError(const std::exception& error);
     // The same against a given storage.
     static std::string UserTextForDatabaseError(KYDao::TStorage& storage, const std::exception& error);

@@ -681,7 +681,9 @@ TEST_F(CrTransmittalReconciliation, OfTwoUsersOnOneTransmittalOnlyTheFirstIsReco
 
 // Another workstation is receiving the same transmittal (its transaction
 // holds the row): the save does not wait for it. Within seconds the clerk
-// is told, nothing is written, and the dialog stays for a later try.
+// is told that another user is working on it (not that it was reconciled:
+// the other user may still give up), nothing is written, and the dialog
+// stays for a later try.
 TEST_F(CrTransmittalReconciliation, ATransmittalAnotherWorkstationHoldsRefusesTheSaveWithinSeconds)
 {
     qortest::UserWithRights clerk(db, "clerk", kCmwAllRights);
@@ -695,7 +697,7 @@ TEST_F(CrTransmittalReconciliation, ATransmittalAnotherWorkstationHoldsRefusesTh
             t->FormSaveActionExecute();
             ADD_FAILURE() << "the reconciliation was saved";
         } catch (const std::exception& e) {
-            EXPECT_STREQ(kCrTransmittalAlreadyReconciled, e.what());
+            EXPECT_STREQ(kCrTransmittalHeldByAnotherUser, e.what());
         }
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
         EXPECT_FALSE(held.Expired()) << "the save waited for the other workstation";

@@ -111,6 +111,10 @@ TEST_F(CrReceiptWriter, RowsCarryTheCentsRemainderAndTheBankRowTakesWhatTheRowsH
         {{"10.005", "10.005"}, {"10.0100", "10.0000"}, "20.0100"},
         {{"-0.005", "-0.005"}, {"-0.0100", "0.0000"}, "-0.0100"},
         {{"5", "-0.005", "0.005"}, {"5.0000", "-0.0100", "0.0100"}, "5.0000"},
+        // Typed shares: no remainder on a row without a share, and none that
+        // turns the last row negative.
+        {{"1.005", "1.005", "0"}, {"1.0100", "1.0000", "0.0000"}, "2.0100"},
+        {{"0.006", "0.006", "0.006", "0.006", "0.006"}, {"0.0100", "0.0100", "0.0100", "0.0000", "0.0000"}, "0.0300"},
     };
     for (const Case& c : cases) {
         TCRReceipt& receipt = NewReceipt();

@@ -427,6 +427,26 @@ TEST_F(CrReceiptEntryLines, TheAmountDueFollowsChangedAndDeletedLines)
     EXPECT_EQ("0.0000", returned.CashAmountPaid().toString());
 }
 
+// A returned item entered in the cash adjustments goes back by check in
+// full, whichever the clerk types first: the check amount or the line.
+// None of it is cash and there is no change.
+TEST_F(CrReceiptEntryLines, AReturnedItemIsACheckWhicheverIsTypedFirst)
+{
+    for (const bool checkFirst : {true, false}) {
+        SCOPED_TRACE(checkFirst ? "check amount first" : "line first");
+        TCRReceipt& r = Edited(TCrReceiptStatusEnum::esReturned);
+        r.SetCheckNumbers("5150");
+        if (checkFirst) r.SetCheckAmountPaid(CrMoney("-40.00"));
+        TypeLine(r, "NONE", CrMoney("-40.00"));
+        if (!checkFirst) r.SetCheckAmountPaid(CrMoney("-40.00"));
+        // due, cash, check, total paid, change
+        EXPECT_EQ("-40.0000 0.0000 -40.0000 -40.0000 0.0000",
+                  r.AmountDue().toString() + " " + r.CashAmountPaid().toString() + " " +
+                      r.CheckAmountPaid().toString() + " " + r.TotalAmountPaid().toString() + " " +
+                      r.ChangeDue().toString());
+    }
+}
+
 TEST_F(CrReceiptEntryLines, AQuickCodeReplacesTheLines)
 {
     Exec(

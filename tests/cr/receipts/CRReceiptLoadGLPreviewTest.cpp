@@ -187,6 +187,75 @@ TEST_F(CrGlPreview, TwoFundsBalanceThroughTheRegisteredBalancing)
     EXPECT_FALSE(receipt.PreviewBuilder().HasFundOutOfBalance());
 }
 
+// A split as the writer stores it is the split the ledger preview shows: the
+// cents remainder on the last row that has a share, never on a row without
+// one (a fund with no share is posted nothing), and spread back a cent at a
+// time where that row would change sign.
+TEST_F(CrGlPreview, TheWriterStoresTheRowsThePreviewShows)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> shares;
+        std::vector<int> summaries;
+        std::vector<const char*> rows;
+        const char* banks;
+    };
+    const std::vector<Case> cases = {
+        {"a fund without a share", {"1.005", "1.005", "0"}, {1, 1, 2}, {"1.0100", "1.0000", "0.0000"},
+         "GEN=2.0100 SEW=0.0000"},
+        {"five shares of 0.006",
+         {"0.006", "0.006", "0.006", "0.006", "0.006"},
+         {1, 1, 1, 1, 1},
+         {"0.0100", "0.0100", "0.0100", "0.0000", "0.0000"},
+         "GEN=0.0300"},
+        {"thirds of 100.00", {"33.3333", "33.3333", "33.3334"}, {1, 1, 1}, {"33.3300", "33.3300", "33.3400"},
+         "GEN=100.0000"},
+    };
+    SetOptions("n", false);
+    int codeId = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A code whose distribution is typed in the window, one row a share.
+        const std::string code = "SHR" + std::to_string(codeId);
+        AddCode(codeId, code, 4);
+        qor::Money total;
+        for (size_t i = 0; i < c.shares.size(); ++i) {
+            AddCodeRow(codeId * 10 + static_cast<int>(i), codeId, c.summaries[i], c.shares[i]);
+            total += CrMoney(c.shares[i]);
+        }
+        ++codeId;
+        TCRReceipt& receipt = NewReceipt();
+        TCrReceiptDetailEntry& line = AddLine(receipt, code, total.roundedToCents());
+        ASSERT_EQ(static_cast<int>(c.rows.size()), line.CrReceiptDetailDistEntries().Count());
+
+        // The preview: a debit and a credit entry per row.
+        TCrReceiptDetailDistEntries& preview = Preview(receipt);
+        ASSERT_EQ(static_cast<int>(2 * c.rows.size()), preview.Count());
+        std::vector<std::string> shown;
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            shown.push_back(preview.ItemAt(static_cast<int>(2 * i))->Amount.toString());
+            EXPECT_EQ(-preview.ItemAt(static_cast<int>(2 * i))->Amount,
+                      preview.ItemAt(static_cast<int>(2 * i + 1))->Amount);
+        }
+        EXPECT_EQ(c.rows, shown);
+
+        // The writer: the same rows stored, and bank rows that hold them.
+        const int id = receipt.CrReceiptId();
+        TCrReceiptDetailWriterFactory::CreateWriter(&receipt)->Execute(receipt, receipt.CRReceiptDetails());
+        storage.ApplyUpdates();
+        const std::string stored = Value(
+            "select list(AMOUNT, ' ') from (select x.AMOUNT from CR_RECEIPT_DETAIL_DISTS x join CR_RECEIPT_DETAILS d "
+            "on d.CR_RECEIPT_DETAIL_ID = x.CR_RECEIPT_DETAIL_ID where d.CR_RECEIPT_ID = " +
+            std::to_string(id) + " order by x.CR_RECEIPT_DETAIL_DIST_ID)");
+        std::string expected;
+        for (const char* row : c.rows) expected += (expected.empty() ? "" : " ") + std::string(row);
+        EXPECT_EQ(expected, stored);
+        EXPECT_EQ(c.banks, Value("select list(BANK_ACCOUNT_CODE || '=' || DEPOSIT_AMT, ' ') from (select "
+                                 "BANK_ACCOUNT_CODE, DEPOSIT_AMT from CR_RECEIPT_BANKS where CR_RECEIPT_ID = " +
+                                 std::to_string(id) + " order by BANK_ACCOUNT_CODE)"));
+    }
+}
+
 // --- Rewriting stored distributions ---------------------------------------------------------
 
 class CrGlRefresh : public CrReceiptsDbTest {

@@ -111,7 +111,8 @@ std::string TCrBankRecGrid::Text(int row, int column) const
 // ---------------------------------------------------------------------------
 // Manager
 
-TCRBankRecManager::TCRBankRecManager() : lock_(std::make_unique<TQorFeatureLock>())
+TCRBankRecManager::TCRBankRecManager(TQorIbxModelsStorage* lockStorage)
+    : lock_(std::make_unique<TQorFeatureLock>(lockStorage))
 {
     lock_->OnLockPrompt = [this](TQorFeatureLock& sender, const std::string&, const qor::StringList& details,
                                  const std::string& holder,
@@ -559,7 +560,12 @@ void TCRBankRecManager::ReadAccountGrid(const TCrBankRecGrid& grid)
 
 void TCRBankRecManager::LockBankRec(const std::string& bankAccountCode, qor::DateTime statementDate)
 {
-    const qor::StringList details{bankAccountCode, DateToDisplay(statementDate)};
+    // The date as the same text on every workstation, whatever its date
+    // format. Earlier builds wrote it in the workstation's short date
+    // format: a lock under that text is still held.
+    const qor::StringList details{bankAccountCode, statementDate.isoDate()};
+    const std::string shortDate = DateToDisplay(statementDate);
+    lock_->SetFormerDetails(shortDate == details[1] ? qor::StringList() : qor::StringList{bankAccountCode, shortDate});
     lock_->AcquireLock(TQorFeatureLockType::fltBankRecon, details, true, true);
 }
 
@@ -589,6 +595,10 @@ void TCRBankRecManager::ForwardLockPrompt(TQorFeatureLock& sender, const qor::St
 {
     if (!OnLockPrompt) return;
     const std::string code = details.count() > 0 ? details[0] : std::string();
-    const qor::DateTime date = details.count() > 1 ? TextToDate(details[1]) : qor::DateTime();
+    qor::DateTime date;
+    if (details.count() > 1) {
+        const QDate parsed = QDate::fromString(QString::fromStdString(details[1]), Qt::ISODate);
+        if (parsed.isValid()) date = qor::DateTime::fromQDate(parsed);
+    }
     OnLockPrompt(sender, code, date, holder, result);
 }

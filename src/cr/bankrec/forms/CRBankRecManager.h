@@ -64,7 +64,9 @@ public:
         "The following checks were voided since the bank reconciliation was started, and have been removed from the "
         "list of checks: ";
 
-    TCRBankRecManager();
+    // The lock on the given storage's database (another workstation's
+    // connection); the suite storage's when none is given.
+    explicit TCRBankRecManager(TQorIbxModelsStorage* lockStorage = nullptr);
     virtual ~TCRBankRecManager();
     TCRBankRecManager(const TCRBankRecManager&) = delete;
     TCRBankRecManager& operator=(const TCRBankRecManager&) = delete;

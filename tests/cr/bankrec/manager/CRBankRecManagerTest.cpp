@@ -19,6 +19,7 @@
 #include "QorDebug.h"
 #include "QorExceptions.h"
 #include "QorFormatSettings.h"
+#include "QorIbxModels.h"
 #include "SchemaTestDb.h"
 #include "TestSupport.h"
 
@@ -488,7 +489,7 @@ TEST_F(BankRecManagerTest, FinishRunsTheProcedureAndReleasesTheLock)
     SeedCandidates();
     TCRBankReconciliation& rec = StartWithCandidates("850");
     manager.LockBankRec("GEN", statementDate);
-    EXPECT_EQ(Value("select LOCK_DETAILS from SY_LOCKS"), "GEN~3/31/2024");
+    EXPECT_EQ(Value("select LOCK_DETAILS from SY_LOCKS"), "GEN~2024-03-31");
     // 1000 + 100 - 200 - 50 (the returned item) = 850.
     Select(rec, {1}, {1001});
     TCrBankRecWithdrawals& w = rec.CRBankRecWithdrawals();
@@ -617,6 +618,63 @@ TEST_F(BankRecManagerTest, LockPromptIsForwardedWithCodeAndDate)
     manager.AbandonReconciliation();
     EXPECT_EQ(Value("select count(*) from SY_LOCKS"), "0");
     EXPECT_TRUE(manager.OfferOldCheckClearing());
+}
+
+// Two workstations whose short date formats differ reconcile the same
+// account for the same statement date: one holds the lock, the other is
+// refused. A lock row an earlier build wrote under this workstation's short
+// date text is held too, and taking it over moves it to the new key.
+TEST_F(BankRecManagerTest, OneLockAcrossDateFormatsAndOldShortDateRowsAreHeld)
+{
+    db.execute("grant all on SY_LOCKS to user CLERK_TWO");
+    TQorIbxModelsStorage otherWorkstation;
+    fb::ConnectParams params = db.params();
+    params.user = "CLERK_TWO";
+    params.password.clear();
+    otherWorkstation.SetConnectParams(params);
+    otherWorkstation.Open();
+    TCRBankRecManager other(&otherWorkstation);
+    std::vector<std::string> prompts;
+    int answer = 0;
+    auto record = [&prompts, &answer](TQorFeatureLock&, const std::string& code, qor::DateTime date,
+                                      const std::string& holder, int& result) {
+        prompts.push_back(code + "|" + date.isoDate() + "|" + holder + "|" + std::to_string(result));
+        if (answer != 0) result = answer;
+    };
+    other.OnLockPrompt = record;
+    manager.OnLockPrompt = record;
+
+    manager.LockBankRec("GEN", statementDate);
+    EXPECT_EQ(Value("select LOCK_DETAILS from SY_LOCKS"), "GEN~2024-03-31");
+    {
+        qor::FormatSettings german;
+        german.shortDateFormat = "dd.MM.yyyy";
+        german.dateSeparator = '.';
+        qor::ScopedFormatSettings scoped(german);
+        EXPECT_THROW(other.LockBankRec("GEN", statementDate), qor::EAbort);
+    }
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0], "GEN|2024-03-31|SYSDBA|" + std::to_string(mrRetry));
+    EXPECT_EQ(Value("select count(*) from SY_LOCKS"), "1");
+    EXPECT_TRUE(manager.HoldsReconciliationLock());
+    manager.Lock().ReleaseLockUnchecked();
+    EXPECT_EQ(Value("select count(*) from SY_LOCKS"), "0");
+
+    // A lock an earlier build took under the short date text.
+    db.execute(
+        "insert into SY_LOCKS (lock_by_user, lock_reason_code, lock_details) values ('CLERK_TWO', 'CR.BankRecon', "
+        "'GEN~3/31/2024')");
+    prompts.clear();
+    EXPECT_THROW(manager.LockBankRec("GEN", statementDate), qor::EAbort);
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0], "GEN|2024-03-31|CLERK_TWO|" + std::to_string(mrRetry));
+    EXPECT_EQ(Value("select lock_by_user || ' ' || lock_details from SY_LOCKS"), "CLERK_TWO GEN~3/31/2024");
+    // Taken over, it is one row under the new key.
+    answer = mrYes;
+    manager.LockBankRec("GEN", statementDate);
+    EXPECT_EQ(Value("select list(lock_by_user || ' ' || lock_details) from SY_LOCKS"), "SYSDBA GEN~2024-03-31");
+    EXPECT_TRUE(manager.HoldsReconciliationLock());
+    otherWorkstation.Close();
 }
 
 }  // namespace

@@ -319,8 +319,10 @@ TEST_F(CrCatNewReceiptWindow, ANewReturnedReceiptIsEnteredReviewedAndSavedOnceEv
     EXPECT_FALSE(window->NewReceiptBound());
     ASSERT_EQ("1", Count("CR_RECEIPTS where VOID_REASON = 'NSF check'"));
     const std::string id = Value("select CR_RECEIPT_ID from CR_RECEIPTS where VOID_REASON = 'NSF check'");
-    EXPECT_EQ("-25.0000 -25.0000 5150",
-              Value("select AMOUNT_DUE || ' ' || CHECK_AMOUNT_PAID || ' ' || CHECK_NUMBERS from CR_RECEIPTS where "
+    // Paid back by check in full: no cash, no change.
+    EXPECT_EQ("-25.0000 0.0000 -25.0000 -25.0000 0.0000 5150",
+              Value("select AMOUNT_DUE || ' ' || CASH_AMOUNT_PAID || ' ' || CHECK_AMOUNT_PAID || ' ' || "
+                    "TOTAL_AMOUNT_PAID || ' ' || CHANGE_DUE || ' ' || CHECK_NUMBERS from CR_RECEIPTS where "
                     "CR_RECEIPT_ID = " +
                     id));
     // One "n" deposit per bank account and one transaction.

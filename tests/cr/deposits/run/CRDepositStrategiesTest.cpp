@@ -175,12 +175,27 @@ TEST_F(CrDepositStrategies, ASendingDepartmentMakesTransmittalsOfTransmittedRece
 
 TEST_F(CrDepositStrategies, DepositStatusFollowsThePaymentMethodUnlessTheDepartmentSends)
 {
+    // Payment types whose keys are not their payment codes: "Check" (key 2)
+    // is paid at the cash drawer, "Visa" (key 3) by card, "Box" (key 1) to
+    // the lock box.
+    Exec(
+        "insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, PAYMENT_TYPE_DESCR, ACTIVE_YN, "
+        "PAYMENT_TYPE_CODE_UPPER, CR_PAYMENT_CODE_ID) values (2, 'Check', 'Check', 'y', 'CHECK', 1)");
+    Exec(
+        "insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, PAYMENT_TYPE_DESCR, ACTIVE_YN, "
+        "PAYMENT_TYPE_CODE_UPPER, CR_PAYMENT_CODE_ID) values (3, 'Visa', 'Visa', 'y', 'VISA', 2)");
+    Exec(
+        "insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, PAYMENT_TYPE_DESCR, ACTIVE_YN, "
+        "PAYMENT_TYPE_CODE_UPPER, CR_PAYMENT_CODE_ID) values (1, 'Box', 'Box', 'y', 'BOX', 3)");
     struct Case {
         int32_t paymentMethod;
         const char* status;
     };
-    const std::vector<Case> cases = {{1, "d"},  {-1, "d"},  {2, "cc"}, {-2, "cc"},
-                                     {3, "lb"}, {-3, "lb"}, {0, "d"},  {7, "d"}};
+    // A positive id is one payment type: the status of its payment code; a
+    // negative id is every type of one payment code; 0 and unknown types
+    // are deposits.
+    const std::vector<Case> cases = {{2, "d"},   {6, "d"},   {3, "cc"}, {1, "lb"}, {-1, "d"},
+                                     {-2, "cc"}, {-3, "lb"}, {0, "d"},  {7, "d"}};
     Options("d");
     for (const bool sends : {false, true}) {
         Sends(sends);
@@ -190,6 +205,11 @@ TEST_F(CrDepositStrategies, DepositStatusFollowsThePaymentMethodUnlessTheDepartm
             EXPECT_EQ(sends ? "tr" : c.status, TCrConvertEnum::DepositStatusCode(strategy->DepositStatus));
         }
     }
+    // A run filtered to "Check" stores a deposit of cash-drawer money.
+    Sends(false);
+    const int r1 = Deposited("NONE", "25.00");
+    Deposit({r1}, 2, kStrategyDepositDate);
+    EXPECT_EQ("GEN 25.0000 d y 2025-12-12 5 n", Deposits());
 }
 
 TEST_F(CrDepositStrategies, FactoryKindsAndTheLinkRowOfADeposit)
