@@ -197,7 +197,7 @@ TEST_F(CrGlPreview, TheWriterStoresTheRowsThePreviewShows)
         const char* what;
         std::vector<const char*> shares;
         std::vector<int> summaries;
-        std::vector<const char*> rows;
+        std::vector<std::string> rows;
         const char* banks;
     };
     const std::vector<Case> cases = {
@@ -248,7 +248,7 @@ TEST_F(CrGlPreview, TheWriterStoresTheRowsThePreviewShows)
             "on d.CR_RECEIPT_DETAIL_ID = x.CR_RECEIPT_DETAIL_ID where d.CR_RECEIPT_ID = " +
             std::to_string(id) + " order by x.CR_RECEIPT_DETAIL_DIST_ID)");
         std::string expected;
-        for (const char* row : c.rows) expected += (expected.empty() ? "" : " ") + std::string(row);
+        for (const std::string& row : c.rows) expected += (expected.empty() ? "" : " ") + row;
         EXPECT_EQ(expected, stored);
         EXPECT_EQ(c.banks, Value("select list(BANK_ACCOUNT_CODE || '=' || DEPOSIT_AMT, ' ') from (select "
                                  "BANK_ACCOUNT_CODE, DEPOSIT_AMT from CR_RECEIPT_BANKS where CR_RECEIPT_ID = " +
