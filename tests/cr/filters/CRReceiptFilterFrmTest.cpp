@@ -212,14 +212,16 @@ TEST_F(CrReceiptNumberSearch, ANumberAsTheListShowsItSearchesTheDepartmentsOfIts
         int32_t number;
         const char* found;
     } cases[] = {
-        {"T0001002", "", {}, "T0001002", 1002, "600"},
+        // A blank end leaves the range open.
+        {"T0001002", "", {}, "T0001002", 1002, "600,602"},
         {"t1002", "t1002", {}, "T0001002", 1002, "600"},
         {"U0001002", "U0001003", {}, "U0001002", 1002, "601"},
         {"T0001002", "T0001003", {}, "T0001002", 1002, "600,602"},
         // Digits alone: the number in every department.
-        {"1002", "", {}, "0001002", 1002, "600,601"},
+        {"1002", "1002", {}, "0001002", 1002, "600,601"},
+        {"1002", "", {}, "0001002", 1002, "600,601,602"},
         // The prefix narrows the departments checked.
-        {"T0001002", "", {"5", "6"}, "T0001002", 1002, "600"},
+        {"T0001002", "", {"5", "6"}, "T0001002", 1002, "600,602"},
         {"T0001002", "", {"6"}, "T0001002", 1002, ""},
     };
     auto form = Open(TReceiptInputOptions());

@@ -23,6 +23,7 @@
 #include "CRTransactionCodeLists.h"
 #include "CrCodesTestDb.h"
 #include "QorBusinessRules.h"
+#include "QorDialogs.h"
 #include "QorExceptions.h"
 
 namespace {
@@ -135,6 +136,10 @@ std::string CrCodeInUse::deleteRow(const Case& c, int32_t key, bool edit)
     std::unique_ptr<TCRListFromListViewService> service = c.boundService(&search);
     std::unique_ptr<TQORCustomBusinessRules> rules =
         edit ? service->RulesForModel(row) : CrCodeTableList(c.member).ListRules(row);
+    // As the windows do: the rules' questions go to the user.
+    rules->OnQuestion = [](TQORCustomBusinessRules&, const std::string& text, TMsgDlgButtons buttons, int& answer) {
+        answer = ShowMsgDialog(text, TMsgDlgType::mtConfirmation, buttons);
+    };
     try {
         dynamic_cast<TQORBusinessRules&>(*rules).DeleteData();
         storage.ApplyUpdates();

@@ -172,7 +172,7 @@ TEST_F(CrCodeTables, AReceiptPrefixAnotherDepartmentUsesIsRefusedWhenTypedOrChan
                             std::to_string(key)),
                       stored);
         } catch (const EQorSimpleOrDetailException& e) {
-            EXPECT_EQ(Lines(e.Detail()), std::vector<std::string>{c.refusal});
+            EXPECT_EQ(Lines(e.what()), std::vector<std::string>{c.refusal});
             storage.CancelUpdates();
         }
         // Unsaved new departments leave nothing behind.
