@@ -129,15 +129,15 @@ TEST(SuiteSchema, AnOlderDatabaseIsUpgraded)
     module.IBDatabase.dropDatabase();
 }
 
-// A database of the release before the deposit-receipts view joined the
-// deposit's bank account and before the key checks took the null sentinel:
-// its key constraints script as shipped then, and none of the scripts listed
-// from the one that brings both. The schema manager brings it up to date.
+// A database of an earlier release: the key constraints script as shipped
+// before the key checks took the null sentinel, and none of the scripts
+// listed from `firstNewScript` on (by default the one that brought the
+// deposit's bank account into the deposit-receipts view and the null
+// sentinel into the key checks). The schema manager brings it up to date.
 class SuiteSchemaEarlierRelease {
 public:
-    static constexpr const char* FirstNewScript = "kys-deposit-receipts-null-keys.sql";
-
-    SuiteSchemaEarlierRelease()
+    explicit SuiteSchemaEarlierRelease(const std::string& firstNewScript = "kys-deposit-receipts-null-keys.sql")
+        : FirstNewScript(firstNewScript)
     {
         for (const auto& entry : fs::directory_iterator(qortest::ProgramFolder()))
             if (entry.path().extension() == ".sql" || entry.path().extension() == ".ism")
@@ -155,6 +155,7 @@ public:
         qortest::writeFile(Folder() + "App.ism", kept);
     }
     std::string Folder() const { return dir_.path().string() + "/"; }
+    const std::string FirstNewScript;
 
 private:
     qortest::TempDir dir_;
@@ -287,6 +288,90 @@ TEST(SuiteSchema, AnEarlierReleaseGetsTheDepositReceiptsViewAndTheNullSentinelKe
     EXPECT_GT(checks.size(), 100u);
     EXPECT_EQ(store(1, "-2147483647"), "stored");
     EXPECT_EQ(store(2, "-1"), "refused");
+}
+
+// A database of the release whose deposit slip took every bank row of a
+// deposit's receipts: a receipt paid 30.00 cash and 70.00 by check, split
+// 60/40 over GEN and SEW, beside a cash receipt of 100.00 on GEN, one deposit
+// per account. Brought up to date, the slip of each deposit holds only that
+// deposit's bank rows, and its cash and checks add up to them.
+TEST(SuiteSchema, AnEarlierReleaseGetsDepositSlipsOfTheDepositsOwnBankRows)
+{
+    SuiteSchemaEarlierRelease earlier("cr-deposit-papers.sql");
+    qortest::TempDir dir;
+    const std::string path = dir.file("slips.fdb");
+    {
+        fb::Attachment creator;
+        fb::ConnectParams p;
+        p.database = path;
+        p.user = "SYSDBA";
+        creator.createDatabase(p, 4096, "ISO8859_1", false);
+    }
+    {
+        qortest::ScopedProgramOptions program(earlier.Folder());
+        TQorIbxDataModule module;
+        module.OpenDatabase(loginTo(path));
+        module.CloseDatabase();
+    }
+    fb::ConnectParams params;
+    params.database = path;
+    params.user = "SYSDBA";
+    {
+        fb::Attachment a;
+        a.connect(params);
+        const char* const rows[] = {
+            "insert into CR_RECEIPTS (CR_RECEIPT_ID, CR_DEPT_ID, RECEIPT_NUM, CUSTOMER_NAME, AMOUNT_DUE, "
+            "CASH_AMOUNT_PAID, CHECK_AMOUNT_PAID, TOTAL_AMOUNT_PAID, CHANGE_DUE) "
+            "values (1, 0, 1, 'Hale Supply', 100, 100, 0, 100, 0)",
+            "insert into CR_RECEIPTS (CR_RECEIPT_ID, CR_DEPT_ID, RECEIPT_NUM, CUSTOMER_NAME, AMOUNT_DUE, "
+            "CASH_AMOUNT_PAID, CHECK_AMOUNT_PAID, TOTAL_AMOUNT_PAID, CHANGE_DUE) "
+            "values (2, 0, 2, 'Jory Feed', 100, 30, 70, 100, 0)",
+            "insert into CR_RECEIPT_BANKS (CR_RECEIPTS_BANKS_ID, CR_RECEIPT_ID, BANK_ID, BANK_ACCOUNT_CODE, "
+            "DEPOSIT_AMT) values (1, 1, 1, 'GEN', 100)",
+            "insert into CR_RECEIPT_BANKS (CR_RECEIPTS_BANKS_ID, CR_RECEIPT_ID, BANK_ID, BANK_ACCOUNT_CODE, "
+            "DEPOSIT_AMT) values (2, 2, 1, 'GEN', 60)",
+            "insert into CR_RECEIPT_BANKS (CR_RECEIPTS_BANKS_ID, CR_RECEIPT_ID, BANK_ID, BANK_ACCOUNT_CODE, "
+            "DEPOSIT_AMT) values (3, 2, 1, 'SEW', 40)",
+            "insert into CR_DEPOSITS (CR_DEPOSIT_ID, BANK_ID, BANK_ACCOUNT_CODE, STATUS) values (1, 1, 'GEN', 'd')",
+            "insert into CR_DEPOSITS (CR_DEPOSIT_ID, BANK_ID, BANK_ACCOUNT_CODE, STATUS) values (2, 1, 'SEW', 'd')",
+            "insert into CR_DEPOSIT_DETAILS (CR_DEPOSIT_DETAIL_ID, CR_DEPOSIT_ID, CR_RECEIPT_ID, "
+            "RECEIPTVOIDEDYN) values (1, 1, 1, 'n')",
+            "insert into CR_DEPOSIT_DETAILS (CR_DEPOSIT_DETAIL_ID, CR_DEPOSIT_ID, CR_RECEIPT_ID, "
+            "RECEIPTVOIDEDYN) values (2, 1, 2, 'n')",
+            "insert into CR_DEPOSIT_DETAILS (CR_DEPOSIT_DETAIL_ID, CR_DEPOSIT_ID, CR_RECEIPT_ID, "
+            "RECEIPTVOIDEDYN) values (3, 2, 2, 'n')",
+        };
+        for (const char* sql : rows) a.executeImmediate(sql);
+    }
+    // Each deposit's slip as "count cash checks total", through the runner's
+    // condition for a deposit.
+    auto slip = [&](int deposit) {
+        fb::Attachment a;
+        a.connect(params);
+        fb::Transaction tr(a);
+        tr.start();
+        fb::Statement q(tr);
+        q.prepare(
+            "select count(*) || ' ' || sum(CASH_AMOUNT_PAID) || ' ' || sum(CHECK_AMOUNT_PAID) || ' ' || "
+            "sum(DEPOSIT_AMT) from CR_RPT_DEPOSITSLIP_EXEC('n', 'cr_receipts.cr_receipt_id in (select cr_receipt_id "
+            "from cr_deposit_details where cr_deposit_details.cr_deposit_id in (" +
+            std::to_string(deposit) + ")) ')");
+        q.open();
+        std::string out = q.field(0u).asString();
+        q.close();
+        tr.commit();
+        return out;
+    };
+    EXPECT_EQ(slip(1), "3 160.0000 140.0000 200.0000");
+    EXPECT_EQ(slip(2), "2 60.0000 140.0000 100.0000");
+
+    qortest::ScopedProgramOptions program;
+    TQorIbxDataModule module;
+    module.OpenDatabase(loginTo(path));
+    EXPECT_EQ(module.DataRevision, listedStatements());
+    module.CloseDatabase();
+    EXPECT_EQ(slip(1), "2 118.0000 42.0000 160.0000");
+    EXPECT_EQ(slip(2), "1 12.0000 28.0000 40.0000");
 }
 
 // Every integer column that holds a key of a table (named "..._ID", or named

@@ -29,6 +29,7 @@
 
 #include "BBBanksFrme.h"
 #include "BBBanksToolFrm.h"
+#include "CRBankDepostFilterFrm.h"
 #include "CRCMWFrm.h"
 #include "CRCatFrm.h"
 #include "CRComboCodeTables.h"
@@ -49,6 +50,7 @@
 #include "CRPreferencesFrm.h"
 #include "CRPrefsPanelFrms.h"
 #include "CRProgramStartup.h"
+#include "CRReportSelectionFrm.h"
 #include "CrBRTClickLabel.h"
 #include "CrBRTFrames.h"
 #include "CrBRTFrm.h"
@@ -69,6 +71,7 @@
 #include "QorIbxAuthDM.h"
 #include "QorIbxConnectFrm.h"
 #include "QorIbxDM.h"
+#include "QorListBoxFilterFrame.h"
 #include "QorMetadataServices.h"
 #include "QorNewDatabaseDM.h"
 #include "QorNewDatabaseFrm.h"
@@ -960,6 +963,113 @@ void FirstDayRoad::ReturnACheck()
               "y");
     EXPECT_EQ(Read("select d.CR_DEPOSIT_AMOUNT || ' ' || d.RECONCILED_YN from CR_DEPOSITS d where d.STATUS = 'n'"),
               "-20.0000 n");
+}
+
+// --- The deposit report ---------------------------------------------------------------------
+
+void FirstDayRoad::PrintTheDepositReport()
+{
+    QAction* command = firstDayMenuCommand(*mainWindow_, {"Reports", "Process Deposits"});
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(command->isEnabled());
+    presenter_.QueueDialog([](QDialog& d) {
+        auto& tree = dynamic_cast<TCRReportSelectionForm&>(d);
+        TQorFormCore::Of(&d)->RunPendingStartup();
+        tree.show();
+        tree.btnExpandAllClick();
+        QTreeWidgetItem* node = nullptr;
+        for (QTreeWidgetItemIterator it(tree.tvReports()); *it; ++it)
+            if ((*it)->text(0) == QStringLiteral("Bank Deposit Report - Deposited")) node = *it;
+        ASSERT_NE(node, nullptr);
+        tree.tvReports()->setCurrentItem(node);
+        qortest::saveScreenshot(tree, "first_day_report_tree");
+        QTest::mouseClick(tree.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+    });
+    // The deposited receipts, and the receipt of the check the bank sent
+    // back, in detail.
+    presenter_.QueueDialog([](QDialog& d) {
+        auto& filter = dynamic_cast<TCRBankDepositFilterForm&>(d);
+        filter.FormCore().RunPendingStartup();
+        filter.show();
+        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(firstDayClickItem(filter.frameStatus()->lbItems(), QStringLiteral("Returned")));
+        QTest::mouseClick(filter.rbDetail(), Qt::LeftButton, {}, QPoint(8, filter.rbDetail()->height() / 2));
+        EXPECT_TRUE(filter.rbDetail()->isChecked());
+        qortest::saveScreenshot(filter, "first_day_deposit_report_filter");
+        QTest::mouseClick(filter.OKButton(), Qt::LeftButton);
+    });
+    const std::string report = (dir_.path() / "deposit-report").string();
+    presenter_.QueueDialog([](QDialog& preview) {
+        preview.show();
+        QApplication::processEvents();
+        qortest::saveScreenshot(preview, "first_day_deposit_report");
+        auto* print = preview.findChild<QAbstractButton*>("btnPrint");
+        ASSERT_NE(print, nullptr);
+        QTest::mouseClick(print, Qt::LeftButton);
+        preview.close();
+    });
+    presenter_.QueueDialog([&report](QDialog& dialog) {
+        auto* devices = dialog.findChild<QComboBox*>("cbDevice");
+        ASSERT_NE(devices, nullptr);
+        if (auto* toFile = dialog.findChild<QCheckBox*>("chkPrintToFile"); toFile && toFile->isEnabled())
+            toFile->setChecked(true);
+        devices->setCurrentText("Portable Document Format (PDF)");
+        dialog.findChild<QLineEdit*>("edtFileName")->setText(QString::fromStdString(report));
+        QTest::mouseClick(dialog.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+    });
+    const size_t dialogsBefore = presenter_.Dialogs.size();
+    command->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(firstDayDialogsFrom(presenter_.Dialogs, dialogsBefore).size(), 4u)
+        << ::testing::PrintToString(firstDayDialogsFrom(presenter_.Dialogs, dialogsBefore));
+    EXPECT_TRUE(TakeMessages().empty());
+
+    QProcess pdfText;
+    pdfText.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), QString::fromStdString(report + ".PDF"), QStringLiteral("-")});
+    ASSERT_TRUE(pdfText.waitForFinished(30000));
+    const std::string text = pdfText.readAllStandardOutput().toStdString();
+    ASSERT_FALSE(text.empty()) << report;
+    // The account's line: its receipt count and amount.
+    static const QRegularExpression accountLine(
+        QStringLiteral("GENERAL.*\\s([0-9]+)\\s+(-?[0-9][0-9,]*\\.[0-9]{2})\\s*$"));
+    // A receipt's line: its number as the receipts list shows it, and its
+    // amount at the end.
+    static const QRegularExpression receiptLine(
+        QStringLiteral("(^|\\s)(T[0-9]{7})\\s.*\\s(-?[0-9][0-9,]*\\.[0-9]{2})\\s*$"));
+    int counted = -1;
+    qor::Money accountAmount, listedAmount;
+    std::vector<std::string> listed;
+    for (const QString& line : QString::fromStdString(text).split(QLatin1Char('\n'))) {
+        if (const QRegularExpressionMatch m = accountLine.match(line); m.hasMatch() && counted < 0) {
+            counted = m.captured(1).toInt();
+            accountAmount = qor::Money::parse(m.captured(2).remove(QLatin1Char(',')).toStdString());
+        } else if (const QRegularExpressionMatch r = receiptLine.match(line); r.hasMatch()) {
+            listed.push_back(r.captured(2).toStdString());
+            listedAmount = listedAmount + qor::Money::parse(r.captured(3).remove(QLatin1Char(',')).toStdString());
+        }
+    }
+    // Four receipts deposited, less the check the bank returned: what the
+    // bank holds.
+    EXPECT_EQ(counted, 5) << text;
+    EXPECT_EQ(accountAmount.toString(), "65.0000") << text;
+    // Every receipt counted is listed, by its number with the prefix, and
+    // the lines add up to the account's amount.
+    EXPECT_EQ(static_cast<int>(listed.size()), counted) << text;
+    EXPECT_EQ(listedAmount.toString(), accountAmount.toString()) << text;
+    for (const char* number : {"T0000001", "T0000002", "T0000003", "T0000005"})
+        EXPECT_NE(std::find(listed.begin(), listed.end(), number), listed.end()) << number << "\n" << text;
+    const std::vector<qor::Money> total = firstDayAmountsAfter(text, "Total Deposits");
+    ASSERT_EQ(total.size(), 1u) << text;
+    EXPECT_EQ(total[0].toString(), accountAmount.toString()) << text;
+    // The totals by payment type: what each method put in the bank, the
+    // change given back left out; together the report's total.
+    const std::vector<qor::Money> cash = firstDayAmountsAfter(text, "Cash at the counter");
+    const std::vector<qor::Money> checks = firstDayAmountsAfter(text, "Check at the counter");
+    ASSERT_EQ(cash.size(), 1u) << text;
+    ASSERT_EQ(checks.size(), 1u) << text;
+    EXPECT_EQ(cash[0].toString(), "17.5000") << text;
+    EXPECT_EQ((cash[0] + checks[0]).toString(), total[0].toString()) << text;
 }
 
 // --- The bank reconciliation ------------------------------------------------------------------

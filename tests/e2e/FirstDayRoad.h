@@ -61,6 +61,10 @@ public:
     // Cash Adjustments: the bank returned a deposited check; the receipt
     // is returned through the returned-item pages.
     void ReturnACheck();
+    // Reports > Process Deposits, "Bank Deposit Report - Deposited" with
+    // the returned receipt's status chosen too, in detail, printed to a PDF
+    // file from its preview: its lines and totals add up.
+    void PrintTheDepositReport();
     // Cash Management > Bank Reconciliation: the statement of the bank
     // account, every deposit cleared, a difference of 0, Finish.
     void ReconcileTheBank();

@@ -17,6 +17,7 @@ TEST(FirstDay, FromAnEmptyHomeThroughTheProgramsOwnWindows)
     ASSERT_NO_FATAL_FAILURE(road.VoidAReceipt());
     ASSERT_NO_FATAL_FAILURE(road.ProcessTheDeposit());
     ASSERT_NO_FATAL_FAILURE(road.ReturnACheck());
+    ASSERT_NO_FATAL_FAILURE(road.PrintTheDepositReport());
     ASSERT_NO_FATAL_FAILURE(road.ReconcileTheBank());
     ASSERT_NO_FATAL_FAILURE(road.OpenAndCloseEveryTool());
     ASSERT_NO_FATAL_FAILURE(road.QuitAndStartAgain());

@@ -50,23 +50,35 @@ void TCRRptBanksDepositExec::AssignQueryParams()
 
 std::string TCRRptBanksDepositExec::PayTypeTotalsSQL() const
 {
-    return std::string("Select Payment_Type_Descr, sum(total_amount_paid) as amount from cr_payment_types ") +
+    // What each receipt put in the bank (paid less the change given back),
+    // over the receipts the report counts (those with bank rows), so the
+    // totals by payment type add up to the report's total.
+    return std::string("Select Payment_Type_Descr, ") +
+           "sum(coalesce(total_amount_paid, 0) - coalesce(change_due, 0)) as amount from cr_payment_types " +
            "join cr_receipts on cr_payment_types.cr_payment_type_id = cr_receipts.cr_payment_type_id where " +
-           OutputOptions.Criteria.WhereClause("cr_receipts") + "group by Payment_Type_Descr";
+           OutputOptions.Criteria.WhereClause("cr_receipts") +
+           " and cr_receipts.cr_receipt_id in (select cr_receipt_id from cr_receipt_banks) " +
+           "group by Payment_Type_Descr";
 }
 
 std::string TCRRptBanksDepositExec::DepositDetailSQL() const
 {
     const TBankDepositSearchCriteria& criteria = OutputOptions.Criteria;
+    // The receipt number as the receipts list shows it: the department's
+    // prefix and seven digits.
     std::string sql = std::string("Select ") + " Deposit_Amt, Receipt_Num, Transaction_Date, Customer_Name " +
+                      ", case when cr_receipts.receipt_num > 0 then coalesce((select p.dept_prefix from "
+                      "cr_departments p where p.cr_dept_id = cr_receipts.cr_dept_id), '') || right('0000000' || "
+                      "cr_receipts.receipt_num, 7) else '' end as UIReceiptNbr " +
                       " from cr_receipt_banks join cr_receipts on " +
                       "cr_receipt_banks.cr_receipt_id = cr_receipts.cr_receipt_id " +
                       "where cr_receipt_banks.bank_account_code = :bank_account_code ";
     const std::string receipts = criteria.ReceiptClause("cr_receipts");
     if (!qor::Trimmed(receipts).empty()) sql += " and (" + receipts + ") ";
+    // Every receipt the account's row counts is listed: the returned and
+    // imported receipts of the chosen statuses too. Voided receipts are
+    // counted nowhere.
     sql += " and cr_receipt_status_code_id <> " + bdStatusKey(TCrReceiptStatusEnum::esVoided);
-    sql += " and cr_receipt_status_code_id <> " + bdStatusKey(TCrReceiptStatusEnum::esReturned);
-    sql += " and cr_receipt_status_code_id <> " + bdStatusKey(TCrReceiptStatusEnum::esImported);
     // Integer keys only: anything else in the list is refused, never pasted.
     if (!qor::Trimmed(OutputOptions.DepartmentKeys).empty())
         sql += " and cr_receipts.cr_dept_id in (" + CrMrwKeyList(OutputOptions.DepartmentKeys, "department list") +

@@ -3,7 +3,8 @@
 // summary's totals (exact and upper-case codes, no category, negative
 // amounts, the last description, a failing row, a re-filter that finds
 // nothing), the check endorsement's questions, lines and printer, the
-// deposit slip of one deposit, the bank deposit's detail statement and its
+// deposit slip of one deposit and each account's slip of split receipts,
+// the bank deposit's detail statement, its lines and totals and its
 // deposited and by-user templates, the cash drawer's order and parameters
 // and its by-date template; each standard template printed to PDF and read
 // back, and each run from the report tree through its filter and preview.
@@ -191,8 +192,10 @@ protected:
         for (const auto& [code, amount] : lines) AddLine(receipt, code, crtest::CrMoney(amount));
         const qor::Money total =
             crtest::CrMoney(tender.cash) + crtest::CrMoney(tender.check) + crtest::CrMoney(tender.card);
-        receipt.SetCashAmountPaid(crtest::CrMoney(tender.cash));
+        // The check first: a check amount sets the cash to the rest of
+        // what is due, and the cash then stands as given.
         receipt.SetCheckAmountPaid(crtest::CrMoney(tender.check));
+        receipt.SetCashAmountPaid(crtest::CrMoney(tender.cash));
         receipt.SetElectronicAmountPaid(crtest::CrMoney(tender.card));
         receipt.SetTotalAmountPaid(total);
         receipt.SetChangeDue(crtest::CrMoney(tender.change));
@@ -734,8 +737,162 @@ TEST_F(CrDepositReports, DepositSlipCashIsWhatTheDrawerKeptAndItsColumnsAddUp)
                                   "T0002001", "Dawson Feed", "T0002003", "Deposit Total"});
 }
 
-TEST_F(CrDepositReports, BankDepositDetailNeverListsVoidedReturnedOrImportedReceipts)
+// What a printed slip says: its receipts' lines, their count and its
+// totals, read from the PDF.
+struct DrSlip {
+    std::string text;
+    int receipts = -1;
+    qor::Money cash, checks, total;
+};
+
+qor::Money drMoney(std::string text)
 {
+    text.erase(std::remove(text.begin(), text.end(), ','), text.end());
+    return qor::Money::parse(text);
+}
+
+DrSlip drReadSlip(const std::string& text)
+{
+    DrSlip slip;
+    slip.text = text;
+    std::smatch m;
+    if (std::regex_search(text, m, std::regex("Totals\\s+(-?[0-9,.]+)\\s+(-?[0-9,.]+)"))) {
+        slip.cash = drMoney(m[1]);
+        slip.checks = drMoney(m[2]);
+    }
+    if (std::regex_search(text, m, std::regex("Deposit Total\\s+\\$(-?[0-9,.]+)"))) slip.total = drMoney(m[1]);
+    if (std::regex_search(text, m, std::regex("Receipts:\\s+([0-9]+)"))) slip.receipts = std::stoi(m[1]);
+    return slip;
+}
+
+size_t drOccurrences(const std::string& text, const std::string& word)
+{
+    size_t count = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
+    return count;
+}
+
+// Receipts split over the two funds' bank accounts (code "ge" of department
+// 6 pays into GEN, "AB" into SEW), deposited by one run: each account's slip
+// lists, counts and totals only its own bank rows, and on each slip the cash
+// and the checks make the deposit total. A split receipt's cash (what the
+// drawer kept) is shared among its accounts in proportion to their amounts,
+// to the cent; the rest of each account's amount is checks.
+TEST_F(CrDepositReports, EachDepositSlipOfASplitReceiptHoldsOnlyItsOwnShareAndAddsUp)
+{
+    using S = TCrReceiptStatusEnum;
+    Exec("update CR_DEPARTMENTS set DEPT_PREFIX = 'T' where CR_DEPT_ID = 6");
+    Code(54, 6, "ge", "General fees", 1, "1");
+    struct SlipReceipt {
+        int number;
+        const char* payer;
+        int paymentType;
+        std::vector<std::pair<const char*, const char*>> lines;
+        Tender tender;
+    };
+    struct Expected {
+        int receipts;
+        const char* cash;
+        const char* checks;
+        const char* total;
+    };
+    const auto cashAndCheck = [](const char* cash, const char* check, const char* number) {
+        Tender tender = Checks(check, {{number, check}});
+        tender.cash = cash;
+        return tender;
+    };
+    struct Case {
+        const char* name;
+        std::vector<SlipReceipt> receipts;
+        Expected gen, sew;
+    };
+    const Case cases[] = {
+        {"a check split 30/30 beside a cash receipt of 100.00",
+         {{3001, "Hale Supply", 6, {{"ge", "100"}}, Cash("100")},
+          {3002, "Irwin Mills", 8, {{"ge", "30"}, {"AB", "30"}}, Checks("60", {{"9001", "60"}})}},
+         {2, "100.00", "30.00", "130.00"},
+         {1, "0.00", "30.00", "30.00"}},
+        {"cash 30.00 and a check of 70.00 split 60/40",
+         {{3003, "Jory Feed", 8, {{"ge", "60"}, {"AB", "40"}}, cashAndCheck("30", "70", "9002")}},
+         {1, "18.00", "42.00", "60.00"},
+         {1, "12.00", "28.00", "40.00"}},
+        {"cash 10.00 and a check of 20.00 split 10/20: a third of the cash rounded, the rest to SEW",
+         {{3004, "Kemp Oils", 8, {{"ge", "10"}, {"AB", "20"}}, cashAndCheck("10", "20", "9003")}},
+         {1, "3.33", "6.67", "10.00"},
+         {1, "6.67", "13.33", "20.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const SlipReceipt& r : c.receipts)
+            Receipt(r.number, 6, r.payer, r.paymentType, S::esNotDeposited, r.lines, r.tender);
+        TCRMRWSearchCriteria selection;
+        selection.DepartmentList = "6";
+        selection.StatusList = drStatus(S::esNotDeposited);
+        TCRProcessDeposits run(selection);
+        run.DepositDate = qor::DateTime::fromDate(2026, 3, 3);
+        run.CheckSelection();
+        run.ProcessAll();
+        ASSERT_EQ(run.CreatedDepositIds.size(), 2u);
+        std::map<std::string, DrSlip> slips;
+        for (int deposit : run.CreatedDepositIds) {
+            const std::string account =
+                Value("select BANK_ACCOUNT_CODE from CR_DEPOSITS where CR_DEPOSIT_ID = " + std::to_string(deposit));
+            const std::string pdf = dir_.file("split-" + account + "-" + std::to_string(deposit) + ".pdf");
+            TCRRptDepositSlipExec runner(drTemplate("receiptfrms/DepositSlip.rtm"));
+            ToPdf(runner, pdf);
+            if (account == "GEN")
+                runner.PrintForDeposit(deposit, "First National", "GEN", "071000013", "1234-5678");
+            else
+                runner.PrintForDeposit(deposit, "Second Federal", "SEW", "081000210", "9876-0001");
+            // The slip for a deposit still sends the deposit test alone.
+            EXPECT_EQ(runner.QueryParams().Value("WhereSQL"),
+                      "cr_receipts.cr_receipt_id in (select cr_receipt_id from cr_deposit_details where "
+                      "cr_deposit_details.cr_deposit_id in (" +
+                          std::to_string(deposit) + ")) ");
+            slips[account] = drReadSlip(PdfText(pdf));
+            EXPECT_EQ(drMoney(Value("select CR_DEPOSIT_AMOUNT from CR_DEPOSITS where CR_DEPOSIT_ID = " +
+                                    std::to_string(deposit)))
+                          .toString(),
+                      slips[account].total.toString())
+                << account << "\n"
+                << slips[account].text;
+        }
+        for (const auto& [account, expected] : {std::pair{"GEN", c.gen}, std::pair{"SEW", c.sew}}) {
+            SCOPED_TRACE(account);
+            const DrSlip& slip = slips[account];
+            EXPECT_EQ(slip.receipts, expected.receipts) << slip.text;
+            EXPECT_EQ(slip.cash.toString(), qor::Money::parse(expected.cash).toString()) << slip.text;
+            EXPECT_EQ(slip.checks.toString(), qor::Money::parse(expected.checks).toString()) << slip.text;
+            EXPECT_EQ(slip.total.toString(), qor::Money::parse(expected.total).toString()) << slip.text;
+            EXPECT_EQ((slip.cash + slip.checks).toString(), slip.total.toString()) << slip.text;
+        }
+        // A split receipt is on each account's slip once.
+        for (const SlipReceipt& r : c.receipts) {
+            const std::string number = "T000" + std::to_string(r.number);
+            EXPECT_EQ(drOccurrences(slips["GEN"].text, number), 1u) << number << "\n" << slips["GEN"].text;
+            EXPECT_EQ(drOccurrences(slips["SEW"].text, number), r.lines.size() > 1 ? 1u : 0u) << number << "\n"
+                                                                                              << slips["SEW"].text;
+        }
+    }
+}
+
+// Every status chosen, a receipt paid in cash with change among them: each
+// account's row counts and totals the receipts its detail lists (the
+// returned and imported ones too, never a voided one), by the numbers the
+// receipts list shows, and the totals by payment type (paid less change)
+// add up to the report's total.
+TEST_F(CrDepositReports, BankDepositListsEveryReceiptItCountsAndItsTotalsAddUp)
+{
+    Tender cashWithChange = Cash("20");
+    cashWithChange.change = "2.50";
+    Receipt(2001, 5, "Dawson Feed", 6, TCrReceiptStatusEnum::esNotDeposited, {{"ab", "17.50"}}, cashWithChange);
+    // A returned item is money out of the bank: its line, and so its bank
+    // row, is negative, and the rules store its amounts so (the seed gave
+    // its tender as typed).
+    Exec(
+        "update CR_RECEIPTS set AMOUNT_DUE = -15, CHECK_AMOUNT_PAID = -15, TOTAL_AMOUNT_PAID = -15 where "
+        "CR_RECEIPT_ID = " +
+        std::to_string(Id(1006)));
     const std::string pdf = dir_.file("bank.pdf");
     TCRRptBanksDepositExec runner(drTemplate("deposits/BankDeposit.rtm"));
     ToPdf(runner, pdf);
@@ -752,18 +909,41 @@ TEST_F(CrDepositReports, BankDepositDetailNeverListsVoidedReturnedOrImportedRece
     EXPECT_EQ(drText(runner.FilterInfo(), 0, "Detail"), "Y");
     // The detail of each account, read by its code.
     TQORRtmTable& detail = runner.ReportTables().TableByName("DepositDetail");
-    std::vector<std::string> listed;
+    std::map<std::string, std::vector<std::string>> listed;
+    qor::Money reportTotal;
     for (int row = 0; row < banks.rowCount(); ++row) {
+        const std::string account = drText(banks, row, "BANK_ACCOUNT_CODE");
         runner.ReportPipeline().setCurrent(row);
         detail.Pipeline().traversal();
-        for (int i = 0; i < detail.Rows().rowCount(); ++i) listed.push_back(drText(detail.Rows(), i, "RECEIPT_NUM"));
+        qor::Money listedTotal;
+        for (int i = 0; i < detail.Rows().rowCount(); ++i) {
+            listed[account].push_back(drText(detail.Rows(), i, "UIRECEIPTNBR"));
+            listedTotal =
+                listedTotal + std::get<qor::Money>(detail.Rows().value(i, detail.Rows().fieldIndex("DEPOSIT_AMT")));
+        }
+        const qor::Money counted = std::get<qor::Money>(banks.value(row, banks.fieldIndex("DEPOSIT_AMT")));
+        EXPECT_EQ(drText(banks, row, "RECEIPT_COUNT"), std::to_string(listed[account].size())) << account;
+        EXPECT_EQ(listedTotal.toString(), counted.toString()) << account;
+        reportTotal = reportTotal + counted;
     }
-    EXPECT_EQ(listed, (std::vector<std::string>{"1001", "1002", "1003", "1003", "1004"}));
+    EXPECT_EQ(listed["GEN"],
+              (std::vector<std::string>{"C0001001", "C0001002", "C0001003", "C0001006", "C0001007", "C0002001"}));
+    EXPECT_EQ(listed["SEW"], (std::vector<std::string>{"C0001003", "0001004"}));
+    EXPECT_EQ(reportTotal.toString(), "283.0000");
+    const TQorReportRowSet& payTypes = runner.ReportTables().TableByName("PayTypeTotals").Rows();
+    std::map<std::string, std::string> byType;
+    qor::Money payTypeTotal;
+    for (int i = 0; i < payTypes.rowCount(); ++i) {
+        const qor::Money amount = std::get<qor::Money>(payTypes.value(i, payTypes.fieldIndex("AMOUNT")));
+        byType[drText(payTypes, i, "PAYMENT_TYPE_DESCR")] = amount.toString();
+        payTypeTotal = payTypeTotal + amount;
+    }
+    EXPECT_EQ(payTypeTotal.toString(), reportTotal.toString()) << ::testing::PrintToString(byType);
     const std::string text = PdfText(pdf);
-    for (const char* expected : {"Bank Deposit Report", "GEN", "SEW", "Totals by Payment Type", "Checks", "1004"})
+    for (const char* expected : {"Bank Deposit Report", "GEN", "SEW", "Totals by Payment Type", "Checks", "C0001001",
+                                 "C0001006", "Returned Payer", "C0001007", "Imported Payer", "C0002001", "$283.00"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(text.find("Voided Payer"), std::string::npos) << text;
-    EXPECT_EQ(text.find("Imported Payer"), std::string::npos) << text;
     ExpectPagesLikePictures(pdf, "BankDeposit");
 }
 
