@@ -1,7 +1,9 @@
 #include "QorAnsi.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -11,6 +13,54 @@ constexpr char16_t kAnsiHighCharacters[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x
                                               0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+constexpr size_t kMarkerDigits = 6;
+constexpr size_t kMarkerSize = 1 + kMarkerDigits;
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+int ansiHexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The character of a whole marker at `at`; false when none begins there.
+bool ansiReadMarker(std::string_view text, size_t at, char32_t& code)
+{
+    if (text[at] != qor::kAnsiMarker || text.size() - at < kMarkerSize) return false;
+    char32_t value = 0;
+    for (size_t i = 1; i < kMarkerSize; ++i) {
+        const int digit = ansiHexDigit(text[at + i]);
+        if (digit < 0) return false;
+        value = value * 16 + static_cast<char32_t>(digit);
+    }
+    if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+    code = value;
+    return true;
+}
+
+void ansiAppendMarker(std::string& out, char32_t code)
+{
+    char digits[kMarkerDigits + 1];
+    std::snprintf(digits, sizeof digits, "%06X", static_cast<unsigned>(code));
+    out += qor::kAnsiMarker;
+    out.append(digits, kMarkerDigits);
+}
+
+// Each marker of the text (a piece of one as U+FFFD), with where it ends.
+template <class Visit>
+void ansiEachMarker(std::string_view text, Visit visit)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != qor::kAnsiMarker) continue;
+        char32_t code = kReplacementCharacter;
+        const bool whole = ansiReadMarker(text, i, code);
+        visit(i, whole ? code : kReplacementCharacter, whole);
+        if (whole) i += kMarkerSize - 1;
+    }
+}
+
 }  // namespace
 
 namespace qor {
@@ -19,8 +69,15 @@ QString ansiToQString(std::string_view text)
 {
     QString out;
     out.reserve(static_cast<qsizetype>(text.size()));
-    for (char c : text) {
-        const auto b = static_cast<unsigned char>(c);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        char32_t code = 0;
+        if (b == static_cast<unsigned char>(kAnsiMarker) && ansiReadMarker(text, i, code)) {
+            const char32_t one[] = {code};
+            out += QString::fromUcs4(one, 1);
+            i += kMarkerSize - 1;
+            continue;
+        }
         out += (b >= 0x80 && b <= 0x9F) ? QChar(kAnsiHighCharacters[b - 0x80]) : QChar(static_cast<char16_t>(b));
     }
     return out;
@@ -30,16 +87,65 @@ std::string qStringToAnsi(const QString& text)
 {
     std::string out;
     out.reserve(static_cast<size_t>(text.size()));
-    for (QChar ch : text) {
-        const char16_t u = ch.unicode();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
             out += static_cast<char>(u);
             continue;
         }
         const auto* hit = std::find(std::begin(kAnsiHighCharacters), std::end(kAnsiHighCharacters), u);
-        out += hit != std::end(kAnsiHighCharacters) ? static_cast<char>(0x80 + (hit - std::begin(kAnsiHighCharacters)))
-                                                    : '?';
+        if (hit != std::end(kAnsiHighCharacters)) {
+            out += static_cast<char>(0x80 + (hit - std::begin(kAnsiHighCharacters)));
+            continue;
+        }
+        char32_t code = u;
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            code = QChar::surrogateToUcs4(u, text[i + 1].unicode());
+            ++i;
+        } else if (QChar::isSurrogate(u)) {
+            code = kReplacementCharacter;
+        }
+        ansiAppendMarker(out, code);
     }
+    return out;
+}
+
+bool holdsAnsiMarker(std::string_view text)
+{
+    return text.find(kAnsiMarker) != std::string_view::npos;
+}
+
+std::string ansiMarkedCharacters(std::string_view text)
+{
+    std::vector<char32_t> seen;
+    std::string out;
+    ansiEachMarker(text, [&](size_t, char32_t code, bool) {
+        if (std::find(seen.begin(), seen.end(), code) != seen.end()) return;
+        seen.push_back(code);
+        if (!out.empty()) out += ' ';
+        ansiAppendMarker(out, code);
+    });
+    return out;
+}
+
+std::string ansiMarkersAsCodePoints(std::string_view text)
+{
+    if (!holdsAnsiMarker(text)) return std::string(text);
+    std::string out;
+    size_t from = 0;
+    ansiEachMarker(text, [&](size_t at, char32_t code, bool whole) {
+        out.append(text.substr(from, at - from));
+        if (whole) {
+            char name[16];
+            std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
+            out += name;
+            from = at + kMarkerSize;
+        } else {
+            out += '?';
+            from = at + 1;
+        }
+    });
+    out.append(text.substr(from));
     return out;
 }
 

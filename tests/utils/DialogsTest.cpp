@@ -401,7 +401,20 @@ TEST(QStringToAnsi, RoundTripsWindows1252)
     std::string all;
     for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
     EXPECT_EQ(all, qor::qStringToAnsi(qor::ansiToQString(all)));
-    EXPECT_EQ("?", qor::qStringToAnsi(QString(QChar(0x4E2D))));
+}
+
+// A character Windows-1252 lacks is not turned into "?": it comes back whole
+// at the next edge, so a window shows what was typed until the table layer
+// refuses to store it.
+TEST(QStringToAnsi, CharactersWindows1252LacksComeBackWhole)
+{
+    for (const char* utf8 : {"ÅÃ³" "dÅº", "æ±äº¬", "clef ð",
+                             "â¬ 5"}) {
+        const QString text = QString::fromUtf8(utf8);
+        EXPECT_EQ(qor::ansiToQString(qor::qStringToAnsi(text)), text) << utf8;
+    }
+    EXPECT_EQ(qor::qStringToAnsi(QString::fromUtf8("ÅÃ³" "d")), "" "000141ó" "d");
+    EXPECT_EQ(qor::qStringToAnsi(QString::fromUtf8("â¬")), "") << "in Windows-1252: one byte";
 }
 
 }  // namespace

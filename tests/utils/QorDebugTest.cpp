@@ -219,7 +219,7 @@ TEST(NoticeTest, NoticesGoThroughThePresenterAndReturnAtOnce)
 TEST(NoticeTest, AnsiTextBecomesQtText)
 {
     EXPECT_EQ(qor::ansiToQString("\x80 caf\xe9 \x93q\x94"), QString::fromUtf8("€ café “q”"));
-    EXPECT_EQ(qor::qStringToAnsi(QString::fromUtf8("€ café “q” \u4E2D")), "\x80 caf\xe9 \x93q\x94 ?");
+    EXPECT_EQ(qor::qStringToAnsi(QString::fromUtf8("€ café “q” \u4E2D")), "\x80 caf\xe9 \x93q\x94 \x1A" "004E2D");
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "CRImportDOSUBLine.h"
 
+#include <QString>
+#include <QStringDecoder>
+#include <algorithm>
 #include <initializer_list>
 
 #include "CRQorDosCRModels.h"
 #include "KYDao_Models.h"
+#include "QorAnsi.h"
 #include "QorCalendarDateText.h"
 #include "QorConversions.h"
 #include "QorFormatSettings.h"
@@ -46,7 +50,8 @@ bool CRImportDOSUBAmount(std::string_view text, qor::Money& amount)
 }
 
 // A text field of the line, its name in the messages, and the column that
-// stores it (none for the receipt key, which only groups the lines).
+// stores it (none for the receipt key: it groups the lines, and a receipt
+// keeps of it what its DOCUMENTNBR holds).
 struct CRImportDOSUBTextField {
     int index;
     const char* name;
@@ -77,6 +82,20 @@ size_t CRImportDOSUBWidth(const CRImportDOSUBTextField& field)
     if (!field.table) return 0;
     const kydao::ColumnInfo& c = field.table->column(field.table->columnIndex(field.column));
     return c.kind == kydao::ColKind::Text ? static_cast<size_t>(c.width) : 0;
+}
+
+// The characters of a field written in UTF-8 that the database cannot store,
+// by their code points ("U+0141 U+017A"); empty for a field that is no UTF-8
+// text or holds none. A Windows-1252 field practically never forms UTF-8
+// sequences, and one that does decodes to characters Windows-1252 holds.
+std::string CRImportDOSUBUnstorable(std::string_view text)
+{
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return {};
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    if (utf8.hasError()) return {};
+    return qor::ansiMarkersAsCodePoints(qor::ansiMarkedCharacters(qor::qStringToAnsi(decoded)));
 }
 
 bool CRImportDOSUBHasControl(std::string_view text)
@@ -231,6 +250,8 @@ bool TCRImportParseLine::ValidateFields()
             message = CRImportDOSUBFill(kCrImportDOSUBTooLong, {f.name, std::to_string(width)});
         else if (CRImportDOSUBHasControl(text))
             message = CRImportDOSUBFill(kCrImportDOSUBControlCharacter, {f.name});
+        else if (const std::string unstorable = CRImportDOSUBUnstorable(text); !unstorable.empty())
+            message = CRImportDOSUBFill(kCrImportDOSUBUnstorable, {f.name, unstorable});
         if (message.empty()) continue;
         refused_[static_cast<size_t>(f.index)] = true;
         logError(message);

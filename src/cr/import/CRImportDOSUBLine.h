@@ -26,6 +26,7 @@ inline constexpr const char* kCrImportDOSUBFieldCount = "Line has %1 fields, 17 
 inline constexpr const char* kCrImportDOSUBBadAmount = "%1 '%2' is not a valid amount";
 inline constexpr const char* kCrImportDOSUBTooLong = "%1 is longer than %2 characters";
 inline constexpr const char* kCrImportDOSUBControlCharacter = "%1 holds a control character";
+inline constexpr const char* kCrImportDOSUBUnstorable = "%1 holds characters the database cannot store: %2";
 inline constexpr const char* kCrImportDOSUBNoLines = "The file holds no lines";
 
 // The import's entries in the event log. Every error entry about a line
@@ -70,8 +71,10 @@ public:
     // The checks that need no database (field count, amounts, dates), each
     // logged; true when none failed.
     bool ValidateText();
-    // Each text field of a complete line fits the column that stores it and
-    // holds no control character; each refused field logged by its name.
+    // Each text field of a complete line fits the column that stores it,
+    // holds no control character and no character the database cannot store
+    // (text a billing system wrote in UTF-8); each refused field logged by
+    // its name.
     bool ValidateFields();
 
     // Looks up codes for Validate; the importer answers from its cache.

@@ -1,7 +1,9 @@
 #include "CRImportDOSUBUnit.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "CRDepartmentBusinessRules.h"
 #include "CRImportQorDosDataUnit.h"
@@ -9,12 +11,16 @@
 #include "CRQorDosCRModels.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRReceiptLineCodeCheck.h"
+#include "CRReceiptLoadGLPreview.h"
 #include "CRReceiptUtils.h"
 #include "CRTransactionCodes.h"
 #include "KYDao.h"
 #include "KYDaoWriteUpdates.h"
+#include "KYDao_DomainValidates.h"
+#include "KYDao_Models.h"
 #include "QorCalendarDateText.h"
 #include "QorConversions.h"
+#include "QorDialogs.h"
 #include "QorExceptions.h"
 #include "QorFormatSettings.h"
 #include "QorLoggers.h"
@@ -44,6 +50,25 @@ std::string CRImportDOSUBUpper(std::string_view text)
 {
     return qor::UpperAscii(qor::Trimmed(text));
 }
+
+// A date field of a checked line as the receipt stores it.
+double CRImportDOSUBDay(const std::string& text)
+{
+    std::string normalised, message;
+    CheckDateText(text, normalised, message);
+    return TextToDate(normalised).days();
+}
+
+// The IDNumber as a receipt keeps it: what its DOCUMENTNBR holds.
+std::string CRImportDOSUBDocumentNumber(const std::string& idNumber)
+{
+    const kydao::TableInfo& table = kydao::info::table_CR_RECEIPTS;
+    const size_t width = static_cast<size_t>(table.column(table.columnIndex("DOCUMENTNBR")).width);
+    return idNumber.substr(0, width);
+}
+
+// Days per IN list of the query for imported receipts.
+constexpr size_t kCRImportDOSUBDaysPerQuery = 500;
 
 }  // namespace
 
@@ -132,6 +157,9 @@ void TCRImportDOSUB::resetCounters()
     paymentTypes_.clear();
     pending_.clear();
     pendingLines_ = 0;
+    transferRun_ = false;
+    payments_.clear();
+    receiptLines_.clear();
     logger_.ErrorCount = 0;
     logger_.LineNumber = 0;
 }
@@ -139,6 +167,7 @@ void TCRImportDOSUB::resetCounters()
 void TCRImportDOSUB::ImportFile(const std::string& fileName)
 {
     resetCounters();
+    transferRun_ = !reviewMode_;
     logger_.BeginLog(fileName);
     struct EndGuard {
         TCRImportDOSUB& importer;
@@ -161,7 +190,7 @@ void TCRImportDOSUB::ImportFile(const std::string& fileName)
     if (rowsRejected_ > 0) return;
     if (reviewMode_)
         runPass(fileName, 2);
-    else
+    else if (confirmRepeatedLines())
         transfer(fileName);
 }
 
@@ -176,7 +205,10 @@ void TCRImportDOSUB::runPass(const std::string& fileName, int pass)
         if (pass == 1) {
             if (line_->IsSkippable()) continue;
             try {
-                if (!line_->Validate(DepartmentKey)) ++rowsRejected_;
+                if (!line_->Validate(DepartmentKey))
+                    ++rowsRejected_;
+                else
+                    payments_.push_back(paymentKey());
             } catch (const std::exception& error) {
                 // A look-up that fails refuses its line, named like any other.
                 logger_.LogLineError(line_->PayerName, line_->TransactionCode, error.what());
@@ -209,6 +241,7 @@ void TCRImportDOSUB::transfer(const std::string& fileName)
     try {
         runPass(fileName, 2);
         flush();
+        storeReceiptRows();
         storage.CommitProcedures(true);
         committed_ = true;
     } catch (const std::exception& error) {
@@ -228,6 +261,7 @@ void TCRImportDOSUB::failTransfer(const std::exception& error, const TPendingLin
     failed_ = true;
     receiptKeys_.clear();
     receiptKeyIndex_.clear();
+    receiptLines_.clear();
     const int saved = logger_.LineNumber;
     logger_.LineNumber = line.Line;
     logger_.LogLineError(line.PayerName, line.TransactionCode, error.what());
@@ -263,11 +297,8 @@ void TCRImportDOSUB::SaveLine()
         receipt->SetCrReceiptId(receiptKey);
         receipt->SetReceiptNum(number);
         receipt->SetCrDeptId(DepartmentKey);
-        std::string normalised, message;
-        CheckDateText(l.PaymentDate, normalised, message);
-        receipt->SetPaymentDate(TextToDate(normalised).days());
-        CheckDateText(l.TransactionDate, normalised, message);
-        receipt->SetTransactionDate(TextToDate(normalised).days());
+        receipt->SetPaymentDate(CRImportDOSUBDay(l.PaymentDate));
+        receipt->SetTransactionDate(CRImportDOSUBDay(l.TransactionDate));
         receipt->SetAmountDue(l.AmountDue);
         receipt->SetCashAmountPaid(l.CashPaid);
         receipt->SetCheckAmountPaid(l.CheckPaid);
@@ -285,7 +316,10 @@ void TCRImportDOSUB::SaveLine()
         receipt->SetCheckNumbers(l.CheckNumbers);
         receipt->SetCrPaymentTypeId(PaymentTypeKey);
         receipt->SetCrReceiptStatusCodeId(StatusKey);
+        // The IDNumber stays with the receipt, so that the file put back is known.
+        receipt->SetDocumentnbr(CRImportDOSUBDocumentNumber(l.IDNumber));
         receiptKeys_.emplace_back(l.IDNumber, receiptKey);
+        receiptLines_.push_back(current_);
         receiptKeyIndex_.emplace(l.IDNumber, receiptKey);
     }
     TCustomModel* row = storage.CrReceiptDetailsWorking().AddModel();
@@ -317,13 +351,97 @@ void TCRImportDOSUB::RefreshSavedReceipts()
 
 void TCRImportDOSUB::WriteStatistics(qor::StringList& list) const
 {
-    // A transfer that was rolled back imported nothing.
-    const int imported = failed_ ? 0 : lineCount_ - rowsRejected_;
+    // A transfer that did not commit (refused, declined or rolled back)
+    // imported nothing; a review counts the lines that passed the checks.
+    const bool storedNothing = transferRun_ && !committed_;
+    const int imported = storedNothing ? 0 : lineCount_ - rowsRejected_;
     list.clear();
     list.add(std::string("Context: ") + kCrImportDOSUBCategory);
     list.add("Rows Imported: " + std::to_string(imported));
     list.add("Rows Rejected: " + std::to_string(rowsRejected_));
     list.add("Rows Processed: " + std::to_string(lineCount_));
     list.add("Total Rows Processed: " + std::to_string(lineCount_));
-    list.add("Total Amount Imported: " + CurrToDisplay(failed_ ? qor::Money() : amountTotal_));
+    list.add("Total Amount Imported: " + CurrToDisplay(storedNothing ? qor::Money() : amountTotal_));
+}
+
+bool TCRImportDOSUB::TPaymentKey::operator<(const TPaymentKey& other) const
+{
+    if (IDNumber != other.IDNumber) return IDNumber < other.IDNumber;
+    if (PaymentDate != other.PaymentDate) return PaymentDate < other.PaymentDate;
+    return AmountDue < other.AmountDue;
+}
+
+TCRImportDOSUB::TPaymentKey TCRImportDOSUB::paymentKey() const
+{
+    const TCRImportParseLine& l = *line_;
+    return {CRImportDOSUBDocumentNumber(l.IDNumber), CRImportDOSUBDay(l.PaymentDate), l.AmountDue};
+}
+
+int TCRImportDOSUB::countRepeatedLines() const
+{
+    if (payments_.empty()) return 0;
+    std::set<double> days;
+    for (const TPaymentKey& p : payments_) days.insert(p.PaymentDate);
+    // The receipts an import made on those days, read in a transaction of
+    // their own: the storage's stays as it was.
+    std::set<TPaymentKey> imported;
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    std::unique_ptr<fb::Transaction> transaction = storage.CreateTransaction();
+    transaction->start();
+    try {
+        std::unique_ptr<TQorIbxQuery> query = storage.CreateQuery(transaction.get());
+        for (auto day = days.begin(); day != days.end();) {
+            std::string list;
+            for (size_t n = 0; day != days.end() && n < kCRImportDOSUBDaysPerQuery; ++day, ++n)
+                list += (list.empty() ? "" : ", ") + kydao::dateLiteral(qor::DateTime(*day));
+            query->prepare("select DOCUMENTNBR, PAYMENT_DATE, AMOUNT_DUE from CR_RECEIPTS where PAYMENT_DATE in (" +
+                           list + ") and DOCUMENTNBR <> ''");
+            query->open();
+            for (; !query->eof(); query->next())
+                imported.insert({query->field(0u).asString(), std::trunc(query->field(1u).asDateTime().days()),
+                                 query->field(2u).asMoney()});
+            query->close();
+        }
+    } catch (...) {
+        if (transaction->inTransaction()) transaction->rollback();
+        throw;
+    }
+    if (transaction->inTransaction()) transaction->rollback();
+    int repeated = 0;
+    for (const TPaymentKey& p : payments_) repeated += imported.count(p) ? 1 : 0;
+    return repeated;
+}
+
+bool TCRImportDOSUB::confirmRepeatedLines()
+{
+    const int repeated = countRepeatedLines();
+    if (repeated == 0) return true;
+    const std::string count = std::to_string(repeated), lines = std::to_string(payments_.size());
+    if (ShowMsgDialog(DosFormatText(kCrImportDOSUBRepeatedQuestion, {count, lines}), TMsgDlgType::mtConfirmation,
+                      {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) == mrYes)
+        return true;
+    logger_.LogLineError({}, {}, DosFormatText(kCrImportDOSUBRepeatedRefused, {count, lines}));
+    return false;
+}
+
+void TCRImportDOSUB::storeReceiptRows()
+{
+    // Each receipt's distributions and bank rows from its written lines, as
+    // the receipts window saves them and the refresh rebuilds them: deposits
+    // see the imported money without a refresh.
+    int inBatch = 0;
+    for (size_t i = 0; i < receiptKeys_.size(); ++i) {
+        current_ = receiptLines_[i];
+        TCRReceipt* receipt = TCRReceipt::FindCrReceipt(receiptKeys_[i].second);
+        if (!receipt) throw qor::Exception("The receipt of IDNumber " + receiptKeys_[i].first + " was not found");
+        TCrReceiptLoadGLPreview rows;
+        rows.Source = &receipt->CRReceiptDetails();
+        rows.Refresh(false);
+        receipt->RecordWarnings();
+        if (++inBatch >= LinesPerWrite) {
+            KYDao::WriteUpdatesWithoutCommit(KYDao::SuiteStorage(), &failedRow_);
+            inBatch = 0;
+        }
+    }
+    KYDao::WriteUpdatesWithoutCommit(KYDao::SuiteStorage(), &failedRow_);
 }

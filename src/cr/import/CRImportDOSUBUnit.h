@@ -22,6 +22,13 @@
 
 class TCustomModel;
 
+inline constexpr const char* kCrImportDOSUBRepeatedQuestion =
+    "%1 of the %2 lines to import match receipts already imported (same IDNumber, payment date and amount).  "
+    "Importing them again records those payments twice.  Do you wish to import the whole file anyway?  No imports "
+    "nothing.";
+inline constexpr const char* kCrImportDOSUBRepeatedRefused =
+    "Nothing was imported: %1 of the %2 lines to import match receipts already imported";
+
 class TCRImportDOSUB {
 public:
     // Writes its entries through `logger` (it must outlive the importer).
@@ -31,7 +38,10 @@ public:
     TCRImportDOSUB& operator=(const TCRImportDOSUB&) = delete;
 
     // Checks every line; in a transfer with no rejected line, saves the file
-    // in one transaction. Raises only when the file cannot be read.
+    // in one transaction. Lines that match receipts already imported (same
+    // IDNumber, payment date and amount due: the file put back after its
+    // transfer) are imported only when the clerk says so; No imports nothing.
+    // Raises only when the file cannot be read.
     void ImportFile(const std::string& fileName);
     // Adds the current line to the pending rows of the transfer.
     void SaveLine();
@@ -80,6 +90,18 @@ private:
         int Line = 0;
         std::string PayerName, TransactionCode;
     };
+    // What tells a payment of the file from another: the IDNumber as a
+    // receipt keeps it, the payment date and the amount due.
+    struct TPaymentKey {
+        std::string IDNumber;
+        double PaymentDate = 0;
+        qor::Money AmountDue;
+        bool operator<(const TPaymentKey& other) const;
+    };
+    TPaymentKey paymentKey() const;
+    bool confirmRepeatedLines();
+    int countRepeatedLines() const;
+    void storeReceiptRows();
     void resetCounters();
     void runPass(const std::string& fileName, int pass);
     void transfer(const std::string& fileName);
@@ -96,6 +118,12 @@ private:
     qor::Money amountTotal_;
     bool committed_ = false;
     bool failed_ = false;
+    // The run was a transfer: it imported what it committed.
+    bool transferRun_ = false;
+    // The payment of each line that passed the checks.
+    std::vector<TPaymentKey> payments_;
+    // The first line of each receipt made, in the order of receiptKeys_.
+    std::vector<TPendingLine> receiptLines_;
     std::unordered_set<std::string> keysMet_;
     std::vector<std::pair<std::string, int32_t>> receiptKeys_;
     std::unordered_map<std::string, int32_t> receiptKeyIndex_;

@@ -334,6 +334,7 @@ std::string ColumnLiteral(const TTableModel& row, int column)
         case ColKind::Memo: {
             const std::string& v = row.ColText(column);
             if (c.has(NullWrite) && IsNullString(v)) return "null";
+            CheckStorableText(c, v);
             return toSql(c.writer, std::string_view(v));
         }
     }
@@ -364,6 +365,7 @@ SqlValue ColumnValue(const TTableModel& row, int column)
         case ColKind::Memo: {
             const std::string& v = row.ColText(column);
             if (c.has(NullWrite) && IsNullString(v)) return {};
+            CheckStorableText(c, v);
             return toSqlValue(c.writer, std::string_view(v));
         }
     }

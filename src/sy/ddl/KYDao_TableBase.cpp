@@ -21,6 +21,7 @@
 #include <QString>
 
 #include "KYDao.h"
+#include "QorAnsi.h"
 #include "QorConversions.h"
 #include "QorExceptions.h"
 #include "StringList.h"
@@ -32,6 +33,42 @@ namespace {
 // other models' lists were not told, so their key indexes start over.
 uint64_t sharedKeyChanges = 0;
 }  // namespace
+
+std::string ColumnCaption(const ColumnInfo& column)
+{
+    const std::string_view property = column.property;
+    std::string caption;
+    auto isLower = [](char c) { return c >= 'a' && c <= 'z'; };
+    auto isUpper = [](char c) { return c >= 'A' && c <= 'Z'; };
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    for (size_t i = 0; i < property.size(); ++i) {
+        const char c = property[i];
+        if (i > 0) {
+            const char before = property[i - 1];
+            const bool wordStarts = (isUpper(c) && (isLower(before) || isDigit(before))) ||
+                                    (isDigit(c) && !isDigit(before)) ||
+                                    (isUpper(c) && isUpper(before) && i + 1 < property.size() && isLower(property[i + 1]));
+            if (wordStarts) caption += ' ';
+        }
+        caption += c;
+    }
+    return caption;
+}
+
+std::string UnstorableTextMessage(const ColumnInfo& column, std::string_view text)
+{
+    if (!qor::holdsAnsiMarker(text)) return {};
+    std::string message = kUnstorableText;
+    message.replace(message.find("%1"), 2, ColumnCaption(column));
+    message.replace(message.find("%2"), 2, qor::ansiMarkedCharacters(text));
+    return message;
+}
+
+void CheckStorableText(const ColumnInfo& column, std::string_view text)
+{
+    if (std::string message = UnstorableTextMessage(column, text); !message.empty())
+        throw qor::Exception(std::move(message));
+}
 
 int TableInfo::columnIndex(std::string_view columnName) const
 {
@@ -167,7 +204,10 @@ void TTableState::SetColNumber(int column, double value)
 void TTableState::SetColText(int column, std::string_view value)
 {
     const ColumnInfo& c = info_->column(column);
-    if (c.kind == ColKind::Text && value.size() > static_cast<size_t>(c.width))
+    // A text the database cannot store is kept whole until it is refused,
+    // so that the refusal names every character and the window shows what was
+    // typed.
+    if (c.kind == ColKind::Text && value.size() > static_cast<size_t>(c.width) && !qor::holdsAnsiMarker(value))
         value = value.substr(0, static_cast<size_t>(c.width));
     texts()[static_cast<size_t>(c.slot)].assign(value);
 }
@@ -206,7 +246,7 @@ void TTableModel::SetColNumber(int column, double value)
 void TTableModel::SetColText(int column, std::string_view value)
 {
     const ColumnInfo& c = info_->column(column);
-    if (c.kind == ColKind::Text && value.size() > static_cast<size_t>(c.width)) {
+    if (c.kind == ColKind::Text && value.size() > static_cast<size_t>(c.width) && !qor::holdsAnsiMarker(value)) {
         const bool cutFirst = info_->textCut == TextCut::Before || (info_->textCut == TextCut::Narrow && c.width <= 3);
         if (cutFirst) value = value.substr(0, static_cast<size_t>(c.width));
     }
@@ -346,6 +386,8 @@ bool TTableModel::CheckFields(qor::StringList* messages)
             case ColKind::Text:
             case ColKind::Memo:
                 validate(c.domain, std::string_view(ColText(i)), c.property, &scratch, this);
+                if (const std::string refusal = UnstorableTextMessage(c, ColText(i)); !refusal.empty())
+                    scratch.add(refusal, this);
                 break;
         }
         for (int n = 0; n < scratch.count(); ++n) messages->add(scratch[n], scratch.objectAt(n));

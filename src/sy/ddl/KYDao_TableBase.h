@@ -225,6 +225,20 @@ private:
     TableStatePtr state_;
 };
 
+// A text the database cannot store (a character Windows-1252 lacks, held as
+// a marker, see QorAnsi.h) is refused by the table layer, whatever window or
+// run set it: CheckFields lists it, and the statements that write a row raise
+// it before the server could store "?" in its place.
+inline constexpr const char* kUnstorableText = "%1 holds characters the database cannot store: %2.";
+// The column's name as a clerk reads it: its property name in words
+// ("CustomerName": "Customer Name", "Address1": "Address 1").
+std::string ColumnCaption(const ColumnInfo& column);
+// The refusal of the column's text naming the field and the characters;
+// empty when the text can be stored.
+std::string UnstorableTextMessage(const ColumnInfo& column, std::string_view text);
+// Raises the refusal as qor::Exception when the text cannot be stored.
+void CheckStorableText(const ColumnInfo& column, std::string_view text);
+
 // The published properties of a table's columns, one table per description:
 // integers as Integer (Int64 for 64-bit columns), amounts as Currency, dates
 // as TDate, floats as Double, texts as short strings of the column width,

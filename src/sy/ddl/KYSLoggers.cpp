@@ -5,6 +5,7 @@
 #include "KYDao.h"
 #include "KYDao_Models.h"
 #include "KYDao_Mutators.h"
+#include "QorAnsi.h"
 #include "QorExceptionReport.h"
 #include "QorExceptions.h"
 
@@ -12,9 +13,12 @@ namespace {
 
 constexpr size_t MaxEntryText = 255;
 
+// An entry's text as the event table holds it: a character the database
+// cannot store is written as its code point, so that the entry is kept.
 std::string cut(const std::string& text)
 {
-    return text.size() > MaxEntryText ? text.substr(0, MaxEntryText) : text;
+    const std::string stored = qor::ansiMarkersAsCodePoints(text);
+    return stored.size() > MaxEntryText ? stored.substr(0, MaxEntryText) : stored;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "CRImportDOSUBUnit.h"
+#include "CRRefreshCashReceipts.h"
 #include "CrReceiptsTestDb.h"
 #include "KYSLoggers.h"
 #include "QorCalendarDateText.h"
@@ -168,7 +169,7 @@ TEST_F(CRImportDOSUBTest, EveryFailedCheckLogsItsOwnEntryWithTheLineAndBlocksThe
     EXPECT_EQ(importer.RowsRejected(), 8);
     EXPECT_EQ(Value("select count(*) from CR_RECEIPTS"), "0");
     EXPECT_FALSE(importer.TransferCommitted());
-    EXPECT_EQ(Statistics()[1], "Rows Imported: 2");
+    EXPECT_EQ(Statistics()[1], "Rows Imported: 0") << "a refused transfer stored nothing";
 }
 
 TEST_F(CRImportDOSUBTest, TransferWritesReceiptsWithTheDefaultsAndOneDetailPerLine)
@@ -294,7 +295,8 @@ TEST_F(CRImportDOSUBTest, AFileStoresTheSameRowsWhateverTheWritesCut)
     ASSERT_TRUE(importer.TransferCommitted()) << testing::PrintToString(Errors());
 
     // Every column in stored order, keys drawn from the generators included;
-    // the time of the save only as set or not.
+    // the time of the save only as set or not. A receipt keeps its IDNumber
+    // (DOCUMENTNBR), by which a file put back is recognised.
     const auto rows = [this](const std::string& table, const std::string& where, const std::string& order) {
         const std::string columns = Value(
             "select list(c, ' || ''|'' || ') from (select iif(rdb$field_name = 'STAMP', 'iif(STAMP is null, ''-'', "
@@ -316,18 +318,18 @@ TEST_F(CRImportDOSUBTest, AFileStoresTheSameRowsWhateverTheWritesCut)
     EXPECT_EQ(rows("CR_RECEIPTS", "CR_RECEIPT_ID < 9000", "CR_RECEIPT_ID"),
               (std::vector<std::string>{
                   "1|100|2026-12-01|2026-12-02|now|5|90.0000|10.0000|SYSDBA|01|SMITH, JOHN" + address + "SMITH, JOHN" +
-                      upperAddress + "100.0000|0.0000|0.0000|100.0000||SYSDBA||6|3|n|-|",
+                      upperAddress + "100.0000|0.0000|0.0000|100.0000||SYSDBA||6|3|n|-|A1",
                   "2|102|2026-12-01|2026-12-02|now|5|20.0000|0.0000|SYSDBA|01|MU\xD1OZ, ANA" + address +
-                      "MU\xD1OZ, ANA" + upperAddress + "0.0000|20.0000|0.0000|20.0000|4411|SYSDBA||6|3|n|-|",
+                      "MU\xD1OZ, ANA" + upperAddress + "0.0000|20.0000|0.0000|20.0000|4411|SYSDBA||6|3|n|-|B2",
                   "3|104|2027-01-05|2027-01-06|now|5|7.5000|92.5000|SYSDBA|01|O'Brien & Sons|12 Main St|Suite "
                   "4|Town|OH|44000|O'BRIEN & SONS|12 MAIN ST|SUITE 4|TOWN|OH|44000|n/a||100.0000|0.0000|0.0000|"
-                  "100.0000||SYSDBA||6|3|n|-|",
+                  "100.0000||SYSDBA||6|3|n|-|C3",
                   "4|105|2026-12-01|2026-12-02|now|5|90.0000|-77.6550|SYSDBA|01|TOWN \"HALL\"" + address +
-                      "TOWN \"HALL\"" + upperAddress + "12.3450|0.0000|0.0000|12.3450||SYSDBA||6|3|n|-|",
+                      "TOWN \"HALL\"" + upperAddress + "12.3450|0.0000|0.0000|12.3450||SYSDBA||6|3|n|-|D4",
                   "5|106|2026-12-01|2026-12-02|now|5|90.0000|10.0000|SYSDBA|01||12 Main St||Town|OH|44000-1234||12 MAIN "
-                  "ST||TOWN|OH|44000-1234|n/a||100.0000|0.0000|0.0000|100.0000||SYSDBA||6|3|n|-|",
+                  "ST||TOWN|OH|44000-1234|n/a||100.0000|0.0000|0.0000|100.0000||SYSDBA||6|3|n|-|E5",
                   "6|107|2026-12-01|2026-12-02|now|5|90.0000|10.0000|SYSDBA|01|lower case key" + address +
-                      "LOWER CASE KEY" + upperAddress + "100.0000|0.0000|0.0000|100.0000||SYSDBA||6|3|n|-|",
+                      "LOWER CASE KEY" + upperAddress + "100.0000|0.0000|0.0000|100.0000||SYSDBA||6|3|n|-|a1",
               }));
     // Lines in file order; a receipt's later lines after a write find it stored.
     EXPECT_EQ(rows("CR_RECEIPT_DETAILS", "1=1", "CR_RECEIPT_DETAIL_ID"),
@@ -510,6 +512,14 @@ TEST_F(CRImportDOSUBTest, AFieldStoredOtherThanReadOrACodeTheReceiptsRefuseRefus
          {"Line 1: Description holds a control character" + who + " Rate Code: NONE"}},
         {"control character in the code", [](auto& l) { l.code = "NO\x7FNE"; },
          {"Line 1: Transaction Code holds a control character" + who}},
+        // A billing system that writes UTF-8: the characters Windows-1252 lacks
+        // would be stored as other characters.
+        {"Polish city in UTF-8", [](auto& l) { l.city = "\xC5\x81\xC3\xB3" "d\xC5\xBA"; },
+         {"Line 1: City holds characters the database cannot store: U+0141 U+017A" + who + " Rate Code: NONE"}},
+        {"Japanese payer in UTF-8", [](auto& l) { l.payer = "\xE6\x9D\xB1\xE4\xBA\xAC"; },
+         {"Line 1: Customer Name holds characters the database cannot store: U+6771 U+4EAC Rate Code: NONE"}},
+        {"description in UTF-8", [](auto& l) { l.descr = "Water \xE2\x80\x94 \xE2\x84\x96 5"; },
+         {"Line 1: Description holds characters the database cannot store: U+2116" + who + " Rate Code: NONE"}},
         // Calculation none over two rows: each row would take the whole amount.
         {"code the receipts refuse", [](auto& l) { l.code = "split"; },
          {"Line 1: Transaction code split has more than one detail line and may not be used when the calculation "
@@ -568,6 +578,130 @@ TEST_F(CRImportDOSUBTest, AnEmptyFileSaysItHoldsNoLinesAndTransfersNothing)
 }  // namespace
 
 namespace {
+
+// "Rows Imported" is what was stored: nothing after a transfer that did not
+// commit; a review counts the lines that passed the checks.
+TEST_F(CRImportDOSUBTest, RowsImportedCountsWhatATransferStored)
+{
+    CRImportDOSUBTestLine a, b, blankDate;
+    b.key = "B7";
+    blankDate.key = "C3";
+    blankDate.paid = "";
+    struct Case {
+        const char* what;
+        bool review;
+        std::vector<std::string> lines;
+        const char* imported;
+        const char* stored;  // detail rows in the database afterwards
+    };
+    const Case cases[] = {
+        {"review of a file with a rejected line", true, {a.text(), b.text(), blankDate.text()}, "Rows Imported: 2",
+         "0"},
+        {"transfer of the same file", false, {a.text(), b.text(), blankDate.text()}, "Rows Imported: 0", "0"},
+        {"transfer of a good file", false, {a.text(), b.text()}, "Rows Imported: 2", "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run(c.lines, c.review);
+        EXPECT_EQ(Statistics()[1], c.imported);
+        EXPECT_EQ(Value("select count(*) from CR_RECEIPT_DETAILS"), c.stored);
+    }
+}
+
+// The file put back after its transfer: its lines match the receipts it made
+// (IDNumber, payment date and amount), and the transfer asks first. No
+// imports nothing; Yes imports every line.
+TEST_F(CRImportDOSUBTest, LinesMatchingImportedReceiptsAreImportedOnlyWhenTheClerkSaysSo)
+{
+    CRImportDOSUBTestLine a, a2, b, zero;
+    a2.code = "xfer";
+    a2.amount = "10.00";
+    b.key = "B7";
+    b.due = "20.00";
+    b.amount = "20.00";
+    zero.key = "Z";
+    zero.amount = "0";
+    const std::vector<std::string> file = {a.text(), a2.text(), zero.text(), b.text()};
+    run(file, false);
+    ASSERT_TRUE(importer.TransferCommitted()) << testing::PrintToString(Errors());
+    EXPECT_TRUE(presenter.Messages.empty()) << "nothing imported before: no question";
+    EXPECT_EQ(Value("select list(DOCUMENTNBR, ',') from (select DOCUMENTNBR from CR_RECEIPTS order by RECEIPT_NUM)"),
+              "A1,B7");
+
+    run(file, true);
+    EXPECT_TRUE(presenter.Messages.empty()) << "a review saves nothing: no question";
+
+    presenter.QueueAnswer(mrNo);
+    run(file, false);
+    ASSERT_EQ(presenter.Messages.size(), 1u);
+    EXPECT_EQ(presenter.Messages[0].Text,
+              "3 of the 3 lines to import match receipts already imported (same IDNumber, payment date and "
+              "amount).  Importing them again records those payments twice.  Do you wish to import the whole file "
+              "anyway?  No imports nothing.");
+    EXPECT_EQ(presenter.Messages[0].Buttons, TMsgDlgButtons({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}));
+    EXPECT_FALSE(importer.TransferCommitted());
+    EXPECT_EQ(Value("select count(*) || ':' || sum(AMOUNT_DUE) from CR_RECEIPTS"), "2:110.0000");
+    EXPECT_EQ(Statistics()[1], "Rows Imported: 0");
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Nothing was imported: 3 of the 3 lines to import match receipts "
+                                                 "already imported"});
+
+    // Another payment date, amount or IDNumber (compared exactly) is another
+    // payment; the one line that repeats one is named, and Yes imports all.
+    CRImportDOSUBTestLine otherDay = a, otherAmount = b, otherKey = b, lowerKey = b, again = b;
+    otherDay.paid = "12/3/2026";
+    otherAmount.due = "21.00";
+    otherKey.key = "C9";
+    lowerKey.key = "b7";
+    presenter.QueueAnswer(mrYes);
+    run({otherDay.text(), otherAmount.text(), otherKey.text(), lowerKey.text(), again.text()}, false);
+    ASSERT_EQ(presenter.Messages.size(), 2u);
+    EXPECT_EQ(presenter.Messages[1].Text.substr(0, 80),
+              "1 of the 5 lines to import match receipts already imported (same IDNumber, payme");
+    ASSERT_TRUE(importer.TransferCommitted()) << testing::PrintToString(Errors());
+    EXPECT_EQ(Value("select count(*) from CR_RECEIPTS"), "6");
+    EXPECT_EQ(Value("select count(*) from CR_RECEIPT_DETAILS"), "8");
+}
+
+// An imported receipt is stored as one the receipts window saves: its
+// distributions and its bank rows with it, so that deposits see its money
+// without a refresh; a refresh afterwards finds nothing to change.
+TEST_F(CRImportDOSUBTest, ImportedReceiptsAreStoredWithTheirDistributionsAndBankRows)
+{
+    CRImportDOSUBTestLine a, b, aSewer;
+    b.key = "B7";
+    b.due = "20.00";
+    b.amount = "20.00";
+    aSewer.code = "XFER";
+    aSewer.amount = "10.00";
+    importer.LinesPerWrite = 2;  // the receipt of A1 is cut by a write
+    run({a.text(), b.text(), aSewer.text()}, false);
+    ASSERT_TRUE(importer.TransferCommitted()) << testing::PrintToString(Errors());
+
+    const std::string receiptA = Value("select CR_RECEIPT_ID from CR_RECEIPTS where RECEIPT_NUM = 100");
+    const std::string receiptB = Value("select CR_RECEIPT_ID from CR_RECEIPTS where RECEIPT_NUM = 101");
+    EXPECT_EQ(StoredDistTotal(std::stoi(receiptA)), "100.0000");
+    EXPECT_EQ(StoredBankTotal(std::stoi(receiptA)), "100.0000");
+    EXPECT_EQ(StoredDistTotal(std::stoi(receiptB)), "20.0000");
+    EXPECT_EQ(StoredBankTotal(std::stoi(receiptB)), "20.0000");
+    const std::string rows =
+        "select list(x, '|') from (select r.RECEIPT_NUM || ':' || b.BANK_ACCOUNT_CODE || ':' || b.DEPOSIT_AMT as x "
+        "from CR_RECEIPT_BANKS b join CR_RECEIPTS r on r.CR_RECEIPT_ID = b.CR_RECEIPT_ID order by r.RECEIPT_NUM)";
+    const std::string dists =
+        "select list(x, '|') from (select r.RECEIPT_NUM || ':' || x.DEBIT_FUND || '-' || x.DEBIT_ACCOUNT || ':' || "
+        "x.CREDIT_FUND || '-' || x.CREDIT_ACCOUNT || ':' || x.AMOUNT as x from CR_RECEIPT_DETAIL_DISTS x join "
+        "CR_RECEIPT_DETAILS d on d.CR_RECEIPT_DETAIL_ID = x.CR_RECEIPT_DETAIL_ID join CR_RECEIPTS r on "
+        "r.CR_RECEIPT_ID = d.CR_RECEIPT_ID order by r.RECEIPT_NUM, x.AMOUNT)";
+    EXPECT_EQ(Value(rows), "100:GEN:100.0000|101:GEN:20.0000");
+    const std::string stored = Value(dists);
+    EXPECT_EQ(std::count(stored.begin(), stored.end(), '|'), 2) << stored;
+
+    TCrRefreshSelection selection;
+    selection.Listed = true;
+    selection.Keys = importer.SavedReceiptKeys();
+    EXPECT_EQ(CrRefreshReceiptsPass(selection, false), 2);
+    EXPECT_EQ(Value(rows), "100:GEN:100.0000|101:GEN:20.0000");
+    EXPECT_EQ(Value(dists), stored);
+}
 
 TEST_F(CRImportDOSUBTest, AmountsBeyondWhatAReceiptHoldsAreRejectedAndTheTotalStaysInRange)
 {

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,6 +31,7 @@
 #include "IncCombo.h"
 #include "KYDao.h"
 #include "KysExceptionHandler.h"
+#include "QorAnsi.h"
 #include "QorApplicationExceptions.h"
 #include "QorDebug.h"
 #include "QorFormRegistry.h"
@@ -269,6 +271,33 @@ TEST_F(CrPayerWindow, APayerSavedWhileTheListShowsInactivePayersIsStillListed)
     EXPECT_EQ(names(),
               (std::vector<std::string>{"Davis Landscaping", "Foster Plumbing", "Nelson Electric", "Quinn Surveying"}));
     EXPECT_FALSE(form->Criteria().ExtraKeys().empty());
+}
+
+// Characters the database's character set cannot hold are refused at the
+// save with the field and the characters named, instead of being stored as
+// "?"; the window keeps what was typed for the clerk to correct.
+TEST_F(CrPayerWindow, TextTheDatabaseCannotHoldIsRefusedAndStaysAsTyped)
+{
+    open();
+    form->actNewExecute();
+    QTest::keyClicks(form->frameCustomers()->edtCustomerName(), "Quinn Surveying");
+    // Typed key by key: QTest::keyClicks knows Latin-1 keys only.
+    for (const QChar ch : QString::fromUtf8("Łódź")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(edit("edtCity"), &press);
+    }
+    run(&TQORBusinessRollupForm::actSaveExecute);
+    QStringList shown;
+    for (const TMsgDlgRequest& message : presenter.Messages) shown << qor::ansiToQString(message.Text);
+    EXPECT_TRUE(shown.join('|').contains(QString::fromUtf8("City holds characters the database cannot store: Ł ź.")))
+        << shown.join('|').toStdString();
+    EXPECT_EQ(db.value("select count(*) from CR_CUSTOMERS"), "0");
+    EXPECT_EQ(edit("edtCity")->text().toStdString(), "Łódź");
+
+    edit("edtCity")->clear();
+    QTest::keyClicks(edit("edtCity"), "Lodz");
+    run(&TQORBusinessRollupForm::actSaveExecute);
+    EXPECT_EQ(db.value("select CUSTOMER_NAME || '/' || CITY from CR_CUSTOMERS"), "Quinn Surveying/Lodz");
 }
 
 TEST_F(CrPayerWindow, DeleteShowsOnlyWithTheDetailAndKeepsAPayerWithReceipts)
