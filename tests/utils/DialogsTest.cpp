@@ -408,13 +408,14 @@ TEST(QStringToAnsi, RoundTripsWindows1252)
 // refuses to store it.
 TEST(QStringToAnsi, CharactersWindows1252LacksComeBackWhole)
 {
-    for (const char* utf8 : {"ÅÃ³" "dÅº", "æ±äº¬", "clef ð",
-                             "â¬ 5"}) {
+    // "Łódź", "東京", a character beyond the 16-bit plane, and the euro sign.
+    for (const char* utf8 : {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "\xE6\x9D\xB1\xE4\xBA\xAC",
+                             "clef \xF0\x9D\x84\x9E", "\xE2\x82\xAC 5"}) {
         const QString text = QString::fromUtf8(utf8);
         EXPECT_EQ(qor::ansiToQString(qor::qStringToAnsi(text)), text) << utf8;
     }
-    EXPECT_EQ(qor::qStringToAnsi(QString::fromUtf8("ÅÃ³" "d")), "" "000141ó" "d");
-    EXPECT_EQ(qor::qStringToAnsi(QString::fromUtf8("â¬")), "") << "in Windows-1252: one byte";
+    EXPECT_EQ(qor::qStringToAnsi(QString::fromUtf8("\xC5\x81\xC3\xB3" "d")), "\x1A" "000141\xF3" "d");
+    EXPECT_EQ(qor::qStringToAnsi(QString::fromUtf8("\xE2\x82\xAC")), "\x80") << "in Windows-1252: one byte";
 }
 
 }  // namespace

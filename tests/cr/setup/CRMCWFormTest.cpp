@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -286,11 +287,16 @@ TEST_F(CrPayerWindow, TextTheDatabaseCannotHoldIsRefusedAndStaysAsTyped)
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(edit("edtCity"), &press);
     }
+    // The refusal comes in the error dialog.
+    QString shown;
+    presenter.QueueDialog([&shown](QDialog& dialog) {
+        if (auto* label = dialog.findChild<QLabel*>("lblUserError")) shown += label->text();
+        if (auto* details = dialog.findChild<QPlainTextEdit*>("memSystemError")) shown += details->toPlainText();
+        TQorScriptedDialogPresenter::ClickButton(dialog, "btnOK");
+    });
     run(&TQORBusinessRollupForm::actSaveExecute);
-    QStringList shown;
-    for (const TMsgDlgRequest& message : presenter.Messages) shown << qor::ansiToQString(message.Text);
-    EXPECT_TRUE(shown.join('|').contains(QString::fromUtf8("City holds characters the database cannot store: Ł ź.")))
-        << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("City holds characters the database cannot store: Ł ź.")))
+        << shown.toStdString();
     EXPECT_EQ(db.value("select count(*) from CR_CUSTOMERS"), "0");
     EXPECT_EQ(edit("edtCity")->text().toStdString(), "Łódź");
 
