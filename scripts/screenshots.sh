@@ -2,9 +2,10 @@
 # Grabs the README's pictures of the program's windows. The window tests
 # build their own embedded databases with the tests' fixture data (a chart
 # with a fiscal cycle, banks, the code tables, payers) and save a picture of
-# each window; the first-day test saves the windows of a new user's day, on
-# the database it makes through the program itself; this script runs them (under Xvfb when it is installed, else
-# on Qt's offscreen platform) and copies the chosen pictures to docs/screens.
+# each window; the first-day test saves every window of a new user's day, on
+# the database it makes through the program itself; this script runs them
+# (under Xvfb when it is installed, else on Qt's offscreen platform) and
+# copies the chosen pictures, and all of the first day's, to docs/screens.
 # No fixture data is ever part of the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,9 +41,6 @@ pictures=(
   CRRptCheckEndorsementAskForm
   dos_conversion_folder dos_conversion_export dos_conversion_reading dos_conversion_banks dos_conversion_accounts dos_conversion_progress dos_conversion_statistics
   CrBRTFormStart CrBRTFormStartResume CrBRTFormBank CrBRTOldChecksQuestion CrBRTFormReconcileRed CrBRTFormReconcileGreen CrBRTFormGL CrBRTFormSummary CrBRTLockWarning
-  first_day_welcome first_day_new_database first_day_run_script first_day_departments
-  first_day_transaction_code first_day_receipt first_day_process_deposits first_day_deposit_slip
-  first_day_bank_reconcile first_day_main_window
 )
 run=()
 if command -v xvfb-run >/dev/null 2>&1; then
@@ -60,3 +58,10 @@ for p in "${pictures[@]}"; do
     echo "no picture $p (its window test did not save one)" >&2
   fi
 done
+# Every window the first-day test opens, as it pictured them.
+day=(build/screens/first_day_*.png)
+if [[ -f ${day[0]} ]]; then
+  cp "${day[@]}" docs/screens/
+else
+  echo "no pictures of the first day (the first-day test did not run)" >&2
+fi

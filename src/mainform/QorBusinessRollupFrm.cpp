@@ -18,6 +18,7 @@
 #include "QorComCtrls.h"
 #include "QorCursors.h"
 #include "QorCustomModels.h"
+#include "QorFooterButton.h"
 #include "QorFormRegistry.h"
 #include "QorLockWindow.h"
 #include "QorSetControlColors.h"
@@ -122,9 +123,8 @@ TQORBusinessRollupForm::TQORBusinessRollupForm(QWidget* parent)
     }
     footerLayout->addStretch(1);
     for (QAction* a : {actNew, actEdit, actDelete, actSave, actCancel}) {
-        auto* button = new QToolButton(pnlFooter_);
+        auto* button = new TQorFooterButton(pnlFooter_);
         button->setDefaultAction(a);
-        button->setMinimumWidth(64);
         footerLayout->addWidget(button);
     }
 

@@ -17,6 +17,7 @@
 #include <QTextEdit>
 #include <algorithm>
 
+#include "QorGridView.h"
 #include "QorKeyValueComboBox.h"
 
 namespace {
@@ -51,12 +52,13 @@ bool enablerSetReadOnly(QWidget* w, bool readOnly)
 }
 
 // Controls whose children are their own parts, not controls of the screen.
+// A grid view keeps its navigator's buttons to the rows it holds.
 bool enablerIsComposite(const QWidget* w)
 {
     return qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) ||
            qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
            qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
-           qobject_cast<const QAbstractButton*>(w);
+           qobject_cast<const QAbstractButton*>(w) || qobject_cast<const TQorGridView*>(w);
 }
 
 }  // namespace

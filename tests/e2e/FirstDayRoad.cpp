@@ -376,6 +376,7 @@ void FirstDayRoad::LoadExampleLedger()
         qortest::saveScreenshot(wizard, "first_day_run_script");
         QTest::mouseClick(wizard.NextButton(), Qt::LeftButton);
         ASSERT_EQ(wizard.Pages()->currentWidget()->objectName(), QStringLiteral("tbsBackup"));
+        qortest::saveScreenshot(wizard, "first_day_run_script_backup");
         backedUp = wizard.ckbBackupData()->isChecked();
         QTest::mouseClick(wizard.NextButton(), Qt::LeftButton);
         // The backup runs on its own thread; the script follows it.
@@ -876,6 +877,7 @@ void FirstDayRoad::ProcessTheDeposit()
             toFile->setChecked(true);
         devices->setCurrentText("Portable Document Format (PDF)");
         dialog.findChild<QLineEdit*>("edtFileName")->setText(QString::fromStdString(slip));
+        qortest::saveScreenshot(dialog, "first_day_print_slip");
         QTest::mouseClick(dialog.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
     });
     const size_t dialogsBefore = presenter_.Dialogs.size();
@@ -1106,6 +1108,7 @@ void FirstDayRoad::ReconcileTheBank()
         qortest::saveScreenshot(wizard, "first_day_bank_reconcile");
         QTest::mouseClick(wizard.btnNext(), Qt::LeftButton);
         ASSERT_TRUE(wizard.GLFrame()->isVisible()) << ::testing::PrintToString(TakeMessages());
+        qortest::saveScreenshot(wizard, "first_day_bank_ledger");
         QTest::mouseClick(wizard.btnNext(), Qt::LeftButton);
         ASSERT_TRUE(wizard.SummaryFrame()->isVisible()) << ::testing::PrintToString(TakeMessages());
         // The report of the reconciliation is not printed today.
@@ -1127,6 +1130,25 @@ void FirstDayRoad::ReconcileTheBank()
 }
 
 // --- Every tool -----------------------------------------------------------------------------
+
+namespace {
+
+// A picture's name from a window's title: "Payment Methods" gives
+// "payment_methods" after the prefix.
+std::string firstDayPictureName(const std::string& prefix, const QString& title)
+{
+    std::string name = prefix;
+    for (const QChar c : title.toLower()) {
+        if (c.isLetterOrNumber() && c.unicode() < 128)
+            name += static_cast<char>(c.unicode());
+        else if (name.back() != '_')
+            name += '_';
+    }
+    while (name.back() == '_') name.pop_back();
+    return name;
+}
+
+}  // namespace
 
 void FirstDayRoad::OpenAndCloseEveryTool()
 {
@@ -1150,6 +1172,7 @@ void FirstDayRoad::OpenAndCloseEveryTool()
                 ++seen->shown;
                 d.show();
                 QApplication::processEvents();
+                qortest::saveScreenshot(d, firstDayPictureName("first_day_tool_", d.windowTitle()));
                 if (auto* close = d.findChild<QPushButton*>("btnClose"); close && close->isVisible())
                     QTest::mouseClick(close, Qt::LeftButton);
                 else
@@ -1196,6 +1219,7 @@ void FirstDayRoad::QuitAndStartAgain()
     EXPECT_EQ(firstDayDialogsFrom(presenter_.Dialogs, dialogsBefore), std::vector<std::string>{"TQorIbxConnectForm"});
     ASSERT_TRUE(mainWindow_->DatabaseConnected());
     EXPECT_EQ(qor::UpperAscii(mainWindow_->StatusPanel(2)->text().toStdString()), "VELNOR");
+    qortest::saveScreenshot(*mainWindow_, "first_day_main_window_restarted");
     // The metadata database was made once, at the first start.
     const std::string log = LogText();
     const size_t made = log.find("The metadata database ");

@@ -2,11 +2,14 @@
 
 #include <QByteArray>
 #include <QVariant>
+#include <cmath>
 
 #include "CRReceiptBusinessRules.h"
 #include "CRReceiptLoadGLPreview.h"
 #include "CRTransactionCodes.h"
+#include "QorConversions.h"
 #include "QorExceptions.h"
+#include "QorStrUtils.h"
 #include "QorText.h"
 
 const ModelClass TCrReceiptDetailEntry::Class{"TCrReceiptDetailEntry", &MakeModel<TCrReceiptDetailEntry>};
@@ -19,6 +22,15 @@ std::string receiptLineColumnField(std::string_view columnName)
     const size_t underscore = columnName.rfind('_');
     if (underscore != std::string_view::npos) columnName.remove_prefix(underscore + 1);
     return qor::LowerAscii(std::string(columnName));
+}
+
+// An amount typed into a line, refused beyond the largest a line holds.
+qor::Money receiptLineTypedAmount(double typed)
+{
+    const double largest = kCrLargestLineAmount.toDouble();
+    if (!std::isfinite(typed) || typed > largest || typed < -largest)
+        throw qor::Exception(FormatWinMessage(kCrLineAmountTooLarge, {CurrToDisplay(kCrLargestLineAmount)}));
+    return qor::Money::fromDouble(typed);
 }
 
 }  // namespace
@@ -210,7 +222,11 @@ const TPropertyTable& TCrReceiptDetailEntry::PublishedProperties() const
                 [field](const C& m) { return QVariant(QByteArray::fromStdString(m.*field)); },
                 [field](C& m, const QVariant& v) { m.*field = v.toByteArray().toStdString(); }));
         };
-        money("Amount", &C::Amount, &C::SetAmount);
+        // The amount as the clerk types it (the grid and the binding write
+        // here); the program's own writers go through SetAmount.
+        t.Add(MakeProp<C>(
+            "Amount", TTypeKind::tkFloat, "Currency", [](const C& m) { return QVariant(m.Amount().toDouble()); },
+            [](C& m, const QVariant& v) { m.SetAmount(receiptLineTypedAmount(v.toDouble())); }));
         money("Quantity", &C::Quantity, &C::SetQuantity);
         integer("CrReceiptID", &C::CrReceiptID);
         integer("Crtransactioncodeid", &C::Crtransactioncodeid);

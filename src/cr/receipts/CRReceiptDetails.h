@@ -22,6 +22,14 @@ inline constexpr const char* kCrLineTransactionCodeChanged = "TransactionCodeCha
 inline constexpr const char* kCrLineQtyChanged = "QtyChanged";
 inline constexpr const char* kCrLineAmountChanged = "AmountChanged";
 
+// The largest amount a clerk may type into a receipt line: what an amount
+// edit holds in its thirteen characters (9999999999.99). A larger one is
+// a slip of the finger far more often than a payment, and the lines grid
+// could not show it whole.
+inline constexpr qor::Money kCrLargestLineAmount = qor::Money::fromCents(999999999999);
+inline constexpr const char* kCrLineAmountTooLarge =
+    "A receipt line may hold at most %1.  Please check the amount and enter it again.";
+
 class TCrReceiptDetailEntry : public TCustomModel {
 public:
     static const ModelClass Class;

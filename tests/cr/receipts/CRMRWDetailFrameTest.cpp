@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
@@ -93,6 +95,17 @@ protected:
         QApplication::processEvents();
         grid().SetFocusedCell(row, column);
         QApplication::processEvents();
+    }
+    // Types into the cell as the clerk does: the first key opens the cell's
+    // editor, the rest go to that editor; the editor is left open.
+    QLineEdit* typeIntoCell(int row, int column, const QString& text)
+    {
+        focusCell(row, column);
+        QTest::keyClick(&table(), text.at(0).toLatin1());
+        QApplication::processEvents();
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (editor) QTest::keyClicks(editor, text.mid(1));
+        return editor;
     }
 
     TCRReceipt* receipt = nullptr;
@@ -543,3 +556,103 @@ TEST_F(CrMRWDetailFrame, NewRecordShowsTheLinesFocusesWhatIsMissingAndWarnsWitho
 }
 
 }  // namespace
+
+// A quantity is a count: its editor shows "1.00", never money.
+TEST_F(CrMRWDetailFrame, TheQtyEditorShowsACountAndTakesOne)
+{
+    TCRReceipt& r = NewReceipt();
+    AddLine(r, "NONE", CrMoney("5.00")).SetQuantity(CrMoney("1"));
+    open(r);
+    focusCell(0, mrwColQuantity);
+    table().edit(table().currentIndex());
+    QApplication::processEvents();
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->displayText().toStdString(), "1.00");
+    editor->selectAll();
+    QTest::keyClicks(editor, "3");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(r.CRReceiptDetails().ItemAt(0)->Quantity(), CrMoney("3"));
+    EXPECT_TRUE(presenter.Messages.empty());
+}
+
+// An amount beyond what a line holds is refused with a word and the line
+// keeps its amount; the largest it holds is taken and shown whole.
+TEST_F(CrMRWDetailFrame, ALineRefusesAnAmountItCannotHoldAndShowsTheLargestWhole)
+{
+    TCRReceipt& r = NewReceipt();
+    AddLine(r, "NONE", CrMoney("5.00"));
+    open(r);
+    struct Case {
+        const char* typed;
+        const char* kept;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"12345678901234.56", "5.00", true},
+        {"10000000000.00", "5.00", true},
+        {"-10000000000.00", "5.00", true},
+        {"9999999999.99", "9999999999.99", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        presenter.Messages.clear();
+        QLineEdit* editor = typeIntoCell(0, mrwColAmount, QString::fromLatin1(c.typed));
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(r.CRReceiptDetails().ItemAt(0)->Amount(), CrMoney(c.kept));
+        if (c.refused) {
+            ASSERT_EQ(presenter.Messages.size(), 1u);
+            EXPECT_EQ(presenter.Messages.back().Text,
+                      "A receipt line may hold at most $9,999,999,999.99.  Please check the amount and enter it "
+                      "again.");
+        } else {
+            EXPECT_TRUE(presenter.Messages.empty()) << presenter.Messages.back().Text;
+        }
+    }
+    // The cell shows the largest amount with its margins to spare, and the
+    // lines still fit the editor at its width beside the task list.
+    frame->resize(740, 600);
+    QApplication::processEvents();
+    EXPECT_FALSE(table().horizontalScrollBar()->isVisible());
+    const QModelIndex cell = table().model()->index(0, mrwColAmount);
+    const QString shown = cell.data(Qt::DisplayRole).toString();
+    EXPECT_EQ(shown.toStdString(), "$9,999,999,999.99");
+    const int margin = table().style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table()) + 1;
+    EXPECT_LE(table().fontMetrics().horizontalAdvance(shown) + 2 * margin, table().visualRect(cell).width());
+    // Tab left the amount for the memo's editor; the clerk leaves it.
+    if (QWidget* editor = QApplication::focusWidget(); editor && editor != &table())
+        QTest::keyClick(editor, Qt::Key_Escape);
+    QApplication::processEvents();
+}
+
+// The navigator moves only where there is a line to go to.
+TEST_F(CrMRWDetailFrame, TheNavigatorMovesOnlyWhereThereIsALine)
+{
+    TCRReceipt& r = NewReceipt();
+    AddLine(r, "NONE", CrMoney("5.00"));
+    open(r);
+    struct Case {
+        int lines;
+        int focused;
+        bool backward;  // |< and <
+        bool forward;   // > and >|
+    };
+    const Case cases[] = {{1, 0, false, false}, {2, 0, false, true}, {2, 1, true, false}, {3, 1, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lines) + " lines, on line " + std::to_string(c.focused));
+        while (r.CRReceiptDetails().Count() < c.lines) AddLine(r, "NONE", CrMoney("1.00"));
+        rules->ChangePublisher().RefreshAll();
+        QApplication::processEvents();
+        ASSERT_EQ(grid().DataSource()->RecordCount(), c.lines);
+        focusCell(c.focused, mrwColDescription);
+        // The frame's controls take their states again, as after every
+        // change the receipt announces.
+        frame->RefreshControlMetadata(frame.get());
+        QApplication::processEvents();
+        for (int button : {0, 2}) EXPECT_EQ(grid().NavigatorButton(button)->isEnabled(), c.backward) << button;
+        for (int button : {3, 5}) EXPECT_EQ(grid().NavigatorButton(button)->isEnabled(), c.forward) << button;
+    }
+}

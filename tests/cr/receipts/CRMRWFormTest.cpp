@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
@@ -1076,6 +1077,66 @@ TEST_F(CrReceiptsWindow, ASecondaryWindowReadsBack)
     EXPECT_EQ(form->actCancel->text(), "&Back");
     EXPECT_FALSE(form->actPrintReceipt->isEnabled());
     qortest::saveScreenshot(*form, "CRMRWFormSecondary");
+}
+
+// The window's buttons as a clerk sees them on a screen 1024 pixels wide,
+// where the task window gets what the task list leaves: every caption
+// whole, in the list and in the receipt, and one button for each print.
+TEST_F(CrReceiptsWindow, EveryButtonCaptionIsWholeAndEachPrintShowsOnce)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    StoreReceipt(1, 7, "2026-01-05", "Baker, Maria", TCrReceiptStatusEnum::esNotDeposited, "25.00", 6, {"1001"});
+    open();
+    const auto shown = [this](const char* caption) {
+        int count = 0;
+        for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->text().remove(QLatin1Char('&')) == QLatin1String(caption)) ++count;
+        return count;
+    };
+    const auto clipped = [this] {
+        std::vector<std::string> out;
+        for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
+            const QString caption = b->text().remove(QLatin1Char('&'));
+            if (b->isVisible() && b->fontMetrics().horizontalAdvance(caption) > b->contentsRect().width() - 4)
+                out.push_back(caption.toStdString() + " in " + std::to_string(b->contentsRect().width()) + " px");
+        }
+        return out;
+    };
+    for (bool list : {true, false}) {
+        SCOPED_TRACE(list ? "the list" : "the receipt");
+        if (list)
+            form->Rollout().Expand();
+        else
+            openRow(0);
+        QApplication::processEvents();
+        form->resize(760, 560);
+        QApplication::processEvents();
+        ASSERT_EQ(form->Rollout().Collapsed(), !list);
+        EXPECT_LE(form->width(), 760) << "wider than the task window's place";
+        EXPECT_EQ(shown("Print Receipt"), 1);
+        EXPECT_EQ(shown("Print Endorsement"), 1);
+        EXPECT_EQ(clipped(), std::vector<std::string>{});
+    }
+}
+
+// One receipt listed: the footer moves nowhere, in the list and on the
+// receipt.
+TEST_F(CrReceiptsWindow, WithOneReceiptTheFooterMovesNowhere)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    StoreReceipt(1, 7, "2026-01-05", "Baker, Maria", TCrReceiptStatusEnum::esNotDeposited, "25.00");
+    open();
+    form->SwitchView(-5);
+    QApplication::processEvents();
+    ASSERT_EQ(column(1), std::vector<std::string>{"P0000007"});
+    for (bool list : {true, false}) {
+        SCOPED_TRACE(list ? "the list" : "the receipt");
+        if (!list) openRow(0);
+        QApplication::processEvents();
+        for (QAction* a : {form->actFirstPage, form->actPriorPage, form->actPriorRecord, form->actNextRecord,
+                           form->actNextPage, form->actLastPage})
+            EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    }
 }
 
 // The window goes while the clerk is still typing in a line's cell (the

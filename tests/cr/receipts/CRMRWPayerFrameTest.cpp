@@ -88,7 +88,7 @@ TEST_F(CrMRWPayerFrame, ControlsByNameAndTheAddressListOfAName)
          {"lblPayer", "cbCustomerName", "lblAddress", "cbAddress1", "edtAddress2", "edtCity", "edtState", "edtZipCode"})
         EXPECT_NE(frame->findChild<QWidget*>(name), nullptr) << name;
     EXPECT_EQ(frame->objectName(), "framePayer");
-    EXPECT_EQ(frame->edtZipCode()->displayText(), "     -    ");
+    EXPECT_EQ(frame->edtZipCode()->displayText(), "");
     EXPECT_EQ(TCrComboConfigureCustomerAddrs::AddressCondition("o'brien"),
               " cr_customer_id + 0 > 0  and ActiveYn = 'y' and customer_name_upper = 'O''BRIEN'");
     TIncCombo probe;
@@ -107,16 +107,40 @@ TEST_F(CrMRWPayerFrame, OneAddressFillsTheRestTwoWaitForThePickAnUnknownNameEmpt
     enterName("John Smith");
     EXPECT_EQ(frame->cbAddress1()->Keys().size(), 2u);
     EXPECT_EQ(frame->cbAddress1()->Text(), "");
-    EXPECT_EQ(addressFields(), (std::vector<std::string>{"", "", "", "-"}));
+    EXPECT_EQ(addressFields(), (std::vector<std::string>{"", "", "", ""}));
     // The clerk picks the second address.
     frame->cbAddress1()->SelectItem(1);
     frame->cbAddress1Exit();
-    EXPECT_EQ(addressFields(), (std::vector<std::string>{"", "Lakeside", "MI", "49002-"}));
+    EXPECT_EQ(addressFields(), (std::vector<std::string>{"", "Lakeside", "MI", "49002"}));
 
     enterName("Nobody Known");
     EXPECT_TRUE(frame->cbAddress1()->Keys().empty());
     EXPECT_EQ(frame->cbAddress1()->Text(), "");
-    EXPECT_EQ(addressFields(), (std::vector<std::string>{"", "", "", "-"}));
+    EXPECT_EQ(addressFields(), (std::vector<std::string>{"", "", "", ""}));
+}
+
+// A payer's zip code shows as the payer has it, without the hyphen a masked
+// field left hanging on a code without its extension, and reaches the
+// receipt that way.
+TEST_F(CrMRWPayerFrame, AZipCodeShowsWithoutAHangingHyphen)
+{
+    struct Case {
+        int id;
+        const char* name;
+        const char* stored;
+        const char* shown;
+    };
+    const Case cases[] = {{11, "Pat Quinn", "05401-", "05401"},
+                          {12, "Ora Lind", "05401-1234", "05401-1234"},
+                          {13, "Ned Hale", "-", ""},
+                          {14, "Ida Moss", "05401", "05401"}};
+    for (const Case& c : cases) addPayer(c.id, c.name, "1 Church St", "", "Burlington", "VT", c.stored, "y");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        enterName(c.name);
+        EXPECT_EQ(frame->edtZipCode()->displayText().toStdString(), c.shown);
+        EXPECT_EQ(frame->edtZipCode()->text().toStdString(), c.shown);
+    }
 }
 
 }  // namespace

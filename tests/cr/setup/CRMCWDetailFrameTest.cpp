@@ -1,6 +1,7 @@
 // The payer detail frame of the payer window: its controls by name, the Zip
-// code and phone masks, the state in upper case, the category combo that may
-// add, and the e-mail double-click that writes a message to the address.
+// code as typed, the phone mask, the state in upper case, the category combo
+// that may add, and the e-mail double-click that writes a message to the
+// address.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -36,13 +37,18 @@ TEST(CrMCWDetailFrame, MasksUpperCaseStateCategoriesAndMail)
               "edtFax", "edtMobilePhone", "edtEmail", "cbCrCustomerCategoryID", "ckbActiveYnBool"})
             EXPECT_NE(frame.findChild<QWidget*>(name), nullptr) << name;
 
-        // The Zip code keeps its hyphen; without the extension it ends in it.
-        QTest::keyClicks(frame.edtZipcode(), "490011234");
-        EXPECT_EQ(frame.edtZipcode()->text(), "49001-1234");
-        frame.edtZipcode()->clear();
-        frame.edtZipcode()->setCursorPosition(0);
-        QTest::keyClicks(frame.edtZipcode(), "49001");
-        EXPECT_EQ(frame.edtZipcode()->text().trimmed(), "49001-");
+        // The Zip code: the hyphen comes with the extension, and only then;
+        // what is no digit stays out, and a tenth digit is refused.
+        const std::pair<const char*, const char*> zips[] = {{"490011234", "49001-1234"}, {"49001", "49001"},
+                                                            {"49001-", "49001"},         {"49001-1234", "49001-1234"},
+                                                            {"4900x1", "49001"},         {"4900112345", "49001-1234"}};
+        for (const auto& [typed, shown] : zips) {
+            SCOPED_TRACE(typed);
+            frame.edtZipcode()->clear();
+            QTest::keyClicks(frame.edtZipcode(), typed);
+            EXPECT_EQ(frame.edtZipcode()->text().toStdString(), shown);
+            EXPECT_EQ(frame.edtZipcode()->displayText().toStdString(), shown);
+        }
         // Area code, number and extension.
         frame.edtPhone()->setCursorPosition(0);
         QTest::keyClicks(frame.edtPhone(), "2695551234");

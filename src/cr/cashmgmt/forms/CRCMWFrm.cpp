@@ -69,7 +69,6 @@ TCRCMWForm::TCRCMWForm(QWidget* parent)
         connect(action, &QAction::triggered, this, [this, run] { qor::CallGuarded([&] { (this->*run)(); }); });
         addAction(action);
         button->setDefaultAction(action);
-        button->setMinimumWidth(64);
     };
     own(ui_->btnReconcileTransmittal, &TCRCMWForm::btnReconcileTransmittalClick);
     own(ui_->btnVoid, &TCRCMWForm::btnVoidClick);

@@ -1,6 +1,7 @@
 #include "CRCatNewReceiptFrme.h"
 
 #include <QLineEdit>
+#include <QTableView>
 
 #include "CRComboCodeTables.h"
 #include "CRComboTranCodes.h"
@@ -8,6 +9,7 @@
 #include "CRMRWPayerFrme.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRReceiptDetails.h"
+#include "CrQuantityCellDelegate.h"
 #include "IncCombo.h"
 #include "KYDao.h"
 #include "QORCalendarEdit.h"
@@ -31,6 +33,9 @@ TCrCatNewReceiptFrame::TCrCatNewReceiptFrame(QWidget* parent)
     grid->AddColumn("cxgCRReceiptDetails_Memo", "Memo", TQorGridEditorKind::Text, 160);
     grid->Column(mrwColTransCode)->PostPopupValueOnTab = true;
     grid->ApplyColumns();
+    grid->TableView()->setItemDelegateForColumn(mrwColQuantity,
+                                                new TCrQuantityCellDelegate(grid->TableView()->itemDelegate(), grid));
+    CrFitLineAmountColumn(*grid);
     gridUtils_.AttachTableView(grid);
     gridUtils_.SetNavigatorHints();
     gridUtils_.OnTestRow = [this](int row, bool& blank) { blank = lineRowIsBlank(row); };

@@ -10,13 +10,14 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
+#include <algorithm>
 
 #include "BBComboBBBankAccounts.h"
 #include "CRComboCodeTables.h"
-#include "CrNumberCellDelegate.h"
 #include "CRComboQuickCode.h"
 #include "CRComboTranCodes.h"
 #include "CRMRWAmountRcvdFrm.h"
@@ -24,6 +25,7 @@
 #include "CRReceiptBusinessRules.h"
 #include "CRReceiptDetails.h"
 #include "CRUserOption.h"
+#include "CrQuantityCellDelegate.h"
 #include "IncCombo.h"
 #include "KYDao.h"
 #include "KysComboAccounts.h"
@@ -73,21 +75,6 @@ public:
     }
 };
 
-// Quantities are counts, shown without the currency sign.
-class TCrMrwQuantityDelegate : public TCrNumberCellDelegate {
-public:
-    TCrMrwQuantityDelegate(QAbstractItemDelegate* editing, QObject* parent)
-        : TCrNumberCellDelegate(editing, parent)
-    {
-    }
-    QString displayText(const QVariant& value, const QLocale&) const override
-    {
-        // The grid hands the cell over as currency text ("$4.00").
-        if (value.toString().trimmed().isEmpty()) return {};
-        return QString::number(TextToCurr(qor::qStringToAnsi(value.toString())).toDouble(), 'f', 2);
-    }
-};
-
 // The picture laid over the header of a voided receipt.
 QPixmap mrwVoidPicture()
 {
@@ -113,6 +100,18 @@ bool mrwCanFocus(const QWidget* control)
 }
 
 }  // namespace
+
+void CrFitLineAmountColumn(TQorGridView& grid)
+{
+    QTableView& table = *grid.TableView();
+    const QString largest = qor::ansiToQString(CurrToDisplay(kCrLargestLineAmount));
+    // The cell's text margins and a little air on both sides.
+    const int needed = table.fontMetrics().horizontalAdvance(largest) +
+                       2 * table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12;
+    TQorGridColumn* amount = grid.Column(mrwColAmount);
+    amount->Width = std::max(amount->Width, needed);
+    grid.ApplyColumns();
+}
 
 void TCRMRWDetailFrame::SetTransactionWindowRunner(TransactionWindowRunner runner)
 {
@@ -183,13 +182,16 @@ void TCRMRWDetailFrame::buildGrids()
     TQorGridView* grid = ui_->cxgCRReceiptDetails;
     grid->AddColumn("cxgCRReceiptDetails_TransactionCode", "Trans Code", TQorGridEditorKind::Combo, 120);
     grid->AddColumn("cxgCRReceiptDetails_Quantity", "Qty", TQorGridEditorKind::Money, 60);
-    grid->AddColumn("cxgCRReceiptDetails_Description", "Description", TQorGridEditorKind::Text, 250);
+    // Narrow enough that the lines fit the editor beside the task list of a
+    // screen 1024 pixels wide, the amount shown whole (CrFitLineAmountColumn).
+    grid->AddColumn("cxgCRReceiptDetails_Description", "Description", TQorGridEditorKind::Text, 220);
     grid->AddColumn("cxgCRReceiptDetails_Amount", "Amount", TQorGridEditorKind::Money, 100);
-    grid->AddColumn("cxgCRReceiptDetails_Memo", "Memo", TQorGridEditorKind::ButtonEdit, 180);
+    grid->AddColumn("cxgCRReceiptDetails_Memo", "Memo", TQorGridEditorKind::ButtonEdit, 150);
     grid->Column(mrwColTransCode)->PostPopupValueOnTab = true;
     grid->ApplyColumns();
     grid->TableView()->setItemDelegateForColumn(mrwColQuantity,
-                                                new TCrMrwQuantityDelegate(grid->TableView()->itemDelegate(), grid));
+                                                new TCrQuantityCellDelegate(grid->TableView()->itemDelegate(), grid));
+    CrFitLineAmountColumn(*grid);
     gridUtils_.AttachTableView(grid);
     gridUtils_.SetNavigatorHints();
     gridUtils_.OnTestRow = [this](int row, bool& blank) { blank = LineRowIsBlank(row); };

@@ -50,6 +50,10 @@ inline constexpr const char* kCrRcptEndorseWarningId = "ENDORSE_PRINT_WARNING";
 // Columns of the line grid, in order.
 enum TCrMrwLineColumn { mrwColTransCode = 0, mrwColQuantity, mrwColDescription, mrwColAmount, mrwColMemo };
 
+// The Amount column of a lines grid made wide enough for the largest amount
+// a line takes, shown whole.
+void CrFitLineAmountColumn(TQorGridView& grid);
+
 class TCRMRWDetailFrame : public TKYSUIFrame, public IQorComboReloadListener {
     Q_OBJECT
 

@@ -151,7 +151,6 @@ TCRMRWForm::TCRMRWForm(bool depositMode, QWidget* parent)
         connect(action, &QAction::triggered, this, [this, run] { qor::CallGuarded([&] { (this->*run)(); }); });
         addAction(action);
         button->setDefaultAction(action);
-        button->setMinimumWidth(64);
         return action;
     };
     actVoid = own(ui_->btnVoidVoucher, "actVoid", &TCRMRWForm::btnVoidVoucherClick);
@@ -643,6 +642,9 @@ void TCRMRWForm::arrangeHeaderButtons()
 {
     const bool expanded = !Rollout().Collapsed();
     ui_->btnVoidVoucher->setVisible(!expanded && !depositMode_);
+    // The list has print buttons of its own.
+    ui_->btnPrint->setVisible(!expanded && !depositMode_);
+    ui_->btnPrintEndorsement->setVisible(!expanded && !depositMode_);
     ui_->lblDepartment->setVisible(expanded);
     ui_->cbDeptFilter->setVisible(expanded);
 }

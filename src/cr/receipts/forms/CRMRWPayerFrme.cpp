@@ -5,7 +5,6 @@
 #include "CRComboCustomer.h"
 #include "CRComboCustomerAddr.h"
 #include "CRCustomerBusinessRules.h"
-#include "CRMCWDetailFrme.h"
 #include "IncCombo.h"
 #include "KYDao.h"
 #include "QorAnsi.h"
@@ -26,7 +25,6 @@ TCRMRWPayerFrame::TCRMRWPayerFrame(QWidget* parent) : TKYSUIFrame(parent), ui_(s
 {
     ui_->setupUi(this);
     setObjectName("framePayer");
-    ui_->edtZipCode->setInputMask(kCrZipMask);
     connect(ui_->edtState, &QLineEdit::textEdited, ui_->edtState, [edit = ui_->edtState](const QString& text) {
         if (text != text.toUpper()) edit->setText(text.toUpper());
     });
@@ -109,7 +107,9 @@ void TCRMRWPayerFrame::emptyAddress()
 {
     ui_->cbAddress1->SelectItem(-1);
     ui_->cbAddress1->AssignText("");
-    for (QLineEdit* edit : {ui_->edtAddress2, ui_->edtCity, ui_->edtState, ui_->edtZipCode}) edit->clear();
+    for (QLineEdit* edit :
+         std::initializer_list<QLineEdit*>{ui_->edtAddress2, ui_->edtCity, ui_->edtState, ui_->edtZipCode})
+        edit->clear();
 }
 
 void TCRMRWPayerFrame::copyAddressOf(int32_t customerId)

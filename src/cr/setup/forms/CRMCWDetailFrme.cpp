@@ -16,7 +16,6 @@ TCRMCWDetailFrame::TCRMCWDetailFrame(QWidget* parent)
     : TKYSUIFrame(parent), ui_(std::make_unique<Ui::CRMCWDetailFrame>())
 {
     ui_->setupUi(this);
-    ui_->edtZipcode->setInputMask(kCrZipMask);
     for (QLineEdit* phone : {ui_->edtPhone, ui_->edtFax, ui_->edtMobilePhone}) phone->setInputMask(kCrPhoneMask);
     connect(ui_->edtState, &QLineEdit::textEdited, ui_->edtState, [edit = ui_->edtState](const QString& text) {
         if (text != text.toUpper()) edit->setText(text.toUpper());

@@ -1,8 +1,9 @@
 #pragma once
 // The payer detail of the payer window: name and mailing address on the
 // left, phone numbers, e-mail, category and the active flag on the right,
-// bound by control names. Zip codes and phone numbers are typed into masks;
-// a double-click on the e-mail address writes a message to it.
+// bound by control names. Phone numbers are typed into masks, zip codes into
+// an edit of their own; a double-click on the e-mail address writes a
+// message to it.
 #include <memory>
 #include <string>
 
@@ -15,10 +16,8 @@ class QCheckBox;
 class QLineEdit;
 class TIncCombo;
 
-// The masks of the Zip code (five digits, the four of the extension
-// optional, the hyphen kept) and of phone numbers (area code, number and an
-// optional extension).
-inline constexpr const char* kCrZipMask = "00000-9999; ";
+// The mask of phone numbers (area code, number and an optional extension).
+// Zip codes have an edit of their own (TQorZipCodeEdit).
 inline constexpr const char* kCrPhoneMask = "(000) 999-9999 \\x 000000; ";
 
 class TCRMCWDetailFrame : public TKYSUIFrame {
