@@ -638,10 +638,18 @@ void TQORMainForm::FileNewActionExecute()
             } interactiveAgain{this};
             if (wizard->FillLoginParams(LoginParams)) {
                 Interactive = false;
-                OpenConnection(true);
-                if (DatabaseConnected()) DoAfterOpen();
-                repaint();
-                wizard->WriteUserList();
+                try {
+                    OpenConnection(true);
+                    if (DatabaseConnected()) DoAfterOpen();
+                    repaint();
+                    wizard->WriteUserList();
+                    wizard->FinishNewDatabase();
+                } catch (...) {
+                    // A half-made database would be offered at the next login.
+                    qor::CallGuarded([this] { FileCloseActionExecute(); });
+                    wizard->DiscardNewDatabase();
+                    throw;
+                }
             }
         }
         completed = true;

@@ -50,6 +50,12 @@ public:
     virtual bool FillLoginParams(qor::StringList& loginParams) = 0;
     // After the new database was opened: writes the users entered.
     virtual void WriteUserList() = 0;
+    // The database is complete: it is made ready for everyday work before
+    // anyone logs in to it.
+    virtual void FinishNewDatabase() = 0;
+    // The creation failed part way (the connection already closed): what
+    // FillLoginParams made goes again. Raises nothing.
+    virtual void DiscardNewDatabase() = 0;
 };
 
 // What the main window asks of the SQL script runner after it finished.
