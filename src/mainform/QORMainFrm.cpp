@@ -597,6 +597,17 @@ void TQORMainForm::FreeConnectionModule()
     }
 }
 
+void TQORMainForm::CloseOnEndRequest()
+{
+    endRequested_ = true;
+    // Whatever would still ask (a message, a dialog) answers as cancelled
+    // at once: no one is there to answer.
+    QCoreApplication::exit(0);
+    close();
+    // A close refused all the same must not leave the databases attached.
+    if (QorIbxDataModule()) qor::CallGuarded([this] { DoShutDown(); });
+}
+
 void TQORMainForm::FileExitActionExecute()
 {
     close();
