@@ -30,7 +30,9 @@ inline void RunScript(fb::Attachment& a, const std::string& name)
 inline std::vector<std::string> ListedScripts()
 {
     const std::string prefix = "assign KYS_Schema_Manager.";
-    std::ifstream ism(std::string(QOR_SOURCE_DIR) + "/src/app/App.ism");
+    std::string path = QOR_SOURCE_DIR;
+    path.append("/src/app/App.ism");
+    std::ifstream ism(path);
     std::vector<std::string> scripts;
     for (std::string line; std::getline(ism, line);) {
         if (line.rfind(prefix, 0) != 0) continue;

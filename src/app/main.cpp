@@ -4,7 +4,8 @@
 // program, shows the splash window for its minimum time while the main
 // window is made, takes a test date from the command line and runs the
 // event loop. An error before the loop is logged, shown and ends the
-// program with a non-zero status.
+// program with a non-zero status. SIGTERM and SIGINT end it in order
+// (QorEndRequests.h).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -21,6 +22,7 @@
 #include "QorCursors.h"
 #include "QorDebug.h"
 #include "QorDialogs.h"
+#include "QorEndRequests.h"
 #include "QorExceptionReport.h"
 #include "QorFileUtils.h"
 #include "QorFrameworkWindows.h"
@@ -43,6 +45,8 @@ int main(int argc, char** argv)
     try {
         OpenProgramUserFiles();
         app = std::make_unique<TQorApplication>(argc, argv);
+        // Before the first database is attached: see QorEndRequests.h.
+        TQorEndRequests endRequests;
         InstallWidgetHooks();
         StartProgramServices();
         if (LaunchNewerUpdate(ProgramFileName())) return 0;
@@ -68,8 +72,7 @@ int main(int argc, char** argv)
             if (rest > 0) QThread::msleep(static_cast<unsigned long>(rest));
             splash.reset();
         }
-        mainForm->show();
-        status = app->exec();
+        status = RunMainWindow(*app, *mainForm, endRequests);
         mainForm.reset();
     } catch (const std::exception& e) {
         WriteExceptionLog(e, "");

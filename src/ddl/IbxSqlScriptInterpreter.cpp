@@ -154,6 +154,11 @@ void TIbxSqlScriptInterpreter::runStatement(const TSqlScriptStatement& statement
     std::string text = statement.Text;
     int64_t loopValue = 0;
     int64_t loopTotal = 0;
+    struct Current {
+        const TSqlScriptStatement*& slot;
+        ~Current() { slot = nullptr; }
+    } current{current_};
+    current_ = &statement;
     NotifyBeforeStatement();
     do {
         if (!loopQuery.empty() && !runLoopQuery(statement, loopQuery, text, loopValue, loopTotal)) break;

@@ -110,6 +110,9 @@ public:
     void AppendStatementCountTag(int32_t count);
     static uint16_t CountCheckValue(int32_t count) { return StatementCountCheckValue(count); }
 
+    // The statement being run, from BeforeStatement to AfterStatement; null
+    // between statements.
+    const TSqlScriptStatement* CurrentStatement() const { return current_; }
     // The SQL text being executed, or that just failed ("%loopvar%" replaced).
     const std::string& CurrentStatementText() const { return currentSql_; }
     // Closes the query's cursor when it is open.
@@ -139,6 +142,7 @@ private:
     fb::Attachment* database_ = nullptr;
     fb::Transaction* transaction_ = nullptr;
     std::unique_ptr<fb::Statement> query_;
+    const TSqlScriptStatement* current_ = nullptr;
     std::string fileName_;
     std::string currentSql_;
     std::string loopProgressText_;

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "QorExceptions.h"
+#include "QorText.h"
 
 namespace {
 
@@ -135,6 +136,31 @@ std::string ReplaceLoopVar(std::string_view text, int64_t loopValue)
     }
     result.append(text, from, std::string_view::npos);
     return result;
+}
+
+bool IsSchemaDefinition(std::string_view text)
+{
+    size_t i = 0;
+    for (;;) {
+        while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') ++i;
+        if (text.substr(i, 2) == "--") {
+            const size_t end = text.find_first_of("\r\n", i);
+            if (end == std::string_view::npos) return false;
+            i = end;
+        } else if (text.substr(i, 2) == "/*") {
+            const size_t end = text.find("*/", i + 2);
+            if (end == std::string_view::npos) return false;
+            i = end + 2;
+        } else {
+            break;
+        }
+    }
+    size_t end = i;
+    while (end < text.size() && qor::UpperAsciiChar(text[end]) >= 'A' && qor::UpperAsciiChar(text[end]) <= 'Z') ++end;
+    const std::string word = qor::UpperAscii(std::string(text.substr(i, end - i)));
+    for (const char* verb : {"CREATE", "RECREATE", "ALTER", "DROP", "DECLARE", "COMMENT", "GRANT", "REVOKE"})
+        if (word == verb) return true;
+    return false;
 }
 
 uint16_t StatementCountCheckValue(int32_t count)

@@ -72,6 +72,14 @@ void TrimScriptLineRight(std::string& line);
 // "%loopvar%" (exact case) replaced by the loop value in decimal.
 std::string ReplaceLoopVar(std::string_view text, int64_t loopValue);
 
+// Whether a statement defines the schema (CREATE, RECREATE, ALTER, DROP,
+// DECLARE, COMMENT, GRANT, REVOKE as its first word after blanks and
+// comments, in any case): the engine makes such a statement's objects usable
+// only once its transaction commits. Any other statement (a data statement,
+// EXECUTE BLOCK, SET GENERATOR) reads or writes data, and needs the
+// definitions before it committed.
+bool IsSchemaDefinition(std::string_view statementText);
+
 // Count tag line: "--++QORSCMLC+" count "-" check value.
 inline constexpr std::string_view StatementCountTagPrefix = "--++QORSCMLC+";
 // The check value of a statement count: a fixed constant modulo the count,

@@ -93,7 +93,14 @@ TQorIbxAuthDataModule::TQorIbxAuthDataModule(QObject* owner)
     // A path without a host is opened by the embedded engine.
     ManagesServerAccounts = !fb::splitDatabaseString(database_->params().database).host.empty();
     Init(owner);
-    LoadSecurityData();
+    try {
+        LoadSecurityData();
+    } catch (...) {
+        // No destructor runs for a module that was never made: it must not
+        // stay the current one.
+        if (currentAuthModule == this) currentAuthModule = nullptr;
+        throw;
+    }
 }
 
 TQorIbxAuthDataModule::TQorIbxAuthDataModule(fb::Attachment& database, const std::string& appCode, QObject* owner)

@@ -502,10 +502,37 @@ void TQorIbxDataModule::RunScript(const std::string& fileName, int32_t startStat
     Interpreter->CloseQuery();
 }
 
+void TQorIbxDataModule::CommitSchemaWork()
+{
+    definitionsPending_ = false;
+    if (!IBTransaction.inTransaction()) return;
+    try {
+        IBTransaction.commit();
+    } catch (...) {
+        if (IBTransaction.inTransaction()) {
+            try {
+                IBTransaction.rollback();
+            } catch (const std::exception&) {
+                // The commit's own error says more.
+            }
+        }
+        throw;
+    }
+}
+
 void TQorIbxDataModule::UpdateSchema(const std::string& schema, const qor::StringList& /*connectionList*/)
 {
+    struct SharingEnds {
+        TQorIbxDataModule* module;
+        ~SharingEnds()
+        {
+            module->sharedTransactions_ = false;
+            module->definitionsPending_ = false;
+        }
+    } sharingEnds{this};
     runningSchema_ = schema;
     DataRevision = DataRevisionOf(schema);
+    sharedTransactions_ = DataRevision == -3;
     DataPatchRevision = DataRevisionOf(schema + "_patch");
     if (DataPatchRevision < 0) DataPatchRevision = 0;
     ScriptRevision = ScriptRevisionOf(schema, true);
@@ -657,11 +684,18 @@ void TQorIbxDataModule::InterpreterBeforeExecution(TIbxSqlScriptInterpreter&)
 
 void TQorIbxDataModule::InterpreterAfterExecution(TIbxSqlScriptInterpreter&)
 {
+    // What the script made is there for whoever looks at the end of it;
+    // after a failure, that is the statements before the one refused.
+    if (sharedTransactions_) CommitSchemaWork();
     AfterExecutionAction().Execute();
 }
 
-void TQorIbxDataModule::InterpreterBeforeStatement(TIbxSqlScriptInterpreter&)
+void TQorIbxDataModule::InterpreterBeforeStatement(TIbxSqlScriptInterpreter& sender)
 {
+    const TSqlScriptStatement* statement = sender.CurrentStatement();
+    if (sharedTransactions_ && definitionsPending_ &&
+        (!statement || statement->IsLoop() || !IsSchemaDefinition(statement->Text)))
+        CommitSchemaWork();
     IBTransaction.ensureStarted();
     StatementMark = PatchMode ? DataRevision + DataPatchRevision : DataRevision;
     BeforeStatementAction().Execute();
@@ -669,12 +703,13 @@ void TQorIbxDataModule::InterpreterBeforeStatement(TIbxSqlScriptInterpreter&)
 
 void TQorIbxDataModule::InterpreterLoopIteration(TIbxSqlScriptInterpreter&)
 {
+    definitionsPending_ = false;
     if (IBTransaction.inTransaction()) IBTransaction.commit();
     AfterLoopIteration().Execute();
     IBTransaction.ensureStarted();
 }
 
-void TQorIbxDataModule::InterpreterAfterStatement(TIbxSqlScriptInterpreter&)
+void TQorIbxDataModule::InterpreterAfterStatement(TIbxSqlScriptInterpreter& sender)
 {
     // The statement and the revision that records it commit together.
     fb::Statement& q = *UpdateSchemaIBQuery;
@@ -696,7 +731,12 @@ void TQorIbxDataModule::InterpreterAfterStatement(TIbxSqlScriptInterpreter&)
     else
         DataRevision += 1;
     AfterStatementAction().Execute();
-    if (IBTransaction.inTransaction()) IBTransaction.commit();
+    if (!sharedTransactions_) {
+        if (IBTransaction.inTransaction()) IBTransaction.commit();
+        return;
+    }
+    const TSqlScriptStatement* statement = sender.CurrentStatement();
+    if (statement && !statement->IsLoop() && IsSchemaDefinition(statement->Text)) definitionsPending_ = true;
 }
 
 // ======================================================= trace settings

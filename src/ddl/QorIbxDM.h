@@ -13,6 +13,14 @@
 // every script is one revision; the database keeps in sy_sch_revisions how
 // many it has received, so an interrupted update resumes at the next
 // statement. Each statement is committed together with its revision.
+//
+// A database without the revision table holds nothing of the schema yet:
+// there is nothing to resume, and one commit per statement only makes its
+// creation wait for the disk a thousand times. Its statements share
+// transactions: the schema definitions made since the last commit are
+// committed before a statement that reads or writes data (the engine lets
+// data reach new objects only then), after each pass of a loop, and at the
+// end of each script; the revision still commits with its statements.
 #include <QObject>
 #include <array>
 #include <cstdint>
@@ -178,6 +186,9 @@ private:
     void ExecuteAndCommit(fb::Statement& query, const std::string& sql, const std::string& schema,
                           const int32_t* increment = nullptr);
     void RunScript(const std::string& fileName, int32_t startStatement);
+    // Commits IBTransaction when it is active (rolled back, and the error
+    // raised, when the commit fails).
+    void CommitSchemaWork();
     int32_t CountScript(const std::string& fileName);
     void TraceEvent(const fb::TraceEvent& event);
     void CloseQuietly();
@@ -191,7 +202,9 @@ private:
     std::unique_ptr<fb::Statement> DateTimeIBQuery;
 
     std::string programFolder_;
-    std::string runningSchema_;  // the schema whose scripts the interpreter runs
+    std::string runningSchema_;        // the schema whose scripts the interpreter runs
+    bool sharedTransactions_ = false;  // a new database: statements share transactions
+    bool definitionsPending_ = false;  // schema definitions not yet committed
     std::ofstream TraceFile;
     std::string traceFileName_;
     TTraceFlags traceFlags_;

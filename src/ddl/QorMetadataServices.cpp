@@ -476,17 +476,24 @@ void TQorDbAliasService::RegisterAliasInFolder(const std::string& name, const st
     AddAlias(name, folders.DefaultAliasFolder + base + ".fdb", true);
 }
 
-void TQorDbAliasService::CreateAliasDatabase(const std::string& name)
+void TQorDbAliasService::CreateAliasDatabase(const std::string& name, bool forcedWrites)
 {
     RegisterAliasInFolder(name, "");
     ReloadAliasList();
     TMetadataStorageUse use(*this);
     TQorOsOptionsService& os = PointedOsOptions();
-    CreateDatabaseFile(PathOfAlias(name), os.AdministratorUser(), os.AdministratorPassword);
+    try {
+        CreateDatabaseFile(PathOfAlias(name), os.AdministratorUser(), os.AdministratorPassword, forcedWrites);
+    } catch (...) {
+        // No alias may name a database that was never made.
+        RemoveAlias(name, true);
+        ReloadAliasList();
+        throw;
+    }
 }
 
 void TQorDbAliasService::CreateDatabaseFile(const std::string& path, const std::string& user,
-                                            const std::string& password)
+                                            const std::string& password, bool forcedWrites)
 {
     fb::Attachment database;
     fb::ConnectParams p;
@@ -494,8 +501,26 @@ void TQorDbAliasService::CreateDatabaseFile(const std::string& path, const std::
     p.user = user;
     p.password = password;
     p.dialect = 3;
-    database.createDatabase(p, 4096, "ISO8859_1");
+    database.createDatabase(p, 4096, "ISO8859_1", forcedWrites);
     database.disconnect();
+}
+
+void TQorDbAliasService::SetAliasForcedWrites(const std::string& name, bool on)
+{
+    TMetadataStorageUse use(*this);
+    TQorOsOptionsService& os = PointedOsOptions();
+    fb::ServiceManager service(serviceOn(ServerName(), os.AdministratorUser(), os.AdministratorPassword));
+    service.setForcedWrites(PathOfAlias(name), on);
+}
+
+void TQorDbAliasService::DiscardAliasDatabase(const std::string& name)
+{
+    if (!HasAlias(name, true)) return;
+    TMetadataStorageUse use(*this);
+    TQorOsOptionsService& os = PointedOsOptions();
+    DropDatabaseFile(PathOfAlias(name), os.AdministratorUser(), os.AdministratorPassword);
+    RemoveAlias(name, true);
+    ReloadAliasList();
 }
 
 void TQorDbAliasService::DropAliasDatabase(const std::string& name)

@@ -211,9 +211,17 @@ public:
     // Raises when the suite has no folders on this server.
     void RegisterAliasInFolder(const std::string& name, const std::string& fileBaseName);
 
-    // The databases themselves.
-    void CreateAliasDatabase(const std::string& name);
-    void CreateDatabaseFile(const std::string& path, const std::string& user, const std::string& password);
+    // The databases themselves. Without forced writes a database is made
+    // far faster, but a crash may lose what it wrote: whoever makes one so
+    // turns them on (SetAliasForcedWrites) before anyone works in it.
+    void CreateAliasDatabase(const std::string& name, bool forcedWrites = true);
+    void CreateDatabaseFile(const std::string& path, const std::string& user, const std::string& password,
+                            bool forcedWrites = true);
+    void SetAliasForcedWrites(const std::string& name, bool on);
+    // A database the program has just made and must not leave behind: the
+    // file is dropped through the server it lies on, then the alias goes.
+    // A drop that fails leaves both and raises.
+    void DiscardAliasDatabase(const std::string& name);
     void DropAliasDatabase(const std::string& name);
     void DropDatabaseFile(const std::string& path, const std::string& user, const std::string& password);
     bool DatabaseReachable(const std::string& path);

@@ -279,6 +279,11 @@ int Attachment::pageSize()
     return infoInt(isc_info_page_size);
 }
 
+bool Attachment::forcedWrites()
+{
+    return infoInt(isc_info_forced_writes) != 0;
+}
+
 void Attachment::setTraceHook(TraceHook hook)
 {
     core_->trace = std::move(hook);

@@ -103,6 +103,8 @@ public:
     // The server's version text, e.g. "LI-V3.0.11.33703 Firebird 3.0".
     std::string serverVersion();
     int pageSize();
+    // Whether the database writes each page through to the disk at once.
+    bool forcedWrites();
 
     // Optional SQL trace of everything this connection does. setTraceHook
     // sets (or with an empty function clears) the primary observer;

@@ -111,6 +111,13 @@ Xpb& Xpb::integer(unsigned char tag, int value)
     return *this;
 }
 
+Xpb& Xpb::byte(unsigned char tag, unsigned char value)
+{
+    builder_->insertBytes(status_.get(), tag, &value, 1);
+    status_.check();
+    return *this;
+}
+
 Xpb& Xpb::string(unsigned char tag, const std::string& value)
 {
     builder_->insertBytes(status_.get(), tag, value.data(), static_cast<unsigned>(value.size()));

@@ -91,6 +91,8 @@ public:
 
     Xpb& tag(unsigned char tag);
     Xpb& integer(unsigned char tag, int value);
+    // A one-byte value (the service options that take a mode).
+    Xpb& byte(unsigned char tag, unsigned char value);
     Xpb& string(unsigned char tag, const std::string& value);
     unsigned length();
     const unsigned char* buffer();

@@ -235,4 +235,13 @@ void ServiceManager::bringOnline(const std::string& database)
     s.drainLines({});
 }
 
+void ServiceManager::setForcedWrites(const std::string& database, bool on)
+{
+    Session s(params_, trace_);
+    Xpb spb(IXpbBuilder::SPB_START, isc_action_svc_properties);
+    spb.string(isc_spb_dbname, database).byte(isc_spb_prp_write_mode, on ? isc_spb_prp_wm_sync : isc_spb_prp_wm_async);
+    s.start(spb, std::string(on ? "Forced writes on " : "Forced writes off ") + database);
+    s.drainLines({});
+}
+
 }  // namespace fb

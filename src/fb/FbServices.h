@@ -59,6 +59,9 @@ public:
     // off; until bringOnline only administrators and the owner can attach.
     void shutdownDatabase(const std::string& database, int timeoutSeconds);
     void bringOnline(const std::string& database);
+    // Forced (synchronous) writes on or off for the database file; the
+    // change holds for every attachment, those already open included.
+    void setForcedWrites(const std::string& database, bool on);
 
 private:
     ServiceParams params_;

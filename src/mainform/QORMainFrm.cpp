@@ -597,6 +597,17 @@ void TQORMainForm::FreeConnectionModule()
     }
 }
 
+void TQORMainForm::CloseOnEndRequest()
+{
+    endRequested_ = true;
+    // Whatever would still ask (a message, a dialog) answers as cancelled
+    // at once: no one is there to answer.
+    QCoreApplication::exit(0);
+    close();
+    // A close refused all the same must not leave the databases attached.
+    if (QorIbxDataModule()) qor::CallGuarded([this] { DoShutDown(); });
+}
+
 void TQORMainForm::FileExitActionExecute()
 {
     close();
@@ -638,10 +649,18 @@ void TQORMainForm::FileNewActionExecute()
             } interactiveAgain{this};
             if (wizard->FillLoginParams(LoginParams)) {
                 Interactive = false;
-                OpenConnection(true);
-                if (DatabaseConnected()) DoAfterOpen();
-                repaint();
-                wizard->WriteUserList();
+                try {
+                    OpenConnection(true);
+                    if (DatabaseConnected()) DoAfterOpen();
+                    repaint();
+                    wizard->WriteUserList();
+                    wizard->FinishNewDatabase();
+                } catch (...) {
+                    // A half-made database would be offered at the next login.
+                    qor::CallGuarded([this] { FileCloseActionExecute(); });
+                    wizard->DiscardNewDatabase();
+                    throw;
+                }
             }
         }
         completed = true;

@@ -50,6 +50,12 @@ public:
     virtual bool FillLoginParams(qor::StringList& loginParams) = 0;
     // After the new database was opened: writes the users entered.
     virtual void WriteUserList() = 0;
+    // The database is complete: it is made ready for everyday work before
+    // anyone logs in to it.
+    virtual void FinishNewDatabase() = 0;
+    // The creation failed part way (the connection already closed): what
+    // FillLoginParams made goes again. Raises nothing.
+    virtual void DiscardNewDatabase() = 0;
 };
 
 // What the main window asks of the SQL script runner after it finished.
@@ -185,6 +191,11 @@ public:
 
     // Closes the database and frees the connection and security modules.
     void FreeConnectionModule();
+    // The program was asked to end (a signal, see QorEndRequests.h): the
+    // window closes as a Close would, but asks no one; the edit in progress
+    // is given up unsaved and the databases are detached.
+    void CloseOnEndRequest();
+    bool EndRequested() const { return endRequested_; }
     void RememberLastDatabase();
 
     // The exception handler the window installs: the exception log, then an
@@ -233,6 +244,7 @@ private:
     int mode_ = 0;
     // The last open was refused by the security check: the login asks again.
     bool loginRefused_ = false;
+    bool endRequested_ = false;
     std::unique_ptr<TQorSetControlColors> screenColors_;
     std::unique_ptr<TwoDigitDateFormatScope> dateFormat_;
     qor::ApplicationExceptionHandler savedHandler_;

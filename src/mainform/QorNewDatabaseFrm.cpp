@@ -245,8 +245,10 @@ void TQORNewDatabaseForm::CreateDatabaseOn(const std::string& server, const std:
     TQorDbFolderService folders;
     folders.ChangeSuite(aliases.SuiteCode());
     folders.ChangeServer(aliases.DisplayServerName());
+    // Made without forced writes; FinishNewDatabase turns them on.
     if (folders.SuiteFolders() || !IsLocalServerName(server)) {
-        aliases.CreateAliasDatabase(alias);
+        aliases.CreateAliasDatabase(alias, false);
+        madeAlias_ = alias;
         return;
     }
     // No alias folder on this computer yet: the database goes to the
@@ -254,9 +256,10 @@ void TQORNewDatabaseForm::CreateDatabaseOn(const std::string& server, const std:
     const std::string path = DataFolderSetting() + alias + ".fdb";
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    aliases.CreateDatabaseFile(path, "sysdba", {});
+    aliases.CreateDatabaseFile(path, "sysdba", {}, false);
     aliases.AddAlias(alias, path, true);
     aliases.ReloadAliasList();
+    madeAlias_ = alias;
 }
 
 int TQORNewDatabaseForm::CreateNewDatabase(qor::StringList& loginList)
@@ -290,6 +293,24 @@ bool TQORNewDatabaseForm::FillLoginParams(qor::StringList& loginParams)
 void TQORNewDatabaseForm::WriteUserList()
 {
     StoreUsers();
+}
+
+void TQORNewDatabaseForm::FinishNewDatabase()
+{
+    if (madeAlias_.empty()) return;
+    DbAliasService().SetAliasForcedWrites(madeAlias_, true);
+}
+
+void TQORNewDatabaseForm::DiscardNewDatabase()
+{
+    if (madeAlias_.empty()) return;
+    const std::string alias = madeAlias_;
+    madeAlias_.clear();
+    try {
+        DbAliasService().DiscardAliasDatabase(alias);
+    } catch (const std::exception& e) {
+        WriteExceptionLog(e, "The new database " + alias + " could not be removed after its creation failed.");
+    }
 }
 
 void TQORNewDatabaseForm::StoreUsers()

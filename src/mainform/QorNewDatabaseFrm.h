@@ -37,6 +37,12 @@ public:
     void SelectCreateNew() override;
     bool FillLoginParams(qor::StringList& loginParams) override;
     void WriteUserList() override;
+    // Forced writes on: the database was made without them, which spares
+    // its creation a wait for the disk at every statement.
+    void FinishNewDatabase() override;
+    // Drops the database this wizard made, and its alias; a failure to do
+    // so is logged (the error of the creation is the one to show).
+    void DiscardNewDatabase() override;
 
     // Creates the database and fills the login list; 1 on success (a
     // failure raises).
@@ -76,6 +82,7 @@ private:
     std::unique_ptr<Ui::QorNewDatabasePages> pages_;
     QWidget* userPage_ = nullptr;
     TQorNewDatabaseDataModule* module_ = nullptr;
+    std::string madeAlias_;  // the alias of the database this wizard made
 };
 
 void RegisterNewDatabaseForm();

@@ -165,3 +165,31 @@ TEST(StatementCountTag, InvalidLinesCountAsAbsent)
 }
 
 }  // namespace
+
+TEST(ScriptParser, TellsSchemaDefinitionsFromStatementsOnData)
+{
+    const struct {
+        const char* text;
+        bool definition;
+    } cases[] = {
+        {"create table T (A integer) ", true},
+        {"  Recreate view V as select 1 from RDB$DATABASE", true},
+        {"ALTER TABLE T add B integer", true},
+        {"drop index T_A", true},
+        {"declare external function F", true},
+        {"comment on table T is 'x'", true},
+        {"grant select on T to public", true},
+        {"revoke all on T from U", true},
+        {"/* The codes of the suite */\r\n-- kept apart\r\ncreate generator G", true},
+        {"insert into T values (1)", false},
+        {"update T set A = 1", false},
+        {"-- create nothing here\r\ndelete from T", false},
+        {"execute block as begin execute statement 'create table X (A integer)'; end", false},
+        {"set generator G to 5", false},
+        {"select 1 from RDB$DATABASE", false},
+        {"createx table T", false},
+        {"/* create, never closed", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsSchemaDefinition(c.text), c.definition) << c.text;
+}

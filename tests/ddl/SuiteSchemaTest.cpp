@@ -2,7 +2,9 @@
 // (App.ism and the schema scripts) and the schema manager.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -85,6 +87,160 @@ TEST(SuiteSchema, NewDatabaseReachesTheCurrentRevisionAndASecondRunAppliesNothin
     // Further databases of the process are copies of the first one built.
     qortest::SchemaDatabase copy;
     EXPECT_EQ(copy.revision(), listedStatements());
+}
+
+// Every definition the catalogue holds of the database's own objects (no
+// internal numbers), the value of each generator and the row count of each
+// table, one line each, sorted.
+std::vector<std::string> suiteSchemaCatalogue(fb::Attachment& attachment)
+{
+    static const char* const queries[] = {
+        "select 'relation', r.rdb$relation_name, r.rdb$relation_type, r.rdb$owner_name, r.rdb$view_source "
+        "from rdb$relations r where coalesce(r.rdb$system_flag, 0) = 0",
+        "select 'column', rf.rdb$relation_name, rf.rdb$field_position, rf.rdb$field_name, rf.rdb$field_source, "
+        "rf.rdb$null_flag, rf.rdb$default_source, rf.rdb$collation_id, f.rdb$field_type, f.rdb$field_sub_type, "
+        "f.rdb$field_length, f.rdb$field_scale, f.rdb$field_precision, f.rdb$character_length, "
+        "f.rdb$character_set_id, f.rdb$null_flag, f.rdb$default_source, f.rdb$validation_source, "
+        "f.rdb$computed_source from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = "
+        "rf.rdb$field_source where coalesce(rf.rdb$system_flag, 0) = 0",
+        "select 'index', i.rdb$index_name, i.rdb$relation_name, i.rdb$unique_flag, i.rdb$index_type, "
+        "i.rdb$index_inactive, i.rdb$foreign_key, i.rdb$expression_source, "
+        "(select list(trim(s.rdb$field_name), ',') from (select s.rdb$field_name from rdb$index_segments s "
+        "where s.rdb$index_name = i.rdb$index_name order by s.rdb$field_position) s) "
+        "from rdb$indices i where coalesce(i.rdb$system_flag, 0) = 0",
+        "select 'constraint', c.rdb$constraint_name, c.rdb$constraint_type, c.rdb$relation_name, c.rdb$index_name, "
+        "r.rdb$const_name_uq, r.rdb$update_rule, r.rdb$delete_rule from rdb$relation_constraints c "
+        "left join rdb$ref_constraints r on r.rdb$constraint_name = c.rdb$constraint_name",
+        "select 'check', cc.rdb$constraint_name, cc.rdb$trigger_name from rdb$check_constraints cc",
+        "select 'trigger', t.rdb$trigger_name, t.rdb$relation_name, t.rdb$trigger_sequence, t.rdb$trigger_type, "
+        "t.rdb$trigger_inactive, t.rdb$trigger_source from rdb$triggers t where coalesce(t.rdb$system_flag, 0) = 0",
+        "select 'procedure', p.rdb$procedure_name, p.rdb$procedure_type, p.rdb$procedure_source "
+        "from rdb$procedures p where coalesce(p.rdb$system_flag, 0) = 0",
+        "select 'parameter', pp.rdb$procedure_name, pp.rdb$parameter_type, pp.rdb$parameter_number, "
+        "pp.rdb$parameter_name, pp.rdb$field_source, pp.rdb$null_flag, pp.rdb$default_source "
+        "from rdb$procedure_parameters pp where coalesce(pp.rdb$system_flag, 0) = 0",
+        "select 'function', f.rdb$function_name, f.rdb$module_name, f.rdb$entrypoint, f.rdb$function_source "
+        "from rdb$functions f where coalesce(f.rdb$system_flag, 0) = 0",
+        "select 'exception', e.rdb$exception_name, e.rdb$message from rdb$exceptions e "
+        "where coalesce(e.rdb$system_flag, 0) = 0",
+        "select 'privilege', p.rdb$user, p.rdb$grantor, p.rdb$privilege, p.rdb$grant_option, p.rdb$relation_name, "
+        "p.rdb$field_name, p.rdb$user_type, p.rdb$object_type from rdb$user_privileges p "
+        "where p.rdb$relation_name not starting with 'RDB$' and p.rdb$relation_name not starting with 'MON$' "
+        "and p.rdb$relation_name not starting with 'SEC$'",
+    };
+    std::vector<std::string> lines;
+    fb::Transaction tr(attachment);
+    tr.start();
+    auto read = [&](const std::string& sql) {
+        fb::Statement q(tr);
+        q.prepare(sql);
+        for (q.open(); !q.eof(); q.next()) {
+            std::string line;
+            for (unsigned i = 0; i < q.fieldCount(); ++i) line += (i ? "|" : "") + q.field(i).asTrimmedString();
+            lines.push_back(line);
+        }
+        q.close();
+    };
+    for (const char* sql : queries) read(sql);
+    std::vector<std::string> tables, generators;
+    {
+        fb::Statement q(tr);
+        q.prepare(
+            "select trim(rdb$relation_name) from rdb$relations where coalesce(rdb$system_flag, 0) = 0 and "
+            "rdb$view_blr is null");
+        for (q.open(); !q.eof(); q.next()) tables.push_back(q.field(0u).asString());
+        q.close();
+        q.prepare("select trim(rdb$generator_name) from rdb$generators where coalesce(rdb$system_flag, 0) = 0");
+        for (q.open(); !q.eof(); q.next()) generators.push_back(q.field(0u).asString());
+        q.close();
+    }
+    for (const std::string& table : tables) read("select 'rows', '" + table + "', count(*) from \"" + table + "\"");
+    for (const std::string& generator : generators)
+        read("select 'generator', '" + generator + "', gen_id(\"" + generator + "\", 0) from rdb$database");
+    tr.commit();
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// The commits of a connection, counted from its trace.
+class CommitCount {
+public:
+    explicit CommitCount(fb::Attachment& attachment) : attachment_(attachment)
+    {
+        id_ = attachment_.addTraceHook([this](const fb::TraceEvent& event) {
+            if (event.kind == fb::TraceKind::Transaction && event.text == "Commit") ++commits_;
+        });
+    }
+    ~CommitCount() { attachment_.removeTraceHook(id_); }
+    int commits() const { return commits_; }
+
+private:
+    fb::Attachment& attachment_;
+    int id_ = 0;
+    int commits_ = 0;
+};
+
+TEST(SuiteSchema, ANewDatabaseIsMadeInFewTransactionsWithTheSchemaOfTheUpgradePath)
+{
+    qortest::ScopedProgramOptions program;
+    qortest::TempDir dir;
+    const int32_t statements = listedStatements();
+    auto create = [&](const std::string& path) {
+        fb::Attachment creator;
+        fb::ConnectParams p;
+        p.database = path;
+        p.user = "SYSDBA";
+        creator.createDatabase(p, 4096, "ISO8859_1", false);
+    };
+    // The way every database was made before: a revision table from the
+    // start, so that each statement is a revision committed on its own, as
+    // an upgrade applies them.
+    const std::string upgraded = dir.file("upgraded.fdb");
+    create(upgraded);
+    {
+        fb::Attachment a;
+        fb::ConnectParams p;
+        p.database = upgraded;
+        p.user = "SYSDBA";
+        a.connect(p);
+        a.executeImmediate(TQorIbxDataModule::CreateSchemaSql);
+        a.executeImmediate(TQorIbxDataModule::GrantSchemaSql);
+        a.executeImmediate("insert into sy_sch_revisions(revision_name, revision_value) values ('KYS', 0)");
+    }
+    const std::string fresh = dir.file("fresh.fdb");
+    create(fresh);
+
+    std::vector<std::string> catalogues[2];
+    int commits[2] = {};
+    int steps[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        TQorIbxDataModule module;
+        module.AfterStatementAction().OnExecute = [&steps, i](TQorAction&) { ++steps[i]; };
+        CommitCount count(module.IBDatabase);
+        module.OpenDatabase(loginTo(i == 0 ? upgraded : fresh));
+        EXPECT_EQ(module.DataRevision, statements);
+        commits[i] = count.commits();
+        catalogues[i] = suiteSchemaCatalogue(module.IBDatabase);
+        module.CloseDatabase();
+    }
+    // Every statement is still a step of the progress.
+    EXPECT_EQ(steps[0], statements);
+    EXPECT_EQ(steps[1], statements);
+    EXPECT_GE(commits[0], statements);
+    EXPECT_LT(commits[1], statements / 5) << "of " << statements << " statements";
+    ASSERT_GT(catalogues[0].size(), 5000u);
+    EXPECT_EQ(catalogues[1], catalogues[0]);
+    if (catalogues[1] != catalogues[0]) {
+        std::vector<std::string> onlyUpgraded, onlyFresh;
+        std::set_difference(catalogues[0].begin(), catalogues[0].end(), catalogues[1].begin(), catalogues[1].end(),
+                            std::back_inserter(onlyUpgraded));
+        std::set_difference(catalogues[1].begin(), catalogues[1].end(), catalogues[0].begin(), catalogues[0].end(),
+                            std::back_inserter(onlyFresh));
+        for (size_t k = 0; k < std::min<size_t>(onlyUpgraded.size(), 10); ++k)
+            ADD_FAILURE() << "only upgraded: " << onlyUpgraded[k];
+        for (size_t k = 0; k < std::min<size_t>(onlyFresh.size(), 10); ++k)
+            ADD_FAILURE() << "only new: " << onlyFresh[k];
+    }
 }
 
 TEST(SuiteSchema, AnOlderDatabaseIsUpgraded)

@@ -1,4 +1,5 @@
-// The service manager, embedded: backup and restore, server version.
+// The service manager, embedded: backup and restore, server version, forced
+// writes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -74,6 +75,27 @@ TEST(FbServices, BackupOfMissingDatabaseRaisesAndServerVersionAnswers)
     EXPECT_THROW(svc.backup(dir.file("none.fdb"), dir.file("none.fbk")), fb::Error);
     EXPECT_FALSE(trace.empty());
     EXPECT_NE(svc.serverVersion().find("3."), std::string::npos) << svc.serverVersion();
+}
+
+// A database made without forced writes gets them while a connection is
+// open on it; the open connection and a new one both see them.
+TEST(FbServices, ForcedWritesGoOnForADatabaseInUse)
+{
+    qortest::TempDir dir;
+    fb::ConnectParams p;
+    p.database = dir.file("fast.fdb");
+    p.user = "SYSDBA";
+    fb::Attachment open;
+    open.createDatabase(p, 4096, "ISO8859_1", false);
+    EXPECT_FALSE(open.forcedWrites());
+    fb::ServiceManager svc(embedded());
+    svc.setForcedWrites(p.database, true);
+    EXPECT_TRUE(open.forcedWrites());
+    fb::Attachment later;
+    later.connect(p);
+    EXPECT_TRUE(later.forcedWrites());
+    later.disconnect();
+    open.dropDatabase();
 }
 
 }  // namespace

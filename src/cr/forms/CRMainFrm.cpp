@@ -1157,6 +1157,8 @@ void TCRMainForm::showEvent(QShowEvent* event)
 
 void TCRMainForm::closeEvent(QCloseEvent* event)
 {
+    // Asked to end, the edit is given up without a question.
+    if ((EditMode == 1 || EditMode == 2) && EndRequested()) SetMode(0);
     if (EditMode == 1 || EditMode == 2) {
         TMsgDlgRequest request;
         request.Caption = "Warning";

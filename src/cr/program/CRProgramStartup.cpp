@@ -1,10 +1,13 @@
 #include "CRProgramStartup.h"
 
+#include <QApplication>
 #include <exception>
 
+#include "CRMainFrm.h"
 #include "CRProgramRegistration.h"
 #include "QorDebug.h"
 #include "QorDialogs.h"
+#include "QorEndRequests.h"
 #include "QorExceptionReport.h"
 #include "QorFrameworkWindows.h"
 #include "QorMetadataServices.h"
@@ -28,4 +31,17 @@ void StartProgramServices()
         ShowMsgDialog(e.what(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     }
     AssignServiceDefaults("kys", SelectedServerSetting(), "cr");
+}
+
+int RunMainWindow(QApplication& app, TCRMainForm& mainForm, const TQorEndRequests& endRequests)
+{
+    int status = 0;
+    // A request that came while the window was made ends the program before
+    // its loop starts (the loop would forget it).
+    if (!endRequests.Requested()) {
+        mainForm.show();
+        status = app.exec();
+    }
+    if (endRequests.Requested()) mainForm.CloseOnEndRequest();
+    return status;
 }

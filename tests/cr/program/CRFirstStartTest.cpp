@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <filesystem>
+#include <sstream>
 
 #include "CRMainFrm.h"
 #include "CRProgramRegistration.h"
@@ -45,7 +46,7 @@ namespace fs = std::filesystem;
 // test's own.
 class CRFirstStart : public ::testing::Test {
 protected:
-    CRFirstStart()
+    explicit CRFirstStart(const std::string& programFolder = qortest::ProgramFolder()) : program(programFolder)
     {
         program.OpenFreshMachineOptions();
         AppOptions()->WriteString("QorIbxDM", "IBDataPath", data.path().string() + "/DATA/");
@@ -131,6 +132,8 @@ TEST_F(CRFirstStart, WelcomeWizardLoginAndTheExampleLedgerAsTheOfferedUser)
     EXPECT_EQ(presenter.Dialogs,
               (std::vector<std::string>{"TQorWelcome3Form", "TQORNewDatabaseForm", "TQorIbxConnectForm"}));
     ASSERT_TRUE(form.DatabaseConnected());
+    // Made without forced writes for speed, handed over with them.
+    EXPECT_TRUE(QorIbxDataModule()->IBDatabase.forcedWrites());
     EXPECT_EQ(qor::UpperAscii(form.StatusPanel(2)->text().toStdString()), "VELNOR");
     EXPECT_TRUE(form.lbTasks()->isEnabled());
     const std::vector<std::string> tasks = items(form.lbTasks());
@@ -188,4 +191,62 @@ TEST_F(CRFirstStart, WelcomeWizardLoginAndTheExampleLedgerAsTheOfferedUser)
             EXPECT_NO_THROW(TKYAccountUtils::CheckLedgerAccount(fund, "000", account, "000"));
         }
     form.CRFileCloseAction->trigger();
+}
+
+namespace {
+
+// A copy of the program's folder whose last schema script ends with a
+// statement the database refuses.
+class ProgramFolderWithARefusedStatement {
+protected:
+    ProgramFolderWithARefusedStatement()
+    {
+        std::string last;
+        for (const auto& entry : fs::directory_iterator(qortest::ProgramFolder()))
+            if (entry.path().extension() == ".sql" || entry.path().extension() == ".ism")
+                fs::copy_file(entry.path(), folder.path() / entry.path().filename());
+        std::istringstream ism(qortest::readFile(folder.path() / "App.ism"));
+        const std::string prefix = "assign KYS_Schema_Manager.";
+        for (std::string line; std::getline(ism, line);)
+            if (line.rfind(prefix, 0) == 0)
+                last = line.substr(prefix.size(), line.find(' ', prefix.size()) - prefix.size());
+        const fs::path script = folder.path() / last;
+        qortest::writeFile(script, qortest::readFile(script) + "\r\ninsert into NO_SUCH_TABLE (A) values (1)#\r\n");
+    }
+    std::string Folder() const { return folder.path().string() + "/"; }
+
+    qortest::TempDir folder;
+};
+
+class CRFirstStartRefused : protected ProgramFolderWithARefusedStatement, public CRFirstStart {
+protected:
+    CRFirstStartRefused() : CRFirstStart(Folder()) {}
+};
+
+}  // namespace
+
+TEST_F(CRFirstStartRefused, ACreationThatFailsPartWayLeavesNoDatabaseBehind)
+{
+    StartProgramServices();
+    TCRMainForm form;
+    form.show();
+    presenter.QueueDialog(
+        [](QDialog& d) { dynamic_cast<TQorWelcome3Form&>(d).findChild<QPushButton*>("FinishButton")->click(); });
+    entry.DatabaseName = "Town of Ash";
+    presenter.QueueDialog([this](QDialog& d) { FillNewDatabaseWizard(d, entry); });
+    form.FormCore().RunPendingStartup();
+
+    // The refusal is told (the error window, the log); no login follows.
+    EXPECT_EQ(presenter.Dialogs,
+              (std::vector<std::string>{"TQorWelcome3Form", "TQORNewDatabaseForm", "QORExceptionDialogForm"}));
+    EXPECT_NE(qortest::readFile(userDir.file("cr.log")).find("NO_SUCH_TABLE"), std::string::npos);
+    EXPECT_FALSE(form.DatabaseConnected());
+    // No database file and no alias are left: the next start offers to
+    // create one again.
+    std::vector<std::string> files;
+    for (const auto& file : fs::directory_iterator(data.path() / "DATA"))
+        if (file.path().filename() != "velnor_metadata.fdb") files.push_back(file.path().filename().string());
+    EXPECT_TRUE(files.empty()) << ::testing::PrintToString(files);
+    DbAliasService().ReloadAliasList();
+    EXPECT_EQ(DbAliasService().Aliases.Count(), 0);
 }
