@@ -62,7 +62,7 @@ protected:
             view_->restoring_ = false;
             return;
         }
-        if (current.row() != previous.row()) view_->updateNavigator();
+        if (current.row() != previous.row()) view_->updateMoveButtons();
         emit view_->FocusedCellChanged(current.row(), current.column());
     }
 
@@ -332,7 +332,14 @@ void TQorGridView::updateNavigator()
     buttons_[6]->setEnabled(editable && options_.inserting);
     buttons_[7]->setEnabled(editable && options_.appending);
     buttons_[8]->setEnabled(editable && options_.deleting && rows > 0);
-    // Moving goes only where there is a row to go to: nowhere with one row.
+    updateMoveButtons();
+}
+
+// Moving goes only where there is a row to go to: nowhere with one row. A
+// move leaves the editing buttons as they are (an owner may have set them).
+void TQorGridView::updateMoveButtons()
+{
+    const int rows = source_ ? source_->rowCount() : 0;
     const int at = std::max(FocusedRow(), 0);
     for (int i : {0, 1, 2}) buttons_[static_cast<size_t>(i)]->setEnabled(rows > 0 && at > 0);
     for (int i : {3, 4, 5}) buttons_[static_cast<size_t>(i)]->setEnabled(rows > 0 && at < rows - 1);

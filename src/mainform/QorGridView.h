@@ -124,6 +124,7 @@ private:
     friend class TQorGridDelegate;
     void buildNavigator();
     void updateNavigator();
+    void updateMoveButtons();
     void moveTo(int row);
     // The current row changes from `from` to `to`: posts `from` when edited.
     bool leavingRow(int from);
