@@ -520,6 +520,7 @@ void TQorPopupToolWindowForm::ListDoubleClicked()
 
 void TQorPopupToolWindowForm::actNewExecute()
 {
+    BeforeChanges();
     if (!rollout_->Collapsed()) rollout_->Collapse();
     Editing = true;
     bindingManager_->DetachAllUIs();
@@ -546,6 +547,7 @@ void TQorPopupToolWindowForm::actNewExecute()
 
 void TQorPopupToolWindowForm::actEditExecute()
 {
+    BeforeChanges();
     Editing = true;
     if (!rollout_->Collapsed()) {
         if (ItemIndex() < 0 && ListCount() > 0) SetItemIndex(0);
@@ -638,6 +640,7 @@ void TQorPopupToolWindowForm::actDeleteExecute()
                       TMsgDlgButtons{TMsgDlgBtn::mbOK});
         throw qor::EAbort("");
     }
+    BeforeChanges();
     if (TCustomModel* model = ModelOfItem(listView_->currentItem())) viewService_->Locate(*model);
     const auto finish = [this] {
         ReloadList();

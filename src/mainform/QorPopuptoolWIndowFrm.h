@@ -67,6 +67,9 @@ public:
     virtual void ApplyChanges() = 0;
     virtual void CancelChanges() = 0;
     virtual void BeforeDeleteRecord() {}
+    // Called before New, Edit or Delete changes a row: may refuse the change
+    // before anything of it is made. Nothing here.
+    virtual void BeforeChanges() {}
     virtual void ReloadList();
     virtual void RememberListPosition();
     virtual void ForgetTopItemKey(QTreeWidgetItem* /*item*/) { TopKeyValue = -1; }
