@@ -756,6 +756,16 @@ TEST_F(CrTransmittalReconciliation, ARefusedSaveLeavesTheListsSeeingWhatOtherWor
     }
     EXPECT_EQ(Rows(), "0");
     EXPECT_EQ(DepositState(920), "tr/n");
+
+    // Reconciled again once the receipt is stored: one row.
+    auto t = tool();
+    enter(*t, t->Frame()->edtTotalCash(), "100.00");
+    t->Frame()->edtReceivedBy()->setText("Treasurer");
+    ASSERT_NO_THROW(t->FormSaveActionExecute());
+    EXPECT_TRUE(t->Saved());
+    t.reset();
+    EXPECT_EQ(Rows(), "1");
+    EXPECT_EQ(DepositState(920), "tr/y");
 }
 
 TEST_F(CrCashManagementWindow, DoubleClickingAReceiptOpensItInTheReceiptsWindow)

@@ -25,6 +25,7 @@
 #include "CRAuthenticationDefs.h"
 #include "CRCopyTransactionCode.h"
 #include "CRCustomerBusinessRules.h"
+#include "CRImportDOSUBUnit.h"
 #include "CRListRows.h"
 #include "CRMRWDetailFrme.h"
 #include "CRMRWListViewFrm.h"
@@ -46,12 +47,14 @@
 #include "IncCombo.h"
 #include "KYDao.h"
 #include "KYDaoWriteUpdates.h"
+#include "KYSLoggers.h"
 #include "KYSStoredProcDM.h"
 #include "KysExceptionHandler.h"
 #include "QorApplicationExceptions.h"
 #include "QorBusinessRollupFrm.h"
 #include "QorDebug.h"
 #include "QorDialogs.h"
+#include "QorFormatSettings.h"
 #include "QorFormRegistry.h"
 #include "RightsTestDb.h"
 #include "TestSupport.h"
@@ -780,7 +783,8 @@ TEST_F(CrReceiptsWindow, AnotherWindowsWorkWaitsForTheReceiptBeingTypedThatIsSto
 // rows to the shared storage is refused before it adds any: the receipt's
 // save then stores the receipt alone, and the work run again afterwards is
 // stored once. Receipt 1 was imported without its bank rows (the refresh
-// makes them); code THIRDS is copied to department 6.
+// makes them); code THIRDS is copied to department 6; the utility-billing
+// file holds one payment of SMITH, JOHN.
 TEST_F(CrReceiptsWindow, OtherWindowsWorkIsRefusedBeforeItAddsARowAndTheReceiptsSaveStoresTheReceiptAlone)
 {
     qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
@@ -808,6 +812,23 @@ TEST_F(CrReceiptsWindow, OtherWindowsWorkIsRefusedBeforeItAddsARowAndTheReceipts
              job.Execute();
          },
          "CR_TRANSACTION_CODES where CR_DEPT_ID = 6 and TRANS_CODE = 'THIRDS'"},
+        {"utility-billing import",
+         [this] {
+             const qor::ScopedFormatSettings settings{qor::FormatSettings{}};
+             const std::string file = dir_.file("CRRCPTS.ASC");
+             qortest::writeFile(file,
+                                "A1\t12/1/2026\t12/2/2026\t90.00\tSMITH, JOHN\t12 Main St\t\tTown\tOH\t44000\t"
+                                "100.00\t0\t\t\tNONE\tWater bill\t90.00\r\n");
+             TStorageLogger logger(storage);
+             TCRImportDOSUB importer(logger);
+             importer.DepartmentKey = 5;
+             importer.StatusKey = 3;
+             importer.PaymentTypeKey = 6;
+             importer.CycleCode = "01";
+             importer.SetReviewMode(false);
+             importer.ImportFile(file);
+         },
+         "CR_RECEIPTS where CUSTOMER_NAME = 'SMITH, JOHN'"},
     };
     ASSERT_NO_FATAL_FAILURE(newCashReceipt());
     const int id = receipt().CrReceiptId();
@@ -833,7 +854,8 @@ TEST_F(CrReceiptsWindow, OtherWindowsWorkIsRefusedBeforeItAddsARowAndTheReceipts
         ASSERT_NO_THROW(w.work());
         EXPECT_EQ("1", Count(w.stored));
     }
-    EXPECT_EQ("2", Count("CR_RECEIPTS"));
+    // The receipts: receipt 1, the clerk's, and the imported payment.
+    EXPECT_EQ("3", Count("CR_RECEIPTS"));
 }
 
 // A receipt cannot begin while another window's work runs in the shared
@@ -860,6 +882,10 @@ TEST_F(CrReceiptsWindow, ANewReceiptWaitsForTheWorkUnderWayInTheSharedStorage)
     EXPECT_EQ(form->RollupMode(), 0);
     EXPECT_EQ("1", Count("CR_RECEIPT_BANKS where CR_RECEIPT_ID = 1"));
 
+    // The refresh's saves read the storage afresh: the window is opened again.
+    delete search.data();
+    delete form.data();
+    open();
     ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
     EXPECT_TRUE(storage.WorkClaimed());
     ASSERT_TRUE(run(&TCRMRWForm::actCancelExecute)) << ::testing::PrintToString(errors);
