@@ -167,6 +167,7 @@ void TKYSViewBusinessRollupForm::actNewExecute()
     // While another window's receipt is being entered this window's save
     // would be refused: it is refused before the new row is made.
     Storage().RefuseClaimedWork();
+    ReadReleasedPageAgain();
     SetRollupMode(2);
     TQorViewBusinessRollupForm::actNewExecute();
     Adding = true;
@@ -175,6 +176,8 @@ void TKYSViewBusinessRollupForm::actNewExecute()
 void TKYSViewBusinessRollupForm::actEditExecute()
 {
     Storage().RefuseClaimedWork();
+    // The row chosen may have moved with the list read again.
+    if (ReadReleasedPageAgain()) return;
     TQorViewBusinessRollupForm::actEditExecute();
     if (Search()) Search()->ClearConditions();
 }
@@ -208,6 +211,7 @@ void TKYSViewBusinessRollupForm::actDeleteExecute()
 {
     if (!ListView() || SelectedIndex() < 0 || !ViewService()) return;
     Storage().RefuseClaimedWork();
+    if (ReadReleasedPageAgain()) return;
     ViewService()->Locate(*ModelOfItem(ListView()->topLevelItem(SelectedIndex())));
     if (auto* rules = dynamic_cast<TQORBusinessRules*>(ViewService()->CurrentRules())) rules->DeleteData();
     if (Search()) Search()->ClearConditions();

@@ -882,10 +882,6 @@ TEST_F(CrReceiptsWindow, ANewReceiptWaitsForTheWorkUnderWayInTheSharedStorage)
     EXPECT_EQ(form->RollupMode(), 0);
     EXPECT_EQ("1", Count("CR_RECEIPT_BANKS where CR_RECEIPT_ID = 1"));
 
-    // The refresh's saves read the storage afresh: the window is opened again.
-    delete search.data();
-    delete form.data();
-    open();
     ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
     EXPECT_TRUE(storage.WorkClaimed());
     ASSERT_TRUE(run(&TCRMRWForm::actCancelExecute)) << ::testing::PrintToString(errors);

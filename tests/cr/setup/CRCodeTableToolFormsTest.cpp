@@ -369,9 +369,6 @@ TEST_F(CrToolForms, WhileAReceiptIsEnteredNewEditAndDeleteAreRefusedBeforeTheyTo
     EXPECT_EQ(db.value("select list(PAYMENT_TYPE_CODE) from (select PAYMENT_TYPE_CODE from CR_PAYMENT_TYPES order "
                        "by 1)"),
               "Cash,Check,Lockbox,Visa");
-    // The receipt's save read the storage afresh: the window is opened again.
-    delete payments.data();
-    payments = open<TCRMRWToolPaymentTypesForm>();
     QTest::mouseClick(payments->btnNew, Qt::LeftButton);
     EXPECT_EQ(payments->Mode, 2);
     payments->actCancelExecute();

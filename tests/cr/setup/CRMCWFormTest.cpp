@@ -337,10 +337,6 @@ TEST_F(CrPayerWindow, WhileAReceiptIsEnteredNewEditAndDeleteAreRefusedBeforeThey
     }
     EXPECT_EQ(db.value("select count(*) from CR_CUSTOMERS"), std::to_string(std::size(kCrMcwPayers)));
     EXPECT_EQ(db.value("select count(*) from CR_CUSTOMERS where CUSTOMER_NAME = 'Smith Hardware'"), "1");
-    // The receipt's save read the storage afresh: the window is opened again.
-    delete search.data();
-    delete form.data();
-    open();
     form->actNewExecute();
     EXPECT_EQ(mainWindow.Mode, 2);
     run(&TQORBusinessRollupForm::actCancelExecute);
