@@ -43,6 +43,12 @@ void TKYSViewPopupToolWindowForm::CancelChanges()
     DataChanged = true;
 }
 
+void TKYSViewPopupToolWindowForm::BeforeChanges()
+{
+    // The save would be refused, and the row made for it would stay behind.
+    KYDao::SuiteStorage().RefuseClaimedWork();
+}
+
 void TKYSViewPopupToolWindowForm::actNewExecute()
 {
     TQorViewPopupToolWindowForm::actNewExecute();

@@ -23,6 +23,8 @@ public:
     void ApplyChanges() override;
     void CancelChanges() override;
     void BeforeDeleteRecord() override { BeginEditSnapshot(); }
+    // Refused while a receipt is being entered in another window.
+    void BeforeChanges() override;
     void actNewExecute() override;
     void actEditExecute() override;
     // Heaps this window pushed and has not popped yet.

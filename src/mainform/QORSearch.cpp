@@ -102,7 +102,29 @@ std::string searchFixedText(double value)
 }  // namespace
 
 TQORSearch::TQORSearch() = default;
-TQORSearch::~TQORSearch() = default;
+
+TQORSearch::~TQORSearch()
+{
+    if (page_) page_->RemoveObserver(pageWatch_);
+}
+
+void TQORSearch::SetPage(TCustomModels* page)
+{
+    if (page_ != page) {
+        if (page_) page_->RemoveObserver(pageWatch_);
+        if (page) page->AddObserver(pageWatch_);
+        page_ = page;
+    }
+    pageReleased_ = false;
+}
+
+void TQORSearch::PageWatch::CollectionDestroyed(TCustomModels& sender)
+{
+    if (&sender != search_.page_) return;
+    search_.page_ = nullptr;
+    search_.pageReleased_ = true;
+    if (search_.OnPageReleased) search_.OnPageReleased();
+}
 
 int TQORSearch::PageCount() const
 {

@@ -24,13 +24,12 @@
 // the storage's reader and hand the collection, in display order, to SetPage.
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "QorCustomModels.h"
 #include "QorExceptions.h"
-
-class TCustomModel;
-class TCustomModels;
 
 enum class TQORSearchDirection { Forward, Backward };
 
@@ -87,7 +86,12 @@ public:
     void SetPageClause(std::string clause) { pageClause_ = std::move(clause); }
     // The page's models (not owned: the storage's model heap holds them).
     TCustomModels* Page() const { return page_; }
-    void SetPage(TCustomModels* page) { page_ = page; }
+    void SetPage(TCustomModels* page);
+    // The storage freed the page under the search (a save lets go of every
+    // model it had loaded): the search holds no page until one is read again.
+    bool PageReleased() const { return pageReleased_; }
+    // Told as the page goes, while its models are still there.
+    std::function<void()> OnPageReleased;
     int PageCount() const;
     int PageSize() const { return pageSize_; }
     void SetPageSize(int size) { pageSize_ = size; }
@@ -98,9 +102,21 @@ protected:
                              std::string_view sortFields, std::string_view sortProperties) const;
 
 private:
+    // Watches the page for its end.
+    class PageWatch : public IModelsObserver {
+    public:
+        explicit PageWatch(TQORSearch& search) : search_(search) {}
+        void CollectionDestroyed(TCustomModels& sender) override;
+
+    private:
+        TQORSearch& search_;
+    };
+
     std::string additions_;
     std::string filterText_ = "1=1";
     std::string pageClause_;
     TCustomModels* page_ = nullptr;
+    bool pageReleased_ = false;
+    PageWatch pageWatch_{*this};
     int pageSize_ = 15;
 };

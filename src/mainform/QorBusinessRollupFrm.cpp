@@ -8,9 +8,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QToolButton>
-#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -143,6 +143,37 @@ TQORBusinessRollupForm::~TQORBusinessRollupForm()
     if (listView_) listView_->removeEventFilter(this);
     listView_ = nullptr;
     FreeListObjects();
+}
+
+void TQORBusinessRollupForm::SetSearch(std::unique_ptr<TQORSearch> search)
+{
+    search_ = std::move(search);
+    if (!search_) return;
+    // The page goes under a browsing list: where the list stood is kept
+    // while its rows are still there, for the page read again.
+    search_->OnPageReleased = [this] {
+        if (RollupMode() != 0 || inserting_) return;
+        RememberTopItemKey(ListCount() ? listView_->topLevelItem(0) : nullptr);
+        SavedRow = SelectedIndex();
+    };
+}
+
+bool TQORBusinessRollupForm::ReadReleasedPageAgain()
+{
+    if (!search_ || !search_->PageReleased()) return false;
+    {
+        // The list's rows went with the page: nothing looks at them.
+        const QSignalBlocker quiet(listView_);
+        EmptyList();
+    }
+    DropReleasedModels();
+    RefreshAfterToolWindow();
+    return true;
+}
+
+void TQORBusinessRollupForm::DropReleasedModels()
+{
+    if (viewService_) viewService_->DropRules();
 }
 
 void TQORBusinessRollupForm::FreeListObjects()
@@ -877,6 +908,7 @@ void TQORBusinessRollupForm::RefreshAfterToolWindow()
 
 void TQORBusinessRollupForm::actNewExecute()
 {
+    ReadReleasedPageAgain();
     if (!inserting_) {
         viewService_->InsertNew();
         SyncViewService();
@@ -896,6 +928,8 @@ void TQORBusinessRollupForm::actNewExecute()
 
 void TQORBusinessRollupForm::actEditExecute()
 {
+    // The row chosen may have moved with the list read again.
+    if (ReadReleasedPageAgain()) return;
     {
         THourglassScope hourglass;
         TQorScreenLockScope lock;

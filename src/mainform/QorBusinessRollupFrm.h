@@ -130,6 +130,12 @@ public:
     virtual void PrepareSave();
     virtual void FinishSave();
     virtual void SyncViewService() {}
+    // Another window's save freed the page the list shows (the storage lets
+    // go of every model it had loaded): the page is read again, as after a
+    // tool window, before anything of it is used. True when it was.
+    bool ReadReleasedPageAgain();
+    // Lets go of the rules (and whatever else) over the freed models.
+    virtual void DropReleasedModels();
     virtual void FreeListObjects();
     virtual bool ViewAllowed() { return true; }
 
@@ -220,7 +226,7 @@ public:
     bool OnLastPage = false;
 
 protected:
-    void SetSearch(std::unique_ptr<TQORSearch> search) { search_ = std::move(search); }
+    void SetSearch(std::unique_ptr<TQORSearch> search);
     void SetViewService(std::unique_ptr<TQORViewService> service) { viewService_ = std::move(service); }
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

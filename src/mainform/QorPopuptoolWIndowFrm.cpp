@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -351,6 +352,18 @@ void TQorPopupToolWindowForm::ReloadList()
     FillListView();
 }
 
+bool TQorPopupToolWindowForm::ReadReleasedPageAgain()
+{
+    if (!search_ || !search_->PageReleased()) return false;
+    {
+        // The list's rows went with the page: nothing looks at them.
+        const QSignalBlocker quiet(listView_);
+        if (listView_) listView_->clear();
+    }
+    ReloadList();
+    return true;
+}
+
 void TQorPopupToolWindowForm::RememberListPosition()
 {
     SavedIndex = listView_ ? ItemIndex() : -1;
@@ -520,6 +533,8 @@ void TQorPopupToolWindowForm::ListDoubleClicked()
 
 void TQorPopupToolWindowForm::actNewExecute()
 {
+    BeforeChanges();
+    ReadReleasedPageAgain();
     if (!rollout_->Collapsed()) rollout_->Collapse();
     Editing = true;
     bindingManager_->DetachAllUIs();
@@ -546,6 +561,9 @@ void TQorPopupToolWindowForm::actNewExecute()
 
 void TQorPopupToolWindowForm::actEditExecute()
 {
+    BeforeChanges();
+    // The row chosen may have moved with the list read again.
+    if (ReadReleasedPageAgain()) return;
     Editing = true;
     if (!rollout_->Collapsed()) {
         if (ItemIndex() < 0 && ListCount() > 0) SetItemIndex(0);
@@ -638,6 +656,8 @@ void TQorPopupToolWindowForm::actDeleteExecute()
                       TMsgDlgButtons{TMsgDlgBtn::mbOK});
         throw qor::EAbort("");
     }
+    BeforeChanges();
+    if (ReadReleasedPageAgain()) return;
     if (TCustomModel* model = ModelOfItem(listView_->currentItem())) viewService_->Locate(*model);
     const auto finish = [this] {
         ReloadList();

@@ -67,7 +67,14 @@ public:
     virtual void ApplyChanges() = 0;
     virtual void CancelChanges() = 0;
     virtual void BeforeDeleteRecord() {}
+    // Called before New, Edit or Delete changes a row: may refuse the change
+    // before anything of it is made. Nothing here.
+    virtual void BeforeChanges() {}
     virtual void ReloadList();
+    // Another window's save freed the page the list shows (the storage lets
+    // go of every model it had loaded): the list is read again before
+    // anything of it is used. True when it was.
+    bool ReadReleasedPageAgain();
     virtual void RememberListPosition();
     virtual void ForgetTopItemKey(QTreeWidgetItem* /*item*/) { TopKeyValue = -1; }
     virtual void SetEditLengths() {}

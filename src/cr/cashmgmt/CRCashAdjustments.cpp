@@ -66,6 +66,7 @@ void TCrCashLedgerPosting::LinkCashDeposit(int32_t depositId)
 void CrApplyCashEntry(const std::function<TCrCashLedgerPosting*()>& write)
 {
     KYDao::TStorage& storage = KYDao::SuiteStorage();
+    const KYDao::TStorage::TWorkMark work(storage);
     TCrPendingRowsMark mark;
     try {
         if (TCrCashLedgerPosting* posting = write()) posting->BeforeApply();

@@ -165,6 +165,9 @@ TCrDepositRecTransmittalBusinessRules::~TCrDepositRecTransmittalBusinessRules()
 
 std::unique_ptr<TCrDepositRecTransmittalBusinessRules> TCrDepositRecTransmittalBusinessRules::CreateWithNewRow()
 {
+    // Its save would be refused while a receipt is being entered: refused
+    // before the row is made.
+    KYDao::SuiteStorage().RefuseClaimedWork();
     auto* row = ModelCast<TCrDepositRecTransmittal>(KYDao::SuiteStorage().CrDepositRecTransmittalsWorking().AddModel());
     row->DataLoaded();
     auto rules = std::make_unique<TCrDepositRecTransmittalBusinessRules>(row);
@@ -224,6 +227,7 @@ void CrRefuseReconciledTransmittal(int32_t depositId)
 void CrApplyTransmittalReceipt(int32_t depositId, const std::function<void()>& bufferChanges)
 {
     KYDao::TStorage& storage = KYDao::SuiteStorage();
+    const KYDao::TStorage::TWorkMark work(storage);
     TCrPendingRowsMark mark;
     try {
         bufferChanges();

@@ -73,6 +73,8 @@ bool TCRDepositVoid::Execute()
 {
     TCRDeposit* deposit = rules_.Deposit();
     if (!deposit) return false;
+    // Refused before the questions while a receipt is being entered.
+    KYDao::SuiteStorage().RefuseClaimedWork();
     // A deposit voided since the list was read is not voided again.
     const TCrDepositStatus status = deposit->StatusEnum();
     if (status == TCrDepositStatus::dsVoid || status == TCrDepositStatus::dsVoidedTransmittal)
@@ -165,6 +167,7 @@ std::string TCRDepositVoid::cycleCode()
 void TCRDepositVoid::voidAndApply(bool related, const std::string& cycle)
 {
     KYDao::TStorage& storage = KYDao::SuiteStorage();
+    const KYDao::TStorage::TWorkMark underway(storage);
     TCrPendingRowsMark mark;
     try {
         TCrDepositVoidWork work;

@@ -347,6 +347,9 @@ void TCRProcessDeposits::refuseChangedReceipts()
 void TCRProcessDeposits::ProcessAll()
 {
     KYDao::TStorage& storage = KYDao::SuiteStorage();
+    // Refused at once, before the run makes a row, while a receipt is being
+    // entered; and no receipt begins while the run is under way.
+    const KYDao::TStorage::TWorkMark work(storage);
     try {
         BuildDepositsAndPostings();
         if (!asRead_.empty()) {

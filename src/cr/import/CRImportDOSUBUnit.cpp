@@ -166,6 +166,9 @@ void TCRImportDOSUB::resetCounters()
 
 void TCRImportDOSUB::ImportFile(const std::string& fileName)
 {
+    // A transfer begun while a receipt is being entered would be refused:
+    // it is refused before a line is read. A review stores no receipt.
+    if (!reviewMode_) KYDao::SuiteStorage().RefuseClaimedWork();
     resetCounters();
     transferRun_ = !reviewMode_;
     logger_.BeginLog(fileName);
@@ -234,6 +237,7 @@ void TCRImportDOSUB::runPass(const std::string& fileName, int pass)
 void TCRImportDOSUB::transfer(const std::string& fileName)
 {
     KYDao::TStorage& storage = KYDao::SuiteStorage();
+    const KYDao::TStorage::TWorkMark work(storage);
     storage.BeginUpdates();
     failedRow_ = nullptr;
     // Read within the transaction, so that what it reads is what it sees.

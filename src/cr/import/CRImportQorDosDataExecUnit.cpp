@@ -175,6 +175,9 @@ void TCRImportQorDosDataExec::runStep(TCRImportQorDosData& step, int number)
 
 void TCRImportQorDosDataExec::ConvertAll()
 {
+    // The conversion erases and rewrites the cash-receipts tables: refused
+    // before it begins while a receipt is being entered.
+    const KYDao::TStorage::TWorkMark work(KYDao::SuiteStorage());
     ClearImportLog();
     dos_.SetPath(DosDataFolder());
     // Each run starts with fresh steps: their counters are this run's.

@@ -130,6 +130,7 @@ bool CrIsDuplicateReceiptNumber(const std::exception& e)
 void CrApplyWithFreshNumbers(const std::function<void()>& addRows)
 {
     KYDao::TStorage& storage = KYDao::SuiteStorage();
+    const KYDao::TStorage::TWorkMark work(storage);
     for (int attempt = 1;; ++attempt) {
         TCrPendingRowsMark mark;
         try {

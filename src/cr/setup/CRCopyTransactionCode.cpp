@@ -43,6 +43,8 @@ void TCRCopyTransactionCode::CheckForWarnings()
 void TCRCopyTransactionCode::Execute()
 {
     KYDao::TStorage& storage = KYDao::SuiteStorage();
+    // Refused before the first copy is made while a receipt is being entered.
+    const KYDao::TStorage::TWorkMark work(storage);
     try {
         for (TCRTransactionCode* source : Codes) {
             auto* copy = storage.CrTransactionCodesWorking().AddModel();

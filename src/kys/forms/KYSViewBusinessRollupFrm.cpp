@@ -164,6 +164,10 @@ void TKYSViewBusinessRollupForm::RolloutExpand()
 
 void TKYSViewBusinessRollupForm::actNewExecute()
 {
+    // While another window's receipt is being entered this window's save
+    // would be refused: it is refused before the new row is made.
+    Storage().RefuseClaimedWork();
+    ReadReleasedPageAgain();
     SetRollupMode(2);
     TQorViewBusinessRollupForm::actNewExecute();
     Adding = true;
@@ -171,6 +175,9 @@ void TKYSViewBusinessRollupForm::actNewExecute()
 
 void TKYSViewBusinessRollupForm::actEditExecute()
 {
+    Storage().RefuseClaimedWork();
+    // The row chosen may have moved with the list read again.
+    if (ReadReleasedPageAgain()) return;
     TQorViewBusinessRollupForm::actEditExecute();
     if (Search()) Search()->ClearConditions();
 }
@@ -203,6 +210,8 @@ void TKYSViewBusinessRollupForm::actCancelExecute()
 void TKYSViewBusinessRollupForm::actDeleteExecute()
 {
     if (!ListView() || SelectedIndex() < 0 || !ViewService()) return;
+    Storage().RefuseClaimedWork();
+    if (ReadReleasedPageAgain()) return;
     ViewService()->Locate(*ModelOfItem(ListView()->topLevelItem(SelectedIndex())));
     if (auto* rules = dynamic_cast<TQORBusinessRules*>(ViewService()->CurrentRules())) rules->DeleteData();
     if (Search()) Search()->ClearConditions();

@@ -295,6 +295,12 @@ void TQorViewBusinessRollupForm::RefreshAfterToolWindow()
     SyncViewService();
 }
 
+void TQorViewBusinessRollupForm::DropReleasedModels()
+{
+    DropAllRules();
+    releaseGrids();
+}
+
 void TQorViewBusinessRollupForm::SyncViewService()
 {
     if (!listService_ || !ViewService()) return;
@@ -327,6 +333,7 @@ void TQorViewBusinessRollupForm::FocusFirstViewControl()
 
 void TQorViewBusinessRollupForm::actNewExecute()
 {
+    ReadReleasedPageAgain();
     if (!Inserting()) {
         SetInserting(true);
         ViewService()->InsertNew();

@@ -93,6 +93,7 @@ public:
     void BindRulesToForm() override;
     void KeepPositionForToolWindow() override;
     void RefreshAfterToolWindow() override;
+    void DropReleasedModels() override;
     void SyncViewService() override;
     void FreeListObjects() override;
     void actNewExecute() override;

@@ -71,6 +71,7 @@ void TKYSSysPrefReportMessageExec::ReadFromDatabase()
 void TKYSSysPrefReportMessageExec::WriteToDatabase()
 {
     KYDao::TStorage& storage = KYDao::SuiteStorage();
+    const KYDao::TStorage::TWorkMark work(storage);
     for (const Row& row : rows_)
         if (TCustomSyRptMsgDetail* message = storage.FindSyRptMsgDetail(row.Message_ID))
             message->SetMessageDesc(row.MessageDsc);

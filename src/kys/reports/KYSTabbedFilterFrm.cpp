@@ -194,6 +194,7 @@ void TKYSTabbedFilterForm::StoreFilter(const std::string& name)
     CaptureScreenValues(text);
     if (qor::LowerAscii(name) == NoFilter) return;
     KYDao::TStorage& storage = KYDao::SuiteStorage();
+    const KYDao::TStorage::TWorkMark work(storage);
     try {
         TCustomSyRptFilter* row = FindSavedFilter(name);
         if (!row) {
@@ -215,6 +216,7 @@ void TKYSTabbedFilterForm::StoreFilter(const std::string& name)
 void TKYSTabbedFilterForm::RemoveSavedFilter(const std::string& name)
 {
     KYDao::TStorage& storage = KYDao::SuiteStorage();
+    const KYDao::TStorage::TWorkMark work(storage);
     TCustomSyRptFilter* row = FindSavedFilter(name);
     if (!row) return;
     try {

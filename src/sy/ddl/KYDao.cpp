@@ -112,7 +112,10 @@ void TStorage::AbandonProcedures(bool reset)
     if (reset) RefuseClaimedWork();
     if (reset) ResetModels();
     // An open transaction is left to the next bracket (or the idle rollback).
-    if (Transaction().inTransaction()) SetAutoStopAction(TAutoStopAction::saRollback);
+    // The automatic rollback is on again also when the caller already
+    // rolled back: otherwise the next read would start a transaction that
+    // nothing ends, and every list would keep reading its snapshot.
+    SetAutoStopAction(TAutoStopAction::saRollback);
     updatesBegun_ = false;
 }
 
@@ -164,6 +167,7 @@ void TStorage::ResetModels()
 void TStorage::ClaimWork(const void* owner, std::string refusal)
 {
     if (claimOwner_ && claimOwner_ != owner) throw qor::Exception(claimRefusal_);
+    if (!claimOwner_ && WorkUnderway()) throw qor::Exception(kWorkUnderway);
     claimOwner_ = owner;
     claimRefusal_ = std::move(refusal);
 }
@@ -175,9 +179,28 @@ void TStorage::ReleaseWork(const void* owner)
     claimRefusal_.clear();
 }
 
-void TStorage::RefuseClaimedWork() const
+void TStorage::RefuseClaimedWork()
 {
-    if (claimOwner_ && ownWork_ == 0) throw qor::Exception(claimRefusal_);
+    if (!claimOwner_ || ownWork_ > 0) return;
+    // A bracket is open while the automatic rollback is off: the refused
+    // work's transaction goes with it, and the next read starts afresh.
+    if (AutoStopAction() == TAutoStopAction::saNone || updatesBegun_) {
+        if (Transaction().inTransaction()) Transaction().rollback();
+        SetAutoStopAction(TAutoStopAction::saRollback);
+    }
+    updatesBegun_ = false;
+    throw qor::Exception(claimRefusal_);
+}
+
+TStorage::TWorkMark::TWorkMark(TStorage& storage) : storage_(storage)
+{
+    storage_.RefuseClaimedWork();
+    ++storage_.workMarks_;
+}
+
+TStorage::TWorkMark::~TWorkMark()
+{
+    --storage_.workMarks_;
 }
 
 void TStorage::TraceError(const std::exception& e)

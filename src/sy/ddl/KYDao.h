@@ -34,6 +34,10 @@ class TCrBankrecGlaccountBalResultSet;
 
 namespace KYDao {
 
+// A window's claim refused while another window's work is under way.
+inline constexpr const char* kWorkUnderway =
+    "Another window is saving its work.  Please try again when it has finished.";
+
 class TStorage : public TQorIbxModelsStorage {
 public:
     TStorage();
@@ -67,12 +71,20 @@ public:
     // writes or frees anything: the claimed rows are never written
     // half-made, and the models the window holds stay alive. The owner
     // applies or cancels its own work inside a TOwnWork scope.
+    //
+    // Other windows are refused before they add a row, so that a refused
+    // window never leaves rows behind for the owner's save to write: every
+    // writer takes a TWorkMark at its start (or asks RefuseClaimedWork
+    // before it makes its first row), and a claim is refused with
+    // kWorkUnderway while such work is under way, as its rows could not be
+    // told from the owner's.
     void ClaimWork(const void* owner, std::string refusal);
     void ReleaseWork(const void* owner);
     bool WorkClaimed() const { return claimOwner_ != nullptr; }
     // Raises the claim's text unless nothing is claimed or the owner's
-    // scope is open; for work that would otherwise leave rows behind.
-    void RefuseClaimedWork() const;
+    // scope is open. A bracket refused so ends as if it had never begun: its
+    // transaction rolled back and the automatic rollback on again.
+    void RefuseClaimedWork();
     class TOwnWork {
     public:
         explicit TOwnWork(TStorage& storage) : storage_(storage) { ++storage_.ownWork_; }
@@ -83,6 +95,19 @@ public:
     private:
         TStorage& storage_;
     };
+    // The work of a writer from its start to its end: refused at once while
+    // another window holds the claim, and no claim begins while it runs.
+    class TWorkMark {
+    public:
+        explicit TWorkMark(TStorage& storage);
+        ~TWorkMark();
+        TWorkMark(const TWorkMark&) = delete;
+        TWorkMark& operator=(const TWorkMark&) = delete;
+
+    private:
+        TStorage& storage_;
+    };
+    bool WorkUnderway() const { return workMarks_ > 0; }
 
     // Tables ----------------------------------------------------------------
     static std::span<const kydao::TableInfo* const> Tables();
@@ -183,6 +208,7 @@ private:
     const void* claimOwner_ = nullptr;
     std::string claimRefusal_;
     int ownWork_ = 0;
+    int workMarks_ = 0;
 };
 
 // The one storage of the process.

@@ -44,6 +44,7 @@
 #include "CrDepositRecTransmittalBusinessRules.h"
 #include "CrHeldRows.h"
 #include "CrMainWindowStandIn.h"
+#include "CrReceiptBeingEntered.h"
 #include "CrReceiptsTestDb.h"
 #include "CrToolReconcileTransmittalFrm.h"
 #include "CrToolReconcileTransmittalFrme.h"
@@ -707,6 +708,62 @@ TEST_F(CrTransmittalReconciliation, ATransmittalAnotherWorkstationHoldsRefusesTh
     EXPECT_EQ(DepositState(920), "tr/n");
     // The other workstation gave up: the same dialog saves now.
     t->FormSaveActionExecute();
+    EXPECT_TRUE(t->Saved());
+    t.reset();
+    EXPECT_EQ(Rows(), "1");
+    EXPECT_EQ(DepositState(920), "tr/y");
+}
+
+// A save refused because another workstation reconciled the transmittal
+// first ends its transaction: the cash-management list read afterwards
+// shows every deposit other workstations store. A reconciliation begun
+// while a receipt is being entered is refused before its row is made, so
+// the receipt's save stores nothing of it.
+TEST_F(CrTransmittalReconciliation, ARefusedSaveLeavesTheListsSeeingWhatOtherWorkstationsStore)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCmwAllRights);
+    const auto listed = [this] {
+        std::unique_ptr<TQorIbxQuery> query = storage.CreateQuery();
+        query->prepare("select count(*) from CR_DEPOSITS");
+        query->open();
+        const std::string count = query->field(0u).asString();
+        query->close();
+        return count;
+    };
+    {
+        auto t = tool();
+        enter(*t, t->Frame()->edtTotalCash(), "100.00");
+        t->Frame()->edtReceivedBy()->setText("Treasurer");
+        Exec("update CR_DEPOSITS set RECONCILED_YN = 'y' where CR_DEPOSIT_ID = 920");
+        EXPECT_THROW(t->FormSaveActionExecute(), std::exception);
+    }
+    for (int id = 950; id < 952; ++id) {
+        const std::string count = std::to_string(std::stoi(Count("CR_DEPOSITS")) + 1);
+        Deposit(id, "GEN");
+        EXPECT_EQ(listed(), count);
+    }
+
+    Exec("update CR_DEPOSITS set RECONCILED_YN = 'n' where CR_DEPOSIT_ID = 920");
+    {
+        crtest::ReceiptBeingEntered entry([] {});
+        std::string refusal;
+        try {
+            tool();
+        } catch (const std::exception& e) {
+            refusal = e.what();
+        }
+        EXPECT_EQ(refusal, kCrMrwReceiptBeingEntered);
+        EXPECT_EQ(Buffered(), 0);
+        entry.Save();
+    }
+    EXPECT_EQ(Rows(), "0");
+    EXPECT_EQ(DepositState(920), "tr/n");
+
+    // Reconciled again once the receipt is stored: one row.
+    auto t = tool();
+    enter(*t, t->Frame()->edtTotalCash(), "100.00");
+    t->Frame()->edtReceivedBy()->setText("Treasurer");
+    ASSERT_NO_THROW(t->FormSaveActionExecute());
     EXPECT_TRUE(t->Saved());
     t.reset();
     EXPECT_EQ(Rows(), "1");

@@ -8,6 +8,7 @@
 
 #include "CRImportDOSUBUnit.h"
 #include "CRRefreshCashReceipts.h"
+#include "CrReceiptBeingEntered.h"
 #include "CrReceiptsTestDb.h"
 #include "KYSLoggers.h"
 #include "QorCalendarDateText.h"
@@ -466,6 +467,45 @@ TEST_F(CRImportDOSUBTest, DatabaseFailureRollsTheWholeFileBackAndNamesItsLine)
         EXPECT_TRUE(importer.ReceiptKeyTable().empty());
         EXPECT_EQ(storage.CrReceiptsWorking().Count(), 0);
     }
+}
+
+// While a receipt is being entered in the receipts window the transfer is
+// refused before it reads a line: that receipt's save stores it alone, and
+// the clerk, told of the refusal, imports the file again: each payment is
+// one receipt. A review stores nothing and goes on.
+TEST_F(CRImportDOSUBTest, ATransferRefusedWhileAReceiptIsEnteredLeavesNothingForThatReceiptsSave)
+{
+    CRImportDOSUBTestLine a, b;
+    b.key = "B7";
+    b.payer = "JONES, ANN";
+    const std::vector<std::string> lines{a.text(), b.text()};
+    {
+        crtest::ReceiptBeingEntered entry([this] {
+            TCRReceipt& receipt = NewReceipt();
+            receipt.SetReceiptNum(9001);
+            receipt.SetCustomerName("AT THE COUNTER");
+        });
+        run(lines, true);
+        EXPECT_EQ(importer.RowsRejected(), 0);
+        std::string refusal;
+        try {
+            run(lines, false);
+        } catch (const std::exception& e) {
+            refusal = e.what();
+        }
+        EXPECT_EQ(refusal, kCrMrwReceiptBeingEntered);
+        EXPECT_FALSE(importer.TransferCommitted());
+        entry.Save();
+    }
+    EXPECT_EQ(Value("select list(RECEIPT_NUM) from CR_RECEIPTS"), "9001");
+    EXPECT_EQ(Value("select count(*) from CR_RECEIPT_DETAILS"), "0");
+
+    run(lines, false);
+    EXPECT_TRUE(importer.TransferCommitted());
+    EXPECT_EQ(Value("select list(CUSTOMER_NAME, '|') from (select CUSTOMER_NAME from CR_RECEIPTS where "
+                    "RECEIPT_NUM <> 9001 order by RECEIPT_NUM)"),
+              "SMITH, JOHN|JONES, ANN");
+    EXPECT_EQ(Value("select count(*) from CR_RECEIPT_DETAILS"), "2");
 }
 
 TEST_F(CRImportDOSUBTest, LinesEndInCrLfOrLfAndTheLastLineNeedsNoEnd)

@@ -24,7 +24,9 @@
 #include <vector>
 
 #include "CRAuthenticationDefs.h"
+#include "CRCopyTransactionCode.h"
 #include "CRCustomerBusinessRules.h"
+#include "CRImportDOSUBUnit.h"
 #include "CRListRows.h"
 #include "CRMRWDetailFrme.h"
 #include "CRMRWListViewFrm.h"
@@ -37,6 +39,8 @@
 #include "CRReceiptDetails.h"
 #include "CRReceiptPaymentsList.h"
 #include "CRReceiptUtils.h"
+#include "CRRefreshCashReceipts.h"
+#include "CRTransactionCodes.h"
 #include "CRUserDefaults.h"
 #include "CRUserOption.h"
 #include "CrCashDrawer.h"
@@ -44,12 +48,14 @@
 #include "IncCombo.h"
 #include "KYDao.h"
 #include "KYDaoWriteUpdates.h"
+#include "KYSLoggers.h"
 #include "KYSStoredProcDM.h"
 #include "KysExceptionHandler.h"
 #include "QorApplicationExceptions.h"
 #include "QorBusinessRollupFrm.h"
 #include "QorDebug.h"
 #include "QorDialogs.h"
+#include "QorFormatSettings.h"
 #include "QorFormRegistry.h"
 #include "RightsTestDb.h"
 #include "TestSupport.h"
@@ -772,6 +778,114 @@ TEST_F(CrReceiptsWindow, AnotherWindowsWorkWaitsForTheReceiptBeingTypedThatIsSto
     ASSERT_TRUE(run(&TCRMRWForm::actCancelExecute)) << ::testing::PrintToString(errors);
     EXPECT_FALSE(storage.WorkClaimed());
     EXPECT_EQ("3", Count("CR_RECEIPTS"));
+}
+
+// While the clerk types a receipt, another window's work that would add
+// rows to the shared storage is refused before it adds any: the receipt's
+// save then stores the receipt alone, and the work run again afterwards is
+// stored once. Receipt 1 was imported without its bank rows (the refresh
+// makes them); code THIRDS is copied to department 6; the utility-billing
+// file holds one payment of SMITH, JOHN.
+TEST_F(CrReceiptsWindow, OtherWindowsWorkIsRefusedBeforeItAddsARowAndTheReceiptsSaveStoresTheReceiptAlone)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    StoreReceipt(1, 7, "2026-01-05", "Baker, Maria", TCrReceiptStatusEnum::esNotDeposited, "25.00");
+    Exec("delete from CR_RECEIPT_BANKS where CR_RECEIPT_ID = 1");
+    const struct {
+        const char* name;
+        std::function<void()> work;
+        std::string stored;  // a count of what the work stores
+    } writers[] = {
+        {"refresh receipts",
+         [] {
+             TCrRefreshSelection selection;
+             selection.Listed = true;
+             selection.Keys = {1};
+             CrRefreshReceiptsPass(selection, false, {});
+         },
+         "CR_RECEIPT_BANKS where CR_RECEIPT_ID = 1"},
+        {"copy transaction code",
+         [] {
+             TCRCopyTransactionCode job;
+             job.FromDepartmentKey = 5;
+             job.ToDepartmentKey = 6;
+             job.Codes.push_back(TCRTransactionCodeBusinessRules::FindByKey(20));
+             job.Execute();
+         },
+         "CR_TRANSACTION_CODES where CR_DEPT_ID = 6 and TRANS_CODE = 'THIRDS'"},
+        {"utility-billing import",
+         [this] {
+             const qor::ScopedFormatSettings settings{qor::FormatSettings{}};
+             const std::string file = dir_.file("CRRCPTS.ASC");
+             qortest::writeFile(file,
+                                "A1\t12/1/2026\t12/2/2026\t90.00\tSMITH, JOHN\t12 Main St\t\tTown\tOH\t44000\t"
+                                "100.00\t0\t\t\tNONE\tWater bill\t90.00\r\n");
+             TStorageLogger logger(storage);
+             TCRImportDOSUB importer(logger);
+             importer.DepartmentKey = 5;
+             importer.StatusKey = 3;
+             importer.PaymentTypeKey = 6;
+             importer.CycleCode = "01";
+             importer.SetReviewMode(false);
+             importer.ImportFile(file);
+         },
+         "CR_RECEIPTS where CUSTOMER_NAME = 'SMITH, JOHN'"},
+    };
+    ASSERT_NO_FATAL_FAILURE(newCashReceipt());
+    const int id = receipt().CrReceiptId();
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.name);
+        std::string refusal;
+        try {
+            w.work();
+        } catch (const std::exception& e) {
+            refusal = e.what();
+        }
+        EXPECT_EQ(refusal, kCrMrwReceiptBeingEntered);
+        EXPECT_EQ("0", Count(w.stored));
+    }
+    ASSERT_EQ(receipt().CrReceiptId(), id);
+    ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
+        << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+    EXPECT_EQ("2", Count("CR_RECEIPTS"));
+    EXPECT_EQ("1", Count("CR_RECEIPTS where AMOUNT_DUE = 107.50 and CR_RECEIPT_ID = " + std::to_string(id)));
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.name);
+        EXPECT_EQ("0", Count(w.stored)) << "the receipt's save wrote the refused work";
+        ASSERT_NO_THROW(w.work());
+        EXPECT_EQ("1", Count(w.stored));
+    }
+    // The receipts: receipt 1, the clerk's, and the imported payment.
+    EXPECT_EQ("3", Count("CR_RECEIPTS"));
+}
+
+// A receipt cannot begin while another window's work runs in the shared
+// storage (a refresh showing its progress lets the clerk click New): that
+// work's rows could not be told from the receipt's. Once it is done, New
+// goes on.
+TEST_F(CrReceiptsWindow, ANewReceiptWaitsForTheWorkUnderWayInTheSharedStorage)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    StoreReceipt(1, 7, "2026-01-05", "Baker, Maria", TCrReceiptStatusEnum::esNotDeposited, "25.00");
+    Exec("delete from CR_RECEIPT_BANKS where CR_RECEIPT_ID = 1");
+    open();
+    TCrRefreshSelection selection;
+    selection.Listed = true;
+    selection.Keys = {1};
+    TCrRefreshPassEvents events;
+    bool newDuringTheRefresh = true;
+    events.OnProgress = [&](int, int, const TCRReceipt&) { newDuringTheRefresh = run(&TCRMRWForm::actNewExecute); };
+    EXPECT_EQ(CrRefreshReceiptsPass(selection, false, events), 1);
+    EXPECT_FALSE(newDuringTheRefresh);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back(), "Another window is saving its work.  Please try again when it has finished.");
+    EXPECT_FALSE(storage.WorkClaimed());
+    EXPECT_EQ(form->RollupMode(), 0);
+    EXPECT_EQ("1", Count("CR_RECEIPT_BANKS where CR_RECEIPT_ID = 1"));
+
+    ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+    EXPECT_TRUE(storage.WorkClaimed());
+    ASSERT_TRUE(run(&TCRMRWForm::actCancelExecute)) << ::testing::PrintToString(errors);
 }
 
 TEST_F(CrReceiptsWindow, ACollisionThatNeverClearsStopsAfterFiveAttemptsAndARetryStoresEachRowOnce)

@@ -18,6 +18,7 @@
 #include "CRListRows.h"
 #include "CRMRWToolCodeTableFrms.h"
 #include "CRPaymentTypeBusinessRules.h"
+#include "CrReceiptBeingEntered.h"
 #include "CrToolWindowTestSupport.h"
 #include "IncCombo.h"
 #include "KYDao.h"
@@ -333,6 +334,45 @@ TEST_F(CrToolForms, PaymentMethodsNewEditAndDelete)
     payments->actDeleteExecute();
     EXPECT_EQ(db.value("select count(*) from CR_PAYMENT_TYPES where PAYMENT_TYPE_CODE = 'Check'"), "0");
     EXPECT_EQ(list->topLevelItemCount(), 4);
+}
+
+// While a receipt is being entered in the receipts window, New, Edit and
+// Delete are refused before they touch a row: the receipt's save stores
+// nothing of them, and once it is saved the window works again.
+TEST_F(CrToolForms, WhileAReceiptIsEnteredNewEditAndDeleteAreRefusedBeforeTheyTouchARow)
+{
+    payments = open<TCRMRWToolPaymentTypesForm>();
+    pick(payments.data(), 1);  // Check
+    {
+        crtest::ReceiptBeingEntered entry([] {});
+        const struct {
+            const char* name;
+            void (TQorPopupToolWindowForm::*action)();
+        } actions[] = {{"new", &TQorPopupToolWindowForm::actNewExecute},
+                       {"edit", &TQorPopupToolWindowForm::actEditExecute},
+                       {"delete", &TQorPopupToolWindowForm::actDeleteExecute}};
+        for (const auto& a : actions) {
+            SCOPED_TRACE(a.name);
+            // Delete would ask first.
+            if (std::string(a.name) == "delete") presenter.QueueAnswer(mrYes);
+            std::string refusal;
+            try {
+                ((*payments).*a.action)();
+            } catch (const std::exception& e) {
+                refusal = e.what();
+            }
+            EXPECT_EQ(refusal, kCrMrwReceiptBeingEntered);
+            EXPECT_EQ(payments->Mode, 0);
+        }
+        entry.Save();
+    }
+    EXPECT_EQ(db.value("select list(PAYMENT_TYPE_CODE) from (select PAYMENT_TYPE_CODE from CR_PAYMENT_TYPES order "
+                       "by 1)"),
+              "Cash,Check,Lockbox,Visa");
+    QTest::mouseClick(payments->btnNew, Qt::LeftButton);
+    EXPECT_EQ(payments->Mode, 2);
+    payments->actCancelExecute();
+    EXPECT_EQ(payments->Mode, 0);
 }
 
 TEST_F(CrToolForms, TheToolWindowsOpenOnlyWithTheToolsRight)

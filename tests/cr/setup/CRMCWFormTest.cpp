@@ -29,6 +29,7 @@
 #include "CRMCWQuickSearchFrm.h"
 #include "CRMCWSearchCriteria.h"
 #include "CRMainWindowContext.h"
+#include "CrReceiptBeingEntered.h"
 #include "IncCombo.h"
 #include "KYDao.h"
 #include "KysExceptionHandler.h"
@@ -335,6 +336,46 @@ TEST_F(CrPayerWindow, DeleteShowsOnlyWithTheDetailAndKeepsAPayerWithReceipts)
     presenter.QueueAnswer(mrYes);
     run(&TQORBusinessRollupForm::actDeleteExecute);
     EXPECT_EQ(db.value("select count(*) from CR_CUSTOMERS where CUSTOMER_NAME = 'Smith, John'"), "0");
+}
+
+// While a receipt is being entered in the receipts window, New, Edit and
+// Delete are refused before they touch a row: the receipt's save stores
+// nothing of them, and once it is saved the window works again.
+TEST_F(CrPayerWindow, WhileAReceiptIsEnteredNewEditAndDeleteAreRefusedBeforeTheyTouchARow)
+{
+    addPayers();
+    open();
+    openRow(7);
+    ASSERT_EQ(form->frameCustomers()->edtCustomerName()->text(), "Smith Hardware");
+    {
+        crtest::ReceiptBeingEntered entry([] {});
+        const struct {
+            const char* name;
+            void (TQORBusinessRollupForm::*action)();
+        } actions[] = {{"new", &TQORBusinessRollupForm::actNewExecute},
+                       {"edit", &TQORBusinessRollupForm::actEditExecute},
+                       {"delete", &TQORBusinessRollupForm::actDeleteExecute}};
+        for (const auto& a : actions) {
+            SCOPED_TRACE(a.name);
+            // Delete would ask first.
+            if (std::string(a.name) == "delete") presenter.QueueAnswer(mrYes);
+            std::string refusal;
+            try {
+                ((*form).*a.action)();
+            } catch (const std::exception& e) {
+                refusal = e.what();
+            }
+            EXPECT_EQ(refusal, kCrMrwReceiptBeingEntered);
+            EXPECT_EQ(mainWindow.Mode, 0);
+        }
+        entry.Save();
+    }
+    EXPECT_EQ(db.value("select count(*) from CR_CUSTOMERS"), std::to_string(std::size(kCrMcwPayers)));
+    EXPECT_EQ(db.value("select count(*) from CR_CUSTOMERS where CUSTOMER_NAME = 'Smith Hardware'"), "1");
+    form->actNewExecute();
+    EXPECT_EQ(mainWindow.Mode, 2);
+    run(&TQORBusinessRollupForm::actCancelExecute);
+    EXPECT_EQ(mainWindow.Mode, 0);
 }
 
 TEST_F(CrPayerWindow, PagesForwardAndBackThroughAHundredPayers)

@@ -230,6 +230,9 @@ void TCRCatForm::BackToStart()
 
 void TCRCatForm::btnNewClick()
 {
+    // A returned item's new receipt is made as the clerk types: while a
+    // receipt is being entered in the receipts window it is refused first.
+    KYDao::SuiteStorage().RefuseClaimedWork();
     entering_ = true;
     priorYear_ = false;
     blankControls();

@@ -67,6 +67,7 @@ bool CrCashCheckBankFundsSetUp(const std::string& bankAccountCode)
     std::vector<std::string> codes;
     for (const TBBFundEntry& fund : options.Funds) codes.push_back(fund.Code);
     KYDao::TStorage& storage = KYDao::SuiteStorage();
+    const KYDao::TStorage::TWorkMark work(storage);
     storage.PushModelHeap();
     try {
         account->StoreFundList(codes);
@@ -133,6 +134,8 @@ void TCrCTTForm::blankControls()
 
 void TCrCTTForm::btnNewClick()
 {
+    // Its save would be refused while a receipt is being entered.
+    KYDao::SuiteStorage().RefuseClaimedWork();
     entering_ = true;
     blankControls();
     const TCROption* options = cttOptions();

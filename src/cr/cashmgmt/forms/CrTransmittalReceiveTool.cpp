@@ -205,6 +205,9 @@ void TCrTransmittalReceiveToolForm::setEditing(bool editing)
 void TCrTransmittalReceiveToolForm::actNewExecute()
 {
     if (transmittalId_ == 0) return;
+    // The summary receipt is made as the clerk types: while a receipt is
+    // being entered in the receipts window it is refused before it is made.
+    KYDao::SuiteStorage().RefuseClaimedWork();
     setEditing(true);
     editMode_->BlankControls(ui_->frameReceipt);
     if (!rules_) {

@@ -218,6 +218,9 @@ void TCRPDWForm::RolloutCollapse()
 
 bool TCRPDWForm::ProcessSelectedReceipts()
 {
+    // A run begun while a receipt is being entered would be refused at its
+    // end: it is refused before the clerk answers anything.
+    KYDao::SuiteStorage().RefuseClaimedWork();
     if (qor::TrimmedView(TCRUserOption::ReadDefaultDepartment()).empty())
         throw qor::Exception(kCrPdwNoDefaultDepartment);
     const TCROption* options = CurrentCrOption();

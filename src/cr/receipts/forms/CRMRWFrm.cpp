@@ -896,6 +896,9 @@ void TCRMRWForm::btnEditClick()
     }
     TCRReceiptBusinessRules* rules = ReceiptRules();
     if (!rules) return;
+    // Another receipts window's receipt being entered refuses the edit
+    // before the void below adds its rows.
+    KYDao::SuiteStorage().RefuseClaimedWork();
     TCRReceiptBusinessRules::UseDefaultDepartment = false;
     struct EndOfEdit {
         TCRMRWForm& form;

@@ -89,6 +89,9 @@ int CrRefreshReceiptsPass(const TCrRefreshSelection& selection, bool refreshDesc
                           const TCrRefreshPassEvents& events)
 {
     KYDao::TStorage& storage = KYDao::SuiteStorage();
+    // Refused before the first receipt is read while a receipt is being
+    // entered: every receipt's refresh is applied on its own.
+    const KYDao::TStorage::TWorkMark work(storage);
     std::vector<int32_t> keys;
     refreshReadOnly([&](TQorIbxQuery& query) {
         for (const std::string& condition : selection.Conditions()) {

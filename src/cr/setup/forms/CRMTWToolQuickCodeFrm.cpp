@@ -69,6 +69,8 @@ void TCRMTWToolQuickCodeForm::FillListItem(QTreeWidgetItem& item)
 
 void TCRMTWToolQuickCodeForm::actNewExecute()
 {
+    // A refused New leaves the frame's mode as it was.
+    BeforeChanges();
     frame_->Mode = 2;
     TKysViewPopupToolWindowWithNavForm::actNewExecute();
     if (!qor::TrimmedView(frame_->cbCrdeptid->Text()).empty())
@@ -79,6 +81,7 @@ void TCRMTWToolQuickCodeForm::actNewExecute()
 
 void TCRMTWToolQuickCodeForm::actEditExecute()
 {
+    BeforeChanges();
     frame_->Mode = 1;
     TKysViewPopupToolWindowWithNavForm::actEditExecute();
 }

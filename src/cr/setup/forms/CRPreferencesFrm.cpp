@@ -39,6 +39,9 @@ void crPrefsForOtherPanels(TQorCategoryDetailForm& dialog, Call&& call)
 TCRPrefsBinder::TCRPrefsBinder() : manager_(std::make_unique<TQORBindingManager>())
 {
     if (!crPrefsStorageOpen()) return;
+    // The options row is changed as the panels are edited; while a receipt
+    // is being entered its save and its cancel would both be refused.
+    KYDao::SuiteStorage().RefuseClaimedWork();
     rules_ = TCROptionBusinessRules::CreateForPreferences();
     manager_->AttachRules(rules_.get());
 }

@@ -16,6 +16,7 @@
 #include "CRProcessDepositsStrategies.h"
 #include "CRReceiptBusinessRules.h"
 #include "CrHeldRows.h"
+#include "CrReceiptBeingEntered.h"
 #include "CrReceiptsTestDb.h"
 #include "KYDao.h"
 #include "KYSStoredProcDM.h"
@@ -429,6 +430,77 @@ TEST_F(CrDepositVoid, ARowAnotherWorkstationHoldsRefusesTheVoidWithinSeconds)
     storage.ApplyUpdates();
     EXPECT_EQ(before, Snapshot());
     // Once the other workstation is done, the void goes through.
+    storage.CancelUpdates();
+    presenter.QueueAnswer(mrYes);
+    EXPECT_TRUE(Voider(901)->Execute());
+    EXPECT_EQ("v/y", DepositState(901));
+}
+
+// A void refused by a row another workstation holds, or refused at once
+// while a receipt is being entered in the receipts window, ends its
+// transaction: the lists read afterwards see every deposit other
+// workstations store, and the receipt's save stores nothing of the void.
+TEST_F(CrDepositVoid, ARefusedVoidLeavesTheListsSeeingWhatOtherWorkstationsStore)
+{
+    const int r1 = Saved("SMITH");
+    Deposit(901, "GEN");
+    Holds(901, r1);
+    const std::string ledger = Count("GL_TRX_TRANSACTIONS");
+    const auto listed = [this] {
+        std::unique_ptr<TQorIbxQuery> query = storage.CreateQuery();
+        query->prepare("select count(*) from CR_DEPOSITS");
+        query->open();
+        const std::string count = query->field(0u).asString();
+        query->close();
+        return count;
+    };
+    const struct {
+        const char* what;
+        bool entering;
+        std::string refusal;
+    } cases[] = {
+        {"a deposit row another workstation holds", false,
+         "Deposit 901 has been changed by another user.  Nothing was voided."},
+        {"a receipt being entered", true, kCrMrwReceiptBeingEntered},
+    };
+    int other = 950;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        storage.CancelUpdates();
+        auto voider = Voider(901);
+        std::unique_ptr<crtest::CrHeldRows> held;
+        std::unique_ptr<crtest::ReceiptBeingEntered> entry;
+        if (c.entering) {
+            entry = std::make_unique<crtest::ReceiptBeingEntered>([this] {
+                TCRReceipt& receipt = NewReceipt();
+                receipt.SetReceiptNum(9001);
+                receipt.SetCustomerName("AT THE COUNTER");
+            });
+        } else {
+            held = std::make_unique<crtest::CrHeldRows>(
+                db.params(), "update CR_DEPOSITS set MEMO = 'counting' where CR_DEPOSIT_ID = 901");
+            presenter.QueueAnswer(mrYes);
+        }
+        std::string refusal;
+        try {
+            voider->Execute();
+        } catch (const std::exception& e) {
+            refusal = e.what();
+        }
+        EXPECT_EQ(refusal, c.refusal);
+        held.reset();
+        for (int i = 0; i < 2; ++i) {
+            const std::string count = std::to_string(std::stoi(Count("CR_DEPOSITS")) + 1);
+            Deposit(other++, "GEN");
+            EXPECT_EQ(listed(), count);
+        }
+        if (entry) entry->Save();
+        EXPECT_EQ("d/n", DepositState(901));
+        EXPECT_EQ(0, Buffered());
+    }
+    EXPECT_EQ("1", Count("CR_RECEIPTS where RECEIPT_NUM = 9001"));
+    EXPECT_EQ(ledger, Count("GL_TRX_TRANSACTIONS"));
+
     storage.CancelUpdates();
     presenter.QueueAnswer(mrYes);
     EXPECT_TRUE(Voider(901)->Execute());

@@ -35,6 +35,7 @@ extern char** environ;
 #include "CRSummaryCodes.h"
 #include "CRUserDefaults.h"
 #include "CrDepositsTestDb.h"
+#include "CrReceiptBeingEntered.h"
 #include "FbAttachment.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
@@ -271,6 +272,43 @@ TEST_F(CrProcessDepositsDb, ThreeReceiptsMakeTwoDepositsWithFourDetailsInOneAppl
     EXPECT_EQ(0, again->SelectedReceipts().ReceiptCount());
     again->ProcessAll();
     EXPECT_EQ("2", Value("select count(*) from CR_DEPOSITS where CR_DEPOSIT_ID <> 900"));
+}
+
+// While a receipt is being entered in the receipts window the run is
+// refused before it makes a deposit: that receipt's save stores it alone
+// (no deposit, no ledger transaction, no receipt marked deposited), and the
+// run made again afterwards deposits every receipt once.
+TEST_F(CrProcessDepositsDb, ARunRefusedWhileAReceiptIsEnteredLeavesNothingForThatReceiptsSave)
+{
+    StoreThree();
+    {
+        crtest::ReceiptBeingEntered entry([this] {
+            TCRReceipt& receipt = NewReceipt();
+            receipt.SetCrDeptId(6);
+            receipt.SetCustomerName("AT THE COUNTER");
+        });
+        {
+            auto run = Processor("d");
+            std::string refusal;
+            try {
+                run->CheckSelection();
+                run->ProcessAll();
+            } catch (const std::exception& e) {
+                refusal = e.what();
+            }
+            EXPECT_EQ(refusal, kCrMrwReceiptBeingEntered);
+        }
+        entry.Save();
+    }
+    ExpectNothingWritten();
+    EXPECT_EQ("1", Value("select count(*) from CR_RECEIPTS where CR_DEPT_ID = 6"));
+
+    auto again = Processor("d");
+    again->CheckSelection();
+    again->ProcessAll();
+    EXPECT_EQ("GEN 140.0000 d y 2025-12-12 | PAY 35.0000 d y 2025-12-12", Deposits());
+    EXPECT_EQ("4", Count("CR_DEPOSIT_DETAILS"));
+    EXPECT_EQ("3", Count("GL_TRX_TRANSACTIONS"));
 }
 
 // Every receipt pays into both bank accounts: the run names both deposits,
