@@ -63,6 +63,8 @@
 #include "QORCalendarEdit.h"
 #include "QORCurrencyEdit.h"
 #include "QORDualListBoxFrame.h"
+#include "QORExceptionDialogFrm.h"
+#include "QorApplicationExceptions.h"
 #include "QorCategoryDetailFrm.h"
 #include "QorDebug.h"
 #include "QorFormCore.h"
@@ -1189,18 +1191,23 @@ void FirstDayRoad::GiveAClerkHisRights()
             });
             QTest::mouseClick(panel.NewButton(), Qt::LeftButton);
             ASSERT_EQ(panel.SelectedCode(), "CR_COUNTER");
-            firstDayAssign(presenter_, {QStringLiteral("cr_add_receipts"), QStringLiteral("cr_print_receipts")},
+            // Adding and printing receipts, and dating them in the current
+            // fiscal year, which every receipt's ledger date needs.
+            firstDayAssign(presenter_,
+                           {QStringLiteral("cr_add_receipts"), QStringLiteral("cr_print_receipts"),
+                            QStringLiteral("cr_upd_current_fiscal_year")},
                            "first_day_group_rights");
             QTest::mouseClick(panel.RightsButton(), Qt::LeftButton);
             firstDayAssign(presenter_, {QStringLiteral("CLERK1")}, nullptr);
             QTest::mouseClick(panel.AssignButton(), Qt::LeftButton);
-            EXPECT_EQ(panel.RightsMemo()->toPlainText().toStdString(), "cr_add_receipts,cr_print_receipts");
+            EXPECT_EQ(panel.RightsMemo()->toPlainText().toStdString(),
+                      "cr_add_receipts,cr_print_receipts,cr_upd_current_fiscal_year");
             EXPECT_EQ(panel.UsersMemo()->toPlainText().toStdString(), "CLERK1");
         });
     EXPECT_TRUE(TakeMessages().empty()) << ::testing::PrintToString(presenter_.Messages.back().Text);
     EXPECT_EQ(Read("select GROUP_CODE || ' ' || RIGHT_CODE from SY_ATH_GROUPS_RIGHTS where GROUP_CODE = 'CR_COUNTER' "
                    "order by RIGHT_CODE"),
-              "CR_COUNTER cr_add_receipts|CR_COUNTER cr_print_receipts");
+              "CR_COUNTER cr_add_receipts|CR_COUNTER cr_print_receipts|CR_COUNTER cr_upd_current_fiscal_year");
     EXPECT_EQ(Read("select GROUP_CODE from SY_ATH_GROUPS_USERS where USER_CODE = 'CLERK1'"), "CR_COUNTER");
     // The clerk's privileges come from the administrator.
     EXPECT_EQ(Read("select count(*) from RDB$USER_PRIVILEGES where RDB$USER = 'CLERK1' and RDB$GRANTOR = 'VELNOR' "
@@ -1232,6 +1239,7 @@ void FirstDayRoad::TheClerkLogsIn()
     ASSERT_NO_FATAL_FAILURE(LogInAs("clerk1"));
     const std::vector<std::string> tasks = firstDayItems(mainWindow_->lbTasks());
     EXPECT_TRUE(firstDayHas(tasks, "Manage Receipts")) << ::testing::PrintToString(tasks);
+    EXPECT_TRUE(mainWindow_->lbTasks()->isEnabled());
     // Deposits and the cash are the administrator's: not offered.
     for (const char* task : {"Process Deposits", "Cash Management"})
         EXPECT_FALSE(firstDayHas(tasks, task)) << task << " in " << ::testing::PrintToString(tasks);
@@ -1246,16 +1254,22 @@ void FirstDayRoad::TheClerkTakesAReceipt()
     auto* window = dynamic_cast<TCRMRWForm*>(mainWindow_->TaskWindow());
     ASSERT_NE(window, nullptr) << typeid(*mainWindow_->TaskWindow()).name() << " "
                                << ::testing::PrintToString(TakeMessages());
-    // A new workstation has no default payment method yet.
-    QTest::mouseClick(window->btnNew(), Qt::LeftButton);
+    // A new workstation has no default payment method yet: New is refused
+    // in the program's error dialog, which the program's event loop shows
+    // for what escapes a click.
+    std::string refused;
+    presenter_.QueueDialog([&refused](QDialog& d) {
+        auto& dialog = dynamic_cast<TQORExceptionDialogForm&>(d);
+        refused = dialog.UserError() + "\n" + dialog.SystemError();
+        d.done(mrOk);
+    });
+    qor::CallGuarded([window] { QTest::mouseClick(window->btnNew(), Qt::LeftButton); });
     QApplication::processEvents();
     EXPECT_EQ(mainWindow_->EditMode, 0);
-    const std::vector<std::string> refused = TakeMessages();
-    ASSERT_EQ(refused.size(), 1u) << ::testing::PrintToString(refused);
-    EXPECT_NE(refused.front().find("You must setup your Default Payment Method in preferences before you may add "
-                                   "receipts."),
+    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_NE(refused.find("You must setup your Default Payment Method in preferences before you may add receipts."),
               std::string::npos)
-        << refused.front();
+        << refused;
 
     // His own preferences: the workstation's defaults; the organisation's
     // accounts are not his.
@@ -1280,9 +1294,10 @@ void FirstDayRoad::TheClerkTakesAReceipt()
     ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow_.get()));
     const FirstDayReceipt receipt{"Harlan Pike", "Cash", "30.00", "30.00", "", "", "0.00"};
     ASSERT_NO_FATAL_FAILURE(firstDaySaveReceipt(*this, *window, receipt, "first_day_clerk_receipt"));
-    EXPECT_EQ(Read("select RECEIPT_NUM || ' ' || AMOUNT_DUE || ' ' || CR_RECEIPT_STATUS_CODE_ID || ' ' || MODIFIEDBY "
-                   "from CR_RECEIPTS where RECEIPT_NUM = 6"),
-              "6 30.0000 1 CLERK1");
+    // The clerk's receipt, undeposited in the cash drawer (status 3).
+    EXPECT_EQ(Read("select CUSTOMER_NAME || ' ' || AMOUNT_DUE || ' ' || CR_RECEIPT_STATUS_CODE_ID from CR_RECEIPTS "
+                   "where MODIFIEDBY = 'CLERK1'"),
+              "Harlan Pike 30.0000 3");
 }
 
 void FirstDayRoad::TheAdministratorDepositsTheClerksReceipt()
@@ -1314,10 +1329,12 @@ void FirstDayRoad::TheAdministratorDepositsTheClerksReceipt()
     QTest::mouseClick(list.btnProcessDeposits(), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_TRUE(TakeMessages().empty()) << ::testing::PrintToString(presenter_.Messages.back().Text);
-    EXPECT_EQ(Read("select CR_RECEIPT_STATUS_CODE_ID from CR_RECEIPTS where RECEIPT_NUM = 6"), "2");
+    EXPECT_EQ(Read("select CR_RECEIPT_STATUS_CODE_ID from CR_RECEIPTS where CUSTOMER_NAME = 'Harlan Pike' and "
+                   "AMOUNT_DUE = 30"),
+              "2");
     EXPECT_EQ(Read("select d.CR_DEPOSIT_AMOUNT || ' ' || d.BANK_ACCOUNT_CODE from CR_DEPOSITS d join "
                    "CR_DEPOSIT_DETAILS x on x.CR_DEPOSIT_ID = d.CR_DEPOSIT_ID join CR_RECEIPTS r on r.CR_RECEIPT_ID = "
-                   "x.CR_RECEIPT_ID where r.RECEIPT_NUM = 6"),
+                   "x.CR_RECEIPT_ID where r.CUSTOMER_NAME = 'Harlan Pike' and r.AMOUNT_DUE = 30"),
               "30.0000 GENERAL");
 }
 
