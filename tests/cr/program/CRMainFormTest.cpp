@@ -610,8 +610,7 @@ TEST_F(CRFirstRun, WelcomeCreatesADatabaseAndTheFirstLoginOpensTheMainWindow)
     EXPECT_EQ(crFirstRunItems(form.lbTools()),
               (std::vector<std::string>{"Departments", "Payment Methods", "Reporting Categories", "Customer Categories",
                                         "Summary Codes", "Copy Transaction Codes", "Banks", "Quick Codes",
-                                        "Reason Codes", "Refresh Receipts", "Transfer Cash",
-                                        "Cash Adjustments"}));
+                                        "Reason Codes", "Refresh Receipts", "Transfer Cash", "Cash Adjustments"}));
     EXPECT_TRUE(form.CRReportsReceiptsRptsAction->isEnabled());
     // The report panels follow the rights: preferences and copy for the
     // cash-receipts administrator, the e-mail settings for a user who is no
@@ -712,4 +711,3 @@ TEST_F(CRFirstRun, WelcomeCreatesADatabaseAndTheFirstLoginOpensTheMainWindow)
     EXPECT_EQ(presenter.Dialogs.size(), tools.size());
     form.CRFileCloseAction->trigger();
 }
-
