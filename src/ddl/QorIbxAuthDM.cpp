@@ -96,8 +96,8 @@ TQorIbxAuthDataModule::TQorIbxAuthDataModule(QObject* owner)
     try {
         LoadSecurityData();
     } catch (...) {
-        // No destructor runs for a module that was never made: it must not
-        // stay the current one.
+        // A module that was never made is not the process's module: its
+        // error's report must not ask it who is connected.
         if (currentAuthModule == this) currentAuthModule = nullptr;
         throw;
     }
@@ -578,15 +578,30 @@ void TQorIbxAuthDataModule::RunPrivilegeGrants()
         for (list.open(); !list.eof(); list.next()) grants.push_back(list.field(0u).asString());
         list.close();
     }
+    // A failed line does not stop the others; the user hears of the
+    // failures once, not once per table.
+    int failed = 0;
+    std::string firstFailure;
     for (const std::string& line : grants) {
         try {
             database_->executeImmediate(transaction, line);
         } catch (const std::exception& e) {
-            ShowException(e);
-            WriteLog(line);
+            WriteLog(line + "\r\n" + e.what());
+            if (failed++ == 0) firstFailure = line + "\r" + e.what();
         }
     }
     transaction.commit();
+    if (failed > 0)
+        ShowException(
+            qor::Exception(PrivilegeGrantsFailedMessage(failed, static_cast<int>(grants.size()), firstFailure)));
+}
+
+std::string TQorIbxAuthDataModule::PrivilegeGrantsFailedMessage(int failed, int total, const std::string& firstFailure)
+{
+    return FormatWinMessage(
+        "The users' rights to the database were not all given: %1 of %2 grant statements failed. Each failure is "
+        "written to the log file. The first was:\r\r%3",
+        {std::to_string(failed), std::to_string(total), firstFailure});
 }
 
 // ---------------------------------------------------------------------------

@@ -146,7 +146,11 @@ public:
     void MarkGroupChanged(const std::string& group);
     void MarkGroupUsersChanged(const std::string& group);
     void MarkRightUsersChanged(const std::string& right);
+    // Runs every line of sy_ath_privilege_grants in one transaction; a line
+    // that fails is logged and the next one runs, and the failures are
+    // shown once at the end (PrivilegeGrantsFailedMessage).
     void RunPrivilegeGrants();
+    static std::string PrivilegeGrantsFailedMessage(int failed, int total, const std::string& firstFailure);
     // Deletes from sy_ath_users every user that is neither in `users` nor reserved.
     static void DeleteUsersNotIn(fb::Transaction& transaction, const TAuthUsers& users);
 

@@ -50,6 +50,7 @@
 #include "QorText.h"
 #include "QorTipOfTheDayFrm.h"
 #include "QorVelnorMetadataBackupFrm.h"
+#include "QorVelnorMetadataRestoreFrm.h"
 #include "QorWelcome3Frm.h"
 #include "QorWindows.h"
 #include "VelnorIniFiles.h"
@@ -406,6 +407,7 @@ void TQORMainForm::OpenConnection(bool applySchemaUpdates)
     auto* module = new TQorIbxDataModule(this);
     module->StrictStructureCheck = StrictOdsCheck;
     AdministratorLogin = false;
+    localAdministrator_.clear();
     THourglassScope hourglass;
     try {
         module->SchemaId = SchemaId.empty() ? std::string("vaq") : SchemaId;
@@ -423,6 +425,10 @@ void TQORMainForm::OpenConnection(bool applySchemaUpdates)
             auto* security = new TQorIbxAuthDataModule(this);
             if (security->HasRight("sy_admin_auth") || security->IsApplicationMember(security->AppCode())) {
                 setWindowTitle(qor::ansiToQString(caption));
+                // The embedded engine opens a database without a server.
+                if (security->HasRight("sy_admin_auth") &&
+                    fb::splitDatabaseString(module->IBDatabase.params().database).host.empty())
+                    localAdministrator_ = module->ConnectedUser();
             } else {
                 ShowMsgDialog(
                     "Your user name has not been assigned to a Security Group.\rPlease contact your System "
@@ -734,6 +740,8 @@ void TQORMainForm::FileMaintRestoreActionExecute()
         THourglassScope hourglass;
         form.reset(CreateFormByName(kRestoreFormClass, nullptr));
     }
+    if (auto* restore = dynamic_cast<TQorVelnorMetadataRestoreForm*>(form.get()))
+        restore->LocalAdministrator = localAdministrator_;
     auto* dialog = qobject_cast<QDialog*>(form.get());
     if (dialog && DialogPresenter().ExecModal(*dialog) == mrOk) FormUpdateUIActionExecute();
     std::error_code ec;

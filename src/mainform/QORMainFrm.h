@@ -151,6 +151,10 @@ public:
     bool Interactive = true;
     // The next login dialog pre-fills the administrator's user name.
     bool AdministratorLogin = false;
+    // The user of this session's last login to a database on this computer
+    // when he belongs to its administrators' group, else empty: the restore
+    // of a database on this computer, which no password guards, is his.
+    const std::string& LocalAdministrator() const { return localAdministrator_; }
     std::unique_ptr<IQorOptionsSync> OptionsSync;
     std::string WelcomeFormClassLabel;
     std::string FileNewFormClassLabel;
@@ -245,6 +249,7 @@ private:
     // The last open was refused by the security check: the login asks again.
     bool loginRefused_ = false;
     bool endRequested_ = false;
+    std::string localAdministrator_;
     std::unique_ptr<TQorSetControlColors> screenColors_;
     std::unique_ptr<TwoDigitDateFormatScope> dateFormat_;
     qor::ApplicationExceptionHandler savedHandler_;

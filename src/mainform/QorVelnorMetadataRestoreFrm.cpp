@@ -239,20 +239,22 @@ void TQorVelnorMetadataRestoreForm::OKButtonClick()
     if (working_ || SelectedStamp().days() == 0) return;
     StoreServerHistory();
     archives_.ChangeServer(SelectedServer());
-    // Replacing the organisation's database asks for the administrator.
+    // Replacing the organisation's database is for its administrator: on
+    // this computer a member of the administrators' group (there is no
+    // password to check), on a server whoever knows the server's password,
+    // which the server itself checks.
     std::string password;
-    if (!AskAdministratorPassword(password)) return;
-    std::string stored;
     if (IsLocalServerName(SelectedServer())) {
-        TQorOsOptionsService os;
-        os.ChangeSuite(archives_.SuiteCode());
-        os.ChangeServer(SelectedServer());
-        stored = os.AdministratorPassword.empty() ? FactorySysdbaPassword() : os.AdministratorPassword;
-    }
-    if (!AdministratorPasswordAccepted(IsLocalServerName(SelectedServer()) ? std::string() : SelectedServer(), password,
-                                       stored)) {
-        ShowMsgDialog(IbxPasswordRefusedMessage, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
-        return;
+        if (LocalAdministrator.empty()) {
+            ShowMsgDialog(MetadataRestoreLocalAdministratorMessage, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+            return;
+        }
+    } else {
+        if (!AskAdministratorPassword(password)) return;
+        if (!AdministratorPasswordAccepted(SelectedServer(), password, {})) {
+            ShowMsgDialog(IbxPasswordRefusedMessage, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+            return;
+        }
     }
     if (!archives_.RestorePossible(SelectedAlias())) {
         ShowMsgDialog(MetadataRestoreUsersMessage, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});

@@ -1,7 +1,11 @@
 #pragma once
 // The restore of an alias's database from one of its recorded archives.
-// The person restoring must give the administrator's password first; the
-// archive service then restores on a worker thread (TQORRestoreThread),
+// Against a database server the person restoring must give the server
+// administrator's password first. A database on this computer is opened by
+// the embedded engine, which checks no password: its restore is allowed to
+// a member of the administrators' group who logged in during this session
+// (LocalAdministrator) and refused to anyone else. The archive service then
+// restores on a worker thread (TQORRestoreThread),
 // while the dialog's controls are disabled and it refuses to close. A
 // failed restore shows its error and keeps the dialog open; only a
 // successful one says it has finished.
@@ -26,6 +30,9 @@ class TQORRestoreThread;
 constexpr const char* MetadataRestoreFinishedMessage = "Your restore for the selected database has been finished.";
 constexpr const char* MetadataRestoreUsersMessage =
     "There are users connected to this database.  Please have them disconnect and try again.";
+constexpr const char* MetadataRestoreLocalAdministratorMessage =
+    "Only a member of the administrators' group may restore a database kept on this computer.  Log in to a "
+    "database as an administrator (the new-database wizard makes VELNOR one), close it, and choose Restore again.";
 
 class TQorVelnorMetadataRestoreForm : public TQorSecondaryForm {
     Q_OBJECT
@@ -35,6 +42,10 @@ public:
     ~TQorVelnorMetadataRestoreForm() override;
 
     bool ApplyColours = true;
+    // The user of this session's last login to a database on this computer
+    // when he belongs to its administrators' group; empty otherwise (set by
+    // the main window).
+    std::string LocalAdministrator;
 
     void RefreshLists(bool force);
     void ShowSelectedAlias();

@@ -273,7 +273,7 @@ TEST_F(AuthTest, SaveWritesTheEditsAndKeepsTheAdministrators)
     EXPECT_FALSE(auth.UsersCDS.Find("anne")->IsChanged);
 }
 
-TEST_F(AuthTest, PrivilegeGrantsGoOnPastAFailingLine)
+TEST_F(AuthTest, PrivilegeGrantsGoOnPastAFailingLineAndSayItOnce)
 {
     qortest::TempDir logDir;
     const std::string savedLog = LogFileName();
@@ -284,17 +284,78 @@ TEST_F(AuthTest, PrivilegeGrantsGoOnPastAFailingLine)
         "recreate view SY_ATH_PRIVILEGE_GRANTS (SQL_LINE) as "
         "select cast('grant select on GRANT_A to user JSMITH' as varchar(200)) from rdb$database union all "
         "select cast('grant select on NO_SUCH_TABLE to user JSMITH' as varchar(200)) from rdb$database union all "
-        "select cast('grant select on GRANT_B to user JSMITH' as varchar(200)) from rdb$database");
+        "select cast('grant select on GRANT_B to user JSMITH' as varchar(200)) from rdb$database union all "
+        "select cast('grant select on NOR_THIS_ONE to user JSMITH' as varchar(200)) from rdb$database");
     RecordingAuth auth(connectAs("SYSDBA"), "cr");
     auth.RunPrivilegeGrants();
     SetLogFileName(savedLog);
 
-    EXPECT_EQ(auth.shown.size(), 1u);
-    EXPECT_NE(qortest::readFile(logDir.file("grants.log")).find("grant select on NO_SUCH_TABLE to user JSMITH"),
-              std::string::npos);
+    // One message for both failures: how many, and the first with its error.
+    ASSERT_EQ(auth.shown.size(), 1u) << ::testing::PrintToString(auth.shown);
+    const std::string& shown = auth.shown.front();
+    EXPECT_EQ(shown.rfind("The users' rights to the database were not all given: 2 of 4 grant statements failed.", 0),
+              0u)
+        << shown;
+    EXPECT_NE(shown.find("grant select on NO_SUCH_TABLE to user JSMITH\runsuccessful metadata update"), std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find("NOR_THIS_ONE"), std::string::npos) << shown;
+    // Each failure is in the log with its error.
+    const std::string log = qortest::readFile(logDir.file("grants.log"));
+    for (const char* table : {"NO_SUCH_TABLE", "NOR_THIS_ONE"}) {
+        const size_t at = log.find(std::string("grant select on ") + table + " to user JSMITH");
+        ASSERT_NE(at, std::string::npos) << table << "\n" << log;
+        EXPECT_NE(log.find(table, at + 20), std::string::npos) << "the error names " << table << "\n" << log;
+    }
     EXPECT_EQ(query("select distinct trim(RDB$RELATION_NAME) from RDB$USER_PRIVILEGES where RDB$USER = 'JSMITH' "
                     "order by 1"),
               "GRANT_A;GRANT_B;");
+}
+
+// The administrator the new-database wizard makes: a user of the
+// administrators' group, given the database by its owner. Logged in on his
+// own, he gives a new group its rights and a clerk that group; the grants
+// he runs then must not fail for want of the grant option.
+TEST_F(AuthTest, TheWizardsAdministratorGivesAClerkTheDatabase)
+{
+    db.execute("insert into SY_ATH_USERS values ('VELNOR', 'VELNOR', 'VELNOR')");
+    db.execute("insert into SY_ATH_GROUPS_USERS values ('sy_admins', 'VELNOR')");
+    {
+        RecordingAuth owner(connectAs("SYSDBA"), "cr");
+        owner.RunPrivilegeGrants();
+        ASSERT_TRUE(owner.shown.empty()) << owner.shown.front();
+    }
+    // The owner gives the administrators the grant option, no one else.
+    EXPECT_EQ(query("select distinct trim(RDB$USER) || ':' || RDB$GRANT_OPTION from RDB$USER_PRIVILEGES where "
+                    "RDB$RELATION_NAME = 'CR_RECEIPTS' and RDB$USER in ('VELNOR', 'JSMITH') order by 1"),
+              "JSMITH:0;VELNOR:1;");
+
+    RecordingAuth auth(connectAs("velnor"), "cr");
+    auth.ManagesServerAccounts = false;  // a database on this computer
+    auth.LoadSecurityData();
+    ASSERT_TRUE(auth.UsersCDS.Active());
+    auth.GroupsCDS.Append({"CR_COUNTER", "Counter", true, true});
+    auth.AssignRightsToGroup("CR_COUNTER", qor::StringList{"CR_COUNTER=cr_edit_receipts"});
+    auth.UsersCDS.Append({"CLERK1", "Clerk", "One", true, true});
+    auth.AssignGroupsToUser("CLERK1", qor::StringList{"CLERK1=CR_COUNTER"});
+    auth.SaveSecurityData();
+    EXPECT_TRUE(auth.shown.empty()) << auth.shown.size() << " messages, the first: " << auth.shown.front();
+
+    EXPECT_EQ(query("select GROUP_CODE from SY_ATH_GROUPS_USERS where USER_CODE = 'CLERK1'"), "CR_COUNTER;");
+    // The clerk's privileges come from the administrator, without the grant
+    // option; the administrator gave himself nothing.
+    EXPECT_EQ(query("select distinct trim(RDB$GRANTOR) || ':' || RDB$GRANT_OPTION from RDB$USER_PRIVILEGES where "
+                    "RDB$USER = 'CLERK1'"),
+              "VELNOR:0;");
+    EXPECT_EQ(query("select count(*) from RDB$USER_PRIVILEGES where RDB$USER = 'VELNOR' and RDB$GRANTOR = 'VELNOR'"),
+              "0;");
+    fb::Attachment& clerk = connectAs("clerk1");
+    fb::Transaction tr(clerk);
+    fb::Statement q(tr);
+    q.prepare("select count(*) from CR_RECEIPTS");
+    q.open();
+    EXPECT_EQ(q.field(0u).asInt32(), 0);
+    q.close();
+    tr.commit();
 }
 
 TEST_F(AuthTest, SchemaGrantsEveryUserTheDatabase)

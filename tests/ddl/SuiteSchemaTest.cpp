@@ -14,6 +14,7 @@
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "IbxSqlScriptParser.h"
+#include "QorIbxAuthDM.h"
 #include "QorIbxDM.h"
 #include "SchemaTestDb.h"
 #include "TestSupport.h"
@@ -292,22 +293,25 @@ TEST(SuiteSchema, AnOlderDatabaseIsUpgraded)
 // sentinel into the key checks). The schema manager brings it up to date.
 class SuiteSchemaEarlierRelease {
 public:
-    explicit SuiteSchemaEarlierRelease(const std::string& firstNewScript = "kys-deposit-receipts-null-keys.sql")
+    // The release that shipped the scripts listed before `firstNewScript`;
+    // `shippedKeys`, when given, is its key constraints script.
+    explicit SuiteSchemaEarlierRelease(const std::string& firstNewScript = "kys-deposit-receipts-null-keys.sql",
+                                       const char* shippedKeys = QOR_SHIPPED_KEYS_SCRIPT)
         : FirstNewScript(firstNewScript)
     {
         for (const auto& entry : fs::directory_iterator(qortest::ProgramFolder()))
             if (entry.path().extension() == ".sql" || entry.path().extension() == ".ism")
                 fs::copy_file(entry.path(), Folder() + entry.path().filename().string());
-        fs::copy_file(QOR_SHIPPED_KEYS_SCRIPT, Folder() + "kys-keys.sql", fs::copy_options::overwrite_existing);
+        if (shippedKeys) fs::copy_file(shippedKeys, Folder() + "kys-keys.sql", fs::copy_options::overwrite_existing);
         std::istringstream ism(qortest::readFile(Folder() + "App.ism"));
         std::string kept;
         bool cut = false;
         for (std::string line; std::getline(ism, line);) {
-            if (line.rfind(std::string("assign KYS_Schema_Manager.") + FirstNewScript, 0) == 0) cut = true;
+            if (line.rfind("assign KYS_Schema_Manager." + firstNewScript, 0) == 0) cut = true;
             if (cut && line.rfind("assign KYS_Schema_Manager.", 0) == 0) continue;
             kept += line + "\n";
         }
-        EXPECT_TRUE(cut) << FirstNewScript << " is not listed in App.ism";
+        EXPECT_TRUE(cut) << firstNewScript << " is not listed in App.ism";
         qortest::writeFile(Folder() + "App.ism", kept);
     }
     std::string Folder() const { return dir_.path().string() + "/"; }
@@ -528,6 +532,82 @@ TEST(SuiteSchema, AnEarlierReleaseGetsDepositSlipsOfTheDepositsOwnBankRows)
     module.CloseDatabase();
     EXPECT_EQ(slip(1), "2 118.0000 42.0000 160.0000");
     EXPECT_EQ(slip(2), "1 12.0000 28.0000 40.0000");
+}
+
+// A database of the release before the security administrators held their
+// privileges with the grant option: its administrator, made by the wizard,
+// could give no one any right. The upgrade, and the grants the owner runs
+// after it, let him.
+TEST(SuiteSchema, AnEarlierReleasesAdministratorGivesRightsAfterTheUpgrade)
+{
+    SuiteSchemaEarlierRelease earlier("sy-admin-grants.sql", nullptr);
+    qortest::TempDir dir;
+    const std::string path = dir.file("earlier.fdb");
+    {
+        fb::Attachment creator;
+        fb::ConnectParams p;
+        p.database = path;
+        p.user = "SYSDBA";
+        creator.createDatabase(p, 4096, "ISO8859_1", false);
+    }
+    {
+        qortest::ScopedProgramOptions program(earlier.Folder());
+        TQorIbxDataModule module;
+        module.OpenDatabase(loginTo(path));
+        module.CloseDatabase();
+    }
+    fb::ConnectParams params;
+    params.database = path;
+    params.user = "SYSDBA";
+    // The owner's grants as the wizard runs them, and a clerk.
+    auto runGrantsAs = [&](const std::string& user) {
+        fb::ConnectParams p = params;
+        p.user = user;
+        fb::Attachment a;
+        a.connect(p);
+        std::vector<std::string> shown;
+        {
+            TQorIbxAuthDataModule auth(a, "cr");
+            auth.OnShowException = [&shown](const std::exception& e) { shown.push_back(e.what()); };
+            auth.RunPrivilegeGrants();
+        }
+        a.disconnect();
+        return shown;
+    };
+    {
+        fb::Attachment a;
+        a.connect(params);
+        for (const char* sql : {"insert into SY_ATH_USERS values ('VELNOR', 'VELNOR', 'VELNOR')",
+                                "insert into SY_ATH_GROUPS_USERS values ('sy_admins', 'VELNOR')",
+                                "insert into SY_ATH_USERS values ('CLERK1', 'Clerk', 'One')"})
+            a.executeImmediate(sql);
+        a.disconnect();
+    }
+    EXPECT_TRUE(runGrantsAs("SYSDBA").empty());
+    const std::vector<std::string> before = runGrantsAs("VELNOR");
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_NE(before.front().find("no grant option"), std::string::npos) << before.front();
+
+    {
+        qortest::ScopedProgramOptions program;
+        TQorIbxDataModule module;
+        module.OpenDatabase(loginTo(path));
+        EXPECT_EQ(module.DataRevision, listedStatements());
+        module.CloseDatabase();
+    }
+    EXPECT_TRUE(runGrantsAs("SYSDBA").empty());
+    const std::vector<std::string> after = runGrantsAs("VELNOR");
+    EXPECT_TRUE(after.empty()) << after.front();
+    fb::Attachment a;
+    a.connect(params);
+    fb::Transaction tr(a);
+    tr.start();
+    fb::Statement q(tr);
+    q.prepare("select count(*) from RDB$USER_PRIVILEGES where RDB$USER = 'CLERK1' and RDB$GRANTOR = 'VELNOR'");
+    q.open();
+    EXPECT_GT(q.field(0u).asInt32(), 0);
+    q.close();
+    tr.commit();
 }
 
 // Every integer column that holds a key of a table (named "..._ID", or named

@@ -64,19 +64,26 @@
 #include "Money.h"
 #include "QORCalendarEdit.h"
 #include "QORCurrencyEdit.h"
+#include "QORDualListBoxFrame.h"
+#include "QORExceptionDialogFrm.h"
+#include "QorApplicationExceptions.h"
 #include "QorCategoryDetailFrm.h"
 #include "QorDebug.h"
 #include "QorFormCore.h"
 #include "QorGridView.h"
 #include "QorIbxAuthDM.h"
+#include "QorIbxAuthDialogsFrm.h"
+#include "QorIbxAuthPanelFrm.h"
 #include "QorIbxConnectFrm.h"
 #include "QorIbxDM.h"
+#include "QorIbxDualListBoxFrm.h"
 #include "QorListBoxFilterFrame.h"
 #include "QorMetadataServices.h"
 #include "QorNewDatabaseDM.h"
 #include "QorNewDatabaseFrm.h"
 #include "QorPopuptoolWIndowFrm.h"
 #include "QorRunSQLScriptWizardFrm.h"
+#include "QorScriptedDialogPresenter.h"
 #include "QorText.h"
 #include "QorWelcome3Frm.h"
 #include "VelnorIniFiles.h"
@@ -285,9 +292,9 @@ void FirstDayRoad::startProgram()
     mainWindow_->show();
 }
 
-void FirstDayRoad::queueLogin(const std::string& database)
+void FirstDayRoad::queueLogin(const std::string& database, const std::string& user)
 {
-    presenter_.QueueDialog([database](QDialog& d) {
+    presenter_.QueueDialog([database, user](QDialog& d) {
         auto& login = dynamic_cast<TQorIbxConnectForm&>(d);
         login.show();
         const auto found = login.IbGdbListBox()->findItems(QString::fromStdString(database), Qt::MatchExactly);
@@ -295,9 +302,9 @@ void FirstDayRoad::queueLogin(const std::string& database)
         login.IbGdbListBox()->setCurrentItem(found.front());
         login.IbGdbListBoxClick();
         login.UsernameEdit()->clear();
-        QTest::keyClicks(login.UsernameEdit(), QStringLiteral("velnor"));
+        QTest::keyClicks(login.UsernameEdit(), QString::fromStdString(user));
         QTest::keyClicks(login.PasswordEdit(), QStringLiteral("quenbirt"));
-        qortest::saveScreenshot(login, "first_day_login");
+        if (user == "velnor") qortest::saveScreenshot(login, "first_day_login");
         QTest::mouseClick(login.OkButton(), Qt::LeftButton);
     });
 }
@@ -711,6 +718,53 @@ const FirstDayReceipt kFirstDayReceipts[] = {
     {"Dora Quill", "Check", "22.50", "5.00", "3307", "20.00", "2.50"},
 };
 
+// New, the receipt typed as a clerk types it, Save, and no printed receipt:
+// the window is back in view mode and asked only its questions.
+void firstDaySaveReceipt(FirstDayRoad& road, TCRMRWForm& window, const FirstDayReceipt& r, const char* picture)
+{
+    TCRMainForm& main = road.MainWindow();
+    TCRMRWDetailFrame& f = *window.frameReceipt();
+    QTest::mouseClick(window.btnNew(), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(main.EditMode, 2) << ::testing::PrintToString(road.TakeMessages());
+    if (f.cbCrdeptid()->Text() != "Treasurer") firstDayFill(f.cbCrdeptid(), "Treasurer");
+    firstDayFill(f.framePayer()->cbCustomerName(), r.payer);
+    firstDayFill(f.cbCrPaymentTypeId(), r.method);
+    // The line, typed: the permit code, Tab over the quantity and the
+    // description, the amount, Tab.
+    TQorGridView* grid = f.cxgCRReceiptDetails();
+    firstDayTakeFocus(grid->TableView());
+    grid->SetFocusedCell(0, mrwColTransCode);
+    QApplication::processEvents();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("PERMIT"));
+    for (int column : {mrwColQuantity, mrwColDescription, mrwColAmount}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(grid->FocusedColumn(), column);
+    }
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(r.due));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(f.lblAmountDue()->text().toStdString(), std::string("$") + r.due);
+    if (*r.checkNumber) {
+        firstDayFill(f.edtCheckNumbers(), r.checkNumber);
+        firstDayFill(f.edtCheckAmountPaid(), r.checkAmount);
+    }
+    if (*r.cash) firstDayFill(f.edtCashAmountPaid(), r.cash);
+    EXPECT_EQ(f.lblChangeDue()->text().toStdString(), std::string("$") + r.change);
+    if (picture) qortest::saveScreenshot(main, picture);
+    // Cash and a check on one receipt: the clerk confirms it.
+    if (*r.cash && *r.checkNumber) road.Presenter().QueueAnswer(mrYes);
+    road.Presenter().QueueAnswer(mrNo);  // no printed receipt today
+    QTest::mouseClick(window.btnSave(), Qt::LeftButton);
+    QApplication::processEvents();
+    const std::vector<std::string> said = road.TakeMessages();
+    EXPECT_EQ(said.size(), *r.cash && *r.checkNumber ? 2u : 1u) << ::testing::PrintToString(said);
+    EXPECT_EQ(said.empty() ? std::string() : said.back(), "Do you want to print a receipt?");
+    ASSERT_EQ(main.EditMode, 0) << ::testing::PrintToString(said);
+    EXPECT_EQ(f.cbCrdeptid()->Text(), "Treasurer");
+}
+
 }  // namespace
 
 void FirstDayRoad::EnterTheDaysReceipts()
@@ -720,49 +774,10 @@ void FirstDayRoad::EnterTheDaysReceipts()
     ASSERT_NO_FATAL_FAILURE(OpenTask("Manage Receipts"));
     auto* window = dynamic_cast<TCRMRWForm*>(mainWindow_->TaskWindow());
     ASSERT_NE(window, nullptr);
-    TCRMRWDetailFrame& f = *window->frameReceipt();
     int n = 0;
     for (const FirstDayReceipt& r : kFirstDayReceipts) {
         SCOPED_TRACE(std::string("receipt ") + std::to_string(++n) + " of " + r.payer);
-        QTest::mouseClick(window->btnNew(), Qt::LeftButton);
-        QApplication::processEvents();
-        ASSERT_EQ(mainWindow_->EditMode, 2) << ::testing::PrintToString(TakeMessages());
-        if (f.cbCrdeptid()->Text() != "Treasurer") firstDayFill(f.cbCrdeptid(), "Treasurer");
-        firstDayFill(f.framePayer()->cbCustomerName(), r.payer);
-        firstDayFill(f.cbCrPaymentTypeId(), r.method);
-        // The line, typed: the permit code, Tab over the quantity and the
-        // description, the amount, Tab.
-        TQorGridView* grid = f.cxgCRReceiptDetails();
-        firstDayTakeFocus(grid->TableView());
-        grid->SetFocusedCell(0, mrwColTransCode);
-        QApplication::processEvents();
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("PERMIT"));
-        for (int column : {mrwColQuantity, mrwColDescription, mrwColAmount}) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QApplication::processEvents();
-            EXPECT_EQ(grid->FocusedColumn(), column);
-        }
-        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(r.due));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QApplication::processEvents();
-        EXPECT_EQ(f.lblAmountDue()->text().toStdString(), std::string("$") + r.due);
-        if (*r.checkNumber) {
-            firstDayFill(f.edtCheckNumbers(), r.checkNumber);
-            firstDayFill(f.edtCheckAmountPaid(), r.checkAmount);
-        }
-        if (*r.cash) firstDayFill(f.edtCashAmountPaid(), r.cash);
-        EXPECT_EQ(f.lblChangeDue()->text().toStdString(), std::string("$") + r.change);
-        if (n == 1) qortest::saveScreenshot(*mainWindow_, "first_day_receipt");
-        // Cash and a check on one receipt: the clerk confirms it.
-        if (*r.cash && *r.checkNumber) presenter_.QueueAnswer(mrYes);
-        presenter_.QueueAnswer(mrNo);  // no printed receipt today
-        QTest::mouseClick(window->btnSave(), Qt::LeftButton);
-        QApplication::processEvents();
-        const std::vector<std::string> said = TakeMessages();
-        EXPECT_EQ(said.size(), *r.cash && *r.checkNumber ? 2u : 1u) << ::testing::PrintToString(said);
-        EXPECT_EQ(said.empty() ? std::string() : said.back(), "Do you want to print a receipt?");
-        ASSERT_EQ(mainWindow_->EditMode, 0) << ::testing::PrintToString(said);
-        EXPECT_EQ(f.cbCrdeptid()->Text(), "Treasurer");
+        ASSERT_NO_FATAL_FAILURE(firstDaySaveReceipt(*this, *window, r, n == 1 ? "first_day_receipt" : nullptr));
     }
     EXPECT_EQ(Read("select RECEIPT_NUM || ' ' || CUSTOMER_NAME || ' ' || AMOUNT_DUE || ' ' || CASH_AMOUNT_PAID || ' ' "
                    "|| CHECK_AMOUNT_PAID || ' ' || CHANGE_DUE || ' ' || coalesce(CHECK_NUMBERS, '') from CR_RECEIPTS "
@@ -1237,6 +1252,224 @@ void FirstDayRoad::CheckTheBooks()
                    "having sum(e.AMOUNT) <> 0)"),
               "0");
     EXPECT_EQ(Read("select count(*) from CR_RECEIPTS where coalesce(AMOUNT_DUE, 0) = 0"), "0");
+}
+
+// --- The second desk --------------------------------------------------------------------
+
+namespace {
+
+// The rows of a list of the security panels, by their first column.
+std::vector<std::string> firstDayAuthRows(TQorIbxAuthPanelForm& panel)
+{
+    std::vector<std::string> rows;
+    for (int i = 0; i < panel.ListView()->topLevelItemCount(); ++i)
+        rows.push_back(panel.ListView()->topLevelItem(i)->text(0).toStdString());
+    return rows;
+}
+
+// In an assignment dialog, each item moved to this record's list as the
+// administrator moves it: a click on it in the "All" list, then Add.
+void firstDayAssign(TQorScriptedDialogPresenter& presenter, const std::vector<QString>& items, const char* picture)
+{
+    presenter.QueueDialog([items, picture](QDialog& d) {
+        auto& dialog = dynamic_cast<TQorIbxDualListBoxForm&>(d);
+        dialog.show();
+        TQORDualListBoxFrame& frame = *dialog.frameListBox();
+        for (const QString& item : items) {
+            const auto found = frame.AllList()->findItems(item, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << item.toStdString();
+            frame.AllList()->setCurrentItem(found.front());
+            found.front()->setSelected(true);
+            QTest::mouseClick(dialog.findChild<QPushButton*>("btnAdd"), Qt::LeftButton);
+        }
+        if (picture) qortest::saveScreenshot(dialog, picture);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+    });
+}
+
+}  // namespace
+
+void FirstDayRoad::GiveAClerkHisRights()
+{
+    firstDayEditPreferences<TQorIbxAuthUserPanelForm>(
+        *mainWindow_, presenter_, "System Configuration.Users", "first_day_preferences_users",
+        [this](TQorIbxAuthUserPanelForm& panel) {
+            presenter_.QueueDialog([](QDialog& d) {
+                auto& dialog = dynamic_cast<TQorIbxAuthUserForm&>(d);
+                dialog.show();
+                QTest::keyClicks(dialog.UserNameEditBox(), QStringLiteral("clerk1"));
+                QTest::keyClicks(dialog.PasswordEditBox(), QStringLiteral("counter1"));
+                QTest::keyClicks(dialog.ConfirmPasswordEditBox(), QStringLiteral("counter1"));
+                QTest::keyClicks(dialog.FirstNameEditBox(), QStringLiteral("Ida"));
+                QTest::keyClicks(dialog.LastNameEditBox(), QStringLiteral("Marsh"));
+                qortest::saveScreenshot(dialog, "first_day_new_user");
+                QTest::mouseClick(dialog.findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+            });
+            QTest::mouseClick(panel.NewButton(), Qt::LeftButton);
+            EXPECT_EQ(panel.SelectedCode(), "CLERK1");
+            EXPECT_EQ(firstDayAuthRows(panel), (std::vector<std::string>{"CLERK1", "VELNOR"}));
+        });
+    // Saved without a word: the grants the administrator ran went through.
+    EXPECT_TRUE(TakeMessages().empty()) << ::testing::PrintToString(presenter_.Messages.back().Text);
+    EXPECT_EQ(Read("select FIRST_NAME || ' ' || LAST_NAME from SY_ATH_USERS where USER_CODE = 'CLERK1'"), "Ida Marsh");
+
+    firstDayEditPreferences<TQorIbxAuthGroupPanelForm>(
+        *mainWindow_, presenter_, "System Configuration.Groups", "first_day_preferences_groups",
+        [this](TQorIbxAuthGroupPanelForm& panel) {
+            presenter_.QueueDialog([](QDialog& d) {
+                auto& dialog = dynamic_cast<TQorIbxAuthGroupForm&>(d);
+                dialog.show();
+                QTest::keyClicks(dialog.GroupCodeEditBox(), QStringLiteral("cr_counter"));
+                QTest::keyClicks(dialog.GroupNameEditBox(), QStringLiteral("Counter"));
+                QTest::mouseClick(dialog.findChild<QPushButton*>("OkButton"), Qt::LeftButton);
+            });
+            QTest::mouseClick(panel.NewButton(), Qt::LeftButton);
+            ASSERT_EQ(panel.SelectedCode(), "CR_COUNTER");
+            // Adding and printing receipts, and dating them in the current
+            // fiscal year, which every receipt's ledger date needs.
+            firstDayAssign(presenter_,
+                           {QStringLiteral("cr_add_receipts"), QStringLiteral("cr_print_receipts"),
+                            QStringLiteral("cr_upd_current_fiscal_year")},
+                           "first_day_group_rights");
+            QTest::mouseClick(panel.RightsButton(), Qt::LeftButton);
+            firstDayAssign(presenter_, {QStringLiteral("CLERK1")}, nullptr);
+            QTest::mouseClick(panel.AssignButton(), Qt::LeftButton);
+            EXPECT_EQ(panel.RightsMemo()->toPlainText().toStdString(),
+                      "cr_add_receipts,cr_print_receipts,cr_upd_current_fiscal_year");
+            EXPECT_EQ(panel.UsersMemo()->toPlainText().toStdString(), "CLERK1");
+        });
+    EXPECT_TRUE(TakeMessages().empty()) << ::testing::PrintToString(presenter_.Messages.back().Text);
+    EXPECT_EQ(Read("select GROUP_CODE || ' ' || RIGHT_CODE from SY_ATH_GROUPS_RIGHTS where GROUP_CODE = 'CR_COUNTER' "
+                   "order by RIGHT_CODE"),
+              "CR_COUNTER cr_add_receipts|CR_COUNTER cr_print_receipts|CR_COUNTER cr_upd_current_fiscal_year");
+    EXPECT_EQ(Read("select GROUP_CODE from SY_ATH_GROUPS_USERS where USER_CODE = 'CLERK1'"), "CR_COUNTER");
+    // The clerk's privileges come from the administrator.
+    EXPECT_EQ(Read("select count(*) from RDB$USER_PRIVILEGES where RDB$USER = 'CLERK1' and RDB$GRANTOR = 'VELNOR' "
+                   "and RDB$RELATION_NAME = 'CR_RECEIPTS'"),
+              "5");
+    EXPECT_EQ(LogText().find("no grant option"), std::string::npos);
+}
+
+void FirstDayRoad::LogInAs(const std::string& user)
+{
+    QAction* open = nullptr;
+    for (QAction* a : mainWindow_->menuBar()->actions())
+        if (a->text().remove(QLatin1Char('&')) == QStringLiteral("File") && a->menu())
+            for (QAction* command : a->menu()->actions())
+                if (command->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Open"))) open = command;
+    ASSERT_NE(open, nullptr);
+    const size_t dialogsBefore = presenter_.Dialogs.size();
+    queueLogin(town_, user);
+    open->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(firstDayDialogsFrom(presenter_.Dialogs, dialogsBefore), std::vector<std::string>{"TQorIbxConnectForm"});
+    EXPECT_TRUE(TakeMessages().empty()) << ::testing::PrintToString(presenter_.Messages.back().Text);
+    ASSERT_TRUE(mainWindow_->DatabaseConnected());
+    EXPECT_EQ(qor::UpperAscii(mainWindow_->StatusPanel(2)->text().toStdString()), qor::UpperAscii(user));
+}
+
+void FirstDayRoad::TheClerkLogsIn()
+{
+    ASSERT_NO_FATAL_FAILURE(LogInAs("clerk1"));
+    const std::vector<std::string> tasks = firstDayItems(mainWindow_->lbTasks());
+    EXPECT_TRUE(firstDayHas(tasks, "Manage Receipts")) << ::testing::PrintToString(tasks);
+    EXPECT_TRUE(mainWindow_->lbTasks()->isEnabled());
+    // Deposits and the cash are the administrator's: not offered.
+    for (const char* task : {"Process Deposits", "Cash Management"})
+        EXPECT_FALSE(firstDayHas(tasks, task)) << task << " in " << ::testing::PrintToString(tasks);
+    qortest::saveScreenshot(*mainWindow_, "first_day_clerk_main_window");
+}
+
+void FirstDayRoad::TheClerkTakesAReceipt()
+{
+    mainWindow_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow_.get()));
+    ASSERT_NO_FATAL_FAILURE(OpenTask("Manage Receipts"));
+    auto* window = dynamic_cast<TCRMRWForm*>(mainWindow_->TaskWindow());
+    ASSERT_NE(window, nullptr) << typeid(*mainWindow_->TaskWindow()).name() << " "
+                               << ::testing::PrintToString(TakeMessages());
+    // A new workstation has no default payment method yet: New is refused
+    // in the program's error dialog, which the program's event loop shows
+    // for what escapes a click.
+    std::string refused;
+    presenter_.QueueDialog([&refused](QDialog& d) {
+        auto& dialog = dynamic_cast<TQORExceptionDialogForm&>(d);
+        refused = dialog.UserError() + "\n" + dialog.SystemError();
+        d.done(mrOk);
+    });
+    qor::CallGuarded([window] { QTest::mouseClick(window->btnNew(), Qt::LeftButton); });
+    QApplication::processEvents();
+    EXPECT_EQ(mainWindow_->EditMode, 0);
+    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_NE(refused.find("You must setup your Default Payment Method in preferences before you may add receipts."),
+              std::string::npos)
+        << refused;
+
+    // His own preferences: the workstation's defaults; the organisation's
+    // accounts are not his.
+    firstDayEditPreferences<TCRPrefsPanelUserConfigForm>(
+        *mainWindow_, presenter_, "User Configuration.Workstation", "first_day_clerk_workstation",
+        [](TCRPrefsPanelUserConfigForm& panel) {
+            auto* dialog = dynamic_cast<TCRPreferencesForm*>(panel.window());
+            ASSERT_NE(dialog, nullptr);
+            std::vector<std::string> nodes;
+            for (QTreeWidgetItemIterator it(dialog->CategoryTreeView()); *it; ++it)
+                nodes.push_back(TQorCategoryDetailForm::NodePath(*it));
+            EXPECT_TRUE(firstDayHas(nodes, "User Configuration.Receipts")) << ::testing::PrintToString(nodes);
+            for (const char* other : {"System Configuration.Cash Receipts", "System Configuration.Groups"})
+                EXPECT_FALSE(firstDayHas(nodes, other)) << other << " in " << ::testing::PrintToString(nodes);
+            firstDayFill(panel.Frame()->cbDepartment(), "Treasurer");
+            firstDayFill(panel.Frame()->cbPaymentType(), "Cash");
+            EXPECT_EQ(panel.Frame()->cbPaymentType()->Text(), "Cash");
+        });
+    EXPECT_TRUE(TakeMessages().empty()) << ::testing::PrintToString(presenter_.Messages.back().Text);
+
+    mainWindow_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow_.get()));
+    const FirstDayReceipt receipt{"Harlan Pike", "Cash", "30.00", "30.00", "", "", "0.00"};
+    ASSERT_NO_FATAL_FAILURE(firstDaySaveReceipt(*this, *window, receipt, "first_day_clerk_receipt"));
+    // The clerk's receipt, undeposited in the cash drawer (status 3).
+    EXPECT_EQ(Read("select CUSTOMER_NAME || ' ' || AMOUNT_DUE || ' ' || CR_RECEIPT_STATUS_CODE_ID from CR_RECEIPTS "
+                   "where MODIFIEDBY = 'CLERK1'"),
+              "Harlan Pike 30.0000 3");
+}
+
+void FirstDayRoad::TheAdministratorDepositsTheClerksReceipt()
+{
+    ASSERT_NO_FATAL_FAILURE(LogInAs("velnor"));
+    ASSERT_NO_FATAL_FAILURE(OpenTask("Process Deposits"));
+    auto* window = dynamic_cast<TCRPDWForm*>(mainWindow_->TaskWindow());
+    ASSERT_NE(window, nullptr);
+    TCrPDWListViewForm& list = *window->PdwListViewForm();
+    auto* search = dynamic_cast<TCrPDWQuickSearchForm*>(mainWindow_->QuickSearchWindow());
+    ASSERT_NE(search, nullptr);
+    firstDayFill(search->cbPaymentMethod(), kCrAllCashDrawers);
+    if (search->cbPaymentMethod()->SelectedKey() != "-1") search->cbPaymentMethod()->SelectByKey("-1");
+    QTest::mouseClick(search->btnSearch, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_EQ(list.pnlTotalReceiptsFld()->text().toStdString(), "1");
+    EXPECT_EQ(list.pnlTotalTranFld()->text().toStdString(), "$30.00");
+
+    presenter_.QueueDialog([](QDialog& d) {
+        auto& dialog = dynamic_cast<TCrPDWConfirmDialogForm&>(d);
+        dialog.show();
+        // No slip this time.
+        if (dialog.chkPrintDepositSlip()->isChecked())
+            QTest::mouseClick(dialog.chkPrintDepositSlip(), Qt::LeftButton, {},
+                              QPoint(8, dialog.chkPrintDepositSlip()->height() / 2));
+        QTest::mouseClick(dialog.btnProcess(), Qt::LeftButton);
+    });
+    QTest::mouseClick(list.btnProcessDeposits(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(TakeMessages().empty()) << ::testing::PrintToString(presenter_.Messages.back().Text);
+    EXPECT_EQ(Read("select CR_RECEIPT_STATUS_CODE_ID from CR_RECEIPTS where CUSTOMER_NAME = 'Harlan Pike' and "
+                   "AMOUNT_DUE = 30"),
+              "2");
+    EXPECT_EQ(Read("select d.CR_DEPOSIT_AMOUNT || ' ' || d.BANK_ACCOUNT_CODE from CR_DEPOSITS d join "
+                   "CR_DEPOSIT_DETAILS x on x.CR_DEPOSIT_ID = d.CR_DEPOSIT_ID join CR_RECEIPTS r on r.CR_RECEIPT_ID = "
+                   "x.CR_RECEIPT_ID where r.CUSTOMER_NAME = 'Harlan Pike' and r.AMOUNT_DUE = 30"),
+              "30.0000 GENERAL");
 }
 
 }  // namespace firstday

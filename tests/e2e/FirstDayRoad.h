@@ -76,6 +76,20 @@ public:
     // fund, no receipt has nothing due.
     void CheckTheBooks();
 
+    // --- The second desk ------------------------------------------------------
+    // Edit > Adjust Preferences as VELNOR: the user CLERK1, then the group
+    // CR_COUNTER with the rights to add and print receipts and CLERK1 in it;
+    // each OK saves without a word.
+    void GiveAClerkHisRights();
+    // File > Open as CLERK1: the receipts are his, deposits and cash
+    // management are not offered.
+    void TheClerkLogsIn();
+    // His first New is refused until his workstation has its defaults; he
+    // sets them in his own preferences and saves a receipt.
+    void TheClerkTakesAReceipt();
+    // VELNOR again: Process Deposits deposits the clerk's receipt.
+    void TheAdministratorDepositsTheClerksReceipt();
+
     // --- What the steps share -------------------------------------------------
     TCRMainForm& MainWindow() { return *mainWindow_; }
     TQorScriptedDialogPresenter& Presenter() { return presenter_; }
@@ -95,7 +109,9 @@ public:
 
 private:
     void startProgram();
-    void queueLogin(const std::string& database);
+    void queueLogin(const std::string& database, const std::string& user = "velnor");
+    // File > Open, and the login as `user`.
+    void LogInAs(const std::string& user);
 
     qortest::TempDir dir_;
     std::vector<std::unique_ptr<qortest::ScopedEnv>> environment_;

@@ -21,5 +21,9 @@ TEST(FirstDay, FromAnEmptyHomeThroughTheProgramsOwnWindows)
     ASSERT_NO_FATAL_FAILURE(road.ReconcileTheBank());
     ASSERT_NO_FATAL_FAILURE(road.OpenAndCloseEveryTool());
     ASSERT_NO_FATAL_FAILURE(road.QuitAndStartAgain());
+    ASSERT_NO_FATAL_FAILURE(road.GiveAClerkHisRights());
+    ASSERT_NO_FATAL_FAILURE(road.TheClerkLogsIn());
+    ASSERT_NO_FATAL_FAILURE(road.TheClerkTakesAReceipt());
+    ASSERT_NO_FATAL_FAILURE(road.TheAdministratorDepositsTheClerksReceipt());
     ASSERT_NO_FATAL_FAILURE(road.CheckTheBooks());
 }

@@ -1,7 +1,7 @@
 // The backup and restore dialogs against an embedded metadata database and
 // alias databases in a temporary data folder: the worker threads, what the
-// user is told, the refused close while working, the administrator's
-// password before a restore, and the ".bck" dialog's both modes.
+// user is told, the refused close while working, who may restore a
+// database on this computer, and the ".bck" dialog's both modes.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -148,10 +148,13 @@ TEST_F(BackupRestoreDialogs, ABackupThatFailsSaysSo)
     EXPECT_EQ(presenter.Messages[0].Type, TMsgDlgType::mtError);
 }
 
-TEST_F(BackupRestoreDialogs, RestoreAsksForThePasswordAndReportsOnlyASuccess)
+// A database on this computer has no password to check: its restore is an
+// administrator's, who logged in during this session, and asks nothing; the
+// password the metadata database holds until someone sets one ("unset") is
+// not asked for either.
+TEST_F(BackupRestoreDialogs, ALocalRestoreIsTheLoggedInAdministratorsAndAsksNoPassword)
 {
-    // The administrator's password of the local server.
-    db.execute("update OS_OPTIONS set FIREBIRD_SYSDBA_PASSWORD = 'adm1n'");
+    ASSERT_EQ(db.column("select FIREBIRD_SYSDBA_PASSWORD from OS_OPTIONS"), "unset");
     DbArchiveService().MakeBackup("Main", "first", "");
     execute("insert into T values (2)");
 
@@ -166,18 +169,21 @@ TEST_F(BackupRestoreDialogs, RestoreAsksForThePasswordAndReportsOnlyASuccess)
     form.show();
     qortest::saveScreenshot(form, "metadata_restore_archives");
 
-    // A wrong password restores nothing.
-    answerPassword(presenter, "guess");
+    // No administrator logged in: refused with the reason, nothing asked,
+    // nothing restored.
     QTest::mouseClick(form.OKButton(), Qt::LeftButton);
     EXPECT_FALSE(form.Working());
+    EXPECT_TRUE(presenter.Dialogs.empty()) << ::testing::PrintToString(presenter.Dialogs);
     ASSERT_EQ(presenter.Messages.size(), 1u);
-    EXPECT_EQ(presenter.Messages[0].Text, IbxPasswordRefusedMessage);
+    EXPECT_EQ(presenter.Messages[0].Text, MetadataRestoreLocalAdministratorMessage);
+    EXPECT_EQ(presenter.Messages[0].Type, TMsgDlgType::mtError);
     EXPECT_EQ(rows(), "12");
 
-    answerPassword(presenter, "adm1n");
+    form.LocalAdministrator = "VELNOR";
     QTest::mouseClick(form.OKButton(), Qt::LeftButton);
     EXPECT_TRUE(form.Working());
     QTRY_VERIFY_WITH_TIMEOUT(!form.Working(), 60000);
+    EXPECT_TRUE(presenter.Dialogs.empty()) << ::testing::PrintToString(presenter.Dialogs);
     ASSERT_EQ(presenter.Messages.size(), 2u);
     EXPECT_EQ(presenter.Messages[1].Text, MetadataRestoreFinishedMessage);
     EXPECT_EQ(rows(), "1");
@@ -186,15 +192,14 @@ TEST_F(BackupRestoreDialogs, RestoreAsksForThePasswordAndReportsOnlyASuccess)
 
 TEST_F(BackupRestoreDialogs, AFailedRestoreShowsItsErrorAndNeverTheFinishedMessage)
 {
-    db.execute("update OS_OPTIONS set FIREBIRD_SYSDBA_PASSWORD = 'adm1n'");
     qortest::writeFile(folder + "arch/broken.fbk", "no backup");
     DbArchiveService().RecordArchive("Main", folder + "arch/broken.fbk", "broken",
                                      qor::DateTime::fromDateTime(2024, 1, 2, 3, 4, 5));
     qor::TScopedRecordingExceptionHandler shown;
     TQorVelnorMetadataRestoreForm form;
+    form.LocalAdministrator = "VELNOR";
     form.FormCore().RunPendingStartup();
     ASSERT_EQ(form.IbArchivesListBox()->count(), 1);
-    answerPassword(presenter, "adm1n");
     QTest::mouseClick(form.OKButton(), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!form.Working(), 60000);
     EXPECT_EQ(shown.Messages.size(), 1u);

@@ -33,12 +33,14 @@
 #include "QorFileUtils.h"
 #include "QorFormRegistry.h"
 #include "QorIbxAuthDM.h"
+#include "QorIbxBackupFrm.h"
 #include "QorIbxConnectFrm.h"
 #include "QorIbxDM.h"
 #include "QorMetadataINIFiles.h"
 #include "QorMetadataServices.h"
 #include "QorScriptedDialogPresenter.h"
 #include "QorText.h"
+#include "QorVelnorMetadataRestoreFrm.h"
 #include "QorWelcome3Frm.h"
 #include "QorWindows.h"
 #include "SchemaTestDb.h"
@@ -264,6 +266,61 @@ TEST_F(MainFormLogin, AUserOutsideTheApplicationsGroupsIsRefusedAndAskedAgain)
     EXPECT_EQ(presenter.Dialogs.size(), 4u);
     EXPECT_EQ(presenter.Messages.size(), 2u);
     EXPECT_EQ(presenter.Unanswered, 0);
+}
+
+// An administrator whom the database grants nothing (his grants failed)
+// cannot have the users loaded: he is told why and asked to log in again.
+TEST_F(MainFormLogin, AnAdministratorWithoutPrivilegesIsToldWhyAndAskedAgain)
+{
+    suite.execute("insert into SY_ATH_USERS (USER_CODE) values ('ADMIN2')");
+    suite.execute("insert into SY_ATH_GROUPS_USERS (GROUP_CODE, USER_CODE) values ('sy_admins', 'ADMIN2')");
+    LoginTestMainForm form;
+    qor::TScopedRecordingExceptionHandler shown;
+    queueLogin({"Main", "admin2", ""});
+    queueLogin({"", "", "", true});
+    form.FileOpenActionExecute();
+    ASSERT_EQ(shown.Messages.size(), 1u);
+    EXPECT_NE(shown.Messages[0].find("no permission"), std::string::npos) << shown.Messages[0];
+    EXPECT_FALSE(form.DatabaseConnected());
+    EXPECT_EQ(QorIbxAuthDataModule(), nullptr);
+    EXPECT_EQ(presenter.Unanswered, 0);
+}
+
+// A database on this computer is restored by a member of its
+// administrators' group who logged in during this session: the restore
+// dialog learns who that was, and a later login of a clerk forgets it.
+TEST_F(MainFormLogin, TheRestoreDialogKnowsTheAdministratorWhoLoggedIn)
+{
+    suite.execute("insert into SY_ATH_USERS (USER_CODE) values ('VELNOR')");
+    suite.execute("insert into SY_ATH_GROUPS_USERS (GROUP_CODE, USER_CODE) values ('sy_admins', 'VELNOR')");
+    TQorIbxAuthDataModule(suite.attachment(), "cr").RunPrivilegeGrants();  // as the wizard runs them
+    RegisterBackupRestoreForms();
+    LoginTestMainForm form;
+    auto restoreDialogIsTold = [&] {
+        std::string told = "<not shown>";
+        presenter.QueueDialog([&told](QDialog& d) {
+            told = dynamic_cast<TQorVelnorMetadataRestoreForm&>(d).LocalAdministrator;
+            d.done(mrCancel);
+        });
+        form.FileMaintRestoreActionExecute();
+        return told;
+    };
+    EXPECT_EQ(restoreDialogIsTold(), "");
+
+    queueLogin({"Main", "velnor", ""});
+    form.FileOpenActionExecute();
+    ASSERT_TRUE(form.DatabaseConnected()) << ::testing::PrintToString(messageTexts());
+    form.FileCloseActionExecute();
+    EXPECT_EQ(restoreDialogIsTold(), "VELNOR");
+
+    queueLogin({"Main", "anne", ""});
+    form.FileOpenActionExecute();
+    ASSERT_TRUE(form.DatabaseConnected()) << ::testing::PrintToString(messageTexts());
+    form.FileCloseActionExecute();
+    EXPECT_EQ(restoreDialogIsTold(), "");
+    EXPECT_EQ(presenter.Unanswered, 0);
+    UnregisterFormClass(kRestoreFormClass);
+    UnregisterFormClass("TQorIbxBackupForm");
 }
 
 TEST_F(MainFormLogin, SchemaUpdateRefusedToAUserReopensTheDialogForTheAdministrator)

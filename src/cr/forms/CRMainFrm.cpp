@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "CRAuthenticationDefs.h"
 #include "CRBusinessRollupFrm.h"
 #include "CRMainWindowContext.h"
 #include "KYDao.h"
@@ -518,7 +519,9 @@ void TCRMainForm::ApplyUserRights()
     CRHelpHomePageAction->setEnabled(HelpHomePageAction->isEnabled());
     CRHelpTopicsAction->setEnabled(HelpTopicsAction->isEnabled());
     CRFileAdminEventLogAction->setEnabled(FileAdminEventLogAction->isEnabled());
-    const bool tasks = connected && viewReports && EditMode == 0 && !HasSecondaryWindow();
+    // A clerk who takes receipts reaches the receipts window through the
+    // task list, whether or not he may view reports.
+    const bool tasks = connected && (viewReports || UserCanUseReceipts()) && EditMode == 0 && !HasSecondaryWindow();
     lbTasks()->setEnabled(tasks);
     lbTaskShortCuts()->setEnabled(tasks);
     for (QAction* a : {CRReportsReceiptsRptsAction, CRReportsReceiptFrmsAction, CRReportsProcessDepositsAction,

@@ -42,6 +42,7 @@
 #include "QorFormPanel.h"
 #include "QorFormRegistry.h"
 #include "QorFrameworkWindows.h"
+#include "QorIbxAuthDM.h"
 #include "QorIbxConnectFrm.h"
 #include "QorIbxDM.h"
 #include "QorMetadataINIFiles.h"
@@ -290,6 +291,40 @@ TEST_F(CRMainForm, OpenAndCloseRunTheSuiteStepsAndTheStatusBarFollows)
     EXPECT_EQ(form.StatusPanel(0)->text().toStdString(), DateToDisplay(qor::DateTime::today()));
     ASSERT_NE(form.TaskWindow(), nullptr);
     EXPECT_EQ(form.TaskWindow()->metaObject()->className(), std::string("TQOROverviewForm"));
+}
+
+// The task list is the way to every task window: a clerk who may take
+// receipts but not view reports reaches the receipts window through it;
+// a user with neither has no task to choose.
+TEST_F(CRMainForm, TheTasksOpenToAUserWhoMayViewReportsOrTakeReceipts)
+{
+    struct Case {
+        std::vector<std::string> rights;
+        bool tasks;
+    };
+    const Case cases[] = {
+        {{"cr_view_reports"}, true},
+        {{"cr_add_receipts", "cr_print_receipts"}, true},
+        {{"cr_void_receipts"}, true},
+        {{"cr_setup"}, false},
+        {{}, false},
+    };
+    TQorIbxAuthDataModule(suite.attachment(), "cr").RunPrivilegeGrants();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.rights));
+        suite.execute("delete from SY_ATH_GROUPS_RIGHTS where GROUP_CODE = 'CR_CLERKS'");
+        for (const std::string& right : c.rights)
+            suite.execute("insert into SY_ATH_GROUPS_RIGHTS (GROUP_CODE, RIGHT_CODE) values ('CR_CLERKS', '" + right +
+                          "')");
+        TCRMainForm form;
+        queueLogin("anne");
+        form.CRFileOpenAction->trigger();
+        ASSERT_TRUE(form.DatabaseConnected()) << (presenter.Messages.empty() ? "" : presenter.Messages.back().Text);
+        EXPECT_EQ(form.lbTasks()->isEnabled(), c.tasks);
+        EXPECT_EQ(form.lbTaskShortCuts()->isEnabled(), c.tasks);
+        form.CRFileCloseAction->trigger();
+        EXPECT_FALSE(form.lbTasks()->isEnabled());
+    }
 }
 
 TEST_F(CRMainForm, OneSecondaryWindowAtMostAndTheCloseQuestionWhileEditing)
@@ -575,8 +610,7 @@ TEST_F(CRFirstRun, WelcomeCreatesADatabaseAndTheFirstLoginOpensTheMainWindow)
     EXPECT_EQ(crFirstRunItems(form.lbTools()),
               (std::vector<std::string>{"Departments", "Payment Methods", "Reporting Categories", "Customer Categories",
                                         "Summary Codes", "Copy Transaction Codes", "Banks", "Quick Codes",
-                                        "Reason Codes", "Refresh Receipts", "Transfer Cash",
-                                        "Cash Adjustments"}));
+                                        "Reason Codes", "Refresh Receipts", "Transfer Cash", "Cash Adjustments"}));
     EXPECT_TRUE(form.CRReportsReceiptsRptsAction->isEnabled());
     // The report panels follow the rights: preferences and copy for the
     // cash-receipts administrator, the e-mail settings for a user who is no
@@ -677,4 +711,3 @@ TEST_F(CRFirstRun, WelcomeCreatesADatabaseAndTheFirstLoginOpensTheMainWindow)
     EXPECT_EQ(presenter.Dialogs.size(), tools.size());
     form.CRFileCloseAction->trigger();
 }
-

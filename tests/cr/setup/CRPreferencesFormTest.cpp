@@ -392,16 +392,38 @@ TEST_F(CrPreferencesTest, PayablesOptionsRowControlsSharedChecking)
     EXPECT_TRUE(accounts->Frame()->ckbSharedCheckingAccntsYesBool()->isChecked());
 }
 
-TEST_F(CrPreferencesTest, PanelsNeedTheSetupRight)
+// The user's own panels (receipt printing, the workstation's defaults) open
+// to whoever takes receipts: without the workstation's default payment
+// method no receipt can be added. The organisation's accounts need the
+// setup right.
+TEST_F(CrPreferencesTest, TheUsersOwnPanelsOpenToAClerkAndTheAccountsNeedTheSetupRight)
 {
-    EXPECT_TRUE(TCrPrefsPanelAccountsForm::PanelPermits());
-    clerk_.reset();
-    clerk_ = std::make_unique<qortest::UserWithRights>(db, "plainclerk", std::vector<std::string>{"cr_print_receipts"});
-    EXPECT_FALSE(TCrPrefsPanelGeneralForm::PanelPermits());
-    EXPECT_FALSE(TCRPrefsPanelUserConfigForm::PanelPermits());
-    EXPECT_FALSE(TCrPrefsPanelAccountsForm::PanelPermits());
-    TCRPreferencesForm& dialog = open();
-    EXPECT_EQ(dialog.CategoryTreeView()->topLevelItemCount(), 0);
+    struct Case {
+        std::vector<std::string> rights;
+        bool general, workstation, accounts;
+        QStringList nodes;
+    };
+    const Case cases[] = {
+        {{"cr_setup"}, true, true, true, {"Receipts", "Workstation", "Accounts"}},
+        {{"cr_add_receipts", "cr_print_receipts"}, true, true, false, {"Receipts", "Workstation"}},
+        {{"cr_add_receipts"}, true, true, false, {"Receipts", "Workstation"}},
+        {{"cr_print_receipts"}, false, false, false, {}},
+        {{"cr_void_receipts", "cr_process_deposits"}, false, false, false, {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.rights));
+        clerk_.reset();
+        clerk_ = std::make_unique<qortest::UserWithRights>(db, "clerk" + std::to_string(++n), c.rights);
+        EXPECT_EQ(TCrPrefsPanelGeneralForm::PanelPermits(), c.general);
+        EXPECT_EQ(TCRPrefsPanelUserConfigForm::PanelPermits(), c.workstation);
+        EXPECT_EQ(TCrPrefsPanelAccountsForm::PanelPermits(), c.accounts);
+        TCRPreferencesForm& dialog = open();
+        QStringList nodes;
+        for (QTreeWidgetItemIterator it(dialog.CategoryTreeView()); *it; ++it) nodes << (*it)->text(0);
+        EXPECT_EQ(nodes, c.nodes);
+        delete dialog_.data();
+    }
 }
 
 // --- Size ------------------------------------------------------------------------

@@ -217,7 +217,7 @@ TCrPrefsPanelGeneralForm::TCrPrefsPanelGeneralForm(QWidget* ownerDialog)
 
 bool TCrPrefsPanelGeneralForm::PanelPermits()
 {
-    return UserCanSetup();
+    return UserCanSetup() || UserCanAddReceipts();
 }
 
 void TCrPrefsPanelGeneralForm::FormShow()
@@ -421,7 +421,9 @@ TCRPrefsPanelUserConfigForm::TCRPrefsPanelUserConfigForm(QWidget* ownerDialog)
 
 bool TCRPrefsPanelUserConfigForm::PanelPermits()
 {
-    return UserCanSetup();
+    // A clerk sets his own workstation: a receipt cannot be added before its
+    // default payment method is set here.
+    return UserCanSetup() || UserCanAddReceipts();
 }
 
 void TCRPrefsPanelUserConfigForm::CommitPanel()

@@ -3,8 +3,9 @@
 // endorsement (general), the user's printers, cash drawer and defaults
 // (user configuration), both written to the user options when the dialog's
 // OK applies them, and the organisation's options row (accounts), bound to
-// the options rules of the preferences dialog. All three are offered only to
-// users with the right "cr_setup".
+// the options rules of the preferences dialog. The user's own two panels are
+// offered to users who may set up ("cr_setup") or add receipts
+// ("cr_add_receipts"); the organisation's accounts only to "cr_setup".
 #include <memory>
 
 #include "KYSUIFrme.h"
