@@ -13,7 +13,7 @@ namespace fuzzdos {
 inline bool documentedStorageRefusal(const ECriticalError& e)
 {
     if (!fuzzscratch::documentedRefusal<ECriticalError>(e, {"Error on file "})) return false;
-    const std::string_view message = e.what();
+    const std::string_view message = e.message();
     const size_t colon = message.find(": ");
     if (colon == std::string_view::npos) return false;
     const std::string_view reader = message.substr(colon + 2);

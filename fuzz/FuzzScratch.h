@@ -31,9 +31,9 @@ template <class Refusal, class Caught>
 bool documentedRefusal(const Caught& e, std::initializer_list<std::string_view> starts)
 {
     if (typeid(e) != typeid(Refusal)) return false;
-    const std::string_view message = e.what();
+    const std::string& message = e.message();  // what() ends at a NUL byte of the input
     for (const std::string_view start : starts)
-        if (message.substr(0, start.size()) == start) return true;
+        if (std::string_view(message).substr(0, start.size()) == start) return true;
     return false;
 }
 

@@ -128,7 +128,8 @@ void savedFilterLedger(fuzzsuite::SuiteDb& db, const std::string& text)
 }
 
 // One of the other tabbed filter forms: `open` hands it its input options,
-// `write` its output options and answers the statement its criteria go into.
+// `write` its output options and answers the statement its criteria go into
+// as the report runs it (none when the runner refuses a condition that long).
 template <class Form, class Open, class Write>
 void savedFilterForm(fuzzsuite::SuiteDb& db, const std::string& text, Open open, Write write)
 {
@@ -146,7 +147,17 @@ void savedFilterForm(fuzzsuite::SuiteDb& db, const std::string& text, Open open,
     } catch (const qor::EConvertError&) {
         return;
     }
-    savedFilterRunsSql(db, sql, params);
+    if (!sql.empty()) savedFilterRunsSql(db, sql, params);
+}
+
+// The report procedure's count of the rows of a condition that fits its
+// parameter.
+std::string savedFilterProcedure(const std::string& call, const std::string& where, size_t room,
+                                 std::vector<std::string>& params)
+{
+    if (where.size() > room) return {};
+    params.push_back(where);
+    return "select count(*) from " + call;
 }
 
 std::string savedFilterWhere(const std::string& from, const std::string& where)
@@ -161,19 +172,21 @@ void savedFilterOther(fuzzsuite::SuiteDb& db, int choice, const std::string& tex
         case 2:
             savedFilterForm<TCRDepositSlipFilterForm>(
                 db, text, [](auto& f) { f.ReadInputOptions(TCRDepositSlipInputOptions()); },
-                [](auto& f, Params&) {
+                [](auto& f, Params& params) {
                     TCRDepositSlipOutputOptions output;
                     f.WriteOutputOptions(output);
-                    return savedFilterWhere("cr_receipts", output.Criteria.WhereClause());
+                    return savedFilterProcedure("CR_RPT_DEPOSITSLIP_EXEC('y', ?)", output.Criteria.WhereClause(),
+                                                16000, params);
                 });
             break;
         case 3:
             savedFilterForm<TCRCashDrawerReportFilterForm>(
                 db, text, [](auto& f) { f.ReadInputOptions(TCRCashDrawerInputOptions()); },
-                [](auto& f, Params&) {
+                [](auto& f, Params& params) {
                     TCRCashDrawerOutputOptions output;
                     f.WriteOutputOptions(output);
-                    return savedFilterWhere("cr_receipts", output.Criteria.WhereClause());
+                    return savedFilterProcedure("CR_RPT_RECEIPTS_EXEC('y', ?, '')", output.Criteria.WhereClause(),
+                                                8000, params);
                 });
             break;
         case 4:
@@ -202,10 +215,11 @@ void savedFilterOther(fuzzsuite::SuiteDb& db, int choice, const std::string& tex
                     input.ShowDetailSummary = true;
                     f.ReadInputOptions(input);
                 },
-                [](auto& f, Params&) {
+                [](auto& f, Params& params) {
                     TCRBankDepositOutputOptions output;
                     f.WriteOutputOptions(output);
-                    return savedFilterWhere("cr_receipts", output.Criteria.WhereClause());
+                    return savedFilterProcedure("CR_RPT_BANKDEPOSIT_EXEC('y', ?)",
+                                                output.Criteria.WhereClause("cr_receipts"), 16000, params);
                 });
             break;
         case 6:
@@ -221,8 +235,8 @@ void savedFilterOther(fuzzsuite::SuiteDb& db, int choice, const std::string& tex
                     TCRCustomerFilterOutputOptions output;
                     output.Criteria = &criteria;
                     f.StoreChoices(output);
-                    params.push_back(criteria.WhereClause());
-                    return std::string("select count(*) from CR_RPT_CUSTOMERS_EXEC('n', ?)");
+                    return savedFilterProcedure("CR_RPT_CUSTOMERS_EXEC('y', ?)", criteria.WhereClause(), 16000,
+                                                params);
                 });
             break;
         default:

@@ -246,10 +246,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // The engine's refusal outside a statement: a transaction the script ended.
     } catch (const qor::Exception& e) {
         // A loop value that is no 64-bit whole number, named by its statement.
-        const std::string_view message = e.what();
+        const std::string& message = e.message();
         require((typeid(e) == typeid(qor::EConvertError) || fuzzscratch::documentedRefusal<qor::EIntOverflow>(
                                                                   e, {"Integer overflow"})) &&
-                message.find("\r\nScript \"" + script + "\", statement ") != std::string_view::npos);
+                message.find("\r\nScript \"" + script + "\", statement ") != std::string::npos);
     }
     sqlWatchdog->Disarm();
     if (whole) {
