@@ -5,6 +5,8 @@
 // date format writes back to the same day; money read from text writes and
 // reads back unchanged; the display text of an amount reads back as the
 // amount in cents; rounding and words end with a result or the range error.
+// The typed text is also read as a ledger account a user types: its parts
+// hold no separator of their own and write and read back the same.
 //
 // Input: a settings byte, then fields separated by NUL bytes: a typed date,
 // a money text, a date pattern, a short date format, and eight bytes of a
@@ -18,6 +20,8 @@
 #include <vector>
 
 #include "FuzzScratch.h"
+#include "KYSUtils.h"
+#include "QorText.h"
 #include "Money.h"
 #include "QorConversions.h"
 #include "QorDateFormat.h"
@@ -146,6 +150,21 @@ void checkPattern(std::string_view pattern, std::string_view dateFormat, std::st
     qor::formatDateTime(pattern, qor::DateTime(days), settings);
 }
 
+void checkLedgerAccount(std::string_view text)
+{
+    std::string fund, activity, account, subaccount;
+    SplitLedgerAccountText(text, fund, activity, account, subaccount);
+    for (const std::string* part : {&fund, &activity, &account, &subaccount}) {
+        require(qor::Trimmed(*part) == *part);
+        require(part->find('-') == std::string::npos && part->find("   ") == std::string::npos);
+    }
+    require(account.find('.') == std::string::npos);
+    if (text.find('-') == std::string_view::npos) require(fund.empty() && activity.empty() && account.empty());
+    std::string f2, a2, c2, s2;
+    SplitLedgerAccountText(LedgerAccountText(fund, activity, account, subaccount), f2, a2, c2, s2);
+    require(f2 == fund && a2 == activity && c2 == account && s2 == subaccount);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -157,6 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const qor::FormatSettings settings = dateMoneySettings(choice);
     const qor::ScopedFormatSettings scope(settings);
     checkTypedDate(f[0], settings);
+    checkLedgerAccount(f[0]);
     checkMoneyText(f[1], settings, choice);
     checkPattern(f[2], f[3], f[4], settings);
     return 0;

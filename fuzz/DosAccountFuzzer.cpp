@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         (void)TCRDosImporterUtils::ToLedgerAccount(text);
     } catch (const qor::Exception& e) {
-        require(std::string(e.what()).rfind("ParseDosAccount: Account \"", 0) == 0);
+        require(fuzzscratch::documentedRefusal<qor::Exception>(e, {"ParseDosAccount: Account \""}));
     }
     return 0;
 }

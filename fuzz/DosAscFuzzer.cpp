@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CRQorDosCRModels.h"
+#include "FuzzDosStorage.h"
 #include "FuzzScratch.h"
 #include "QorText.h"
 
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         start = end + 1;
     }
     // The table reader straight on the text.
-    try {
+    {
         TDosAscTable table("FUZZ.ASC", std::string(text));
         int last = table.LineNumber();
         while (table.Next()) {
@@ -44,10 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             last = table.LineNumber();
             try {
                 (void)table.Field("TranCode");
-            } catch (const qor::Exception&) {
+            } catch (const qor::Exception& e) {
+                require(fuzzscratch::documentedRefusal<qor::Exception>(e, {"Field 'TranCode' not found in dos table"}));
             }
         }
-    } catch (const qor::Exception&) {
     }
     // The whole folder: the same text in every file.
     static const std::string pass = dosAscScratch().file("DATA/crpass");
@@ -61,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         storage.ReadAllFiles();
         require(storage.StageNumber == 8);
-    } catch (const qor::Exception&) {
+    } catch (const ECriticalError& e) {
+        require(fuzzdos::documentedStorageRefusal(e));
     }
     for (const TDosCRReceipt& r : storage.Receipts)
         require(storage.FindByNumberAndPrefix(r.ReceiptNbr, r.Prefix) != nullptr);

@@ -1,10 +1,12 @@
 // Feeds arbitrary bytes as the DOS pass-through file "crpass": every line
-// after the first becomes one name=value line whose name holds no blank.
+// after the first becomes one name=value line whose name holds no blank; the
+// storage fails only with its reader's own refusals.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "CRQorDosCRModels.h"
+#include "FuzzDosStorage.h"
 #include "FuzzScratch.h"
 
 namespace {
@@ -30,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         // No .ASC file is there: the pass-through file is read, then the first data file fails.
         storage.ReadAllFiles();
-    } catch (const qor::Exception&) {
+    } catch (const ECriticalError& e) {
+        require(fuzzdos::documentedStorageRefusal(e));
     }
     size_t lines = 0;
     for (char c : text) lines += c == '\n';

@@ -132,7 +132,11 @@ void checkSmtpMessage(const std::vector<std::string>& f, const std::string& atta
     server.port = 587;
     try {
         CheckSmtpMessage(server, message);
-    } catch (const qor::Exception&) {
+    } catch (const qor::Exception& e) {
+        // Only the check's own refusals of a server or an address.
+        require(fuzzscratch::documentedRefusal<qor::Exception>(
+            e, {"The SMTP server name \"", "You must enter a port number", "The email address \"",
+                "At least one recipient required."}));
         return;
     }
     const std::string boundary = "=_qor_fuzz_";
@@ -199,6 +203,47 @@ void checkMailto(const std::vector<std::string>& f, std::vector<QUrl>& opened)
     require(mailDecoded(pairs[4].substr(5)) == qor::qStringToAnsi(qor::ansiToQString(f[5])));
 }
 
+// The quoted-printable body decoded: every "=" starts an escape of two hex
+// digits (or a soft line break); nothing else is changed.
+std::string qpDecoded(std::string_view body)
+{
+    const auto hex = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    std::string out;
+    for (size_t i = 0; i < body.size(); ++i) {
+        if (body[i] != '=') {
+            out += body[i];
+            continue;
+        }
+        if (body.substr(i + 1, 2) == "\r\n") {
+            i += 2;
+            continue;
+        }
+        require(i + 2 < body.size() && hex(body[i + 1]) >= 0 && hex(body[i + 2]) >= 0);
+        out += static_cast<char>(hex(body[i + 1]) * 16 + hex(body[i + 2]));
+        i += 2;
+    }
+    return out;
+}
+
+// The file's lines as the message file carries them: each without its
+// closing CR and ended by CR LF.
+std::string emlLines(std::string_view file)
+{
+    std::string out;
+    size_t start = 0;
+    while (start < file.size()) {
+        size_t end = file.find('\n', start);
+        if (end == std::string_view::npos) end = file.size();
+        std::string_view line = file.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        out += std::string(line) + "\r\n";
+        start = end + 1;
+    }
+    return out;
+}
+
 void checkEml(const std::vector<std::string>& f, std::vector<QUrl>& opened)
 {
     // The file's name as a local name: no folders, no NUL.
@@ -217,6 +262,10 @@ void checkEml(const std::vector<std::string>& f, std::vector<QUrl>& opened)
     const std::string message = fuzzscratch::readBytes(eml);
     checkHeaders(message,
                  {"To", "Subject", "MIME-Version", "Content-Type", "Content-Transfer-Encoding", "X-Unsent"}, {});
+    // The body decodes back to the file's lines.
+    const size_t body = message.find("\r\n\r\n");
+    require(body != std::string::npos);
+    require(qpDecoded(std::string_view(message).substr(body + 4)) == emlLines(f[8]));
     std::filesystem::remove(eml);
     std::filesystem::remove(source);
 }

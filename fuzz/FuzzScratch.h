@@ -11,14 +11,30 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 namespace fuzzscratch {
 
 inline void require(bool condition)
 {
     if (!condition) std::abort();
+}
+
+// True when `e` is a refusal its reader documents: an exception of exactly
+// the class Refusal (a class derived from it is something else, e.g. an
+// internal error under the same base) whose message starts with one of
+// `starts`. Anything else a target catches is a failure.
+template <class Refusal, class Caught>
+bool documentedRefusal(const Caught& e, std::initializer_list<std::string_view> starts)
+{
+    if (typeid(e) != typeid(Refusal)) return false;
+    const std::string& message = e.message();  // what() ends at a NUL byte of the input
+    for (const std::string_view start : starts)
+        if (std::string_view(message).substr(0, start.size()) == start) return true;
+    return false;
 }
 
 class Folder {

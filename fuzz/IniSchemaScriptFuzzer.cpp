@@ -50,6 +50,48 @@ void checkParser(std::string_view text)
     require(dump(again) == dump(doc));
 }
 
+// The typed readers over every key of the open file: an integer is the
+// integer rule's reading or the default, a boolean is that integer other than
+// 0, and a value list of plain items (not empty, no "&" or quote, no blank
+// at either end) written back reads as the same list. The writer does not
+// quote, so other items are not expected back. The written values go to a
+// section of their own.
+void checkTypedReaders(TVelnorIniFile& file, const std::string& text)
+{
+    const qor::IniDocument doc(text);
+    int checked = 0;
+    for (const std::string& section : doc.sections())
+        for (const std::string& key : doc.keys(section)) {
+            if (++checked > 64) return;
+            const std::string value = file.ReadString(section, key, "");
+            int number = 0;
+            const bool isNumber = qor::iniTextToInt(value, number);
+            require(file.ReadInteger(section, key, -7) == (isNumber ? number : -7));
+            require(file.ReadBool(section, key, true) == (isNumber ? number != 0 : true));
+            require(file.ReadBool(section, key, false) == (isNumber && number != 0));
+            if (isNumber) {
+                file.WriteInteger("Fuzz Typed", "Number", number);
+                require(file.ReadInteger("Fuzz Typed", "Number", -7) == number);
+                file.WriteBool("Fuzz Typed", "Flag", number != 0);
+                require(file.ReadBool("Fuzz Typed", "Flag", number == 0) == (number != 0));
+            }
+            qor::StringList list;
+            file.ReadValueList(section, key, list);
+            bool plain = true;
+            for (int i = 0; i < list.count(); ++i) {
+                const std::string& item = list[i];
+                plain = plain && !item.empty() && item.find_first_of("&\"") == std::string::npos &&
+                        static_cast<unsigned char>(item.front()) > 32 && static_cast<unsigned char>(item.back()) > 32 &&
+                        item.find('\0') == std::string::npos;
+            }
+            if (!plain) continue;
+            file.WriteValueList("Fuzz Typed", "List", list);
+            qor::StringList again;
+            file.ReadValueList("Fuzz Typed", "List", again);
+            require(again == list);
+        }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -83,7 +125,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         OpenAppOptions(optionFile);
         ran = true;
-    } catch (const qor::Exception&) {
+    } catch (const qor::Exception& e) {
+        // The script's own refusals: a statement short of a word (named by
+        // the script and line), an unknown verb, a file it cannot read or write.
+        require(fuzzscratch::documentedRefusal<qor::EListError>(e, {"List index out of bounds ("}) &&
+                    e.message().find(" on line ") != std::string::npos ||
+                fuzzscratch::documentedRefusal<qor::Exception>(e, {"Unknown verb ("}) ||
+                fuzzscratch::documentedRefusal<qor::EInOutError>(e, {"Unable to read "}) ||
+                fuzzscratch::documentedRefusal<qor::EIniFileException>(e, {"Unable to write to "}));
     }
     const std::string after = fuzzscratch::readBytes(optionFile);
     if (!ran) {
@@ -94,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Every statement is counted: a second run applies nothing.
         OpenAppOptions(optionFile);
         require(fuzzscratch::readBytes(optionFile) == after);
+        checkTypedReaders(*AppOptions(), after);
     }
     CloseAppOptions();
     return 0;

@@ -224,7 +224,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             registered = sig.name;
             RegisterRapFunction(sig.name, [sig, text] { return std::make_unique<RapFuzzFunction>(sig, text); });
         }
-    } catch (const qor::Exception&) {
+    } catch (const qor::Exception& e) {
+        require(fuzzscratch::documentedRefusal<qor::Exception>(
+            e, {"Not a signature: ", "A function needs a result type: "}));
     }
     struct Unregister {
         const std::string& name;

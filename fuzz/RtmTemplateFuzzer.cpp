@@ -16,6 +16,7 @@
 #include "FuzzQt.h"
 #include "FuzzScratch.h"
 #include "QorExceptions.h"
+#include "QorReportLanguage.h"
 #include "QorReportLayout.h"
 #include "QorReportModel.h"
 #include "QorRtmText.h"
@@ -98,7 +99,13 @@ std::vector<std::string> rtmLayOut(const std::shared_ptr<ReportDefinition>& def)
                 if (it.kind == PageItem::Kind::Text) texts.push_back(it.text);
         });
         require(pages >= 1);
+    } catch (const ERapRuntimeError& e) {
+        texts.push_back(std::string("error: ") + e.what());
     } catch (const qor::Exception& e) {
+        // The layout's own report errors: a pipeline the data set lacks, a
+        // total beyond its range (named by report and calculation).
+        require(fuzzscratch::documentedRefusal<qor::Exception>(e, {"Data pipeline "}) ||
+                fuzzscratch::documentedRefusal<qor::EIntOverflow>(e, {"Error in "}));
         texts.push_back(std::string("error: ") + e.what());
     }
     return texts;

@@ -8,8 +8,10 @@
 // then hands its report are SQL that the database runs (no saved value can
 // change a statement: every one is a literal or refused).
 //
-// Input: a byte choosing the form (receipts or ledger distribution), then
-// the saved filter's text.
+// Input: a byte choosing the form (its value modulo 8: receipts, ledger
+// distribution, deposit slip, cash drawer, cash management, bank deposit,
+// payer, transaction codes; the deposit slip and cash drawer forms share
+// the deposit filter base), then the saved filter's text.
 #include <QCoreApplication>
 #include <cstddef>
 #include <cstdint>
@@ -17,9 +19,18 @@
 #include <optional>
 #include <string>
 
+#include "CRBankDepostFilterFrm.h"
+#include "CRCMWFilterFrm.h"
+#include "CRCMWSearchCriteria.h"
+#include "CRCashDrawerReportFilterFrm.h"
+#include "CRCustomerFilterFrm.h"
+#include "CRDepositSlipFilterFrm.h"
 #include "CRLedgerDistFilterFrm.h"
+#include "CRMCWSearchCriteria.h"
 #include "CRMRWSearchCriteria.h"
+#include "CRMTWSearchCriteria.h"
 #include "CRReceiptFilterFrm.h"
+#include "CRTransactionCodesFilterFrm.h"
 #include "FbError.h"
 #include "FuzzScratch.h"
 #include "FuzzSuiteDb.h"
@@ -116,6 +127,137 @@ void savedFilterLedger(fuzzsuite::SuiteDb& db, const std::string& text)
                        {output.DebitText, output.CreditText, output.WhereText});
 }
 
+// One of the other tabbed filter forms: `open` hands it its input options,
+// `write` its output options and answers the statement its criteria go into
+// as the report runs it (none when the runner refuses a condition that long).
+template <class Form, class Open, class Write>
+void savedFilterForm(fuzzsuite::SuiteDb& db, const std::string& text, Open open, Write write)
+{
+    auto form = std::make_unique<SavedFilterFuzzForm<Form>>();
+    open(*form);
+    form->show();
+    form->FormCore().RunPendingStartup();
+    const std::optional<std::string> first = savedFilterRestore(*form, text);
+    if (!first) return;
+    require(savedFilterRestore(*form, *first) == first);
+    std::string sql;
+    std::vector<std::string> params;
+    try {
+        sql = write(*form, params);
+    } catch (const qor::EConvertError&) {
+        return;
+    }
+    if (!sql.empty()) savedFilterRunsSql(db, sql, params);
+}
+
+// The report procedure's count of the rows of a condition that fits its
+// parameter.
+std::string savedFilterProcedure(const std::string& call, const std::string& where, size_t room,
+                                 std::vector<std::string>& params)
+{
+    if (where.size() > room) return {};
+    params.push_back(where);
+    return "select count(*) from " + call;
+}
+
+std::string savedFilterWhere(const std::string& from, const std::string& where)
+{
+    return "select count(*) from " + from + (where.empty() ? "" : " where " + where);
+}
+
+void savedFilterOther(fuzzsuite::SuiteDb& db, int choice, const std::string& text)
+{
+    using Params = std::vector<std::string>;
+    switch (choice) {
+        case 2:
+            savedFilterForm<TCRDepositSlipFilterForm>(
+                db, text, [](auto& f) { f.ReadInputOptions(TCRDepositSlipInputOptions()); },
+                [](auto& f, Params& params) {
+                    TCRDepositSlipOutputOptions output;
+                    f.WriteOutputOptions(output);
+                    return savedFilterProcedure("CR_RPT_DEPOSITSLIP_EXEC('y', ?)", output.Criteria.WhereClause(),
+                                                16000, params);
+                });
+            break;
+        case 3:
+            savedFilterForm<TCRCashDrawerReportFilterForm>(
+                db, text, [](auto& f) { f.ReadInputOptions(TCRCashDrawerInputOptions()); },
+                [](auto& f, Params& params) {
+                    TCRCashDrawerOutputOptions output;
+                    f.WriteOutputOptions(output);
+                    return savedFilterProcedure("CR_RPT_RECEIPTS_EXEC('y', ?, '')", output.Criteria.WhereClause(),
+                                                8000, params);
+                });
+            break;
+        case 4:
+            savedFilterForm<TCRCMWFilterForm>(
+                db, text,
+                [](auto& f) {
+                    TCRCMWInputOptions input;
+                    input.ShowOrderPage = true;
+                    input.ShowDetailSummary = true;
+                    f.ReadInputOptions(input);
+                },
+                [](auto& f, Params&) {
+                    TCRCMWSearchCriteria criteria;
+                    TCRCMWOutputOptions output;
+                    output.Criteria = &criteria;
+                    f.WriteOutputOptions(output);
+                    return savedFilterWhere("cr_deposits", criteria.WhereClause(false));
+                });
+            break;
+        case 5:
+            savedFilterForm<TCRBankDepositFilterForm>(
+                db, text,
+                [](auto& f) {
+                    TCRBankDepositInputOptions input;
+                    input.ShowUsers = true;
+                    input.ShowDetailSummary = true;
+                    f.ReadInputOptions(input);
+                },
+                [](auto& f, Params& params) {
+                    TCRBankDepositOutputOptions output;
+                    f.WriteOutputOptions(output);
+                    return savedFilterProcedure("CR_RPT_BANKDEPOSIT_EXEC('y', ?)",
+                                                output.Criteria.WhereClause("cr_receipts"), 16000, params);
+                });
+            break;
+        case 6:
+            savedFilterForm<TCRCustomerFilterForm>(
+                db, text,
+                [](auto& f) {
+                    TCRCustomerFilterInputOptions input;
+                    input.PayerReport = true;
+                    f.ApplyInputOptions(input);
+                },
+                [](auto& f, Params& params) {
+                    TCrMCWSearchCriteria criteria;
+                    TCRCustomerFilterOutputOptions output;
+                    output.Criteria = &criteria;
+                    f.StoreChoices(output);
+                    return savedFilterProcedure("CR_RPT_CUSTOMERS_EXEC('y', ?)", criteria.WhereClause(), 16000,
+                                                params);
+                });
+            break;
+        default:
+            savedFilterForm<TCRTransactionCodesFilterForm>(
+                db, text,
+                [](auto& f) {
+                    TCRTransactionCodesInputOptions input;
+                    input.ShowDetailSummary = true;
+                    f.ReadInputOptions(input);
+                },
+                [](auto& f, Params&) {
+                    TCRMTWSearchCriteria criteria;
+                    TCRTransactionCodesOutputOptions output;
+                    output.Criteria = &criteria;
+                    f.WriteOutputOptions(output);
+                    return savedFilterWhere("cr_list_transaction_codes", criteria.WhereClause(true));
+                });
+            break;
+    }
+}
+
 fuzzsuite::SuiteDb* savedFilterDb = nullptr;
 
 }  // namespace
@@ -131,10 +273,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0) return 0;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
     savedFilterDb->Presenter().Messages.clear();
-    if (data[0] & 1)
+    const int choice = data[0] % 8;
+    if (choice == 0)
+        savedFilterReceipts(*savedFilterDb, text);
+    else if (choice == 1)
         savedFilterLedger(*savedFilterDb, text);
     else
-        savedFilterReceipts(*savedFilterDb, text);
+        savedFilterOther(*savedFilterDb, choice, text);
     // What the closed form left for the event loop goes now.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();

@@ -1,14 +1,19 @@
 // Feeds arbitrary bytes to the SQL script parser and checks what must hold
 // for any input: numbering, line numbers, the shape of the joined text, and
-// the count tag round trip.
+// the count tag round trip. The same bytes go to the metadata script's
+// splitter: every statement is trimmed, not empty and no "commit", and
+// splits again as itself alone (no ";" or comment is left outside quotes).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "IbxSqlScriptParser.h"
+#include "QorMetadataSetup.h"
+#include "QorText.h"
 
 namespace {
 
@@ -35,6 +40,19 @@ void checkJoinedText(const std::string& text)
         start = lf + 1;
     }
     require(start < text.size());
+}
+
+void checkMetadataStatements(std::string_view script)
+{
+    const std::vector<std::string> statements = MetadataScriptStatements(script);
+    size_t semicolons = 0;
+    for (char c : script) semicolons += c == ';';
+    require(statements.size() <= semicolons + 1);
+    for (const std::string& s : statements) {
+        require(!s.empty() && qor::Trimmed(s) == s);
+        require(qor::LowerAscii(s) != "commit" && qor::LowerAscii(s) != "commit work");
+        require(MetadataScriptStatements(s) == std::vector<std::string>{s});
+    }
 }
 
 }  // namespace
@@ -73,5 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (size_t i = 0; i < 4; ++i) count = static_cast<int32_t>((static_cast<uint32_t>(count) << 8) | data[i]);
         if (count > 0) require(ParseStatementCountTag(StatementCountTagLine(count)) == count);
     }
+    checkMetadataStatements(bytes);
     return 0;
 }

@@ -242,8 +242,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Only a failing answer lets the error out.
         require(run.answer == raFail || sqlWatchdog->Fired());
         require(e.statementNumber() >= start);
-    } catch (const qor::Exception&) {
-        // A loop value that is not a number, a transaction the script ended.
+    } catch (const fb::Error&) {
+        // The engine's refusal outside a statement: a transaction the script ended.
+    } catch (const qor::Exception& e) {
+        // A loop value that is no 64-bit whole number, named by its statement.
+        const std::string& message = e.message();
+        require((typeid(e) == typeid(qor::EConvertError) || fuzzscratch::documentedRefusal<qor::EIntOverflow>(
+                                                                  e, {"Integer overflow"})) &&
+                message.find("\r\nScript \"" + script + "\", statement ") != std::string::npos);
     }
     sqlWatchdog->Disarm();
     if (whole) {

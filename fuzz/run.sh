@@ -4,7 +4,9 @@
 #   fuzz/run.sh [seconds] [target ...]   default 60 seconds, every target
 # FUZZ_BUILD_DIR overrides the build folder; FUZZ_PARALLEL=4 runs four
 # targets at a time (never more: the machine is shared). Each run's output
-# is kept in fuzz-logs/<target>.log of the build folder.
+# is kept in fuzz-logs/<target>.log of the build folder. A target that does
+# not build is skipped (its build output in fuzz-logs/<target>.build.log),
+# named at the end, and the script then exits non-zero.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -23,8 +25,17 @@ command -v clang++ >/dev/null 2>&1 || { echo "clang++ not found: the fuzzers nee
 
 cmake -S "$root" -B "$build" -G Ninja -DFUZZ=ON -DQOR_BUILD_TESTS=OFF \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+# A target that does not build is noted and not run; the others still are.
+built= failed=
+mkdir -p "$build/fuzz-logs"
 for target in $targets; do
-  nice cmake --build "$build" --target "${target}_fuzzer" -j 3
+  if nice cmake --build "$build" --target "${target}_fuzzer" -j 3 >"$build/fuzz-logs/$target.build.log" 2>&1; then
+    built="$built $target"
+  else
+    echo "== $target: does not build (see fuzz-logs/$target.build.log)" >&2
+    grep -E "error:" "$build/fuzz-logs/$target.build.log" | head -5 | sed "s/^/   $target: /" >&2
+    failed="$failed $target"
+  fi
 done
 
 # Seeds, dictionary, largest input and time limit of one input per target.
@@ -71,7 +82,7 @@ run_one() {
 status=0
 running=0
 pids=
-for target in $targets; do
+for target in $built; do
   settings "$target"
   if [ "$parallel" -le 1 ]; then
     run_one "$target" || status=1
@@ -86,4 +97,8 @@ for target in $targets; do
   fi
 done
 for pid in $pids; do wait "$pid" || status=1; done
+if [ -n "$failed" ]; then
+  echo "Targets that did not build:$failed" >&2
+  status=1
+fi
 exit $status

@@ -360,8 +360,8 @@ enum class ReportSortKind {
     Null,     // no value in the column
     Integer,  // money only: its ten-thousandths
     Real,     // numbers of mixed kinds, or dates: as doubles
-    RealMoney,  // money among other numbers: as doubles, two amounts of one
-                // double then by their ten-thousandths (CompareValues)
+    RealMoney,  // money among other numbers: as doubles, then numbers of one
+                // double by their ten-thousandths (two amounts exactly)
     Text,     // texts and booleans: upper-cased, first 15 bytes and length
     Mixed     // numbers or dates with texts: compared value by value
 };
@@ -405,6 +405,21 @@ ReportSortKind reportSortKindOf(unsigned presentTypes)
     return ReportSortKind::Mixed;
 }
 
+// A number in ten-thousandths, as an amount holds it, so that an amount and
+// another number of one double tie only when they are equal; the range's ends
+// beyond it, and a fraction of a ten-thousandth cut off. A long double holds
+// a double times 10000 exactly.
+int64_t reportSortTenThousandths(const ReportValue& value)
+{
+    if (const auto* m = std::get_if<qor::Money>(&value)) return m->raw();
+    const auto* i = std::get_if<int64_t>(&value);
+    const long double x = (i ? static_cast<long double>(*i) : static_cast<long double>(NumericValue(value))) * 10000;
+    constexpr long double end = 9223372036854775808.0L;  // 2^63
+    if (!(x > -end)) return std::numeric_limits<int64_t>::min();  // and NaN
+    if (x >= end) return std::numeric_limits<int64_t>::max();
+    return static_cast<int64_t>(std::floor(x));
+}
+
 uint64_t reportSortBigEndian(const unsigned char* bytes)
 {
     uint64_t word = 0;
@@ -430,11 +445,10 @@ void reportSortEncode(const ReportValue& value, ReportSortKey& key, uint32_t row
             if (number == 0) number = 0;  // -0 equals 0
             const auto bits = std::bit_cast<uint64_t>(number);
             words[0] = bits >> 63 ? ~bits : bits | uint64_t{1} << 63;
-            // Another number equals every amount of its double: any place
-            // among them will do.
+            // Numbers of one double: amounts in their exact order, another
+            // number beside the amounts it equals.
             if (key.kind == ReportSortKind::RealMoney)
-                if (const auto* m = std::get_if<qor::Money>(&value))
-                    words[1] = static_cast<uint64_t>(m->raw()) ^ (uint64_t{1} << 63);
+                words[1] = static_cast<uint64_t>(reportSortTenThousandths(value)) ^ (uint64_t{1} << 63);
             break;
         }
         case ReportSortKind::Text: {
@@ -519,7 +533,9 @@ struct ReportSortPass {
 constexpr size_t kReportSortRadixMinRows = 256;
 
 // The value types a key's column may hold for the kind it was given
-// (always nulls); a value of another type changes the kind.
+// (always nulls); a value of another type changes the kind. Real takes no
+// amounts: they sort exactly among themselves only as RealMoney, so a column
+// of other numbers that turns out to hold amounts is sorted again.
 unsigned reportSortAllowedTypes(ReportSortKind kind, unsigned presentTypes)
 {
     constexpr unsigned null = 1u << 0, integer = 1u << 1, real = 1u << 2, money = 1u << 3, text = 1u << 4,
@@ -530,7 +546,7 @@ unsigned reportSortAllowedTypes(ReportSortKind kind, unsigned presentTypes)
         case ReportSortKind::Integer:
             return null | money;
         case ReportSortKind::Real:
-            return (presentTypes & date) ? null | date : null | integer | real | money;
+            return (presentTypes & date) ? null | date : null | integer | real;
         case ReportSortKind::RealMoney:
             return null | integer | real | money;
         case ReportSortKind::Text:

@@ -216,32 +216,62 @@ TEST(ReportDataTest, SortOfALargeReportKeepsTheOrderOfTheValueComparison)
 }
 
 // Amounts of a column that holds other numbers too, so large that a double
-// cannot tell them apart, still sort by their ten-thousandths: by the merge
-// sort of a short report and the radix sort of a long one, both ways.
+// cannot tell them apart, still sort by their ten-thousandths, whatever the
+// column's first value is: by the merge sort of a short report and the radix
+// sort of a long one, both ways.
+void reportDataTestAmountsInOrder(const TQorReportRowSet& rows, const std::string& what)
+{
+    for (int r = 1; r < rows.rowCount(); ++r) {
+        const int c = CompareValues(rows.value(r - 1, 1), rows.value(r, 1));
+        if (rows.fields()[1].name == "DOWN" ? c < 0 : c > 0) {
+            ADD_FAILURE() << what << ": " << FormatValue(rows.value(r - 1, 1), "0.0000") << " before "
+                          << FormatValue(rows.value(r, 1), "0.0000");
+            return;
+        }
+    }
+}
+
 TEST(ReportDataTest, AmountsOfOneDoubleSortExactlyAmongOtherNumbers)
 {
     const std::vector<ReportValue> values = {
         qor::Money::fromRaw(9223372036855805), int64_t(9),   qor::Money::fromRaw(9223372036855803),
         qor::Money::fromRaw(9223372036855801), 9.5e11,       qor::Money::fromRaw(9223372036855804),
         qor::Money::fromRaw(9223372036855800), ReportValue{}, qor::Money::fromRaw(9223372036855802)};
-    for (const int count : {9, 900}) {
-        TQorReportRowSet rows;
-        rows.addField("N", ReportFieldType::Text);
-        rows.addField("AMOUNT", ReportFieldType::Text);
-        for (int r = 0; r < count; ++r) rows.appendRow({int64_t(r), values[static_cast<size_t>(r) % values.size()]});
-        for (const bool descending : {false, true}) {
-            rows.sortBy({{"AMOUNT", descending}});
-            for (int r = 1; r < rows.rowCount(); ++r) {
-                const int c = CompareValues(rows.value(r - 1, 1), rows.value(r, 1));
-                if (descending ? c < 0 : c > 0) {
-                    ADD_FAILURE() << count << " rows, " << (descending ? "descending" : "ascending") << ": "
-                                  << FormatValue(rows.value(r - 1, 1), "0.0000") << " before "
-                                  << FormatValue(rows.value(r, 1), "0.0000");
-                    break;
-                }
+    // The column's first value: an amount, an integer, a double, a null.
+    const std::vector<std::pair<const char*, ReportValue>> firsts = {
+        {"an amount", qor::Money::fromRaw(9223372036855806)},
+        {"an integer", int64_t(98)},
+        {"a double", 2.5},
+        {"a null", ReportValue{}},
+    };
+    for (const auto& [first, lead] : firsts)
+        for (const int count : {9, 900})
+            for (const bool descending : {false, true}) {
+                TQorReportRowSet rows;
+                rows.addField("N", ReportFieldType::Text);
+                rows.addField(descending ? "DOWN" : "UP", ReportFieldType::Text);
+                rows.appendRow({int64_t(-1), lead});
+                for (int r = 0; r < count; ++r)
+                    rows.appendRow({int64_t(r), values[static_cast<size_t>(r) % values.size()]});
+                rows.sortBy({{rows.fields()[1].name, descending}});
+                reportDataTestAmountsInOrder(rows, std::string("first ") + first + ", " + std::to_string(count) +
+                                                       " rows, " + (descending ? "descending" : "ascending"));
             }
-        }
-    }
+}
+
+TEST(ReportDataTest, SnapshotOfAnIntegerBeforeAmountsSortsTheAmountsExactly)
+{
+    qortest::TempDir dir;
+    qortest::writeFile(dir.file("rows.snap"), "QORROWSET 1\n1\n3\tA\n3\ni98\nm9223372036855800\nm9223372036855801\n");
+    TQorReportRowSet rows;
+    rows.LoadFromFile(dir.file("rows.snap"));
+    rows.sortBy({{"A", true}});
+    EXPECT_EQ(reportDataTestColumn(rows, "A"), "922,337,203,685.58;922,337,203,685.58;98;");
+    EXPECT_EQ(FormatValue(rows.value(0, 0), "0.0000"), "922337203685.5801");
+    EXPECT_EQ(FormatValue(rows.value(1, 0), "0.0000"), "922337203685.5800");
+    rows.sortBy({{"A", false}});
+    EXPECT_EQ(FormatValue(rows.value(1, 0), "0.0000"), "922337203685.5800");
+    EXPECT_EQ(FormatValue(rows.value(2, 0), "0.0000"), "922337203685.5801");
 }
 
 TEST(ReportDataTest, SortedRowsStayWholeThroughAppendsFieldsAndSnapshots)

@@ -370,10 +370,10 @@ void TDosCRStorage::ReadAllFiles()
         "NAMES.ASC",
         [this, &name](const TDosAscTable& t) {
             // Every field first (a missing one fails before a row is added),
-            // then the row made in its place: the large files are this one's.
+            // then the row added (an aggregate, so built in braces).
             const std::string* f[10];
             for (size_t i = 0; i < 10; ++i) f[i] = &name(t, i);
-            Names.emplace_back(*f[0], *f[1], *f[2], *f[3], *f[4], *f[5], *f[6], *f[7], *f[8], *f[9]);
+            Names.push_back(TDosCRName{*f[0], *f[1], *f[2], *f[3], *f[4], *f[5], *f[6], *f[7], *f[8], *f[9]});
         },
         [this] { dosResetRows(Names, RecordsInFile); });
 

@@ -119,6 +119,9 @@ void TCRCustomerFilterForm::ApplyControlValues()
         else
             ui_->rbAllTypes->setChecked(true);
     }
+    // A saved filter that sets none of the three filters every payer: show
+    // that choice, so that the filter saved again reads back the same.
+    if (!ui_->rbActive->isChecked() && !ui_->rbInactive->isChecked()) ui_->rbAllTypes->setChecked(true);
 }
 
 void TCRCustomerFilterForm::cbEndNameEnter()

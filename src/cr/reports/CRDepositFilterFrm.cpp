@@ -40,9 +40,12 @@ void TCRDepositFilterForm::ApplyControlValues()
     CrApplyDepartmentsAndStatuses(shScreenContents(), *controls_.Departments, *controls_.Statuses);
 }
 
+// Every method (0) for a blank box, and for a text the list does not hold
+// (a saved filter's method that is gone), as the receipts filter takes it.
 int32_t TCRDepositFilterForm::SelectedPaymentMethod() const
 {
-    return qor::TrimmedView(controls_.PayMethod->Text()).empty() ? 0 : CrFilterKey(controls_.PayMethod->SelectedKey());
+    const TIncCombo& combo = *controls_.PayMethod;
+    return qor::TrimmedView(combo.Text()).empty() || combo.ItemIndex() < 0 ? 0 : CrFilterKey(combo.SelectedKey());
 }
 
 std::string TCRDepositFilterForm::CheckedDepartmentKeys() const

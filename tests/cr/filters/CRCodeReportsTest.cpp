@@ -624,3 +624,40 @@ TEST_F(CrCodeReportsDb, ThePayerFilterFillsTheCriteriaAndThePayerWindowUsesIt)
 }
 
 }  // namespace
+
+namespace {
+
+class CrSavedTextPayerForm : public TCRCustomerFilterForm {
+public:
+    std::string Saved;
+    void ReadSavedFilterValues(const std::string&, std::string& text) override { text = Saved; }
+};
+
+// A saved payer filter that names none of the three status choices (an older
+// or damaged one) filters every payer, and shows that choice: saved again,
+// it reads back the same.
+TEST_F(CrCodeReportsDb, APayerFilterSavedWithoutItsStatusShowsEveryPayerAndReadsBackTheSame)
+{
+    CrSavedTextPayerForm form;
+    TCRCustomerFilterInputOptions input;
+    input.PayerReport = true;
+    form.ApplyInputOptions(input);
+    form.show();
+    form.FormCore().RunPendingStartup();
+    form.Saved = "CBBEGINNAME=b&CBENDNAME=o'brien";
+    form.RestoreFilter("Kept");
+    EXPECT_TRUE(form.rbAllTypes()->isChecked());
+    std::string first, second;
+    form.CaptureScreenValues(first);
+    form.Saved = first;
+    form.RestoreFilter("Kept");
+    form.CaptureScreenValues(second);
+    EXPECT_EQ(second, first);
+    TCrMCWSearchCriteria criteria;
+    TCRCustomerFilterOutputOptions output;
+    output.Criteria = &criteria;
+    form.StoreChoices(output);
+    EXPECT_EQ(criteria.StatusIndex, TCrMCWSearchCriteria::AllPayers);
+}
+
+}  // namespace

@@ -205,6 +205,33 @@ TEST_F(CrReportFilterFormsDb, DepositSideFiltersShareTheirPresetsAndCriteria)
     check(*slip, TCRDepositSlipOutputOptions());
 }
 
+// A saved filter can hold a payment method the list no longer has (renamed,
+// or typed by hand): the two deposit-side filters then take every method, as
+// the receipts filter does, instead of failing on the list.
+template <class Form>
+class CrSavedTextFilterForm : public Form {
+public:
+    std::string Saved;
+    void ReadSavedFilterValues(const std::string&, std::string& text) override { text = Saved; }
+};
+
+TEST_F(CrReportFilterFormsDb, DepositSideFiltersTakeAPaymentMethodNotInTheListAsEveryMethod)
+{
+    const auto check = [&](auto& form, auto output) {
+        SCOPED_TRACE(form.objectName().toStdString());
+        form.Saved = "CBPAYMETHOD=Gone";
+        form.RestoreFilter("Kept");
+        ASSERT_EQ(form.cbPayMethod()->Text(), "Gone");
+        ASSERT_LT(form.cbPayMethod()->ItemIndex(), 0);
+        ASSERT_NO_THROW(form.WriteOutputOptions(output));
+        EXPECT_EQ(output.Criteria.PaymentMethod, 0);
+    };
+    auto drawer = Open<CrSavedTextFilterForm<TCRCashDrawerReportFilterForm>>(TCRCashDrawerInputOptions());
+    check(*drawer, TCRCashDrawerOutputOptions());
+    auto slip = Open<CrSavedTextFilterForm<TCRDepositSlipFilterForm>>(TCRDepositSlipInputOptions());
+    check(*slip, TCRDepositSlipOutputOptions());
+}
+
 TEST_F(CrReportFilterFormsDb, TransmittalComboNewestFirstWithoutRepeats)
 {
     AddTransmittal(60, "2025-06-01", "10", 601);
