@@ -315,6 +315,23 @@ public:
         qortest::writeFile(Folder() + "App.ism", kept);
     }
     std::string Folder() const { return dir_.path().string() + "/"; }
+    // A database at `path` as this release made it; its revision.
+    int32_t MakeDatabase(const std::string& path) const
+    {
+        {
+            fb::Attachment creator;
+            fb::ConnectParams p;
+            p.database = path;
+            p.user = "SYSDBA";
+            creator.createDatabase(p, 4096, "ISO8859_1", false);
+        }
+        qortest::ScopedProgramOptions program(Folder());
+        TQorIbxDataModule module;
+        module.OpenDatabase(loginTo(path));
+        const int32_t revision = module.DataRevision;
+        module.CloseDatabase();
+        return revision;
+    }
     const std::string FirstNewScript;
 
 private:
@@ -352,21 +369,7 @@ TEST(SuiteSchema, AnEarlierReleaseGetsTheDepositReceiptsViewAndTheNullSentinelKe
     SuiteSchemaEarlierRelease earlier;
     qortest::TempDir dir;
     const std::string path = dir.file("earlier.fdb");
-    {
-        fb::Attachment creator;
-        fb::ConnectParams p;
-        p.database = path;
-        p.user = "SYSDBA";
-        creator.createDatabase(p, 4096, "ISO8859_1", false);
-    }
-    int32_t earlierRevision = 0;
-    {
-        qortest::ScopedProgramOptions program(earlier.Folder());
-        TQorIbxDataModule module;
-        module.OpenDatabase(loginTo(path));
-        earlierRevision = module.DataRevision;
-        module.CloseDatabase();
-    }
+    const int32_t earlierRevision = earlier.MakeDatabase(path);
     fb::ConnectParams params;
     params.database = path;
     params.user = "SYSDBA";
@@ -460,19 +463,7 @@ TEST(SuiteSchema, AnEarlierReleaseGetsDepositSlipsOfTheDepositsOwnBankRows)
     SuiteSchemaEarlierRelease earlier("cr-deposit-papers.sql");
     qortest::TempDir dir;
     const std::string path = dir.file("slips.fdb");
-    {
-        fb::Attachment creator;
-        fb::ConnectParams p;
-        p.database = path;
-        p.user = "SYSDBA";
-        creator.createDatabase(p, 4096, "ISO8859_1", false);
-    }
-    {
-        qortest::ScopedProgramOptions program(earlier.Folder());
-        TQorIbxDataModule module;
-        module.OpenDatabase(loginTo(path));
-        module.CloseDatabase();
-    }
+    earlier.MakeDatabase(path);
     fb::ConnectParams params;
     params.database = path;
     params.user = "SYSDBA";
@@ -543,19 +534,7 @@ TEST(SuiteSchema, AnEarlierReleasesAdministratorGivesRightsAfterTheUpgrade)
     SuiteSchemaEarlierRelease earlier("sy-admin-grants.sql", nullptr);
     qortest::TempDir dir;
     const std::string path = dir.file("earlier.fdb");
-    {
-        fb::Attachment creator;
-        fb::ConnectParams p;
-        p.database = path;
-        p.user = "SYSDBA";
-        creator.createDatabase(p, 4096, "ISO8859_1", false);
-    }
-    {
-        qortest::ScopedProgramOptions program(earlier.Folder());
-        TQorIbxDataModule module;
-        module.OpenDatabase(loginTo(path));
-        module.CloseDatabase();
-    }
+    earlier.MakeDatabase(path);
     fb::ConnectParams params;
     params.database = path;
     params.user = "SYSDBA";
