@@ -144,6 +144,32 @@ void firstDayType(QLineEdit* edit, const std::string& text)
     QTest::keyClick(edit, Qt::Key_Tab);
 }
 
+// A printed report's preview (pictured), its print button, and the print
+// dialog sending it to a PDF file (pictured when `dialogPicture` is given).
+void firstDayQueuePrintToPdf(TQorScriptedDialogPresenter& presenter, const char* previewPicture,
+                             const char* dialogPicture, const std::string& file)
+{
+    presenter.QueueDialog([previewPicture](QDialog& preview) {
+        preview.show();
+        QApplication::processEvents();
+        qortest::saveScreenshot(preview, previewPicture);
+        auto* print = preview.findChild<QAbstractButton*>("btnPrint");
+        ASSERT_NE(print, nullptr);
+        QTest::mouseClick(print, Qt::LeftButton);
+        preview.close();
+    });
+    presenter.QueueDialog([dialogPicture, file](QDialog& dialog) {
+        auto* devices = dialog.findChild<QComboBox*>("cbDevice");
+        ASSERT_NE(devices, nullptr);
+        if (auto* toFile = dialog.findChild<QCheckBox*>("chkPrintToFile"); toFile && toFile->isEnabled())
+            toFile->setChecked(true);
+        devices->setCurrentText("Portable Document Format (PDF)");
+        dialog.findChild<QLineEdit*>("edtFileName")->setText(QString::fromStdString(file));
+        if (dialogPicture) qortest::saveScreenshot(dialog, dialogPicture);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+    });
+}
+
 std::vector<std::string> firstDayDialogsFrom(const std::vector<std::string>& dialogs, size_t first)
 {
     return std::vector<std::string>(dialogs.begin() + static_cast<std::ptrdiff_t>(std::min(first, dialogs.size())),
@@ -876,25 +902,7 @@ void FirstDayRoad::ProcessTheDeposit()
     // button, and the print dialog with the PDF device and a file.
     presenter_.QueueAnswer(mrOk);
     const std::string slip = (dir_.path() / "deposit-slip").string();
-    presenter_.QueueDialog([](QDialog& preview) {
-        preview.show();
-        QApplication::processEvents();
-        qortest::saveScreenshot(preview, "first_day_deposit_slip");
-        auto* print = preview.findChild<QAbstractButton*>("btnPrint");
-        ASSERT_NE(print, nullptr);
-        QTest::mouseClick(print, Qt::LeftButton);
-        preview.close();
-    });
-    presenter_.QueueDialog([&slip](QDialog& dialog) {
-        auto* devices = dialog.findChild<QComboBox*>("cbDevice");
-        ASSERT_NE(devices, nullptr);
-        if (auto* toFile = dialog.findChild<QCheckBox*>("chkPrintToFile"); toFile && toFile->isEnabled())
-            toFile->setChecked(true);
-        devices->setCurrentText("Portable Document Format (PDF)");
-        dialog.findChild<QLineEdit*>("edtFileName")->setText(QString::fromStdString(slip));
-        qortest::saveScreenshot(dialog, "first_day_print_slip");
-        QTest::mouseClick(dialog.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
-    });
+    firstDayQueuePrintToPdf(presenter_, "first_day_deposit_slip", "first_day_print_slip", slip);
     const size_t dialogsBefore = presenter_.Dialogs.size();
     QTest::mouseClick(list.btnProcessDeposits(), Qt::LeftButton);
     QApplication::processEvents();
@@ -1016,24 +1024,7 @@ void FirstDayRoad::PrintTheDepositReport()
         QTest::mouseClick(filter.OKButton(), Qt::LeftButton);
     });
     const std::string report = (dir_.path() / "deposit-report").string();
-    presenter_.QueueDialog([](QDialog& preview) {
-        preview.show();
-        QApplication::processEvents();
-        qortest::saveScreenshot(preview, "first_day_deposit_report");
-        auto* print = preview.findChild<QAbstractButton*>("btnPrint");
-        ASSERT_NE(print, nullptr);
-        QTest::mouseClick(print, Qt::LeftButton);
-        preview.close();
-    });
-    presenter_.QueueDialog([&report](QDialog& dialog) {
-        auto* devices = dialog.findChild<QComboBox*>("cbDevice");
-        ASSERT_NE(devices, nullptr);
-        if (auto* toFile = dialog.findChild<QCheckBox*>("chkPrintToFile"); toFile && toFile->isEnabled())
-            toFile->setChecked(true);
-        devices->setCurrentText("Portable Document Format (PDF)");
-        dialog.findChild<QLineEdit*>("edtFileName")->setText(QString::fromStdString(report));
-        QTest::mouseClick(dialog.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
-    });
+    firstDayQueuePrintToPdf(presenter_, "first_day_deposit_report", nullptr, report);
     const size_t dialogsBefore = presenter_.Dialogs.size();
     command->trigger();
     QApplication::processEvents();
