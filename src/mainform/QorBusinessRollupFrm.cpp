@@ -625,6 +625,7 @@ bool TQORBusinessRollupForm::AtLastRow() const
 
 void TQORBusinessRollupForm::ListDoubleClicked()
 {
+    if (ReadReleasedPageAgain()) return;
     if (ListCount() > 0 && CollapseOnOpen) {
         ListRowChosen();
         rollout_->Collapse();
@@ -633,6 +634,7 @@ void TQORBusinessRollupForm::ListDoubleClicked()
 
 void TQORBusinessRollupForm::ListClicked()
 {
+    if (ReadReleasedPageAgain()) return;
     if (SelectedIndex() >= 0) ShowCurrent();
 }
 
@@ -678,6 +680,7 @@ bool TQORBusinessRollupForm::eventFilter(QObject* watched, QEvent* event)
 
 void TQORBusinessRollupForm::ListColumnClicked(int column)
 {
+    ReadReleasedPageAgain();
     THourglassScope hourglass;
     TQorRollupSortState& state = RollupSortState();
     if (column == state.LastColumn) {
@@ -722,6 +725,8 @@ void TQORBusinessRollupForm::SelectListRow(int index)
 
 void TQORBusinessRollupForm::actNextRecordExecute()
 {
+    // Another window's save may have freed the page under the list.
+    ReadReleasedPageAgain();
     if (!listView_) return;
     int index = SelectedIndex() + 1;
     if (index >= ListCount()) {
@@ -737,6 +742,7 @@ void TQORBusinessRollupForm::actNextRecordExecute()
 
 void TQORBusinessRollupForm::actPriorRecordExecute()
 {
+    ReadReleasedPageAgain();
     if (!listView_) return;
     int index = SelectedIndex() - 1;
     if (index < 0) {
@@ -752,6 +758,7 @@ void TQORBusinessRollupForm::actPriorRecordExecute()
 
 void TQORBusinessRollupForm::actNextPageExecute()
 {
+    ReadReleasedPageAgain();
     LastPageAction = PageAction::Next;
     ShowNextPage();
     SelectListRow(0);
@@ -761,6 +768,7 @@ void TQORBusinessRollupForm::actNextPageExecute()
 
 void TQORBusinessRollupForm::actPriorPageExecute()
 {
+    ReadReleasedPageAgain();
     LastPageAction = PageAction::Prior;
     ShowPriorPage();
     SelectListRow(0);
@@ -770,6 +778,7 @@ void TQORBusinessRollupForm::actPriorPageExecute()
 
 void TQORBusinessRollupForm::actFirstPageExecute()
 {
+    ReadReleasedPageAgain();
     LastPageAction = PageAction::First;
     ShowFirstPage();
     SelectListRow(0);
@@ -779,6 +788,7 @@ void TQORBusinessRollupForm::actFirstPageExecute()
 
 void TQORBusinessRollupForm::actLastPageExecute()
 {
+    ReadReleasedPageAgain();
     LastPageAction = PageAction::Last;
     ShowLastPage();
     SelectListRow(ListCount() - 1);

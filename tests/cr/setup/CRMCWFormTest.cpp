@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <functional>
 #include <set>
 
 #include "CRCustomerBusinessRules.h"
@@ -376,6 +377,41 @@ TEST_F(CrPayerWindow, WhileAReceiptIsEnteredNewEditAndDeleteAreRefusedBeforeThey
     EXPECT_EQ(mainWindow.Mode, 2);
     run(&TQORBusinessRollupForm::actCancelExecute);
     EXPECT_EQ(mainWindow.Mode, 0);
+}
+
+// The list left open while another window saves (its page freed by the
+// save): moving through it, sorting it or clicking a row reads the page again
+// first and shows a payer, instead of touching the freed rows.
+TEST_F(CrPayerWindow, TheListMovesAfterAnotherWindowsSaveFreedItsPage)
+{
+    addPayers();
+    open();
+    openRow(3);
+    const int rows = form->ListView()->topLevelItemCount();
+    ASSERT_GT(rows, 4);
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } moves[] = {
+        {"next record", [&] { form->actNextRecordExecute(); }},
+        {"prior record", [&] { form->actPriorRecordExecute(); }},
+        {"first page", [&] { form->actFirstPageExecute(); }},
+        {"last page", [&] { form->actLastPageExecute(); }},
+        {"next page", [&] { form->actNextPageExecute(); }},
+        {"prior page", [&] { form->actPriorPageExecute(); }},
+        {"sort by a column", [&] { form->ListColumnClicked(0); }},
+        {"a click on a row", [&] { form->ListClicked(); }},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.name);
+        {
+            crtest::ReceiptBeingEntered entry([] {});
+            entry.Save();
+        }
+        qor::CallGuarded(m.act);
+        EXPECT_EQ(form->ListView()->topLevelItemCount(), rows);
+        EXPECT_FALSE(form->frameCustomers()->edtCustomerName()->text().isEmpty());
+    }
 }
 
 TEST_F(CrPayerWindow, PagesForwardAndBackThroughAHundredPayers)
