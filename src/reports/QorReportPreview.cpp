@@ -38,6 +38,139 @@ namespace {
 
 constexpr int kPreviewPageMargin = 10;  // grey border around the page, pixels
 
+// The button bar: left to right, at each control's own width, going on in a
+// new row where the window is too narrow, so that a preview maximized on a
+// small screen cuts no button short. Spacers part the controls into groups
+// (printing, zoom, pages, ...); a group that does not fit moves to the next
+// row whole, and is split only when it is wider than the window. Hidden
+// controls take no room.
+class PreviewButtonBar : public QLayout {
+public:
+    PreviewButtonBar() = default;
+    PreviewButtonBar(const PreviewButtonBar&) = delete;
+    PreviewButtonBar& operator=(const PreviewButtonBar&) = delete;
+    ~PreviewButtonBar() override
+    {
+        while (QLayoutItem* item = PreviewButtonBar::takeAt(0)) delete item;
+    }
+
+    void addItem(QLayoutItem* item) override { items_.append(item); }
+    int count() const override { return static_cast<int>(items_.size()); }
+    QLayoutItem* itemAt(int index) const override { return items_.value(index); }
+    QLayoutItem* takeAt(int index) override
+    {
+        return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect& rect) override
+    {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+    // One row wide; as narrow as the widest control.
+    QSize sizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        int width = 0;
+        int height = 0;
+        for (const Group& group : groups()) {
+            width += (width ? spacing() + group.gapBefore : 0) + group.width;
+            for (QLayoutItem* item : group.items) height = std::max(height, item->sizeHint().height());
+        }
+        return {width + m.left() + m.right(), height + m.top() + m.bottom()};
+    }
+    QSize minimumSize() const override
+    {
+        const QMargins m = contentsMargins();
+        int width = 0;
+        for (const Group& group : groups())
+            for (QLayoutItem* item : group.items) width = std::max(width, item->sizeHint().width());
+        width += m.left() + m.right();
+        return {width, heightForWidth(width)};
+    }
+
+private:
+    struct Group {
+        int gapBefore = 0;  // the spacers' room between it and the group before
+        int width = 0;
+        std::vector<QLayoutItem*> items;
+    };
+
+    std::vector<Group> groups() const
+    {
+        std::vector<Group> groups;
+        int gap = 0;
+        bool split = true;
+        for (QLayoutItem* item : items_) {
+            if (item->spacerItem()) {
+                if (!groups.empty()) gap += item->sizeHint().width() + spacing();
+                split = true;
+                continue;
+            }
+            if (item->isEmpty()) continue;
+            if (split) {
+                groups.push_back(Group{groups.empty() ? 0 : gap, 0, {}});
+                gap = 0;
+                split = false;
+            }
+            Group& group = groups.back();
+            group.width += (group.items.empty() ? 0 : spacing()) + item->sizeHint().width();
+            group.items.push_back(item);
+        }
+        return groups;
+    }
+
+    // Lays the controls out in rect (placing them when place is set) and
+    // gives the height the rows take.
+    int arrange(const QRect& rect, bool place) const
+    {
+        const QMargins m = contentsMargins();
+        const int left = rect.x() + m.left();
+        const int right = rect.right() - m.right();
+        int top = rect.y() + m.top();
+        std::vector<std::pair<QLayoutItem*, int>> row;  // the control and its x
+        int x = left;
+        int rowHeight = 0;
+        const auto endRow = [&] {
+            if (row.empty()) return;
+            if (place)
+                for (const auto& [item, at] : row) {
+                    const QSize size = item->sizeHint();
+                    item->setGeometry(QRect(QPoint(at, top + (rowHeight - size.height()) / 2), size));
+                }
+            top += rowHeight + spacing();
+            row.clear();
+            x = left;
+            rowHeight = 0;
+        };
+        for (const Group& group : groups()) {
+            int at = row.empty() ? x : x + spacing() + group.gapBefore;
+            if (!row.empty() && at + group.width - 1 > right) {
+                endRow();
+                at = x;
+            }
+            for (QLayoutItem* item : group.items) {
+                const QSize size = item->sizeHint();
+                if (!row.empty() && at + size.width() - 1 > right) {
+                    endRow();
+                    at = x;
+                }
+                row.emplace_back(item, at);
+                x = at + size.width();
+                at = x + spacing();
+                rowHeight = std::max(rowHeight, size.height());
+            }
+        }
+        endRow();
+        const int used = top > rect.y() + m.top() ? top - spacing() : top;  // no spacing under the last row
+        return used - rect.y() + m.bottom();
+    }
+
+    QList<QLayoutItem*> items_;
+};
+
 }  // namespace
 
 bool TemplateZoomSetting(const std::string& setting, PreviewZoom& zoom)
@@ -117,7 +250,7 @@ TQorReportPreviewForm::TQorReportPreviewForm(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* bar = new QHBoxLayout;
+    auto* bar = new PreviewButtonBar;
     bar->setContentsMargins(4, 3, 4, 3);
     bar->setSpacing(2);
     auto button = [&](const char* name, const QString& text, const QString& hint) {
@@ -139,8 +272,8 @@ TQorReportPreviewForm::TQorReportPreviewForm(QWidget* parent) : QDialog(parent)
     };
     // A spacer is two spacer items.
     auto spacer = [&] {
-        bar->addSpacing(7);
-        bar->addSpacing(7);
+        bar->addItem(new QSpacerItem(7, 0));
+        bar->addItem(new QSpacerItem(7, 0));
     };
     btnPrint_ = button("btnPrint", QStringLiteral("&Print"), QStringLiteral("Print (Ctrl-P)"));
     connect(btnPrint_, &QToolButton::clicked, this, [this] {
@@ -212,7 +345,6 @@ TQorReportPreviewForm::TQorReportPreviewForm(QWidget* parent) : QDialog(parent)
         if (onShowFilterCriteria) qor::CallGuarded([&] { onShowFilterCriteria(checked); });
     });
     bar->addWidget(ckbShowFilterCriteria_);
-    bar->addStretch();
     layout->addLayout(bar);
 
     auto* body = new QHBoxLayout;

@@ -120,6 +120,50 @@ TEST_F(ReportPreviewTest, BlankDeviceOpensThePreviewAtTheTemplatesZoomAndPagesTh
     EXPECT_EQ(module.Preview(), nullptr);
 }
 
+// On a screen narrower than the whole bar (a maximized preview on an
+// 800-pixel screen), the bar takes a second row: every button is shown
+// whole, and none lies over the page.
+TEST_F(ReportPreviewTest, TheButtonBarWrapsOnANarrowScreenAndCutsNoButton)
+{
+    presenter.QueueDialog([](QDialog& dialog) {
+        TQorReportPreviewForm& preview = previewOf(dialog);
+        preview.setAutoSearchVisible(true);
+        preview.setEmailVisible(true);
+        preview.setTextSearchVisible(true);
+        preview.setFilterCriteriaVisible(true);
+        preview.show();
+        // Wide; maximized on the test's 800-pixel screen; as narrow as a
+        // clerk may make it.
+        for (const int width : {1400, 0, 520}) {
+            preview.setWindowState(width ? Qt::WindowNoState : Qt::WindowMaximized);
+            if (width) preview.resize(width, 700);
+            QApplication::processEvents();
+            if (width) EXPECT_EQ(preview.width(), width);
+            const QWidget* viewer = preview.findChild<QWidget*>("sbxViewer");
+            int rows = 0;
+            int lastTop = -100;
+            for (const char* name : {"btnPrint", "btnEmail", "btnAutoSearch", "btnFind", "btnWholePage",
+                                     "btnPageWidth", "btn100Percent", "btnZoomIn", "btnZoomOut", "edtZoomPercentage",
+                                     "btnFirst", "btnPrior", "edtPageNo", "btnNext", "btnLast", "btnCancel",
+                                     "ckbShowFilterCriteria"}) {
+                const QWidget* w = preview.findChild<QWidget*>(name);
+                ASSERT_NE(w, nullptr) << name;
+                EXPECT_TRUE(w->isVisible()) << name;
+                EXPECT_GE(w->width(), w->sizeHint().width()) << name << " at " << width;
+                EXPECT_TRUE(preview.rect().contains(w->geometry())) << name << " at " << width;
+                EXPECT_LE(w->geometry().bottom(), viewer->geometry().top()) << name << " at " << width;
+                if (w->geometry().top() > lastTop + 10) ++rows;
+                lastTop = std::max(lastTop, w->geometry().top());
+            }
+            EXPECT_EQ(rows == 1, width == 1400) << rows << " rows at " << width;
+            if (!width) qortest::saveScreenshot(preview, "report_preview_narrow");
+        }
+        preview.reject();
+    });
+    module.PrintToDevice("Screen");
+    EXPECT_EQ(presenter.Dialogs, std::vector<std::string>{"TQorReportPreviewForm"});
+}
+
 TEST_F(ReportPreviewTest, TemplateZoomSettingsAndUnknownValues)
 {
     const struct {
