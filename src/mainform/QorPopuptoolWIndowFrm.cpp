@@ -580,10 +580,9 @@ void TQorPopupToolWindowForm::actSaveExecute()
 {
     if (Mode == 1 && viewService_ && viewService_->IsEmpty()) return;
     PullDetailValues();
-    if (ListCount() > 0) {
-        ForgetTopItemKey(listView_->topLevelItem(0));
-        RememberListPosition();
-    }
+    if (ListCount() > 0) ForgetTopItemKey(listView_->topLevelItem(0));
+    // The first row of an empty list too: the list shows it as its row.
+    RememberListPosition();
     if (viewService_) viewService_->ValidateCurrent();
     std::exception_ptr failure;
     try {

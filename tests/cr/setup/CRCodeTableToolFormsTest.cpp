@@ -194,6 +194,40 @@ TEST_F(CrToolForms, DepartmentsNewRefusedThenSavedAndDeleted)
     EXPECT_EQ(list->topLevelItemCount(), 8);
 }
 
+// The department just saved is the list's row, so the moves are those of
+// its place: none for the only department (the first one, on an empty
+// list), only backwards for the last.
+TEST_F(CrToolForms, TheSavedDepartmentIsTheListsRowAndTheMovesAreItsPlaces)
+{
+    db.execute("delete from CR_DEPARTMENTS");
+    departments = open<TCRMRWToolDepartmentForm>();
+    TCRMRWToolDepartmentFrame& f = departments->Frame();
+    TQorNavigationFrame& nav = departments->frameNav();
+    const auto moves = [&] {
+        std::string on;
+        for (QAbstractButton* b : {nav.sbFirst, nav.sbPrior, nav.sbNext, nav.sbLast}) on += b->isEnabled() ? '1' : '0';
+        return on;
+    };
+    QTreeWidget* list = departments->ListView();
+    const struct {
+        const char* name;
+        const char* prefix;
+        const char* moves;
+    } saved[] = {{"Treasurer", "T", "0000"}, {"Zoning", "Z", "1100"}};
+    for (const auto& d : saved) {
+        QTest::mouseClick(departments->btnNew, Qt::LeftButton);
+        type(f.edtDeptname(), d.name);
+        type(f.edtDeptprefix(), d.prefix);
+        type(f.edtNextrcptnum(), "1");
+        QTest::mouseClick(departments->btnSave, Qt::LeftButton);
+        ASSERT_EQ(departments->Mode, 0) << d.name;
+        ASSERT_NE(list->currentItem(), nullptr) << d.name;
+        EXPECT_EQ(list->currentItem()->text(0), d.name);
+        EXPECT_EQ(f.edtDeptname()->text(), d.name);
+        EXPECT_EQ(moves(), d.moves) << d.name;
+    }
+}
+
 TEST_F(CrToolForms, AFailedNewOrSaveLeavesTheDepartmentsWindowToBeClosed)
 {
     // A clerk whose database grants the tables but not the generators: New
