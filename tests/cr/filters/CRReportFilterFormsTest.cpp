@@ -7,6 +7,7 @@
 // account is chosen, and the transaction codes window's advanced search.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -115,6 +116,14 @@ TEST_F(CrReportFilterFormsDb, BankDepositUsersCountOnlyWhereTheTemplateShowsThem
         EXPECT_EQ(output.Criteria.StatusKeys, "'2'");
         EXPECT_TRUE(output.SummaryChecked);
         EXPECT_NO_THROW(Value("select count(*) from cr_receipts where " + output.Criteria.WhereClause()));
+        // With the users' list beside the other two, every choice is still
+        // read whole. A size reaches the form a widget a round at a time.
+        for (int round = 0; round < 10; ++round) QApplication::processEvents();
+        for (const TQorListBoxFilterFrame* frame :
+             {form->frameDepartments(), form->frameStatus(), form->frameUsers()})
+            for (const QRadioButton* choice : {frame->rbAll(), frame->rbSelected()})
+                if (choice->isVisible())
+                    EXPECT_GE(choice->width(), choice->sizeHint().width()) << choice->text().toStdString();
         if (showUsers) qortest::saveScreenshot(*form, "CRBankDepositFilterForm");
     }
 }
