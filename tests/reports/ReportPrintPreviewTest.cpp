@@ -75,7 +75,7 @@ std::string printPreviewTemplate(const qortest::TempDir& dir, bool filters)
 
 std::vector<std::string> printPreviewToolbarOrder(QWidget& preview)
 {
-    auto* layout = qobject_cast<QBoxLayout*>(preview.layout()->itemAt(0)->layout());
+    QLayout* layout = preview.layout()->itemAt(0)->layout();
     std::vector<std::string> names;
     for (int i = 0; i < layout->count(); ++i)
         if (QWidget* w = layout->itemAt(i)->widget()) names.push_back(w->objectName().toStdString());
