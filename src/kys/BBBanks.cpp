@@ -125,14 +125,15 @@ std::vector<TKysCodeReference> bbAccountReferences(int64_t bankId, const std::st
         if (!code.empty()) condition += " and " + codeColumn + " = " + kydao::textLiteral(code);
         return condition;
     };
+    const std::string account = of("BANK_ID", "BANK_ACCOUNT_CODE");
     return {
-        {"receipts", "CR_RECEIPT_BANKS", of("BANK_ID", "BANK_ACCOUNT_CODE")},
-        {"deposits", "CR_DEPOSITS", of("BANK_ID", "BANK_ACCOUNT_CODE")},
-        {"summary codes", "CR_SUMMARY_CODES", of("BANK_ID", "BANK_ACCOUNT_CODE")},
-        {"bank reconciliations", "CR_BANK_RECONCILIATIONS", of("BANK_ID", "BANK_ACCOUNT_CODE")},
-        {"bank account entries", "BB_BANK_ACCOUNT_ENTRIES", of("BANK_ID", "BANK_ACCOUNT_CODE")},
-        {"vouchers", "AP_VOUCHERS", of("BANK_ID", "BANK_ACCOUNT_CODE")},
-        {"voucher templates", "AP_VOUCHER_TEMPLATES", of("BANK_ID", "BANK_ACCOUNT_CODE")},
+        {"receipts", "CR_RECEIPT_BANKS", account},
+        {"deposits", "CR_DEPOSITS", account},
+        {"summary codes", "CR_SUMMARY_CODES", account},
+        {"bank reconciliations", "CR_BANK_RECONCILIATIONS", account},
+        {"bank account entries", "BB_BANK_ACCOUNT_ENTRIES", account},
+        {"vouchers", "AP_VOUCHERS", account},
+        {"voucher templates", "AP_VOUCHER_TEMPLATES", account},
         {"the payroll settings", "PR_OPTIONS",
          "(" + of("PR_CHECKING_BANK_ID", "PR_CHECKING_BANK_ACCOUNT_CODE") + ") or (" +
              of("DD_BANK_ID", "DD_BANK_ACCOUNT_CODE") + ")"},

@@ -370,15 +370,6 @@ void TCRReceiptFilterForm::enterEndField(QObject* field)
         if (field == end) CrCopyBlankEnd(*begin, *end);
 }
 
-void TCRReceiptFilterForm::leaveReceiptNumber(QLineEdit& edit)
-{
-    std::string prefix;
-    int32_t number = 0;
-    // What is not a receipt number stays as typed, for OK to name.
-    if (!TCrReceiptUtils::ParseReceiptNumberText(qor::qStringToAnsi(edit.text()), prefix, number)) return;
-    edit.setText(qor::ansiToQString(CrUpperName(prefix) + TCrReceiptUtils::PaddedReceiptNumber(number)));
-}
-
 namespace {
 
 struct TRfReceiptNumber {
@@ -396,6 +387,14 @@ TRfReceiptNumber rfReceiptNumber(const QLineEdit& edit)
 }
 
 }  // namespace
+
+void TCRReceiptFilterForm::leaveReceiptNumber(QLineEdit& edit)
+{
+    const TRfReceiptNumber typed = rfReceiptNumber(edit);
+    // What is not a receipt number stays as typed, for OK to name.
+    if (!typed.Valid) return;
+    edit.setText(qor::ansiToQString(typed.Prefix + TCrReceiptUtils::PaddedReceiptNumber(typed.Number)));
+}
 
 std::string TCRReceiptFilterForm::receiptNumberPrefix() const
 {

@@ -83,6 +83,20 @@ std::string drStatus(TCrReceiptStatusEnum status)
     return std::to_string(TCrConvertEnum::ReceiptStatusKey(status));
 }
 
+// Deposits the department's receipts not yet deposited, on 3 March 2026; the
+// deposits made.
+std::vector<int32_t> drDepositOpenReceipts(const std::string& department)
+{
+    TCRMRWSearchCriteria selection;
+    selection.DepartmentList = department;
+    selection.StatusList = drStatus(TCrReceiptStatusEnum::esNotDeposited);
+    TCRProcessDeposits run(selection);
+    run.DepositDate = qor::DateTime::fromDate(2026, 3, 3);
+    run.CheckSelection();
+    run.ProcessAll();
+    return run.CreatedDepositIds;
+}
+
 std::string drText(const TQorReportRowSet& rows, int row, const std::string& field)
 {
     return FormatValue(rows.value(row, rows.fieldIndex(field)));
@@ -252,15 +266,9 @@ protected:
         Receipt(1001, 5, "Abbott Farms", 6, S::esNotDeposited, {{"ab", "40"}}, Cash("40"));
         Receipt(1002, 5, "O'Brien Plumbing", 8, S::esNotDeposited, {{"cd", "100"}, {"ab", "25.50"}},
                 Checks("125.50", {{"4410", "125.50"}}));
-        TCRMRWSearchCriteria selection;
-        selection.DepartmentList = "5";
-        selection.StatusList = drStatus(S::esNotDeposited);
-        TCRProcessDeposits run(selection);
-        run.DepositDate = qor::DateTime::fromDate(2026, 3, 3);
-        run.CheckSelection();
-        run.ProcessAll();
-        ASSERT_EQ(run.CreatedDepositIds.size(), 1u);
-        deposit_ = run.CreatedDepositIds[0];
+        const std::vector<int32_t> deposits = drDepositOpenReceipts("5");
+        ASSERT_EQ(deposits.size(), 1u);
+        deposit_ = deposits[0];
 
         Receipt(1003, 5, "Cole Hardware", 8, S::esNotDeposited, {{"ab", "50"}, {"sew", "15"}, {"ab", "-5"}},
                 Checks("60", {{"501", "20"}, {"502", "40"}}), qor::DateTime::fromDate(2026, 3, 1), "CARL");
@@ -705,19 +713,13 @@ TEST_F(CrDepositReports, DepositSlipCashIsWhatTheDrawerKeptAndItsColumnsAddUp)
     Receipt(2001, 6, "Dawson Feed", 6, S::esNotDeposited, {{"AB", "17.50"}}, cashWithChange);
     Receipt(2002, 6, "Ellis Bakery", 8, S::esNotDeposited, {{"AB", "40"}}, checkWithChange);
     Receipt(2003, 6, "Fisk Lumber", 8, S::esNotDeposited, {{"AB", "25"}}, Checks("25", {{"8813", "25"}}));
-    TCRMRWSearchCriteria selection;
-    selection.DepartmentList = "6";
-    selection.StatusList = drStatus(S::esNotDeposited);
-    TCRProcessDeposits run(selection);
-    run.DepositDate = qor::DateTime::fromDate(2026, 3, 3);
-    run.CheckSelection();
-    run.ProcessAll();
-    ASSERT_EQ(run.CreatedDepositIds.size(), 1u);
+    const std::vector<int32_t> deposits = drDepositOpenReceipts("6");
+    ASSERT_EQ(deposits.size(), 1u);
 
     const std::string pdf = dir_.file("drawer-slip.pdf");
     TCRRptDepositSlipExec runner(drTemplate("receiptfrms/DepositSlip.rtm"));
     ToPdf(runner, pdf);
-    runner.PrintForDeposit(run.CreatedDepositIds[0], "Second Federal", "SEW", "081000210", "9876-0001");
+    runner.PrintForDeposit(deposits[0], "Second Federal", "SEW", "081000210", "9876-0001");
     const std::string text = PdfText(pdf);
     // Totals  <cash>  <checks> / Deposit Total  $<total>
     std::smatch totals, deposit;
@@ -825,16 +827,10 @@ TEST_F(CrDepositReports, EachDepositSlipOfASplitReceiptHoldsOnlyItsOwnShareAndAd
         SCOPED_TRACE(c.name);
         for (const SlipReceipt& r : c.receipts)
             Receipt(r.number, 6, r.payer, r.paymentType, S::esNotDeposited, r.lines, r.tender);
-        TCRMRWSearchCriteria selection;
-        selection.DepartmentList = "6";
-        selection.StatusList = drStatus(S::esNotDeposited);
-        TCRProcessDeposits run(selection);
-        run.DepositDate = qor::DateTime::fromDate(2026, 3, 3);
-        run.CheckSelection();
-        run.ProcessAll();
-        ASSERT_EQ(run.CreatedDepositIds.size(), 2u);
+        const std::vector<int32_t> deposits = drDepositOpenReceipts("6");
+        ASSERT_EQ(deposits.size(), 2u);
         std::map<std::string, DrSlip> slips;
-        for (int deposit : run.CreatedDepositIds) {
+        for (int deposit : deposits) {
             const std::string account =
                 Value("select BANK_ACCOUNT_CODE from CR_DEPOSITS where CR_DEPOSIT_ID = " + std::to_string(deposit));
             const std::string pdf = dir_.file("split-" + account + "-" + std::to_string(deposit) + ".pdf");
