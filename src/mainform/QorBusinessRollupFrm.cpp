@@ -187,6 +187,12 @@ int TQORBusinessRollupForm::RollupMode() const
     return Context ? Context->RollupMode() : localMode_;
 }
 
+bool TQORBusinessRollupForm::HoldsUnsavedRecord() const
+{
+    const int mode = RollupMode();
+    return mode == 1 || mode == 2;
+}
+
 void TQORBusinessRollupForm::SetRollupMode(int mode)
 {
     localMode_ = mode;

@@ -169,6 +169,10 @@ public:
     // The main window's mode (the window's own while there is no context).
     int RollupMode() const;
     void SetRollupMode(int mode);
+    // A record is being entered or edited (mode 2 or 1): until it is saved or
+    // cancelled, nothing run over the window moves it, reloads it or drops
+    // its rules, as the record's rows and rules are what its save writes.
+    bool HoldsUnsavedRecord() const;
 
     TQORRollout& Rollout() const { return *rollout_; }
     QWidget* ListForm() const { return listForm_; }

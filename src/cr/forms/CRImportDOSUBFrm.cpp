@@ -182,7 +182,14 @@ void TCRImportDOSUBForm::actNextExecute()
         if (file.empty() || !std::filesystem::is_regular_file(file, error)) {
             ShowMsgDialog(kCrImportNoRecords, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
         } else {
-            importer.ImportFile(file);
+            try {
+                importer.ImportFile(file);
+            } catch (...) {
+                // Nothing of the run was stored: the page says so and offers
+                // Back and Cancel; the error itself is shown as it passes on.
+                showRefused(true);
+                throw;
+            }
             if (importer.LineCount() == 0)
                 ShowMsgDialog(DosFormatText(kCrImportEmptyFile, {file}), TMsgDlgType::mtInformation,
                               {TMsgDlgBtn::mbOK});
@@ -210,7 +217,7 @@ void TCRImportDOSUBForm::FormUpdateUIActionExecute()
     const std::string page = pageName();
     if (page == "tbsMain" || page == "tbsImport") {
         actBack->setEnabled(page == "tbsImport");
-        actNext->setEnabled(true);
+        actNext->setEnabled(page == "tbsMain" || !refused_);
         button("btnCancel")->setEnabled(true);
         button("btnFinish")->setEnabled(false);
         pages_->frameImport->btnViewLastReport()->setEnabled(!pages_->frameImport->LastReportProcess.empty());
@@ -229,7 +236,21 @@ void TCRImportDOSUBForm::FormUpdateUIActionExecute()
 
 void TCRImportDOSUBForm::DoAfterPageChange(QWidget*, QWidget* toPage)
 {
+    // Back from a refused run: the next run starts afresh.
+    if (refused_ && toPage && toPage->objectName() != QLatin1String("tbsImport")) showRefused(false);
     if (toPage && toPage == ActivePage() && toPage->objectName() == QLatin1String("tbsImport")) tbsImportEnter();
+}
+
+void TCRImportDOSUBForm::showRefused(bool refused)
+{
+    refused_ = refused;
+    pages_->lblImporting->setText(QString::fromLatin1(refused ? kCrImportRefused : kCrImportImporting));
+    pages_->pbMinor->setVisible(!refused);
+    if (refused) {
+        pages_->lblPass->clear();
+        pages_->lblMinor->clear();
+    }
+    UpdateUI();
 }
 
 void TCRImportDOSUBForm::tbsImportEnter()
@@ -324,6 +345,10 @@ QProgressBar* TCRImportDOSUBForm::pbMinor() const
 QLabel* TCRImportDOSUBForm::lblMinor() const
 {
     return pages_->lblMinor;
+}
+QLabel* TCRImportDOSUBForm::lblImporting() const
+{
+    return pages_->lblImporting;
 }
 QPushButton* TCRImportDOSUBForm::ShowMeButton() const
 {

@@ -25,6 +25,8 @@ class TStorageLogger;
 inline constexpr const char* kCrImportDOSUBCaption = "Import QOR DOS UB Receipts";
 inline constexpr const char* kCrImportNoRecords = "There were no records to import.";
 inline constexpr const char* kCrImportEmptyFile = "The file %1 holds no lines. Nothing was imported.";
+inline constexpr const char* kCrImportImporting = "Importing DOS UB Receipts....";
+inline constexpr const char* kCrImportRefused = "The import was refused.  Nothing was imported.";
 inline constexpr const char* kCrImportRejectedQuestion =
     "You have %1 rejected rows.  Do you wish to view the error report before closing this form?";
 
@@ -60,6 +62,7 @@ public:
     QLabel* lblPass() const;
     QProgressBar* pbMinor() const;
     QLabel* lblMinor() const;
+    QLabel* lblImporting() const;
     QPushButton* ShowMeButton() const;
     QPlainTextEdit* memStats() const;
     QPushButton* NextButton() const;
@@ -79,10 +82,12 @@ private:
     std::string pageName() const;
     QPushButton* button(const char* name) const;
     void runFrameButton(void (TCRImportDataFrame::*handler)());
+    void showRefused(bool refused);
 
     std::unique_ptr<Ui::CRImportDOSUBPages> pages_;
     std::unique_ptr<TStorageLogger> logger_;
     std::unique_ptr<TCRImportDOSUB> importer_;
+    bool refused_ = false;  // the last run on the import page failed
 };
 
 void RegisterCrImportDOSUBForm();

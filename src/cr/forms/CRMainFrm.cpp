@@ -180,6 +180,15 @@ int crWindowsKeyCode(int qtKey)
     return 0;
 }
 
+// The task window around a dialog or tool: a record being entered or
+// edited there stays as it is (its save writes what it holds), and the
+// window reloads once it is saved or cancelled.
+TQORBusinessRollupForm* crMainBrowsingRollup(QWidget* window)
+{
+    auto* rollup = dynamic_cast<TQORBusinessRollupForm*>(window);
+    return rollup && !rollup->HoldsUnsavedRecord() ? rollup : nullptr;
+}
+
 }  // namespace
 
 qor::DateTime CommandLineTestDate(const std::vector<std::string>& arguments)
@@ -502,7 +511,7 @@ void TCRMainForm::buildCrMenus()
 void TCRMainForm::ApplyUserRights()
 {
     const bool connected = DatabaseConnected();
-    const bool viewReports = UserHasRight("cr_view_reports");
+    const bool viewReports = UserCanViewReports();
     CRHelpTipOfTheDayAction->setVisible(!TipsDisabled);
     CRFileOpenAction->setEnabled(true);
     CRFileExitAction->setEnabled(true);
@@ -510,9 +519,12 @@ void TCRMainForm::ApplyUserRights()
     CRFileAdminSystemEventEntriesAction->setEnabled(connected && FileAdminSystemEventEntriesAction->isEnabled());
     CRFileBackupAction->setEnabled(connected);
     CRFileRestoreAction->setEnabled(MayRestore() && FileMaintRestoreAction->isEnabled());
-    CRFileConvertDOSDataAction->setEnabled(UserHasRight("sy_admin_auth"));
+    // The imports write receipts beside the task window's: none while it
+    // enters or edits a record.
+    const bool browsing = EditMode != 1 && EditMode != 2;
+    CRFileConvertDOSDataAction->setEnabled(browsing && UserHasRight("sy_admin_auth"));
     CRFileRunSQLScriptAction->setEnabled(MayRunSQLScript() && FileMaintRunSQLScriptAction->isEnabled());
-    actImportUB->setEnabled(UserHasRight("cr_import_ub"));
+    actImportUB->setEnabled(browsing && UserHasRight("cr_import_ub"));
     CRHelpCheckForUpdatesAction->setEnabled(MayCheckForUpdates());
     CRHelpWelcomeAction->setEnabled(HelpWelcomeAction->isEnabled());
     CRHelpAboutAction->setEnabled(HelpAboutAction->isEnabled());
@@ -527,6 +539,8 @@ void TCRMainForm::ApplyUserRights()
     for (QAction* a : {CRReportsReceiptsRptsAction, CRReportsReceiptFrmsAction, CRReportsProcessDepositsAction,
                        CRReportsCashManageAction, CRReportsSystemTablesAction})
         a->setEnabled(viewReports);
+    // The task window's report list runs the same reports as the menu.
+    lbReports()->setEnabled(viewReports && browsing);
     CRReportsCustomAction->setEnabled(viewReports && EditMode == 0);
     // A new database is made through the welcome dialog's path, not from the menu.
     CRFileNewAction->setVisible(false);
@@ -884,7 +898,7 @@ void TCRMainForm::CancelTaskForms()
     }
     LoadRelatedItems(first->metaObject()->className());
     FormPanel()->ShowDockedForm(first);
-    if (auto* rollup = dynamic_cast<TQORBusinessRollupForm*>(first)) rollup->RefreshAfterToolWindow();
+    if (auto* rollup = crMainBrowsingRollup(first)) rollup->RefreshAfterToolWindow();
 }
 
 void TCRMainForm::SetMode(int mode)
@@ -899,6 +913,10 @@ void TCRMainForm::SetMode(int mode)
         w->setEnabled(browsing);
     CRReportsCustomAction->setEnabled(browsing);
     CREditAdjustPreferences->setEnabled(browsing);
+    if (!browsing) {
+        CRFileConvertDOSDataAction->setEnabled(false);
+        actImportUB->setEnabled(false);
+    }
     if (quickSearch_) {
         quickSearch_->setEnabled(browsing);
         quickSearch_->DisableButtons(!browsing);
@@ -908,12 +926,12 @@ void TCRMainForm::SetMode(int mode)
 
 void TCRMainForm::SaveBeforeToolWindow()
 {
-    if (auto* rollup = dynamic_cast<TQORBusinessRollupForm*>(taskWindow_.data())) rollup->KeepPositionForToolWindow();
+    if (auto* rollup = crMainBrowsingRollup(taskWindow_.data())) rollup->KeepPositionForToolWindow();
 }
 
 void TCRMainForm::ReloadAfterToolWindow(bool switchToViews)
 {
-    if (auto* rollup = dynamic_cast<TQORBusinessRollupForm*>(taskWindow_.data())) rollup->RefreshAfterToolWindow();
+    if (auto* rollup = crMainBrowsingRollup(taskWindow_.data())) rollup->RefreshAfterToolWindow();
     if (switchToViews) ui_->pgcTools->setCurrentWidget(ui_->tbsSteps);
     LoadPrimaryTasks();
 }
@@ -976,7 +994,7 @@ void TCRMainForm::lbReportsClick()
 {
     const int index = lbReports()->currentRow();
     QListWidgetItem* item = lbReports()->currentItem();
-    if (!item || item->text() == kNoReportsDefined || index >= shReports.count()) return;
+    if (!item || item->text() == kNoReportsDefined || index >= shReports.count() || !UserCanViewReports()) return;
     const std::string path = shReports.valueFromIndex(index);
     if (!path.empty()) ViewReport(path, "VIEW", shReportFilter);
 }

@@ -296,18 +296,20 @@ TEST_F(CRMainForm, OpenAndCloseRunTheSuiteStepsAndTheStatusBarFollows)
 // The task list is the way to every task window: a clerk who may take
 // receipts but not view reports reaches the receipts window through it;
 // a user with neither has no task to choose.
-TEST_F(CRMainForm, TheTasksOpenToAUserWhoMayViewReportsOrTakeReceipts)
+TEST_F(CRMainForm, TheTasksOpenToAUserWhoMayViewReportsOrTakeReceiptsAndTheReportListToReportViewers)
 {
+    // The task window's report list runs reports as the Reports menu does.
     struct Case {
         std::vector<std::string> rights;
         bool tasks;
+        bool reports;
     };
     const Case cases[] = {
-        {{"cr_view_reports"}, true},
-        {{"cr_add_receipts", "cr_print_receipts"}, true},
-        {{"cr_void_receipts"}, true},
-        {{"cr_setup"}, false},
-        {{}, false},
+        {{"cr_view_reports"}, true, true},
+        {{"cr_add_receipts", "cr_print_receipts"}, true, false},
+        {{"cr_void_receipts"}, true, false},
+        {{"cr_setup"}, false, false},
+        {{}, false, false},
     };
     TQorIbxAuthDataModule(suite.attachment(), "cr").RunPrivilegeGrants();
     for (const Case& c : cases) {
@@ -322,6 +324,8 @@ TEST_F(CRMainForm, TheTasksOpenToAUserWhoMayViewReportsOrTakeReceipts)
         ASSERT_TRUE(form.DatabaseConnected()) << (presenter.Messages.empty() ? "" : presenter.Messages.back().Text);
         EXPECT_EQ(form.lbTasks()->isEnabled(), c.tasks);
         EXPECT_EQ(form.lbTaskShortCuts()->isEnabled(), c.tasks);
+        EXPECT_EQ(form.lbReports()->isEnabled(), c.reports);
+        EXPECT_EQ(form.CRReportsReceiptsRptsAction->isEnabled(), c.reports);
         form.CRFileCloseAction->trigger();
         EXPECT_FALSE(form.lbTasks()->isEnabled());
     }

@@ -6,6 +6,15 @@
 // window go to the build's screens folder.
 #include "CRMRWFrm.h"
 
+#include "CRCashAdjustments.h"
+#include "CRDepositBusinessRules.h"
+#include "CRDepositVoid.h"
+#include "CRImportQorDosDataExecUnit.h"
+#include "CRProcessDeposits.h"
+#include "CRQorDosCRModels.h"
+#include "CRReceiptVoid.h"
+#include "CrDepositRecTransmittalBusinessRules.h"
+#include "CrReceiptBeingEntered.h"
 #include "CrReceiptsWindowTest.h"
 
 namespace {
@@ -584,6 +593,110 @@ TEST_F(CrReceiptsWindow, OtherWindowsWorkIsRefusedBeforeItAddsARowAndTheReceipts
     EXPECT_EQ("3", Count("CR_RECEIPTS"));
 }
 
+// Receipt A saved, receipt B typed in the window: every writer that shares
+// the storage is refused before it adds a row or changes one (an added row
+// here is a receipt of the payer "Intruder"), and B's save then stores B
+// once, beside A as it was saved. Deposit 901 holds nothing.
+TEST_F(CrReceiptsWindow, EveryWriterIsRefusedWhileAReceiptIsTypedAndBothReceiptsAreStoredAsSaved)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    Exec(
+        "insert into CR_DEPOSITS (CR_DEPOSIT_ID, BANK_ID, BANK_ACCOUNT_CODE, CR_DEPOSIT_DATE, CR_DEPOSIT_AMOUNT, "
+        "STATUS, RECONCILED_YN, UPDATE_GL_YN, CR_DEPT_ID) values (901, 1, 'WATER', '2026-01-10', 0, 'd', 'n', 'y', 5)");
+    open();
+    ASSERT_NO_FATAL_FAILURE(typeReceipt("Alpha Payer", "10.00"));
+    ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute)) << ::testing::PrintToString(errors);
+    const std::string a = storedReceipt("Alpha Payer");
+    const int aId = std::stoi(Value("select CR_RECEIPT_ID from CR_RECEIPTS where CUSTOMER_NAME = 'Alpha Payer'"));
+    ASSERT_NO_FATAL_FAILURE(typeReceipt("Bravo Payer", "2.00"));
+    const int bId = receipt().CrReceiptId();
+
+    const auto intruder = [this] { NewReceipt().SetCustomerName("Intruder"); };
+    const std::unique_ptr<TCRDepositBusinessRules> depositRules =
+        std::make_unique<TCRDepositBusinessRules>(TCRDeposit::FindDeposit(901));
+    ASSERT_NE(depositRules->Deposit(), nullptr);
+    const struct {
+        const char* name;
+        std::function<void()> work;
+    } writers[] = {
+        {"deposit run",
+         [] {
+             TCRMRWSearchCriteria criteria;
+             TCRProcessDeposits run(criteria);
+             run.ProcessAll();
+         }},
+        {"refresh receipts",
+         [aId] {
+             TCrRefreshSelection selection;
+             selection.Listed = true;
+             selection.Keys = {aId};
+             CrRefreshReceiptsPass(selection, false, {});
+         }},
+        {"copy transaction code",
+         [] {
+             TCRCopyTransactionCode job;
+             job.FromDepartmentKey = 5;
+             job.ToDepartmentKey = 6;
+             job.Codes.push_back(TCRTransactionCodeBusinessRules::FindByKey(20));
+             job.Execute();
+         }},
+        {"cash adjustment or transfer",
+         [&] {
+             CrApplyCashEntry([&]() -> TCrCashLedgerPosting* {
+                 intruder();
+                 return nullptr;
+             });
+         }},
+        {"deposit void", [&] { TCRDepositVoid(*depositRules).Execute(); }},
+        {"transmittal receipt", [&] { CrApplyTransmittalReceipt(901, intruder); }},
+        {"receipt void or return", [&] { CrApplyWithFreshNumbers(intruder); }},
+        {"DOS conversion",
+         [this] {
+             TDosCRStorage dos;
+             TStorageLogger logger(storage);
+             TCRImportQorDosDataExec conversion(dos, logger);
+             conversion.ConvertAll();
+         }},
+        {"utility-billing import",
+         [this] {
+             const qor::ScopedFormatSettings settings{qor::FormatSettings{}};
+             const std::string file = dir_.file("CRRCPTS.ASC");
+             qortest::writeFile(file,
+                                "A1\t12/1/2026\t12/2/2026\t90.00\tIntruder\t12 Main St\t\tTown\tOH\t44000\t"
+                                "100.00\t0\t\t\tNONE\tWater bill\t90.00\r\n");
+             TStorageLogger logger(storage);
+             TCRImportDOSUB importer(logger);
+             importer.DepartmentKey = 5;
+             importer.StatusKey = 3;
+             importer.PaymentTypeKey = 6;
+             importer.CycleCode = "01";
+             importer.SetReviewMode(false);
+             importer.ImportFile(file);
+         }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.name);
+        std::string refusal;
+        try {
+            w.work();
+        } catch (const std::exception& e) {
+            refusal = e.what();
+        }
+        EXPECT_EQ(refusal, kCrMrwReceiptBeingEntered);
+        EXPECT_EQ(receipt().CrReceiptId(), bId);
+        EXPECT_EQ(form->RollupMode(), 2);
+    }
+    ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
+        << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+    EXPECT_EQ(storedReceipt("Alpha Payer"), a);
+    EXPECT_EQ(storedReceipt("Bravo Payer"), "1 101 2.0000 2.0000 status 3 lines 1 banks 1 2.0000");
+    EXPECT_EQ("0", Count("CR_RECEIPTS where CUSTOMER_NAME = 'Intruder'"));
+    EXPECT_EQ("2", Count("CR_RECEIPTS"));
+    EXPECT_EQ("0", Count("CR_TRANSACTION_CODES where CR_DEPT_ID = 6"));
+    EXPECT_EQ("d 0", Value("select STATUS || ' ' || (select count(*) from CR_DEPOSIT_DETAILS) from CR_DEPOSITS"));
+    EXPECT_EQ("0", Count("GL_TRX_TRANSACTIONS"));
+}
+
 // A receipt cannot begin while another window's work runs in the shared
 // storage (a refresh showing its progress lets the clerk click New): that
 // work's rows could not be told from the receipt's. Once it is done, New
@@ -859,6 +972,56 @@ TEST_F(CrReceiptsWindow, AnEditVoidsTheOldReceiptAndSavesTheCopyWithItsMemos)
     EXPECT_EQ("2", Count("CR_RECEIPT_CHECK_DETAILS where CR_RECEIPT_ID = " + std::to_string(copyId)));
     EXPECT_EQ("1", Count("CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + std::to_string(copyId)));
     EXPECT_EQ("1", Count("CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + reversing));
+}
+
+// An Edit asks for the shared storage before it voids anything: refused
+// while another window's work is under way or its receipt is being
+// entered, it leaves no void, no reversing receipt and no edit behind for
+// that work's save to store.
+TEST_F(CrReceiptsWindow, ARefusedEditChangesNothingThatAnotherWindowsSaveCouldStore)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    StoreReceipt(1, 7, "2026-01-05", "Baker, Maria", TCrReceiptStatusEnum::esNotDeposited, "25.00");
+    const std::string notDeposited =
+        std::to_string(TCrConvertEnum::ReceiptStatusKey(TCrReceiptStatusEnum::esNotDeposited));
+    open();
+    const struct {
+        const char* name;
+        std::function<std::shared_ptr<void>()> other;
+        std::string refusal;
+    } cases[] = {
+        {"work under way", [this] { return std::make_shared<KYDao::TStorage::TWorkMark>(storage); },
+         KYDao::kWorkUnderway},
+        {"a receipt being entered", [] { return std::make_shared<crtest::ReceiptBeingEntered>([] {}); },
+         kCrMrwReceiptBeingEntered},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openRow(0);
+        ASSERT_NE(form->ReceiptRules(), nullptr);
+        errors.clear();
+        {
+            const auto other = c.other();
+            EXPECT_FALSE(run(&TCRMRWForm::btnEditClick));
+            ASSERT_EQ(errors, std::vector<std::string>{c.refusal});
+            EXPECT_FALSE(form->Editing());
+            EXPECT_EQ(form->RollupMode(), 0);
+            EXPECT_EQ(storage.CrReceiptsWorking().Count(), storage.CrReceiptsOriginal().Count())
+                << "the void's rows stay out of the shared storage";
+            EXPECT_EQ(storage.GlTrxTransactionsWorking().Count(), 0);
+        }
+        // The other work's save finds nothing of the edit.
+        storage.ApplyUpdates();
+        EXPECT_EQ("1", Count("CR_RECEIPTS"));
+        EXPECT_EQ(notDeposited, Col("CR_RECEIPT_STATUS_CODE_ID", 1));
+        EXPECT_EQ("Water bill", Col("MEMO", 1));
+        EXPECT_FALSE(storage.WorkClaimed());
+    }
+    // Once the other work is done the edit goes on.
+    openRow(0);
+    ASSERT_TRUE(run(&TCRMRWForm::btnEditClick)) << ::testing::PrintToString(errors);
+    EXPECT_TRUE(form->Editing());
+    ASSERT_TRUE(run(&TCRMRWForm::actCancelExecute)) << ::testing::PrintToString(errors);
 }
 
 TEST_F(CrReceiptsWindow, VoidOfTheLastOfFiveRowsSelectsTheFourth)

@@ -274,6 +274,35 @@ protected:
         return Value(std::string("select ") + column + " from CR_RECEIPTS where CR_RECEIPT_ID = " + std::to_string(id));
     }
     std::string Count(const std::string& tableAndWhere) { return Value("select count(*) from " + tableAndWhere); }
+    // A receipt of department 5 typed in the window and not saved: the
+    // payer and one NONE line of the amount, paid in cash.
+    void typeReceipt(const char* payer, const char* amount)
+    {
+        ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+        form->frameReceipt()->cbCrdeptid()->SelectByKey("5");
+        QApplication::processEvents();
+        receipt().SetCustomerName(payer);
+        TypeLine(receipt(), "NONE", CrMoney(amount));
+        receipt().SetCashAmountPaid(CrMoney(amount));
+        form->BindingManager().RefreshUIs();
+        QApplication::processEvents();
+    }
+    // What is stored of the payer's receipts: count, number, amount due,
+    // cash, status, and their lines and bank rows.
+    std::string storedReceipt(const std::string& payer)
+    {
+        const std::string of = "(select CR_RECEIPT_ID from CR_RECEIPTS where CUSTOMER_NAME = '" + payer + "')";
+        return Value(
+                   "select count(*) || ' ' || min(RECEIPT_NUM) || ' ' || min(AMOUNT_DUE) || ' ' || "
+                   "min(CASH_AMOUNT_PAID) || ' status ' || min(CR_RECEIPT_STATUS_CODE_ID) from CR_RECEIPTS where "
+                   "CUSTOMER_NAME = '" +
+                   payer + "'") +
+               " lines " + Count("CR_RECEIPT_DETAILS where CR_RECEIPT_ID in " + of) + " banks " +
+               Value(
+                   "select count(*) || ' ' || coalesce(sum(DEPOSIT_AMT), 0) from CR_RECEIPT_BANKS where CR_RECEIPT_ID "
+                   "in " +
+                   of);
+    }
 
     qortest::TempDir dir_;
     std::unique_ptr<TVelnorIniFile> user_;

@@ -896,18 +896,28 @@ void TCRMRWForm::btnEditClick()
     }
     TCRReceiptBusinessRules* rules = ReceiptRules();
     if (!rules) return;
-    // Another receipts window's receipt being entered refuses the edit
-    // before the void below adds its rows.
-    KYDao::SuiteStorage().RefuseClaimedWork();
+    // The void below adds its rows to the shared storage: the edit claims
+    // it first, so that another window's receipt being entered or its work
+    // under way refuses the edit before anything changed. Until the copy is
+    // being entered the claim goes with any way out.
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    storage.ClaimWork(this, kCrMrwReceiptBeingEntered);
     TCRReceiptBusinessRules::UseDefaultDepartment = false;
     struct EndOfEdit {
         TCRMRWForm& form;
+        KYDao::TStorage& storage;
         ~EndOfEdit()
         {
             TCRReceiptBusinessRules::UseDefaultDepartment = true;
-            form.editing_ = true;
+            if (form.RollupMode() == 0) {
+                form.editing_ = false;
+                storage.ReleaseWork(&form);
+            } else {
+                form.editing_ = true;
+            }
         }
-    } endOfEdit{*this};
+    } endOfEdit{*this, storage};
+    const KYDao::TStorage::TOwnWork own(storage);
 
     const std::string deptText = ui_->cbDeptFilter->Text();
     TCRReceipt& old = rules->Receipt();
