@@ -898,6 +898,10 @@ void TQORBusinessRollupForm::RememberNewRecordRow()
 
 void TQORBusinessRollupForm::KeepPositionForToolWindow()
 {
+    // Another window's save let go of the page (a tool opened from a tool,
+    // after the first one applied): its rows are not read, and where the
+    // list stood was kept as the page went.
+    if (search_ && search_->PageReleased()) return;
     RememberTopItemKey(ListCount() ? listView_->topLevelItem(0) : nullptr);
     RememberRow();
 }

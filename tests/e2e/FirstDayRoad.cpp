@@ -33,6 +33,8 @@
 #include "CRCMWFrm.h"
 #include "CRCatFrm.h"
 #include "CRComboCodeTables.h"
+#include "CRImportDOSUBFrm.h"
+#include "CRImportDataFrme.h"
 #include "CRMCWDetailFrme.h"
 #include "CRMCWFrm.h"
 #include "CRMRWDetailFrme.h"
@@ -744,9 +746,8 @@ const FirstDayReceipt kFirstDayReceipts[] = {
     {"Dora Quill", "Check", "22.50", "5.00", "3307", "20.00", "2.50"},
 };
 
-// New, the receipt typed as a clerk types it, Save, and no printed receipt:
-// the window is back in view mode and asked only its questions.
-void firstDaySaveReceipt(FirstDayRoad& road, TCRMRWForm& window, const FirstDayReceipt& r, const char* picture)
+// New, and the receipt typed as a clerk types it, not saved yet.
+void firstDayTypeReceipt(FirstDayRoad& road, TCRMRWForm& window, const FirstDayReceipt& r)
 {
     TCRMainForm& main = road.MainWindow();
     TCRMRWDetailFrame& f = *window.frameReceipt();
@@ -778,7 +779,14 @@ void firstDaySaveReceipt(FirstDayRoad& road, TCRMRWForm& window, const FirstDayR
     }
     if (*r.cash) firstDayFill(f.edtCashAmountPaid(), r.cash);
     EXPECT_EQ(f.lblChangeDue()->text().toStdString(), std::string("$") + r.change);
-    if (picture) qortest::saveScreenshot(main, picture);
+}
+
+// Save of the receipt typed, and no printed receipt: the window is back in
+// view mode and asked only its questions.
+void firstDaySaveTypedReceipt(FirstDayRoad& road, TCRMRWForm& window, const FirstDayReceipt& r)
+{
+    TCRMainForm& main = road.MainWindow();
+    TCRMRWDetailFrame& f = *window.frameReceipt();
     // Cash and a check on one receipt: the clerk confirms it.
     if (*r.cash && *r.checkNumber) road.Presenter().QueueAnswer(mrYes);
     road.Presenter().QueueAnswer(mrNo);  // no printed receipt today
@@ -789,6 +797,13 @@ void firstDaySaveReceipt(FirstDayRoad& road, TCRMRWForm& window, const FirstDayR
     EXPECT_EQ(said.empty() ? std::string() : said.back(), "Do you want to print a receipt?");
     ASSERT_EQ(main.EditMode, 0) << ::testing::PrintToString(said);
     EXPECT_EQ(f.cbCrdeptid()->Text(), "Treasurer");
+}
+
+void firstDaySaveReceipt(FirstDayRoad& road, TCRMRWForm& window, const FirstDayReceipt& r, const char* picture)
+{
+    ASSERT_NO_FATAL_FAILURE(firstDayTypeReceipt(road, window, r));
+    if (picture) qortest::saveScreenshot(road.MainWindow(), picture);
+    ASSERT_NO_FATAL_FAILURE(firstDaySaveTypedReceipt(road, window, r));
 }
 
 }  // namespace
@@ -1379,6 +1394,18 @@ void FirstDayRoad::TheClerkTakesAReceipt()
     auto* window = dynamic_cast<TCRMRWForm*>(mainWindow_->TaskWindow());
     ASSERT_NE(window, nullptr) << typeid(*mainWindow_->TaskWindow()).name() << " "
                                << ::testing::PrintToString(TakeMessages());
+    // The reports are not his: the Reports menu and the task window's own
+    // report list stay shut, and a click on the list runs nothing.
+    QAction* receiptReports = firstDayMenuCommand(*mainWindow_, {"Reports", "Receipt Reports..."});
+    ASSERT_NE(receiptReports, nullptr);
+    EXPECT_FALSE(receiptReports->isEnabled());
+    QListWidget* reports = mainWindow_->lbReports();
+    ASSERT_GT(reports->count(), 0);
+    EXPECT_FALSE(reports->isEnabled());
+    const size_t dialogsBefore = presenter_.Dialogs.size();
+    QTest::mouseClick(reports->viewport(), Qt::LeftButton, {}, reports->visualItemRect(reports->item(0)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(presenter_.Dialogs.size(), dialogsBefore) << presenter_.Dialogs.back();
     // A new workstation has no default payment method yet: New is refused
     // in the program's error dialog, which the program's event loop shows
     // for what escapes a click.
@@ -1461,6 +1488,80 @@ void FirstDayRoad::TheAdministratorDepositsTheClerksReceipt()
                    "CR_DEPOSIT_DETAILS x on x.CR_DEPOSIT_ID = d.CR_DEPOSIT_ID join CR_RECEIPTS r on r.CR_RECEIPT_ID = "
                    "x.CR_RECEIPT_ID where r.CUSTOMER_NAME = 'Harlan Pike' and r.AMOUNT_DUE = 30"),
               "30.0000 GENERAL");
+}
+
+// --- The utility-billing import ---------------------------------------------------
+
+void FirstDayRoad::ImportUtilityBillingReceipts()
+{
+    mainWindow_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow_.get()));
+    ASSERT_NO_FATAL_FAILURE(OpenTask("Manage Receipts"));
+    auto* window = dynamic_cast<TCRMRWForm*>(mainWindow_->TaskWindow());
+    ASSERT_NE(window, nullptr);
+    QAction* import = firstDayMenuCommand(*mainWindow_, {"File", "Import", "Import QOR UB Receipts"});
+    QAction* convert = firstDayMenuCommand(*mainWindow_, {"File", "Import", "Convert QOR Dos Data"});
+    ASSERT_NE(import, nullptr);
+    ASSERT_NE(convert, nullptr);
+    EXPECT_TRUE(import->isEnabled());
+    // No import while a receipt is being typed: it could not be told from
+    // the receipt's rows.
+    const FirstDayReceipt typed{"Ames Lumber", "Cash", "8.00", "10.00", "", "", "2.00"};
+    ASSERT_NO_FATAL_FAILURE(firstDayTypeReceipt(*this, *window, typed));
+    EXPECT_FALSE(import->isEnabled());
+    EXPECT_FALSE(convert->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(firstDaySaveTypedReceipt(*this, *window, typed));
+    EXPECT_TRUE(import->isEnabled());
+    const std::string before = Read(
+        "select RECEIPT_NUM || ' ' || CUSTOMER_NAME || ' ' || AMOUNT_DUE || ' ' || "
+        "CR_RECEIPT_STATUS_CODE_ID from CR_RECEIPTS order by CR_RECEIPT_ID");
+
+    // The billing office's file, where the import looks for it.
+    const fs::path data = fs::path(qgetenv("HOME").toStdString()) / "ub" / "data";
+    fs::create_directories(data);
+    const std::string today = QDate::currentDate().toString(QStringLiteral("M/d/yyyy")).toStdString();
+    qortest::writeFile((data / "CRRCPTS.ASC").string(), "UB100\t" + today + "\t" + today +
+                                                            "\t45.00\tWREN, ADA\t4 Elm Row\t\tElm\tOH\t44000\t45.00\t0"
+                                                            "\t\t\tPERMIT\tWater bill\t45.00\r\n");
+    std::string stats;
+    presenter_.QueueDialog([&](QDialog& d) {
+        auto& wizard = dynamic_cast<TCRImportDOSUBForm&>(d);
+        wizard.show();
+        EXPECT_EQ(wizard.frameImport()->FileName(), (data / "CRRCPTS.ASC").string());
+        QTest::mouseClick(wizard.frameImport()->rbTransfer(), Qt::LeftButton, {}, QPoint(8, 8));
+        ASSERT_TRUE(wizard.frameImport()->rbTransfer()->isChecked());
+        QTest::mouseClick(wizard.NextButton(), Qt::LeftButton);
+        ASSERT_EQ(wizard.ActivePage()->objectName(), QStringLiteral("tbsDefaults"));
+        EXPECT_EQ(wizard.cbDepartment()->Text(), "Treasurer");
+        EXPECT_EQ(wizard.cbPaymentMethod()->Text(), "Cash");
+        // The cycle is chosen by its description, as the list shows it.
+        firstDayFill(wizard.cbCycleCode(), "Example");
+        EXPECT_EQ(wizard.cbCycleCode()->Text(), "Example: fiscal year January to December");
+        QTest::mouseClick(wizard.NextButton(), Qt::LeftButton);
+        ASSERT_EQ(wizard.ActivePage()->objectName(), QStringLiteral("tbsStats"));
+        stats = wizard.memStats()->toPlainText().toStdString();
+        qortest::saveScreenshot(wizard, "first_day_import_stats");
+        // Finish offers to bring the imported receipts' ledger lines up to date.
+        presenter_.QueueAnswer(mrYes);
+        QTest::mouseClick(wizard.FinishButton(), Qt::LeftButton);
+    });
+    import->trigger();
+    QApplication::processEvents();
+    EXPECT_NE(stats.find("Rows Imported: 1"), std::string::npos) << stats;
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"There are open receipts that may need to be updated to reflect "
+                                                       "changes that were just saved. Do you want to refresh the "
+                                                       "receipts?"});
+    // The file is done with; the receipt of the billing office stands
+    // beside the counter's, which are as they were.
+    EXPECT_FALSE(fs::exists(data / "CRRCPTS.ASC"));
+    EXPECT_TRUE(fs::exists(data / "CRRCPTS.done"));
+    EXPECT_EQ(Read("select CUSTOMER_NAME || ' ' || AMOUNT_DUE || ' ' || CR_RECEIPT_STATUS_CODE_ID from CR_RECEIPTS "
+                   "where CUSTOMER_NAME = 'WREN, ADA'"),
+              "WREN, ADA 45.0000 3");
+    EXPECT_EQ(Read("select RECEIPT_NUM || ' ' || CUSTOMER_NAME || ' ' || AMOUNT_DUE || ' ' || "
+                   "CR_RECEIPT_STATUS_CODE_ID from CR_RECEIPTS where CUSTOMER_NAME <> 'WREN, ADA' order by "
+                   "CR_RECEIPT_ID"),
+              before);
 }
 
 }  // namespace firstday

@@ -89,6 +89,10 @@ public:
     void TheClerkTakesAReceipt();
     // VELNOR again: Process Deposits deposits the clerk's receipt.
     void TheAdministratorDepositsTheClerksReceipt();
+    // File > Import is shut while a receipt is typed; once it is saved,
+    // Import QOR UB Receipts transfers the billing office's file, which is
+    // then marked done.
+    void ImportUtilityBillingReceipts();
 
     // --- What the steps share -------------------------------------------------
     TCRMainForm& MainWindow() { return *mainWindow_; }

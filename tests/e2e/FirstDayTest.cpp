@@ -25,5 +25,6 @@ TEST(FirstDay, FromAnEmptyHomeThroughTheProgramsOwnWindows)
     ASSERT_NO_FATAL_FAILURE(road.TheClerkLogsIn());
     ASSERT_NO_FATAL_FAILURE(road.TheClerkTakesAReceipt());
     ASSERT_NO_FATAL_FAILURE(road.TheAdministratorDepositsTheClerksReceipt());
+    ASSERT_NO_FATAL_FAILURE(road.ImportUtilityBillingReceipts());
     ASSERT_NO_FATAL_FAILURE(road.CheckTheBooks());
 }

@@ -137,6 +137,40 @@ TEST_F(CrReceiptsWindowInTheMainWindow, AnImportRefusedWhileAReceiptIsTypedLeave
     EXPECT_TRUE(main_->actImportUB->isEnabled()) << "the import is back once the receipt is saved";
 }
 
+// An import finished over the receipts list with the refresh of its
+// receipts: the refresh's own tool comes after the import's apply let go of
+// the rows the list showed, and the list comes back on its receipt without
+// a word.
+TEST_F(CrReceiptsWindowInTheMainWindow, AnImportFinishedOverTheListRefreshesItsReceiptsAndTheListKeepsItsPlace)
+{
+    std::vector<std::string> rights = kCrMrwAllRights;
+    rights.push_back("cr_import_ub");
+    qortest::UserWithRights clerk(db, "clerk", rights);
+    ASSERT_NO_FATAL_FAILURE(openTask());
+    ASSERT_NO_FATAL_FAILURE(typeReceipt("Alpha Payer", "10.00"));
+    ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute)) << ::testing::PrintToString(errors);
+    ASSERT_NE(form->ReceiptRules(), nullptr);
+    ASSERT_EQ(receipt().CustomerName(), "Alpha Payer");
+    presenter.Messages.clear();
+    presenter.QueueDialog([&](QDialog& d) {
+        auto& wizard = dynamic_cast<TCRImportDOSUBForm&>(d);
+        wizard.frameImport()->rbTransfer()->setChecked(true);
+        wizard.NextButton()->click();
+        SelectIncComboKey(*wizard.cbCycleCode(), "01");
+        wizard.NextButton()->click();
+        ASSERT_EQ(wizard.ActivePage()->objectName(), "tbsStats");
+        presenter.QueueAnswer(mrYes);  // the imported receipts refreshed
+        wizard.FinishButton()->click();
+    });
+    main_->actImportUB->trigger();
+    EXPECT_EQ(texts(), std::vector<std::string>{"There are open receipts that may need to be updated to reflect "
+                                                "changes that were just saved. Do you want to refresh the receipts?"});
+    EXPECT_EQ("1", Count("CR_RECEIPTS where CUSTOMER_NAME = 'SMITH, JOHN'"));
+    ASSERT_NE(form->ReceiptRules(), nullptr);
+    EXPECT_EQ(receipt().CustomerName(), "Alpha Payer");
+    EXPECT_EQ(storedReceipt("Alpha Payer"), "1 100 10.0000 10.0000 status 3 lines 1 banks 1 10.0000");
+}
+
 // The main window's dialog scope by itself (any dialog opened through it):
 // the task window neither moves nor reloads while a receipt is typed.
 TEST_F(CrReceiptsWindowInTheMainWindow, TheDialogScopeLeavesAReceiptBeingTypedAlone)
