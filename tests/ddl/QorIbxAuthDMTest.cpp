@@ -85,9 +85,11 @@ protected:
         return *connections.back();
     }
 
-    std::string query(const std::string& sql)
+    // The rows as "a,b;c,d;", read by the owner or on a user's connection.
+    std::string query(const std::string& sql) { return query(db.attachment(), sql); }
+    std::string query(fb::Attachment& on, const std::string& sql)
     {
-        fb::Transaction tr(db.attachment());
+        fb::Transaction tr(on);
         fb::Statement q(tr);
         q.prepare(sql);
         std::string rows;
@@ -296,7 +298,8 @@ TEST_F(AuthTest, PrivilegeGrantsGoOnPastAFailingLineAndSayItOnce)
     EXPECT_EQ(shown.rfind("The users' rights to the database were not all given: 2 of 4 grant statements failed.", 0),
               0u)
         << shown;
-    EXPECT_NE(shown.find("grant select on NO_SUCH_TABLE to user JSMITH\runsuccessful metadata update"), std::string::npos)
+    EXPECT_NE(shown.find("grant select on NO_SUCH_TABLE to user JSMITH\runsuccessful metadata update"),
+              std::string::npos)
         << shown;
     EXPECT_EQ(shown.find("NOR_THIS_ONE"), std::string::npos) << shown;
     // Each failure is in the log with its error.
@@ -348,14 +351,7 @@ TEST_F(AuthTest, TheWizardsAdministratorGivesAClerkTheDatabase)
               "VELNOR:0;");
     EXPECT_EQ(query("select count(*) from RDB$USER_PRIVILEGES where RDB$USER = 'VELNOR' and RDB$GRANTOR = 'VELNOR'"),
               "0;");
-    fb::Attachment& clerk = connectAs("clerk1");
-    fb::Transaction tr(clerk);
-    fb::Statement q(tr);
-    q.prepare("select count(*) from CR_RECEIPTS");
-    q.open();
-    EXPECT_EQ(q.field(0u).asInt32(), 0);
-    q.close();
-    tr.commit();
+    EXPECT_EQ(query(connectAs("clerk1"), "select count(*) from CR_RECEIPTS"), "0;");
 }
 
 // Two administrators, each of whom has run the grants, and the clerks they
@@ -410,20 +406,13 @@ TEST_F(AuthTest, AnAdministratorWhoLeavesTheGroupCanGrantNothingAfterTheGrants)
 
     // He grants nothing, and still works with the database.
     fb::Attachment& mgr = connectAs("mgr");
-    fb::Transaction tr(mgr);
-    tr.start();
     try {
-        mgr.executeImmediate(tr, "grant select on CR_RECEIPTS to user NEWCOMER");
+        mgr.executeImmediate("grant select on CR_RECEIPTS to user NEWCOMER");
         ADD_FAILURE() << "MGR gave NEWCOMER a privilege";
     } catch (const std::exception& e) {
         EXPECT_NE(std::string(e.what()).find("no grant option"), std::string::npos) << e.what();
     }
-    fb::Statement q(tr);
-    q.prepare("select count(*) from CR_RECEIPTS");
-    q.open();
-    EXPECT_EQ(q.field(0u).asInt32(), 0);
-    q.close();
-    tr.commit();
+    EXPECT_EQ(query(mgr, "select count(*) from CR_RECEIPTS"), "0;");
     EXPECT_EQ(query("select count(*) from RDB$USER_PRIVILEGES where RDB$USER = 'NEWCOMER'"), "0;");
 }
 
@@ -436,14 +425,7 @@ TEST_F(AuthTest, SchemaGrantsEveryUserTheDatabase)
                     "'SY_ATH_USERS' and RDB$PRIVILEGE = 'S'"),
               "1;");
     // The granted user reads the rights tables.
-    fb::Attachment& clerk = connectAs("o'brien");
-    fb::Transaction tr(clerk);
-    fb::Statement q(tr);
-    q.prepare("select count(*) from SY_ATH_USER_RIGHTS");
-    q.open();
-    EXPECT_GT(q.field(0u).asInt32(), 0);
-    q.close();
-    tr.commit();
+    EXPECT_NE(query(connectAs("o'brien"), "select count(*) from SY_ATH_USER_RIGHTS"), "0;");
 }
 
 TEST_F(AuthTest, PanelOperationsMarkWhatTheSaveWrites)
