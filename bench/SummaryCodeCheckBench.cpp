@@ -6,7 +6,9 @@
 // reads the credit funds of every transaction-code line of the summary code,
 // at 1,000 and at 10,000 such lines (each the median of 9 checks; target:
 // 10,000 / 1,000 <= 12). The lines' summary key is indexed (by its foreign
-// key), so the test reads only the summary code's own lines.
+// key), so the test reads only the summary code's own lines. Every timed
+// check must pass that test and no other one stop it: the run ends with an
+// error otherwise.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include "FbAttachment.h"
 #include "KYDao.h"
 #include "KYSFiscalYear.h"
+#include "QorScriptedDialogPresenter.h"
 
 namespace {
 
@@ -42,6 +45,12 @@ public:
         a.executeImmediate(
             "insert into BB_BANK_ACCOUNTS (BANK_ID, BANK_ACCOUNT_CODE, FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
             "SUBACCOUNT_CODE, ACTIVE_YN, AGENCY_FUND) values (1, 'GEN', '100', '000', '10100', '000', 'y', 'n')");
+        // With shared checking accounts the debit fund must be one of the
+        // bank account's funds; without them every check asks to set them
+        // up and ends with "You must setup bank account fund(s) for GEN".
+        a.executeImmediate(
+            "insert into BB_BANK_ACCOUNT_FUNDS (BANK_ACCOUNT_FUND_ID, BANK_ID, BANK_ACCOUNT_CODE, FUND_CODE) "
+            "values (1, 1, 'GEN', '100')");
         // Summary code 1 is checked; code 2 carries as many other lines.
         for (int id : {1, 2})
             a.executeImmediate(
@@ -80,18 +89,45 @@ private:
     bench::ScratchDb db_;
 };
 
+// The credit-fund test's statement: the first line of the summary code
+// whose credit fund differs from the summary's debit fund.
+constexpr const char* kSumCodeCreditFundTest =
+    "select first 1 CR_TRANSACTION_CODE_DETAIL_ID from CR_TRANSACTION_CODE_DETAILS where CR_SUMMARY_ID = 1 ";
+
+// A check measures the credit-fund test only when it ran that test once and
+// passed it: no message, no question (the presenter answers none).
+void sumCodeExpectCreditFundTest(bool passed, const qor::StringList& messages,
+                                 const TQorScriptedDialogPresenter& presenter, int creditFundTests)
+{
+    if (passed && messages.count() == 0 && presenter.Messages.empty() && creditFundTests == 1) return;
+    std::fprintf(stderr, "the check did not come to the credit-fund test: %s, %d credit-fund tests\n",
+                 passed ? "passed" : "stopped", creditFundTests);
+    for (int i = 0; i < messages.count(); ++i) std::fprintf(stderr, "message: %s\n", messages[i].c_str());
+    for (const auto& m : presenter.Messages) std::fprintf(stderr, "question: %s\n", m.Text.c_str());
+    std::exit(1);
+}
+
 void sumCodeMeasure(int lines)
 {
     SumCodeBenchDb db(lines);
     TCRSummaryCode* code = TCRSummaryCodeBusinessRules::FindByKey(1);
+    TQorScriptedDialogPresenter presenter;
+    TScopedDialogPresenter scoped(presenter);
+    int creditFundTests = 0;
+    fb::Attachment& database = KYDao::SuiteStorage().Database();
+    const int trace = database.addTraceHook([&creditFundTests](const fb::TraceEvent& event) {
+        if (event.kind == fb::TraceKind::Execute && event.text.rfind(kSumCodeCreditFundTest, 0) == 0) ++creditFundTests;
+    });
     std::vector<double> times;
     for (int run = 0; run < 9; ++run) {
         qor::StringList messages;
+        creditFundTests = 0;
         const auto t0 = bench::Clock::now();
-        TCRSummaryCodeBusinessRules::CheckSummaryCode(*code, messages);
+        const bool passed = TCRSummaryCodeBusinessRules::CheckSummaryCode(*code, messages);
         times.push_back(bench::Seconds(t0));
-        if (messages.count() != 0) std::printf("unexpected message: %s\n", messages[0].c_str());
+        sumCodeExpectCreditFundTest(passed, messages, presenter, creditFundTests);
     }
+    database.removeTraceHook(trace);
     bench::Figures()["check@" + std::to_string(lines)] = bench::Median(times);
 }
 

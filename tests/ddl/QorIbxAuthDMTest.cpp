@@ -85,9 +85,11 @@ protected:
         return *connections.back();
     }
 
-    std::string query(const std::string& sql)
+    // The rows as "a,b;c,d;", read by the owner or on a user's connection.
+    std::string query(const std::string& sql) { return query(db.attachment(), sql); }
+    std::string query(fb::Attachment& on, const std::string& sql)
     {
-        fb::Transaction tr(db.attachment());
+        fb::Transaction tr(on);
         fb::Statement q(tr);
         q.prepare(sql);
         std::string rows;
@@ -296,7 +298,8 @@ TEST_F(AuthTest, PrivilegeGrantsGoOnPastAFailingLineAndSayItOnce)
     EXPECT_EQ(shown.rfind("The users' rights to the database were not all given: 2 of 4 grant statements failed.", 0),
               0u)
         << shown;
-    EXPECT_NE(shown.find("grant select on NO_SUCH_TABLE to user JSMITH\runsuccessful metadata update"), std::string::npos)
+    EXPECT_NE(shown.find("grant select on NO_SUCH_TABLE to user JSMITH\runsuccessful metadata update"),
+              std::string::npos)
         << shown;
     EXPECT_EQ(shown.find("NOR_THIS_ONE"), std::string::npos) << shown;
     // Each failure is in the log with its error.
@@ -348,14 +351,69 @@ TEST_F(AuthTest, TheWizardsAdministratorGivesAClerkTheDatabase)
               "VELNOR:0;");
     EXPECT_EQ(query("select count(*) from RDB$USER_PRIVILEGES where RDB$USER = 'VELNOR' and RDB$GRANTOR = 'VELNOR'"),
               "0;");
-    fb::Attachment& clerk = connectAs("clerk1");
-    fb::Transaction tr(clerk);
-    fb::Statement q(tr);
-    q.prepare("select count(*) from CR_RECEIPTS");
-    q.open();
-    EXPECT_EQ(q.field(0u).asInt32(), 0);
-    q.close();
-    tr.commit();
+    EXPECT_EQ(query(connectAs("clerk1"), "select count(*) from CR_RECEIPTS"), "0;");
+}
+
+// Two administrators, each of whom has run the grants, and the clerks they
+// gave the database. One leaves the administrators' group: the grants that
+// follow withdraw his grant option, the rest of his privileges stay, and
+// nobody else's privileges change, what he gave them included. The engine
+// lets only the owner (here SYSDBA) withdraw the option another user gave:
+// the remaining administrator's run withdraws his own, the owner's the rest.
+TEST_F(AuthTest, AnAdministratorWhoLeavesTheGroupCanGrantNothingAfterTheGrants)
+{
+    for (const char* sql : {"insert into SY_ATH_USERS values ('VELNOR', 'VELNOR', 'VELNOR')",
+                            "insert into SY_ATH_USERS values ('MGR', 'Mark', 'Green')",
+                            "insert into SY_ATH_GROUPS_USERS values ('sy_admins', 'VELNOR')",
+                            "insert into SY_ATH_GROUPS_USERS values ('sy_admins', 'MGR')",
+                            "insert into SY_ATH_GROUPS_USERS values ('cr_managers', 'MGR')"})
+        db.execute(sql);
+    auto runGrantsAs = [&](const char* user) {
+        RecordingAuth auth(connectAs(user), "cr");
+        auth.RunPrivilegeGrants();
+        EXPECT_TRUE(auth.shown.empty()) << user << ": " << auth.shown.front();
+    };
+    for (const char* user : {"SYSDBA", "velnor", "mgr"}) runGrantsAs(user);
+    const std::string others =
+        "select trim(RDB$USER) || ':' || trim(RDB$GRANTOR) || ':' || trim(RDB$PRIVILEGE) || RDB$GRANT_OPTION || ':' || "
+        "trim(RDB$RELATION_NAME) from RDB$USER_PRIVILEGES where RDB$USER <> 'MGR' order by 1";
+    const std::string his =
+        "select distinct trim(RDB$GRANTOR) || ':' || trim(RDB$PRIVILEGE) || ':' || "
+        "trim(RDB$RELATION_NAME) from RDB$USER_PRIVILEGES where RDB$USER = 'MGR' order by 1";
+    const std::string hisGrantOptions =
+        "select distinct trim(RDB$GRANTOR) from RDB$USER_PRIVILEGES where RDB$USER = "
+        "'MGR' and RDB$GRANT_OPTION = 1 order by 1";
+    const std::string othersBefore = query(others);
+    const std::string hisBefore = query(his);
+    // What he gave: the clerks' privileges and VELNOR's grant option.
+    ASSERT_NE(othersBefore.find("JSMITH:MGR:S0:CR_RECEIPTS;"), std::string::npos);
+    ASSERT_NE(othersBefore.find("VELNOR:MGR:S1:CR_RECEIPTS;"), std::string::npos);
+    ASSERT_EQ(query(hisGrantOptions), "SYSDBA;VELNOR;");
+
+    db.execute("delete from SY_ATH_GROUPS_USERS where USER_CODE = 'MGR' and GROUP_CODE = 'sy_admins'");
+    const struct {
+        const char* runner;
+        const char* grantOptionsLeft;
+    } runs[] = {{"velnor", "SYSDBA;"}, {"SYSDBA", ""}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(std::string("the grants run by ") + run.runner);
+        runGrantsAs(run.runner);
+        EXPECT_EQ(query(hisGrantOptions), run.grantOptionsLeft);
+        EXPECT_EQ(query(his), hisBefore);
+        // Thousands of rows: a difference is named, not printed whole.
+        EXPECT_TRUE(query(others) == othersBefore) << "the other users' privileges changed";
+    }
+
+    // He grants nothing, and still works with the database.
+    fb::Attachment& mgr = connectAs("mgr");
+    try {
+        mgr.executeImmediate("grant select on CR_RECEIPTS to user NEWCOMER");
+        ADD_FAILURE() << "MGR gave NEWCOMER a privilege";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("no grant option"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(query(mgr, "select count(*) from CR_RECEIPTS"), "0;");
+    EXPECT_EQ(query("select count(*) from RDB$USER_PRIVILEGES where RDB$USER = 'NEWCOMER'"), "0;");
 }
 
 TEST_F(AuthTest, SchemaGrantsEveryUserTheDatabase)
@@ -367,14 +425,7 @@ TEST_F(AuthTest, SchemaGrantsEveryUserTheDatabase)
                     "'SY_ATH_USERS' and RDB$PRIVILEGE = 'S'"),
               "1;");
     // The granted user reads the rights tables.
-    fb::Attachment& clerk = connectAs("o'brien");
-    fb::Transaction tr(clerk);
-    fb::Statement q(tr);
-    q.prepare("select count(*) from SY_ATH_USER_RIGHTS");
-    q.open();
-    EXPECT_GT(q.field(0u).asInt32(), 0);
-    q.close();
-    tr.commit();
+    EXPECT_NE(query(connectAs("o'brien"), "select count(*) from SY_ATH_USER_RIGHTS"), "0;");
 }
 
 TEST_F(AuthTest, PanelOperationsMarkWhatTheSaveWrites)
