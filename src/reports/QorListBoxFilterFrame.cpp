@@ -2,6 +2,8 @@
 
 #include <QListWidget>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <algorithm>
 
 #include "QorAnsi.h"
 #include "QorControls.h"
@@ -21,6 +23,9 @@ TQorListBoxFilterFrame::TQorListBoxFilterFrame(QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::QorListBoxFilterFrame>())
 {
     ui_->setupUi(this);
+    // The filler takes no room of its own when the choices stand one above
+    // the other.
+    ui_->spcChoice->changeSize(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
     Separator = ",";
     QuoteValues = true;
     connect(ui_->rbAll, &QRadioButton::clicked, this, [this] { rbSelAllClick(); });
@@ -41,6 +46,35 @@ QRadioButton* TQorListBoxFilterFrame::rbSelected() const
 QListWidget* TQorListBoxFilterFrame::lbItems() const
 {
     return ui_->lbItems;
+}
+
+int TQorListBoxFilterFrame::choicesSideBySide() const
+{
+    const QMargins margins = ui_->layChoice->contentsMargins();
+    return margins.left() + ui_->rbAll->sizeHint().width() + ui_->layChoice->spacing() +
+           ui_->rbSelected->sizeHint().width() + margins.right();
+}
+
+QSize TQorListBoxFilterFrame::minimumSizeHint() const
+{
+    const QMargins margins = ui_->layChoice->contentsMargins();
+    const int stacked = margins.left() + std::max(ui_->rbAll->sizeHint().width(), ui_->rbSelected->sizeHint().width()) +
+                        margins.right();
+    return {std::max(stacked, ui_->lbItems->minimumSizeHint().width()), QWidget::minimumSizeHint().height()};
+}
+
+QSize TQorListBoxFilterFrame::sizeHint() const
+{
+    const QSize hint = QWidget::sizeHint();
+    return {std::max(hint.width(), choicesSideBySide()), hint.height()};
+}
+
+void TQorListBoxFilterFrame::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const auto direction =
+        event->size().width() >= choicesSideBySide() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (ui_->layChoice->direction() != direction) ui_->layChoice->setDirection(direction);
 }
 
 void TQorListBoxFilterFrame::rbSelAllClick()

@@ -2,6 +2,9 @@
 // The "All / Selected" list of a filter form: a multi-selection list whose
 // items carry keys; the runner takes the checked keys (quoted and joined,
 // ready for an "in (...)" condition) or their captions for the criteria.
+// The two choices stand side by side where the frame has the room, else one
+// above the other, so that a form fits a narrow screen with every caption
+// read whole.
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -49,7 +52,16 @@ public:
     QRadioButton* rbSelected() const;
     QListWidget* lbItems() const;
 
+    // As narrow as the choices one above the other; as wide as they stand
+    // side by side.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    int choicesSideBySide() const;
     std::unique_ptr<Ui::QorListBoxFilterFrame> ui_;
     qor::StringList itemKeys_;
     qor::StringList checkedKeys_;

@@ -3,10 +3,25 @@
 #include <algorithm>
 
 #include "QorConversions.h"
+#include "QorDateFormat.h"
 #include "QorExceptions.h"
 #include "QorText.h"
 
 namespace qor::reports {
+
+namespace {
+
+// The day of a date text as the layout printed it: in the program's fixed
+// settings (FormatValue), not the machine's, so that a machine whose dates
+// are day first reads "03/25/2026" as a date too. Unreadable text is day 0,
+// as TextToDate answers it.
+double reportComponentDays(std::string_view text)
+{
+    qor::DateTime date;
+    return qor::tryTextToDateValue(text, date, qor::FormatSettings{}) ? date.days() : 0.0;
+}
+
+}  // namespace
 
 std::string QorDBTextDisplay(const ReportComponent& c, std::string text)
 {
@@ -23,8 +38,8 @@ std::string QorDBTextDisplay(const ReportComponent& c, std::string text)
         }
         if (amount.isZero()) text.assign(static_cast<size_t>(c.tag > 0 ? c.tag : 30), '_');
     }
-    if (c.switchDateOld && TextToDate(text).days() == TextToDate("12/30/1899").days()) text.clear();
-    if (c.switchDateDao && TextToDate(text).days() == TextToDate("01/01/0100").days()) text.clear();
+    if (c.switchDateOld && reportComponentDays(text) == reportComponentDays("12/30/1899")) text.clear();
+    if (c.switchDateDao && reportComponentDays(text) == reportComponentDays("01/01/0100")) text.clear();
     return text;
 }
 

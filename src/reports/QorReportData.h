@@ -96,6 +96,11 @@ public:
         return cells_[static_cast<size_t>(order_[static_cast<size_t>(row)]) * fields_.size() +
                       static_cast<size_t>(field)];
     }
+    void setValue(int row, int field, ReportValue value)
+    {
+        cells_[static_cast<size_t>(order_[static_cast<size_t>(row)]) * fields_.size() + static_cast<size_t>(field)] =
+            std::move(value);
+    }
     void clearRows();
 
     // Orders the rows by the fields (stable; nulls first, texts without

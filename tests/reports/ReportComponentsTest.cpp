@@ -2,6 +2,7 @@
 // values QORDBCheckBox ticks for, their design pop-up menus and palette.
 #include <gtest/gtest.h>
 
+#include "QorFormatSettings.h"
 #include "QorReportComponents.h"
 
 using namespace qor::reports;
@@ -46,6 +47,24 @@ TEST(ReportComponentsTest, TextSwitchesChangeWhatIsShown)
         component.tag = c.tag;
         EXPECT_EQ(QorDBTextDisplay(component, c.text), c.shown);
     }
+}
+
+// The layout prints dates in the program's fixed settings whatever the
+// machine's; the date switches read them the same way, so that on a machine
+// whose dates are day first a real date is never taken for a blank one.
+TEST(ReportComponentsTest, DateSwitchesReadDatesAsTheLayoutPrintsThem)
+{
+    qor::FormatSettings dayFirst;
+    dayFirst.shortDateFormat = "dd/MM/yyyy";
+    const qor::ScopedFormatSettings machine(dayFirst);
+    ReportComponent old;
+    old.switchDateOld = true;
+    ReportComponent dao;
+    dao.switchDateDao = true;
+    EXPECT_EQ(QorDBTextDisplay(old, "12/30/1899"), "");
+    EXPECT_EQ(QorDBTextDisplay(old, "03/25/2026"), "03/25/2026");
+    EXPECT_EQ(QorDBTextDisplay(dao, "01/01/0100"), "");
+    EXPECT_EQ(QorDBTextDisplay(dao, "03/25/2026"), "03/25/2026");
 }
 
 TEST(ReportComponentsTest, CheckBoxTicksForTrueTAndYOnly)

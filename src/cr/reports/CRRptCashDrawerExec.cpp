@@ -5,6 +5,15 @@
 
 using namespace qor::reports;
 
+namespace {
+
+const qor::Money* cashDrawerMoney(const TQorReportRowSet& rows, int row, int field)
+{
+    return field >= 0 ? std::get_if<qor::Money>(&rows.value(row, field)) : nullptr;
+}
+
+}  // namespace
+
 TCRRptCashDrawerExec::TCRRptCashDrawerExec(std::string templateFile) : TCRRptCountedExec(std::move(templateFile))
 {
     ProcedureName = "cr_rpt_receipts_exec";
@@ -37,6 +46,23 @@ void TCRRptCashDrawerExec::AssignQueryParams()
     QueryParams().Set("CountOnlyYn", CountFlag());
     QueryParams().Set("WhereSQL", OutputOptions.Criteria.WhereClause());
     QueryParams().Set("trancodesql", "");
+}
+
+// The change a receipt gave back never reached the drawer.
+void TCRRptCashDrawerExec::RunDetailQueries()
+{
+    TQorReportRowSet& rows = ReportData();
+    if (rows.fieldIndex(kCrCashDrawerNetField) >= 0) return;
+    const int paid = rows.fieldIndex("TOTAL_AMOUNT_PAID");
+    const int change = rows.fieldIndex("CHANGE_DUE");
+    rows.addField(kCrCashDrawerNetField, ReportFieldType::Money);
+    const int net = rows.fieldIndex(kCrCashDrawerNetField);
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const qor::Money* amount = cashDrawerMoney(rows, r, paid);
+        if (!amount) continue;
+        const qor::Money* given = cashDrawerMoney(rows, r, change);
+        rows.setValue(r, net, given ? *amount - *given : *amount);
+    }
 }
 
 std::vector<TQorPublishedProperty> TCRRptCashDrawerExec::PublishedProperties() const

@@ -296,7 +296,17 @@ bool TCRRptVoidedReceiptsExec::TakeFilterChoices()
 void TCRRptVoidedReceiptsExec::AssignQueryParams()
 {
     TCRRptReceiptsExec::AssignQueryParams();
-    BindProcedureParams({{"WhereSQL", crRptAndClause(criteria_->WhereClause(), kCrRptReversingClause)}});
+    BindProcedureParams({{"WhereSQL", ReportWhere()}});
+}
+
+std::string TCRRptVoidedReceiptsExec::ReportWhere() const
+{
+    return crRptAndClause(criteria_->WhereClause(), kCrRptReversingClause);
+}
+
+std::string TCRRptReturnedReceiptsExec::ReportWhere() const
+{
+    return criteria_->WhereClause();
 }
 
 // ---------------------------------------------------------------------------

@@ -29,7 +29,7 @@ inline constexpr const char* kCrRptLedgerDistKey = "CR_RPT_LEDGERDIST_EXEC";
 inline constexpr const char* kCrRptWarningsClause =
     " cr_receipt_id in (select cr_receipt_id from cr_receipts_warnings  where cr_receipt_id = "
     "cr_receipts.cr_receipt_id) ";
-// Limits the voided and returned reports to receipts that reverse another.
+// Limits the voided receipts report to receipts that reverse another.
 inline constexpr const char* kCrRptReversingClause = " CR_ORIG_RECEIPT_RETURNED_ID is not null ";
 inline constexpr const char* kCrRptNoPrintRight = "You to not have sufficient rights to print receipts.";
 // %1: the receipt printer of the user's options.
@@ -112,14 +112,19 @@ public:
 
 protected:
     virtual void PresetStatus() { input_.PresetStatus1 = TCrReceiptStatusEnum::esVoided; }
+    // The where text of the report: the criteria's, and the reversing clause.
+    virtual std::string ReportWhere() const;
 };
 
+// Every returned receipt the criteria select, also a returned item entered
+// as a receipt of its own, which reverses no receipt of the program.
 class TCRRptReturnedReceiptsExec : public TCRRptVoidedReceiptsExec {
 public:
     using TCRRptVoidedReceiptsExec::TCRRptVoidedReceiptsExec;
 
 protected:
     void PresetStatus() override { input_.PresetStatus2 = TCrReceiptStatusEnum::esReturned; }
+    std::string ReportWhere() const override;
 };
 
 class TCRRptLedgerDistExec : public TCrRptProcedureExec {

@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "BBBankAccountEntries.h"
+#include "CRBankReconciliationBusinessRules.h"
 #include "CRCMWDetailFrme.h"
 #include "CRCMWQuickSearchFrm.h"
 #include "CRCMWSearchCriteria.h"
@@ -41,6 +43,9 @@
 #include "CRReceiptBusinessRules.h"
 #include "CRReceiptUtils.h"
 #include "CRUserOption.h"
+#include "CrBRTClickLabel.h"
+#include "CrBRTFrames.h"
+#include "CrBRTFrm.h"
 #include "CrDepositRecTransmittalBusinessRules.h"
 #include "CrHeldRows.h"
 #include "CrMainWindowStandIn.h"
@@ -52,6 +57,7 @@
 #include "IncCombo.h"
 #include "KYDao.h"
 #include "KYSStoredProcDM.h"
+#include "KYSViewBusinessRollupFrm.h"
 #include "KysExceptionHandler.h"
 #include "QORCalendarEdit.h"
 #include "QORCurrencyEdit.h"
@@ -272,6 +278,20 @@ protected:
         for (const auto& m : presenter.Messages) out.push_back(m.Text);
         return out;
     }
+
+    // The main window as a tool window sees it: it has the docked
+    // cash-management window read its list again.
+    class MainHooks : public QWidget, public IQorMainWindowHooks {
+    public:
+        void PrepareForToolWindow() override {}
+        void RefreshAfterToolWindow(bool) override
+        {
+            ++refreshed;
+            if (form) form->RefreshAfterToolWindow();
+        }
+        QPointer<TCRCMWForm> form;
+        int refreshed = 0;
+    };
 
     qortest::TempDir dir;
     crtest::TCrMainWindowStandIn mainWindow;
@@ -553,6 +573,76 @@ TEST_F(CrCashManagementWindow, RefusedAndFailedVoidsLeaveNothingWrittenOrBuffere
     EXPECT_EQ(Count("GL_TRX_TRANSACTIONS"), "0");
 }
 
+// The window with the bank reconciliation wizard as the program registers
+// it (its classes take their slots before the storage opens).
+class CrCashManagementBankRec : public CrCashManagementWindow {
+protected:
+    void SetUp() override
+    {
+        RegisterCrBankRecClasses(storage);
+        RegisterBankAccountEntryClass(storage);
+        RegisterCrBankRecTool();
+        CrCashManagementWindow::SetUp();
+    }
+    void TearDown() override
+    {
+        CrCashManagementWindow::TearDown();
+        UnregisterCrBankRecTool();
+        storage.SetBbBankAccountEntriesClass(entries_);
+        UnregisterCrBankRecClasses(storage);
+    }
+
+private:
+    const ModelClass& entries_ = storage.BbBankAccountEntriesClass();
+};
+
+// A bank reconciliation finished from the window: the reconciled deposit
+// leaves the unreconciled list, which is read again once, and the clerk is
+// told once that the row shown is no longer listed.
+TEST_F(CrCashManagementBankRec, AFinishedReconciliationReloadsTheListAndSaysTheRowLeftItOnce)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCmwAllRights);
+    Deposit(901, "GEN", "d", "n", "25", "2025-12-10");
+    Deposit(902, "SEW", "d", "n", "40", "2025-12-11");
+    MainHooks hooks;
+    open();
+    hooks.form = form;
+    select("901");
+    bool finished = false;
+    presenter.QueueDialog([&finished](QDialog& dialog) {
+        auto& wizard = dynamic_cast<TCrBRTForm&>(dialog);
+        wizard.show();
+        QApplication::processEvents();
+        QTest::mouseClick(wizard.btnNext(), Qt::LeftButton);
+        TCrBRTBankFrame* bank = wizard.BankFrame();
+        bank->cbBankAccount()->AssignText("GEN");
+        bank->BankAccountChosen();
+        bank->dteStatementDate()->SetDateValue(qor::DateTime::fromDate(2025, 12, 31));
+        bank->edtStartingBalance()->setText("0.00");
+        bank->edtEndingBalance()->setText("25.00");
+        QTest::mouseClick(wizard.btnNext(), Qt::LeftButton);
+        QTest::mouseClick(wizard.ReconcileFrame()->lblSelectAllDeposits(), Qt::LeftButton);
+        QTest::mouseClick(wizard.btnNext(), Qt::LeftButton);
+        QTest::mouseClick(wizard.btnNext(), Qt::LeftButton);
+        if (wizard.SummaryFrame()->chkPrintReport()->isChecked()) wizard.SummaryFrame()->chkPrintReport()->click();
+        QTest::mouseClick(wizard.btnFinish(), Qt::LeftButton);
+        finished = !wizard.isVisible();
+        if (!finished) QTest::mouseClick(wizard.btnCancel(), Qt::LeftButton);
+    });
+    // The clerk's OK to the one warning.
+    presenter.QueueAnswer(mrOk);
+    presenter.Messages.clear();
+    QTest::mouseClick(form->btnBankRec(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(presenter.Unanswered, 0);
+    EXPECT_TRUE(finished) << ::testing::PrintToString(texts());
+    EXPECT_EQ(DepositState(901), "d/y");
+    EXPECT_EQ(hooks.refreshed, 1);
+    EXPECT_EQ(rowOf("901"), -1);
+    EXPECT_GE(rowOf("902"), 0);
+    EXPECT_EQ(texts(), std::vector<std::string>{kSavedRowOffPageText});
+}
+
 class CrTransmittalReconciliation : public CrCashManagementWindow {
 protected:
     void SetUp() override
@@ -830,18 +920,6 @@ TEST_F(CrTransmittalReconciliation, SavingFromTheButtonShowsTheTransmittalPageOf
 // and Cash, and receipts print without a question.
 class CrTransmittalReceive : public CrTransmittalReconciliation {
 protected:
-    class MainHooks : public QWidget, public IQorMainWindowHooks {
-    public:
-        void PrepareForToolWindow() override {}
-        void RefreshAfterToolWindow(bool) override
-        {
-            ++refreshed;
-            if (form) form->RefreshAfterToolWindow();
-        }
-        QPointer<TCRCMWForm> form;
-        int refreshed = 0;
-    };
-
     void SetUp() override
     {
         CrTransmittalReconciliation::SetUp();

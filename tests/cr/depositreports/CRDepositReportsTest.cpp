@@ -1211,4 +1211,58 @@ TEST_F(CrDepositReports, EachStandardTemplatePreviewsAndPrintsFromTheReportTreeW
     for (const std::string& key : RegisteredReportRunnerKeys()) UnregisterReportRunner(key);
 }
 
+// The cash drawer report from the report tree, as a clerk counts the drawer
+// by it: each receipt's amount is what it left in the drawer (paid less the
+// change handed back), the total is the drawer's takings, and a receipt
+// without a transaction date shows no date.
+TEST_F(CrDepositReports, CashDrawerAmountsAreWhatStayedInTheDrawer)
+{
+    // 50.00 in cash for 42.50 due: 7.50 handed back.
+    Tender change = Cash("50");
+    change.change = "7.50";
+    Receipt(1008, 5, "Walk-in Payer", 6, TCrReceiptStatusEnum::esNotDeposited, {{"ab", "42.50"}}, change);
+    Exec("update CR_RECEIPTS set TRANSACTION_DATE = '1899-12-30' where CR_RECEIPT_ID = " + std::to_string(Id(1003)));
+    // The cash drawer's payment types (Cash and Check), every status.
+    const std::string drawer = " from CR_RECEIPTS where CR_PAYMENT_TYPE_ID in (6, 8)";
+    EXPECT_EQ(Value("select cast(sum(TOTAL_AMOUNT_PAID) as numeric(18,2))" + drawer), "320.5");
+    EXPECT_EQ(Value("select cast(sum(TOTAL_AMOUNT_PAID - CHANGE_DUE) as numeric(18,2))" + drawer), "313");
+    RegisterCRDepositReportRunners();
+    for (const char* templatePath : {"deposits/CashDrawer.rtm", "deposits/CashDrawerByDate.rtm"}) {
+        SCOPED_TRACE(templatePath);
+        presenter.QueueDialog(drFilterOk([](TKYSTabbedFilterForm& form) {
+            auto& drawerForm = dynamic_cast<TCRCashDrawerReportFilterForm&>(form);
+            drawerForm.frameStatus()->ResetToAll();
+            drawerForm.frameDepartments()->ResetToAll();
+            drawerForm.cbPayMethod()->SelectByKey("-1");  // every cash drawer type
+        }));
+        std::vector<PageItem> items;
+        presenter.QueueDialog([&items](QDialog& dialog) {
+            auto& preview = dynamic_cast<TQorReportPreviewForm&>(dialog);
+            for (int page = 1; page <= preview.pageCount(); ++page)
+                for (const PageItem& item : preview.page(page).items) items.push_back(item);
+            dialog.reject();
+        });
+        RunReportFile(drTemplate(templatePath), "VIEW", false, false);
+        EXPECT_EQ(presenter.Unanswered, 0);
+        const auto named = [&items](const char* component) {
+            std::vector<const PageItem*> found;
+            for (const PageItem& item : items)
+                if (item.component && item.component->name == component) found.push_back(&item);
+            return found;
+        };
+        const std::vector<const PageItem*> total = named("calcAmount");
+        ASSERT_EQ(total.size(), 1u);
+        EXPECT_EQ(total[0]->text, "$313.00");
+        // The walk-in payer's line: 42.50, not the 50.00 paid.
+        std::string walkIn;
+        for (const PageItem* receipt : named("txtReceipt"))
+            if (receipt->text == "1008")
+                for (const PageItem* amount : named("txtAmount"))
+                    if (amount->band == receipt->band) walkIn = amount->text;
+        EXPECT_EQ(walkIn, "42.50");
+        for (const PageItem* date : named("txtDate")) EXPECT_NE(date->text, "12/30/1899");
+    }
+    for (const std::string& key : RegisteredReportRunnerKeys()) UnregisterReportRunner(key);
+}
+
 }  // namespace

@@ -5,13 +5,18 @@
 // transmittal combo (newest first, captions ending in ";", repeats dropped,
 // keys paired with captions), users by right, statement dates only once an
 // account is chosen, and the transaction codes window's advanced search.
+// Every filter form, the receipt filter too, stays on its screen whatever
+// page is shown.
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
+#include <functional>
+#include <memory>
 
 #include "CRBankDepostFilterFrm.h"
 #include "CRCMWFilterFrm.h"
@@ -24,6 +29,7 @@
 #include "CRMRWQuickSearchFrm.h"
 #include "CRMTWFrm.h"
 #include "CRMTWSearchCriteria.h"
+#include "CRReceiptFilterFrm.h"
 #include "CRSmallFilterFrms.h"
 #include "CRTransactionCodesFilterFrm.h"
 #include "CrFilterTestDb.h"
@@ -405,6 +411,78 @@ TEST_F(CrReportFilterFormsDb, CashManagementSortLevelsAndCriteria)
     EXPECT_NO_THROW(Value("select count(*) from cr_deposits where " + criteria.WhereClause(false)));
     form->resize(form->sizeHint());
     qortest::saveScreenshot(*form, "CRCMWFilterForm");
+}
+
+// A clerk turns to every page of every filter form: the form stays within
+// the free area of the screen it opened on (its pages asking for more room
+// than the screen has make do with less), and Cancel, OK and Delete Filter
+// stay within reach. The receipt filter is shaped as "Receipts by Receipt
+// Date" shapes it; its Selection page asks for the most room.
+TEST_F(CrReportFilterFormsDb, EveryFilterFormStaysOnItsScreenWhateverPageIsShown)
+{
+    const std::pair<const char*, std::function<std::unique_ptr<TKysReportFilterForm>()>> forms[] = {
+        {"receipts by receipt date",
+         [&] {
+             auto form = std::make_unique<TCRReceiptFilterForm>();
+             TReceiptInputOptions input;
+             input.ShowSubTotal = true;
+             input.ShowTotalsOnly = true;
+             input.OrderFields = "dep_name_upper,payment_date";
+             input.LockFirstSort = true;
+             form->SetInputOptions(input);
+             form->ReadInputOptions();
+             form->show();
+             form->FormCore().RunPendingStartup();
+             return form;
+         }},
+        {"ledger distribution", [&] { return Open<TCRLedgerDistFilterForm>(TCRLedgerDistInputOptions()); }},
+        {"bank deposit by user",
+         [&] {
+             TCRBankDepositInputOptions input;
+             input.ShowUsers = true;
+             input.ShowDetailSummary = true;
+             return Open<TCRBankDepositFilterForm>(input);
+         }},
+        {"cash drawer", [&] { return Open<TCRCashDrawerReportFilterForm>(TCRCashDrawerInputOptions()); }},
+        {"deposit slip", [&] { return Open<TCRDepositSlipFilterForm>(TCRDepositSlipInputOptions()); }},
+        {"transaction codes", [&] { return Open<TCRTransactionCodesFilterForm>(TCRTransactionCodesInputOptions()); }},
+        {"cash management",
+         [&] {
+             TCRCMWInputOptions input;
+             input.ShowOrderPage = true;
+             input.ShowDetailSummary = true;
+             return Open<TCRCMWFilterForm>(input);
+         }},
+        {"reason codes", [&] { return Open<TCRReasonCodeFilterForm>(TCRReasonCodeInputOptions()); }},
+        {"transmittals", [&] { return Open<TCRTransmittalReportFilterForm>(TCRTransmittalInputOptions()); }},
+        {"bank reconciliation", [&] { return Open<TCRBankRecReportFilterForm>(TCRBankRecInputOptions()); }},
+    };
+    for (const auto& [name, open] : forms) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<TKysReportFilterForm> form = open();
+        const QRect area = form->screen()->availableGeometry();
+        auto* pages = form->findChild<QTabWidget*>(QStringLiteral("FilterPageControl"));
+        const int count = pages ? pages->count() : 1;
+        for (int page = 0; page < count; ++page) {
+            if (pages && !pages->isTabVisible(page)) continue;
+            if (pages) pages->setCurrentIndex(page);
+            SCOPED_TRACE(pages ? pages->tabText(page).toStdString() : std::string("the form"));
+            // A size reaches the form a widget a round at a time.
+            for (int round = 0; round < 10; ++round) QApplication::processEvents();
+            EXPECT_TRUE(area.contains(form->frameGeometry()))
+                << form->frameGeometry().x() << "," << form->frameGeometry().y() << " " << form->frameGeometry().width()
+                << "x" << form->frameGeometry().height();
+            for (const char* button : {"OKButton", "CancelButton", "DeleteFilterButton"}) {
+                const auto* found = form->findChild<QPushButton*>(QString::fromLatin1(button));
+                if (!found || !found->isVisibleTo(form.get())) continue;
+                const QRect place(found->mapTo(form.get(), QPoint(0, 0)), found->size());
+                EXPECT_TRUE(form->rect().contains(place)) << button;
+                EXPECT_TRUE(area.contains(QRect(found->mapToGlobal(QPoint(0, 0)), found->size()))) << button;
+            }
+            if (std::string(name) == "receipts by receipt date")
+                qortest::saveScreenshot(*form, "CRReceiptFilterFormOnScreen" + std::to_string(page + 1));
+        }
+    }
 }
 
 }  // namespace

@@ -7,14 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
-#include <QPushButton>
 #include <QImage>
-#include <cstdlib>
+#include <QPushButton>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 
 #include "CRReportSearchCriteria.h"
 #include "QorFormCore.h"
@@ -706,6 +707,91 @@ TEST_F(CrRptRunners, TemplateKeywordsPresetTheFilterForm)
     // preset): its 20 receipts less the deposited 9, 24, 39 and 54 and the
     // returned 12 (its reversing receipt 62 is returned too).
     EXPECT_EQ(runner.ReportData().rowCount(), 15);
+}
+
+// The voided and returned receipts as the clerk reads them: a returned item
+// entered as a receipt of its own (Cash Adjustments, Return Item, "Create a
+// new returned item receipt") has no original receipt and is listed all the
+// same, the voided report keeps to receipts that reverse another, a long
+// reason wraps in its own column beside the amount, and a receipt without a
+// transaction date shows no date.
+TEST_F(CrRptRunners, ReversalsArePrintedWithTheirReasonBesideTheirAmount)
+{
+    const std::string reason = "Returned by the bank: account closed, no further presentment of this check";
+    // The returned item as the return tool saves it: returned, of no
+    // original, with its reason and the amount paid back (transaction date
+    // left blank).
+    TCRReceipt& item = NewReceipt(TCrReceiptStatusEnum::esReturned);
+    item.SetCrReceiptId(63);
+    item.SetReceiptNum(63);
+    item.SetCrDeptId(5);
+    item.SetCustomerName("Abbott Farms");
+    item.SetModifiedby("CLERK");
+    item.SetPaymentDate(kRptToday);
+    item.SetTransactionDate(0);
+    item.SetVoidReason(reason);
+    TypeLine(item, "NONE", CrMoney("-25.00"));
+    item.SetAmountDue(CrMoney("-25.00"));
+    item.SetCrPaymentTypeId(8);
+    item.SetCheckAmountPaid(CrMoney("-25.00"));
+    item.SetTotalAmountPaid(CrMoney("-25.00"));
+    item.SaveTransactions();
+    storage.ApplyUpdates();
+    // The void's receipt without a transaction date, voided for a long reason.
+    Exec("update CR_RECEIPTS set TRANSACTION_DATE = '1899-12-30', VOID_REASON = " + QuotedSql(reason) +
+         " where CR_RECEIPT_ID = 61");
+
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<TCRRptReceiptsExec>()> make;
+        TCrReceiptStatusEnum status;
+        std::string where;  // beyond the criteria
+        std::vector<std::string> printed;
+        const char* amount;  // the long reason's row
+    };
+    const Case cases[] = {
+        {"voided",
+         [] { return std::make_unique<TCRRptVoidedReceiptsExec>(rptTemplate("receiptrpts/VoidedReceipts.rtm")); },
+         TCrReceiptStatusEnum::esVoided,
+         std::string(" and ") + kCrRptReversingClause,
+         {"Voided Receipts", "P0000061", "Fischer Homes", "P0000008", "-18.25", "Report total", "-18.25"},
+         "-18.25"},
+        {"returned",
+         [] { return std::make_unique<TCRRptReturnedReceiptsExec>(rptTemplate("receiptrpts/ReturnedReceipts.rtm")); },
+         TCrReceiptStatusEnum::esReturned,
+         "",
+         {"Returned Receipts", "C0000062", "Cole Hardware", "C0000012", "NSF check", "-22.25", "C0000063",
+          "Abbott Farms", "-25.00", "Report total", "-47.25"},
+         "-25.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TCRRptReceiptsExec> runner = c.make();
+        runner->SkipFilterForm = true;
+        runner->Criteria().StatusList = Status(c.status);
+        runner->SortFields = "dep_name_upper,payment_date";
+        const std::string name = std::string("CRRpt") + (c.what[0] == 'v' ? "Voided" : "Returned");
+        const std::string text = Pdf(*runner, name);
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(runner->QueryParams().Value("WhereSQL").value_or("?"), runner->Criteria().WhereClause() + c.where);
+        rptInOrder(text, c.printed);
+        EXPECT_EQ(text.find("12/30/1899"), std::string::npos) << text;
+
+        // Every word of the reason is printed, none of them over an amount.
+        const std::string boxes = rptTool("pdftotext -bbox " + dir.file(name + ".pdf") + " -");
+        const std::vector<RptWordBox> amounts = rptWordBoxes(boxes, c.amount);
+        ASSERT_FALSE(amounts.empty()) << boxes;
+        std::istringstream words(reason);
+        for (std::string word; words >> word;) {
+            SCOPED_TRACE(word);
+            const std::vector<RptWordBox> found = rptWordBoxes(boxes, word);
+            EXPECT_FALSE(found.empty()) << "not printed";
+            for (const RptWordBox& w : found)
+                for (const RptWordBox& a : amounts)
+                    EXPECT_FALSE(w.xMax > a.xMin && w.xMin < a.xMax && w.yMax > a.yMin && w.yMin < a.yMax)
+                        << "over the amount at " << a.xMin << "," << a.yMin;
+        }
+    }
 }
 
 }  // namespace

@@ -335,6 +335,7 @@ void TCRCMWForm::RefreshAfterToolWindow()
     // rules): nothing may point at them while the list is read again.
     ui_->frameDeposit->ShowDeposit(nullptr);
     if (ListService()) ListService()->ClearRules();
+    ++toolReloads_;
     TCRBusinessRollupForm::RefreshAfterToolWindow();
     if (TCRCMWQuickSearchForm* panel = quickSearch()) panel->ClearToDefaults();
     ResetFilterText();
@@ -350,13 +351,17 @@ void TCRCMWForm::btnBankRecClick()
         return;
     }
     KeepPositionForToolWindow();
+    // The wizard has the main window reload this list as it goes; only when
+    // that did not happen is the list read again here, so that the clerk is
+    // told once when the row shown is no longer listed.
     struct Reload {
         TCRCMWForm* form;
+        int before;
         ~Reload()
         {
-            qor::CallGuarded([this] { form->RefreshAfterToolWindow(); });
+            if (form->toolReloads_ == before) qor::CallGuarded([this] { form->RefreshAfterToolWindow(); });
         }
-    } reload{this};
+    } reload{this, toolReloads_};
     RunModalForm([] {
         QWidget* form = CreateFormByName(kCrCmwBankRecForm);
         auto* dialog = qobject_cast<QDialog*>(form);

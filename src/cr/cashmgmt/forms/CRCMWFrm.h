@@ -105,6 +105,9 @@ private:
 
     std::unique_ptr<Ui::CRCMWForm> ui_;
     std::unique_ptr<TCRCMWSearchCriteria> criteria_;
+    // Counts the reloads after tool windows, so that one the main window
+    // already made is not made again.
+    int toolReloads_ = 0;
 };
 
 void RegisterCrCashManagementForms();
