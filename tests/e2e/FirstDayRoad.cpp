@@ -24,6 +24,7 @@
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -31,6 +32,7 @@
 #include "BBBanksToolFrm.h"
 #include "CRBankDepostFilterFrm.h"
 #include "CRCMWFrm.h"
+#include "CRCashDrawerReportFilterFrm.h"
 #include "CRCatFrm.h"
 #include "CRComboCodeTables.h"
 #include "CRImportDOSUBFrm.h"
@@ -1006,6 +1008,71 @@ void FirstDayRoad::ReturnACheck()
 }
 
 // --- The deposit report ---------------------------------------------------------------------
+
+// Reports > Process Deposits, "Cash Drawer Report" with the filter as it
+// opens, printed to a PDF file from its preview: every receipt is paid less
+// the change given back, and the total is what the drawer kept.
+void FirstDayRoad::PrintTheCashDrawerReport()
+{
+    QAction* command = firstDayMenuCommand(*mainWindow_, {"Reports", "Process Deposits"});
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(command->isEnabled());
+    presenter_.QueueDialog([](QDialog& d) {
+        auto& tree = dynamic_cast<TCRReportSelectionForm&>(d);
+        TQorFormCore::Of(&d)->RunPendingStartup();
+        tree.show();
+        tree.btnExpandAllClick();
+        QTreeWidgetItem* node = nullptr;
+        for (QTreeWidgetItemIterator it(tree.tvReports()); *it; ++it)
+            if ((*it)->text(0) == QStringLiteral("Cash Drawer Report")) node = *it;
+        ASSERT_NE(node, nullptr);
+        tree.tvReports()->setCurrentItem(node);
+        QTest::mouseClick(tree.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+    });
+    presenter_.QueueDialog([](QDialog& d) {
+        auto& filter = dynamic_cast<TCRCashDrawerReportFilterForm&>(d);
+        filter.FormCore().RunPendingStartup();
+        filter.show();
+        // The lists settle their choices a widget a round at a time.
+        for (int round = 0; round < 10; ++round) QApplication::processEvents();
+        qortest::saveScreenshot(filter, "first_day_cash_drawer_filter");
+        QTest::mouseClick(filter.OKButton(), Qt::LeftButton);
+    });
+    const std::string report = (dir_.path() / "cash-drawer").string();
+    firstDayQueuePrintToPdf(presenter_, "first_day_cash_drawer", nullptr, report);
+    const size_t dialogsBefore = presenter_.Dialogs.size();
+    command->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(firstDayDialogsFrom(presenter_.Dialogs, dialogsBefore).size(), 4u)
+        << ::testing::PrintToString(firstDayDialogsFrom(presenter_.Dialogs, dialogsBefore));
+    EXPECT_TRUE(TakeMessages().empty());
+
+    QProcess pdfText;
+    pdfText.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), QString::fromStdString(report + ".PDF"), QStringLiteral("-")});
+    ASSERT_TRUE(pdfText.waitForFinished(30000));
+    const std::string text = pdfText.readAllStandardOutput().toStdString();
+    ASSERT_FALSE(text.empty()) << report;
+    // Each receipt's line: its payment method, number and amount.
+    static const QRegularExpression receiptLine(
+        QStringLiteral("^(Cash|Check)\\s+([0-9]+)\\s.*\\s(-?[0-9][0-9,]*\\.[0-9]{2})\\s*$"));
+    std::map<std::string, std::string> amounts;
+    for (const QString& line : QString::fromStdString(text).split(QLatin1Char('\n')))
+        if (const QRegularExpressionMatch r = receiptLine.match(line); r.hasMatch())
+            amounts[r.captured(2).toStdString()] = r.captured(3).toStdString();
+    EXPECT_EQ(amounts.size(), 5u) << text;
+    // The cash receipt with change: 20.00 paid, 2.50 given back; the check
+    // with cash: 25.00 paid, 2.50 given back.
+    EXPECT_EQ(amounts["1"], "17.50") << text;
+    EXPECT_EQ(amounts["5"], "22.50") << text;
+    const std::vector<qor::Money> total = firstDayAmountsAfter(text, "Total");
+    ASSERT_EQ(total.size(), 1u) << text;
+    EXPECT_EQ(total[0].toString(), "97.0000") << text;
+    EXPECT_EQ(total[0].toString(),
+              qor::Money::parse(Read("select sum(TOTAL_AMOUNT_PAID - CHANGE_DUE) from CR_RECEIPTS")).toString())
+        << text;
+    EXPECT_EQ(text.find("12/30/1899"), std::string::npos) << text;
+}
 
 void FirstDayRoad::PrintTheDepositReport()
 {

@@ -53,6 +53,9 @@ public:
     // Manage Receipts: five receipts of the permit code, paid in cash, by
     // check and both, one with change; then one of them voided.
     void EnterTheDaysReceipts();
+    // Reports > Process Deposits, the Cash Drawer Report printed to a PDF
+    // file: its total is the day's takings, each receipt less its change.
+    void PrintTheCashDrawerReport();
     void VoidAReceipt();
     // Process Deposits: the open receipts deposited to the bank account,
     // the slip printed to a PDF file from its preview; its text is kept.

@@ -14,6 +14,7 @@ TEST(FirstDay, FromAnEmptyHomeThroughTheProgramsOwnWindows)
     ASSERT_NO_FATAL_FAILURE(road.SetWorkstationPreferences());
     ASSERT_NO_FATAL_FAILURE(road.SetUpCodesAndPayer());
     ASSERT_NO_FATAL_FAILURE(road.EnterTheDaysReceipts());
+    ASSERT_NO_FATAL_FAILURE(road.PrintTheCashDrawerReport());
     ASSERT_NO_FATAL_FAILURE(road.VoidAReceipt());
     ASSERT_NO_FATAL_FAILURE(road.ProcessTheDeposit());
     ASSERT_NO_FATAL_FAILURE(road.ReturnACheck());
