@@ -878,6 +878,47 @@ std::vector<qor::Money> firstDayAmountsAfter(const std::string& text, const std:
     return {};
 }
 
+// Reports > Process Deposits: the report of that name chosen in the report
+// tree, its filter form worked by `filter` and confirmed, the report printed
+// to `file`.PDF from its preview; the text of the PDF file.
+void firstDayPrintDepositsReport(FirstDayRoad& road, const QString& report, const char* treePicture,
+                                 const std::function<void(QDialog&)>& filter, const char* previewPicture,
+                                 const std::string& file, std::string& text)
+{
+    QAction* command = firstDayMenuCommand(road.MainWindow(), {"Reports", "Process Deposits"});
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(command->isEnabled());
+    TQorScriptedDialogPresenter& presenter = road.Presenter();
+    presenter.QueueDialog([report, treePicture](QDialog& d) {
+        auto& tree = dynamic_cast<TCRReportSelectionForm&>(d);
+        TQorFormCore::Of(&d)->RunPendingStartup();
+        tree.show();
+        tree.btnExpandAllClick();
+        QTreeWidgetItem* node = nullptr;
+        for (QTreeWidgetItemIterator it(tree.tvReports()); *it; ++it)
+            if ((*it)->text(0) == report) node = *it;
+        ASSERT_NE(node, nullptr);
+        tree.tvReports()->setCurrentItem(node);
+        if (treePicture) qortest::saveScreenshot(tree, treePicture);
+        QTest::mouseClick(tree.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+    });
+    presenter.QueueDialog(filter);
+    firstDayQueuePrintToPdf(presenter, previewPicture, nullptr, file);
+    const size_t dialogsBefore = presenter.Dialogs.size();
+    command->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(firstDayDialogsFrom(presenter.Dialogs, dialogsBefore).size(), 4u)
+        << ::testing::PrintToString(firstDayDialogsFrom(presenter.Dialogs, dialogsBefore));
+    EXPECT_TRUE(road.TakeMessages().empty());
+
+    QProcess pdfText;
+    pdfText.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), QString::fromStdString(file + ".PDF"), QStringLiteral("-")});
+    ASSERT_TRUE(pdfText.waitForFinished(30000));
+    text = pdfText.readAllStandardOutput().toStdString();
+    ASSERT_FALSE(text.empty()) << file;
+}
+
 }  // namespace
 
 void FirstDayRoad::ProcessTheDeposit()
@@ -1014,45 +1055,19 @@ void FirstDayRoad::ReturnACheck()
 // the change given back, and the total is what the drawer kept.
 void FirstDayRoad::PrintTheCashDrawerReport()
 {
-    QAction* command = firstDayMenuCommand(*mainWindow_, {"Reports", "Process Deposits"});
-    ASSERT_NE(command, nullptr);
-    ASSERT_TRUE(command->isEnabled());
-    presenter_.QueueDialog([](QDialog& d) {
-        auto& tree = dynamic_cast<TCRReportSelectionForm&>(d);
-        TQorFormCore::Of(&d)->RunPendingStartup();
-        tree.show();
-        tree.btnExpandAllClick();
-        QTreeWidgetItem* node = nullptr;
-        for (QTreeWidgetItemIterator it(tree.tvReports()); *it; ++it)
-            if ((*it)->text(0) == QStringLiteral("Cash Drawer Report")) node = *it;
-        ASSERT_NE(node, nullptr);
-        tree.tvReports()->setCurrentItem(node);
-        QTest::mouseClick(tree.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
-    });
-    presenter_.QueueDialog([](QDialog& d) {
-        auto& filter = dynamic_cast<TCRCashDrawerReportFilterForm&>(d);
-        filter.FormCore().RunPendingStartup();
-        filter.show();
-        // The lists settle their choices a widget a round at a time.
-        for (int round = 0; round < 10; ++round) QApplication::processEvents();
-        qortest::saveScreenshot(filter, "first_day_cash_drawer_filter");
-        QTest::mouseClick(filter.OKButton(), Qt::LeftButton);
-    });
-    const std::string report = (dir_.path() / "cash-drawer").string();
-    firstDayQueuePrintToPdf(presenter_, "first_day_cash_drawer", nullptr, report);
-    const size_t dialogsBefore = presenter_.Dialogs.size();
-    command->trigger();
-    QApplication::processEvents();
-    EXPECT_EQ(firstDayDialogsFrom(presenter_.Dialogs, dialogsBefore).size(), 4u)
-        << ::testing::PrintToString(firstDayDialogsFrom(presenter_.Dialogs, dialogsBefore));
-    EXPECT_TRUE(TakeMessages().empty());
-
-    QProcess pdfText;
-    pdfText.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-layout"), QString::fromStdString(report + ".PDF"), QStringLiteral("-")});
-    ASSERT_TRUE(pdfText.waitForFinished(30000));
-    const std::string text = pdfText.readAllStandardOutput().toStdString();
-    ASSERT_FALSE(text.empty()) << report;
+    std::string text;
+    ASSERT_NO_FATAL_FAILURE(firstDayPrintDepositsReport(
+        *this, QStringLiteral("Cash Drawer Report"), nullptr,
+        [](QDialog& d) {
+            auto& filter = dynamic_cast<TCRCashDrawerReportFilterForm&>(d);
+            filter.FormCore().RunPendingStartup();
+            filter.show();
+            // The lists settle their choices a widget a round at a time.
+            for (int round = 0; round < 10; ++round) QApplication::processEvents();
+            qortest::saveScreenshot(filter, "first_day_cash_drawer_filter");
+            QTest::mouseClick(filter.OKButton(), Qt::LeftButton);
+        },
+        "first_day_cash_drawer", (dir_.path() / "cash-drawer").string(), text));
     // Each receipt's line: its payment method, number and amount.
     static const QRegularExpression receiptLine(
         QStringLiteral("^(Cash|Check)\\s+([0-9]+)\\s.*\\s(-?[0-9][0-9,]*\\.[0-9]{2})\\s*$"));
@@ -1076,50 +1091,23 @@ void FirstDayRoad::PrintTheCashDrawerReport()
 
 void FirstDayRoad::PrintTheDepositReport()
 {
-    QAction* command = firstDayMenuCommand(*mainWindow_, {"Reports", "Process Deposits"});
-    ASSERT_NE(command, nullptr);
-    ASSERT_TRUE(command->isEnabled());
-    presenter_.QueueDialog([](QDialog& d) {
-        auto& tree = dynamic_cast<TCRReportSelectionForm&>(d);
-        TQorFormCore::Of(&d)->RunPendingStartup();
-        tree.show();
-        tree.btnExpandAllClick();
-        QTreeWidgetItem* node = nullptr;
-        for (QTreeWidgetItemIterator it(tree.tvReports()); *it; ++it)
-            if ((*it)->text(0) == QStringLiteral("Bank Deposit Report - Deposited")) node = *it;
-        ASSERT_NE(node, nullptr);
-        tree.tvReports()->setCurrentItem(node);
-        qortest::saveScreenshot(tree, "first_day_report_tree");
-        QTest::mouseClick(tree.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
-    });
     // The deposited receipts, and the receipt of the check the bank sent
     // back, in detail.
-    presenter_.QueueDialog([](QDialog& d) {
-        auto& filter = dynamic_cast<TCRBankDepositFilterForm&>(d);
-        filter.FormCore().RunPendingStartup();
-        filter.show();
-        QApplication::processEvents();
-        ASSERT_NO_FATAL_FAILURE(firstDayClickItem(filter.frameStatus()->lbItems(), QStringLiteral("Returned")));
-        QTest::mouseClick(filter.rbDetail(), Qt::LeftButton, {}, QPoint(8, filter.rbDetail()->height() / 2));
-        EXPECT_TRUE(filter.rbDetail()->isChecked());
-        qortest::saveScreenshot(filter, "first_day_deposit_report_filter");
-        QTest::mouseClick(filter.OKButton(), Qt::LeftButton);
-    });
-    const std::string report = (dir_.path() / "deposit-report").string();
-    firstDayQueuePrintToPdf(presenter_, "first_day_deposit_report", nullptr, report);
-    const size_t dialogsBefore = presenter_.Dialogs.size();
-    command->trigger();
-    QApplication::processEvents();
-    EXPECT_EQ(firstDayDialogsFrom(presenter_.Dialogs, dialogsBefore).size(), 4u)
-        << ::testing::PrintToString(firstDayDialogsFrom(presenter_.Dialogs, dialogsBefore));
-    EXPECT_TRUE(TakeMessages().empty());
-
-    QProcess pdfText;
-    pdfText.start(QStringLiteral("pdftotext"),
-                  {QStringLiteral("-layout"), QString::fromStdString(report + ".PDF"), QStringLiteral("-")});
-    ASSERT_TRUE(pdfText.waitForFinished(30000));
-    const std::string text = pdfText.readAllStandardOutput().toStdString();
-    ASSERT_FALSE(text.empty()) << report;
+    std::string text;
+    ASSERT_NO_FATAL_FAILURE(firstDayPrintDepositsReport(
+        *this, QStringLiteral("Bank Deposit Report - Deposited"), "first_day_report_tree",
+        [](QDialog& d) {
+            auto& filter = dynamic_cast<TCRBankDepositFilterForm&>(d);
+            filter.FormCore().RunPendingStartup();
+            filter.show();
+            QApplication::processEvents();
+            ASSERT_NO_FATAL_FAILURE(firstDayClickItem(filter.frameStatus()->lbItems(), QStringLiteral("Returned")));
+            QTest::mouseClick(filter.rbDetail(), Qt::LeftButton, {}, QPoint(8, filter.rbDetail()->height() / 2));
+            EXPECT_TRUE(filter.rbDetail()->isChecked());
+            qortest::saveScreenshot(filter, "first_day_deposit_report_filter");
+            QTest::mouseClick(filter.OKButton(), Qt::LeftButton);
+        },
+        "first_day_deposit_report", (dir_.path() / "deposit-report").string(), text));
     // The account's line: its receipt count and amount.
     static const QRegularExpression accountLine(
         QStringLiteral("GENERAL.*\\s([0-9]+)\\s+(-?[0-9][0-9,]*\\.[0-9]{2})\\s*$"));

@@ -538,31 +538,9 @@ TEST_F(CrReceiptsWindow, OtherWindowsWorkIsRefusedBeforeItAddsARowAndTheReceipts
              CrRefreshReceiptsPass(selection, false, {});
          },
          "CR_RECEIPT_BANKS where CR_RECEIPT_ID = 1"},
-        {"copy transaction code",
-         [] {
-             TCRCopyTransactionCode job;
-             job.FromDepartmentKey = 5;
-             job.ToDepartmentKey = 6;
-             job.Codes.push_back(TCRTransactionCodeBusinessRules::FindByKey(20));
-             job.Execute();
-         },
+        {"copy transaction code", copyThirdsToTheTreasurer,
          "CR_TRANSACTION_CODES where CR_DEPT_ID = 6 and TRANS_CODE = 'THIRDS'"},
-        {"utility-billing import",
-         [this] {
-             const qor::ScopedFormatSettings settings{qor::FormatSettings{}};
-             const std::string file = dir_.file("CRRCPTS.ASC");
-             qortest::writeFile(file,
-                                "A1\t12/1/2026\t12/2/2026\t90.00\tSMITH, JOHN\t12 Main St\t\tTown\tOH\t44000\t"
-                                "100.00\t0\t\t\tNONE\tWater bill\t90.00\r\n");
-             TStorageLogger logger(storage);
-             TCRImportDOSUB importer(logger);
-             importer.DepartmentKey = 5;
-             importer.StatusKey = 3;
-             importer.PaymentTypeKey = 6;
-             importer.CycleCode = "01";
-             importer.SetReviewMode(false);
-             importer.ImportFile(file);
-         },
+        {"utility-billing import", [this] { importUtilityBilling("SMITH, JOHN"); },
          "CR_RECEIPTS where CUSTOMER_NAME = 'SMITH, JOHN'"},
     };
     ASSERT_NO_FATAL_FAILURE(newCashReceipt());
@@ -632,14 +610,7 @@ TEST_F(CrReceiptsWindow, EveryWriterIsRefusedWhileAReceiptIsTypedAndBothReceipts
              selection.Keys = {aId};
              CrRefreshReceiptsPass(selection, false, {});
          }},
-        {"copy transaction code",
-         [] {
-             TCRCopyTransactionCode job;
-             job.FromDepartmentKey = 5;
-             job.ToDepartmentKey = 6;
-             job.Codes.push_back(TCRTransactionCodeBusinessRules::FindByKey(20));
-             job.Execute();
-         }},
+        {"copy transaction code", copyThirdsToTheTreasurer},
         {"cash adjustment or transfer",
          [&] {
              CrApplyCashEntry([&]() -> TCrCashLedgerPosting* {
@@ -657,22 +628,7 @@ TEST_F(CrReceiptsWindow, EveryWriterIsRefusedWhileAReceiptIsTypedAndBothReceipts
              TCRImportQorDosDataExec conversion(dos, logger);
              conversion.ConvertAll();
          }},
-        {"utility-billing import",
-         [this] {
-             const qor::ScopedFormatSettings settings{qor::FormatSettings{}};
-             const std::string file = dir_.file("CRRCPTS.ASC");
-             qortest::writeFile(file,
-                                "A1\t12/1/2026\t12/2/2026\t90.00\tIntruder\t12 Main St\t\tTown\tOH\t44000\t"
-                                "100.00\t0\t\t\tNONE\tWater bill\t90.00\r\n");
-             TStorageLogger logger(storage);
-             TCRImportDOSUB importer(logger);
-             importer.DepartmentKey = 5;
-             importer.StatusKey = 3;
-             importer.PaymentTypeKey = 6;
-             importer.CycleCode = "01";
-             importer.SetReviewMode(false);
-             importer.ImportFile(file);
-         }},
+        {"utility-billing import", [this] { importUtilityBilling("Intruder"); }},
     };
     for (const auto& w : writers) {
         SCOPED_TRACE(w.name);

@@ -44,6 +44,7 @@
 #include "CRUserDefaults.h"
 #include "CRUserOption.h"
 #include "CrCashDrawer.h"
+#include "CrMainWindowStandIn.h"
 #include "CrReceiptsTestDb.h"
 #include "IncCombo.h"
 #include "KYDao.h"
@@ -66,15 +67,6 @@ namespace crtest {
 inline const std::vector<std::string> kCrMrwAllRights = {
     "cr_add_receipts",   "cr_edit_receipts",           "cr_void_receipts",
     "cr_print_receipts", "cr_upd_current_fiscal_year", "cr_upd_prior_fiscal_year"};
-
-class CrMrwMainWindowStandIn : public IQORBusinessRollupFormContext {
-public:
-    void SetRollupMode(int mode) override { Mode = mode; }
-    int RollupMode() const override { return Mode; }
-    void CancelTaskFormChanges() override {}
-    void ApplyTaskFormChanges() override {}
-    int Mode = 0;
-};
 
 // A drawer that counts its openings, or fails.
 class CrMrwTestDrawer : public ICrCashDrawer {
@@ -274,6 +266,32 @@ protected:
         return Value(std::string("select ") + column + " from CR_RECEIPTS where CR_RECEIPT_ID = " + std::to_string(id));
     }
     std::string Count(const std::string& tableAndWhere) { return Value("select count(*) from " + tableAndWhere); }
+    // Two writers beside the window: transaction code THIRDS copied to
+    // department 6, and a utility-billing file of one payment of `payer`
+    // transferred.
+    static void copyThirdsToTheTreasurer()
+    {
+        TCRCopyTransactionCode job;
+        job.FromDepartmentKey = 5;
+        job.ToDepartmentKey = 6;
+        job.Codes.push_back(TCRTransactionCodeBusinessRules::FindByKey(20));
+        job.Execute();
+    }
+    void importUtilityBilling(const std::string& payer)
+    {
+        const qor::ScopedFormatSettings settings{qor::FormatSettings{}};
+        const std::string file = dir_.file("CRRCPTS.ASC");
+        qortest::writeFile(file, "A1\t12/1/2026\t12/2/2026\t90.00\t" + payer +
+                                     "\t12 Main St\t\tTown\tOH\t44000\t100.00\t0\t\t\tNONE\tWater bill\t90.00\r\n");
+        TStorageLogger logger(storage);
+        TCRImportDOSUB importer(logger);
+        importer.DepartmentKey = 5;
+        importer.StatusKey = 3;
+        importer.PaymentTypeKey = 6;
+        importer.CycleCode = "01";
+        importer.SetReviewMode(false);
+        importer.ImportFile(file);
+    }
     // A receipt of department 5 typed in the window and not saved: the
     // payer and one NONE line of the amount, paid in cash.
     void typeReceipt(const char* payer, const char* amount)
@@ -306,7 +324,7 @@ protected:
 
     qortest::TempDir dir_;
     std::unique_ptr<TVelnorIniFile> user_;
-    CrMrwMainWindowStandIn mainWindow;
+    TCrMainWindowStandIn mainWindow;
     qor::ApplicationExceptionHandler savedHandler;
     std::string savedLog;
     QPointer<TCRMRWForm> form;
