@@ -547,13 +547,7 @@ TEST_F(CrReceiptsWindow, OtherWindowsWorkIsRefusedBeforeItAddsARowAndTheReceipts
     const int id = receipt().CrReceiptId();
     for (const auto& w : writers) {
         SCOPED_TRACE(w.name);
-        std::string refusal;
-        try {
-            w.work();
-        } catch (const std::exception& e) {
-            refusal = e.what();
-        }
-        EXPECT_EQ(refusal, kCrMrwReceiptBeingEntered);
+        EXPECT_EQ(refusalOf(w.work), kCrMrwReceiptBeingEntered);
         EXPECT_EQ("0", Count(w.stored));
     }
     ASSERT_EQ(receipt().CrReceiptId(), id);
@@ -632,13 +626,7 @@ TEST_F(CrReceiptsWindow, EveryWriterIsRefusedWhileAReceiptIsTypedAndBothReceipts
     };
     for (const auto& w : writers) {
         SCOPED_TRACE(w.name);
-        std::string refusal;
-        try {
-            w.work();
-        } catch (const std::exception& e) {
-            refusal = e.what();
-        }
-        EXPECT_EQ(refusal, kCrMrwReceiptBeingEntered);
+        EXPECT_EQ(refusalOf(w.work), kCrMrwReceiptBeingEntered);
         EXPECT_EQ(receipt().CrReceiptId(), bId);
         EXPECT_EQ(form->RollupMode(), 2);
     }

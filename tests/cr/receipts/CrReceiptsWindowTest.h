@@ -266,6 +266,16 @@ protected:
         return Value(std::string("select ") + column + " from CR_RECEIPTS where CR_RECEIPT_ID = " + std::to_string(id));
     }
     std::string Count(const std::string& tableAndWhere) { return Value("select count(*) from " + tableAndWhere); }
+    // What the work raised; empty when it went through.
+    static std::string refusalOf(const std::function<void()>& work)
+    {
+        try {
+            work();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return {};
+    }
     // Two writers beside the window: transaction code THIRDS copied to
     // department 6, and a utility-billing file of one payment of `payer`
     // transferred.
