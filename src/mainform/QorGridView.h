@@ -26,8 +26,10 @@ class QTableView;
 class TQORCXGDataSource;
 class TQorGridTable;
 
-// How a column's cells are edited.
-enum class TQorGridEditorKind { Text, Combo, ButtonEdit, Money, Date };
+// How a column's cells are edited. A Money cell takes whole cents, as it
+// shows them; a Number cell (a count, a rate, a percentage) is typed the
+// same way and keeps its four decimals.
+enum class TQorGridEditorKind { Text, Combo, ButtonEdit, Money, Number, Date };
 
 class TQorGridColumn : public QObject {
     Q_OBJECT

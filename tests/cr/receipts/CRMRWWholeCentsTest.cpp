@@ -1,0 +1,106 @@
+// The receipts window keeps money in the whole cents it shows: a line and
+// the cash typed by the clerk with a third decimal are saved as the window
+// showed them, in the receipt and in its line, distribution and bank rows.
+#include "CRMRWFrm.h"
+
+#include <QLineEdit>
+#include <QTableView>
+
+#include "CrReceiptsWindowTest.h"
+#include "QORCurrencyEdit.h"
+#include "QorAnsi.h"
+#include "QorConversions.h"
+#include "QorGridView.h"
+
+namespace {
+
+using crtest::CrMoney;
+using crtest::kCrMrwAllRights;
+
+class CrReceiptsWholeCents : public crtest::CrReceiptsWindow {
+protected:
+    // The window on the clerk's new receipt, active as the clerk's is.
+    void startNewReceipt()
+    {
+        open();
+        ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.data()));
+    }
+    TCRMRWDetailFrame& frame() const { return *form->frameReceipt(); }
+    QTableView& lines() const { return *frame().cxgCRReceiptDetails()->TableView(); }
+    // The first line on the code NONE, typed.
+    void typeNoneLine()
+    {
+        frame().FocusTransactionCodes();
+        QApplication::processEvents();
+        QTest::keyClicks(QApplication::focusWidget(), "NONE");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_EQ(receipt().CRReceiptDetails().Count(), 1);
+    }
+    // Types into the line's cell as the clerk does: the first key opens the
+    // cell's editor, the rest go to that editor, Tab leaves it.
+    void typeIntoCell(int column, const char* text)
+    {
+        lines().setFocus();
+        frame().cxgCRReceiptDetails()->SetFocusedCell(0, column);
+        QApplication::processEvents();
+        QTest::keyClicks(&lines(), QString::fromLatin1(text).left(1));
+        QApplication::processEvents();
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_TRUE(qobject_cast<QLineEdit*>(editor)) << "the cell's editor is open";
+        QTest::keyClicks(editor, QString::fromLatin1(text).mid(1));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    std::string shownAmount() const { return lines().model()->index(0, mrwColAmount).data().toString().toStdString(); }
+    // A text the window shows, as the amount it reads.
+    static std::string amountOf(const QString& shown) { return TextToCurr(qor::qStringToAnsi(shown)).toString(); }
+};
+
+TEST_F(CrReceiptsWholeCents, ALineAndTheCashTypedWithAThirdDecimalAreSavedInTheCentsTheWindowShowed)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    startNewReceipt();
+    typeNoneLine();
+    typeIntoCell(mrwColAmount, "1.234");
+    TQORCurrencyEdit* cash = frame().edtCashAmountPaid();
+    cash->setFocus();
+    cash->selectAll();
+    QTest::keyClicks(cash, "1.239");
+    QTest::keyClick(cash, Qt::Key_Tab);
+    QApplication::processEvents();
+
+    EXPECT_EQ(shownAmount(), "$1.23");
+    EXPECT_EQ(frame().lblAmountDue()->text().toStdString(), "$1.23");
+    EXPECT_EQ(frame().lblTotalAmountPaid()->text().toStdString(), "$1.24");
+    EXPECT_EQ(frame().lblChangeDue()->text().toStdString(), "$0.01");
+    EXPECT_EQ(amountOf(cash->text()), "1.2400");
+    const std::string due = amountOf(frame().lblAmountDue()->text());
+    const std::string paid = amountOf(frame().lblTotalAmountPaid()->text());
+    const std::string change = amountOf(frame().lblChangeDue()->text());
+    const std::string line = amountOf(QString::fromStdString(shownAmount()));
+    const int id = receipt().CrReceiptId();
+
+    ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
+        << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+    EXPECT_TRUE(presenter.Messages.empty()) << ::testing::PrintToString(texts());
+    const std::string key = std::to_string(id);
+    EXPECT_EQ(due + " " + amountOf(cash->text()) + " " + paid + " " + change,
+              AmountOf("select AMOUNT_DUE from CR_RECEIPTS where CR_RECEIPT_ID = " + key) + " " +
+                  AmountOf("select CASH_AMOUNT_PAID from CR_RECEIPTS where CR_RECEIPT_ID = " + key) + " " +
+                  AmountOf("select TOTAL_AMOUNT_PAID from CR_RECEIPTS where CR_RECEIPT_ID = " + key) + " " +
+                  AmountOf("select CHANGE_DUE from CR_RECEIPTS where CR_RECEIPT_ID = " + key));
+    // One line, one distribution and one bank row, each of the line's amount.
+    EXPECT_EQ("1 1 1", Value("select (select count(*) from CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + key +
+                             ") || ' ' || (select count(*) from CR_RECEIPT_DETAIL_DISTS x join CR_RECEIPT_DETAILS d "
+                             "on d.CR_RECEIPT_DETAIL_ID = x.CR_RECEIPT_DETAIL_ID where d.CR_RECEIPT_ID = " +
+                             key + ") || ' ' || (select count(*) from CR_RECEIPT_BANKS where CR_RECEIPT_ID = " + key +
+                             ") from RDB$DATABASE"));
+    EXPECT_EQ(line, AmountOf("select AMOUNT from CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + key));
+    EXPECT_EQ(line, StoredDistTotal(id));
+    EXPECT_EQ(line, StoredBankTotal(id));
+}
+
+}  // namespace
