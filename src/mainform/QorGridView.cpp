@@ -90,6 +90,15 @@ protected:
         QTableView::keyPressEvent(event);
     }
 
+    // A value the model refused keeps the clerk on its cell, whatever key
+    // left the editor: the next keys are that cell's again.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        const bool refused = editor && editor == view_->refusedEditor_;
+        QTableView::closeEditor(editor, refused ? QAbstractItemDelegate::NoHint : hint);
+        if (refused) setFocus(Qt::OtherFocusReason);
+    }
+
     void focusInEvent(QFocusEvent* event) override
     {
         // Qt sends the focus-in before it reports the change: the focus
@@ -163,19 +172,22 @@ public:
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
+        bool taken = true;
         if (auto* money = dynamic_cast<TQORCustomCurrencyEdit*>(editor)) {
-            model->setData(index, QVariant(money->CurrencyValue().toDouble()));
+            taken = model->setData(index, QVariant(money->CurrencyValue().toDouble()));
         } else if (auto* date = dynamic_cast<TQORCustomCalendarEdit*>(editor)) {
             qor::DateTime value;
             if (!qor::CallGuarded([&] { value = date->DateValue(); })) return;
-            model->setData(index, QVariant(value.days()));
+            taken = model->setData(index, QVariant(value.days()));
         } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-            model->setData(index, QVariant(QByteArray::fromStdString(qor::qStringToAnsi(line->text()))));
+            taken = model->setData(index, QVariant(QByteArray::fromStdString(qor::qStringToAnsi(line->text()))));
         } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-            model->setData(index, QVariant(QByteArray::fromStdString(qor::qStringToAnsi(combo->currentText()))));
+            taken =
+                model->setData(index, QVariant(QByteArray::fromStdString(qor::qStringToAnsi(combo->currentText()))));
         } else {
             QStyledItemDelegate::setModelData(editor, model, index);
         }
+        if (!taken) view_->refusedEditor_ = editor;
     }
 
 private:

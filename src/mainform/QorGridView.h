@@ -131,6 +131,8 @@ private:
     // The current row changes from `from` to `to`: posts `from` when edited.
     bool leavingRow(int from);
     int postingRow_ = -1;
+    // The cell editor whose value the model refused last.
+    QPointer<QWidget> refusedEditor_;
 
     TQorGridTable* table_;
     QWidget* navigator_;

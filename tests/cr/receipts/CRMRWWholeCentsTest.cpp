@@ -1,6 +1,8 @@
 // The receipts window keeps money in the whole cents it shows: a line and
 // the cash typed by the clerk with a third decimal are saved as the window
-// showed them, in the receipt and in its line, distribution and bank rows.
+// showed them, in the receipt and in its line, distribution and bank rows;
+// and an amount a line cannot hold is refused while the cell keeps its
+// amount and the clerk's next keys stay in it.
 #include "CRMRWFrm.h"
 
 #include <QLineEdit>
@@ -101,6 +103,48 @@ TEST_F(CrReceiptsWholeCents, ALineAndTheCashTypedWithAThirdDecimalAreSavedInTheC
     EXPECT_EQ(line, AmountOf("select AMOUNT from CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + key));
     EXPECT_EQ(line, StoredDistTotal(id));
     EXPECT_EQ(line, StoredBankTotal(id));
+}
+
+TEST_F(CrReceiptsWholeCents, AnAmountALineCannotHoldIsRefusedAndTheCellKeepsItsAmountAndTheNextKeys)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    startNewReceipt();
+    typeNoneLine();
+    typeIntoCell(mrwColAmount, "5");
+    ASSERT_EQ(receipt().CRReceiptDetails().ItemAt(0)->Amount(), CrMoney("5.00"));
+
+    // The program's error dialog takes the focus while it shows, as it does
+    // on the clerk's screen, and is closed with OK.
+    std::vector<std::string> shown;
+    const auto answer = [&shown](QDialog& d) {
+        d.show();
+        d.activateWindow();
+        (void)QTest::qWaitForWindowActive(&d);
+        QApplication::processEvents();
+        shown.push_back(d.findChild<QLabel*>("lblUserError")->text().toStdString());
+        d.done(mrOk);
+    };
+    presenter.QueueDialog(answer);
+    presenter.QueueDialog(answer);  // a second one would be one too many
+    typeIntoCell(mrwColAmount, "10000000000");
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.data()));
+    QApplication::processEvents();
+    EXPECT_EQ(shown, std::vector<std::string>{"A receipt line may hold at most $9,999,999,999.99.  Please check the "
+                                              "amount and enter it again."});
+    EXPECT_EQ(receipt().CRReceiptDetails().ItemAt(0)->Amount(), CrMoney("5.00"));
+    EXPECT_EQ(shownAmount(), "$5.00");
+    EXPECT_EQ(lines().currentIndex().column(), mrwColAmount) << "the clerk stays on the amount";
+
+    // The clerk's next keys are the amount's.
+    QTest::keyClicks(QApplication::focusWidget(), "7");
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(editor));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(receipt().CRReceiptDetails().ItemAt(0)->Amount(), CrMoney("7.00"));
+    EXPECT_EQ(receipt().CRReceiptDetails().ItemAt(0)->Memo, "");
+    EXPECT_EQ(shown.size(), 1u);
 }
 
 }  // namespace
