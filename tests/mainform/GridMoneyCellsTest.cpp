@@ -61,7 +61,8 @@ TEST(GridMoneyCells, MoneyCellsTakeWholeCentsAndNumberCellsKeepTheirDecimals)
             QTest::keyClicks(editor, QString::fromLatin1(c.typed));
         }
         QTest::keyClick(editor, Qt::Key_Tab);
-        EXPECT_EQ(qor::Money::fromDouble(model.data(cell, Qt::EditRole).toDouble()), qor::Money::parse(c.stored));
+        EXPECT_EQ(qor::Money::fromDouble(model.data(cell, Qt::EditRole).toDouble()).toString(),
+                  qor::Money::parse(c.stored).toString());
         table.setModel(nullptr);
     }
 }

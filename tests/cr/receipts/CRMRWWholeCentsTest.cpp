@@ -16,7 +16,6 @@
 
 namespace {
 
-using crtest::CrMoney;
 using crtest::kCrMrwAllRights;
 
 class CrReceiptsWholeCents : public crtest::CrReceiptsWindow {
@@ -63,55 +62,71 @@ protected:
 
 TEST_F(CrReceiptsWholeCents, ALineAndTheCashTypedWithAThirdDecimalAreSavedInTheCentsTheWindowShowed)
 {
+    struct Case {
+        const char* cash;  // typed after the line's 1.234
+        const char* paid;
+        const char* change;
+    };
+    // 1.23 in cash against a line kept as 1.234 was refused for a change
+    // below zero that the window showed as $0.00.
+    const Case cases[] = {{"1.239", "$1.24", "$0.01"}, {"1.23", "$1.23", "$0.00"}};
     qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
-    startNewReceipt();
-    typeNoneLine();
-    typeIntoCell(mrwColAmount, "1.234");
-    TQORCurrencyEdit* cash = frame().edtCashAmountPaid();
-    cash->setFocus();
-    cash->selectAll();
-    QTest::keyClicks(cash, "1.239");
-    QTest::keyClick(cash, Qt::Key_Tab);
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(startNewReceipt());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cash);
+        if (&c != &cases[0]) {
+            ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+        }
+        ASSERT_NO_FATAL_FAILURE(typeNoneLine());
+        ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColAmount, "1.234"));
+        TQORCurrencyEdit* cash = frame().edtCashAmountPaid();
+        cash->setFocus();
+        cash->selectAll();
+        QTest::keyClicks(cash, c.cash);
+        QTest::keyClick(cash, Qt::Key_Tab);
+        QApplication::processEvents();
 
-    EXPECT_EQ(shownAmount(), "$1.23");
-    EXPECT_EQ(frame().lblAmountDue()->text().toStdString(), "$1.23");
-    EXPECT_EQ(frame().lblTotalAmountPaid()->text().toStdString(), "$1.24");
-    EXPECT_EQ(frame().lblChangeDue()->text().toStdString(), "$0.01");
-    EXPECT_EQ(amountOf(cash->text()), "1.2400");
-    const std::string due = amountOf(frame().lblAmountDue()->text());
-    const std::string paid = amountOf(frame().lblTotalAmountPaid()->text());
-    const std::string change = amountOf(frame().lblChangeDue()->text());
-    const std::string line = amountOf(QString::fromStdString(shownAmount()));
-    const int id = receipt().CrReceiptId();
+        EXPECT_EQ(shownAmount(), "$1.23");
+        EXPECT_EQ(frame().lblAmountDue()->text().toStdString(), "$1.23");
+        EXPECT_EQ(frame().lblTotalAmountPaid()->text().toStdString(), c.paid);
+        EXPECT_EQ(frame().lblChangeDue()->text().toStdString(), c.change);
+        EXPECT_EQ(amountOf(cash->text()), amountOf(QString::fromLatin1(c.paid)));
+        const std::string shown = amountOf(frame().lblAmountDue()->text()) + " " + amountOf(cash->text()) + " " +
+                                  amountOf(frame().lblTotalAmountPaid()->text()) + " " +
+                                  amountOf(frame().lblChangeDue()->text());
+        const std::string line = amountOf(QString::fromStdString(shownAmount()));
+        const int id = receipt().CrReceiptId();
 
-    ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
-        << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
-    EXPECT_TRUE(presenter.Messages.empty()) << ::testing::PrintToString(texts());
-    const std::string key = std::to_string(id);
-    EXPECT_EQ(due + " " + amountOf(cash->text()) + " " + paid + " " + change,
-              AmountOf("select AMOUNT_DUE from CR_RECEIPTS where CR_RECEIPT_ID = " + key) + " " +
-                  AmountOf("select CASH_AMOUNT_PAID from CR_RECEIPTS where CR_RECEIPT_ID = " + key) + " " +
-                  AmountOf("select TOTAL_AMOUNT_PAID from CR_RECEIPTS where CR_RECEIPT_ID = " + key) + " " +
-                  AmountOf("select CHANGE_DUE from CR_RECEIPTS where CR_RECEIPT_ID = " + key));
-    // One line, one distribution and one bank row, each of the line's amount.
-    EXPECT_EQ("1 1 1", Value("select (select count(*) from CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + key +
-                             ") || ' ' || (select count(*) from CR_RECEIPT_DETAIL_DISTS x join CR_RECEIPT_DETAILS d "
-                             "on d.CR_RECEIPT_DETAIL_ID = x.CR_RECEIPT_DETAIL_ID where d.CR_RECEIPT_ID = " +
-                             key + ") || ' ' || (select count(*) from CR_RECEIPT_BANKS where CR_RECEIPT_ID = " + key +
-                             ") from RDB$DATABASE"));
-    EXPECT_EQ(line, AmountOf("select AMOUNT from CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + key));
-    EXPECT_EQ(line, StoredDistTotal(id));
-    EXPECT_EQ(line, StoredBankTotal(id));
+        presenter.Messages.clear();
+        ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
+            << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+        EXPECT_TRUE(presenter.Messages.empty()) << ::testing::PrintToString(texts());
+        const std::string key = std::to_string(id);
+        const auto stored = [&](const char* column) {
+            return AmountOf(std::string("select ") + column + " from CR_RECEIPTS where CR_RECEIPT_ID = " + key);
+        };
+        EXPECT_EQ(shown, stored("AMOUNT_DUE") + " " + stored("CASH_AMOUNT_PAID") + " " + stored("TOTAL_AMOUNT_PAID") +
+                             " " + stored("CHANGE_DUE"));
+        // One line, one distribution and one bank row, each of the line's amount.
+        EXPECT_EQ("1 1 1",
+                  Value("select (select count(*) from CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + key +
+                        ") || ' ' || (select count(*) from CR_RECEIPT_DETAIL_DISTS x join CR_RECEIPT_DETAILS d "
+                        "on d.CR_RECEIPT_DETAIL_ID = x.CR_RECEIPT_DETAIL_ID where d.CR_RECEIPT_ID = " +
+                        key + ") || ' ' || (select count(*) from CR_RECEIPT_BANKS where CR_RECEIPT_ID = " + key +
+                        ") from RDB$DATABASE"));
+        EXPECT_EQ(line, AmountOf("select AMOUNT from CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + key));
+        EXPECT_EQ(line, StoredDistTotal(id));
+        EXPECT_EQ(line, StoredBankTotal(id));
+    }
 }
 
 TEST_F(CrReceiptsWholeCents, AnAmountALineCannotHoldIsRefusedAndTheCellKeepsItsAmountAndTheNextKeys)
 {
     qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
-    startNewReceipt();
-    typeNoneLine();
-    typeIntoCell(mrwColAmount, "5");
-    ASSERT_EQ(receipt().CRReceiptDetails().ItemAt(0)->Amount(), CrMoney("5.00"));
+    ASSERT_NO_FATAL_FAILURE(startNewReceipt());
+    ASSERT_NO_FATAL_FAILURE(typeNoneLine());
+    ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColAmount, "5"));
+    ASSERT_EQ(receipt().CRReceiptDetails().ItemAt(0)->Amount().toString(), "5.0000");
 
     // The program's error dialog takes the focus while it shows, as it does
     // on the clerk's screen, and is closed with OK.
@@ -126,13 +141,13 @@ TEST_F(CrReceiptsWholeCents, AnAmountALineCannotHoldIsRefusedAndTheCellKeepsItsA
     };
     presenter.QueueDialog(answer);
     presenter.QueueDialog(answer);  // a second one would be one too many
-    typeIntoCell(mrwColAmount, "10000000000");
+    ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColAmount, "10000000000"));
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.data()));
     QApplication::processEvents();
     EXPECT_EQ(shown, std::vector<std::string>{"A receipt line may hold at most $9,999,999,999.99.  Please check the "
                                               "amount and enter it again."});
-    EXPECT_EQ(receipt().CRReceiptDetails().ItemAt(0)->Amount(), CrMoney("5.00"));
+    EXPECT_EQ(receipt().CRReceiptDetails().ItemAt(0)->Amount().toString(), "5.0000");
     EXPECT_EQ(shownAmount(), "$5.00");
     EXPECT_EQ(lines().currentIndex().column(), mrwColAmount) << "the clerk stays on the amount";
 
@@ -142,7 +157,7 @@ TEST_F(CrReceiptsWholeCents, AnAmountALineCannotHoldIsRefusedAndTheCellKeepsItsA
     ASSERT_TRUE(qobject_cast<QLineEdit*>(editor));
     QTest::keyClick(editor, Qt::Key_Tab);
     QApplication::processEvents();
-    EXPECT_EQ(receipt().CRReceiptDetails().ItemAt(0)->Amount(), CrMoney("7.00"));
+    EXPECT_EQ(receipt().CRReceiptDetails().ItemAt(0)->Amount().toString(), "7.0000");
     EXPECT_EQ(receipt().CRReceiptDetails().ItemAt(0)->Memo, "");
     EXPECT_EQ(shown.size(), 1u);
 }
