@@ -1,21 +1,35 @@
 #include "QORCurrencyEdit.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <optional>
 
 #include "QorAmountText.h"
 #include "QorAnsi.h"
 #include "QorBeep.h"
 #include "QorFormatSettings.h"
 
+namespace {
+
+// The amount of a typed text; nothing when it is no amount.
+std::optional<qor::Money> currencyEditTypedAmount(const QString& text)
+{
+    try {
+        return ParseAmountText(qor::qStringToAnsi(text));
+    } catch (const qor::Exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
 TQORCustomCurrencyEdit::TQORCustomCurrencyEdit(QWidget* parent) : QorCurrencyEditBase(parent) {}
 
 qor::Money TQORCustomCurrencyEdit::CurrencyValue() const
 {
-    try {
-        return ParseAmountText(qor::qStringToAnsi(text()));
-    } catch (const qor::Exception&) {
-        return qor::Money();
-    }
+    const std::optional<qor::Money> typed = currencyEditTypedAmount(text());
+    if (!typed) return qor::Money();
+    return wholeCents_ ? typed->roundedToCents() : *typed;
 }
 
 bool TQORCustomCurrencyEdit::AmountCharacter(QChar key)
@@ -39,4 +53,13 @@ void TQORCustomCurrencyEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     QorCurrencyEditBase::keyPressEvent(event);
+}
+
+void TQORCustomCurrencyEdit::focusOutEvent(QFocusEvent* event)
+{
+    QorCurrencyEditBase::focusOutEvent(event);
+    // An unreadable text stays for the clerk to put right.
+    const std::optional<qor::Money> typed = currencyEditTypedAmount(text());
+    if (wholeCents_ && typed && *typed != typed->roundedToCents())
+        setText(qor::ansiToQString(FormatMoneyText('m', -1, typed->roundedToCents())));
 }

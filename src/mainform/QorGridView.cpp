@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <algorithm>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
@@ -14,9 +13,11 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "QORCalendarEdit.h"
 #include "QORCurrencyEdit.h"
+#include "QorAmountText.h"
 #include "QorAnsi.h"
 #include "QorApplicationExceptions.h"
 #include "QorCXGDataSource.h"
@@ -37,11 +38,17 @@ struct GridNavigatorButton {
 // insert button (6) would put the new row above the focused one, past the
 // windows' add guards, which watch the append button (7).
 const GridNavigatorButton kGridNavigator[kGridNavigatorButtons] = {
-    {"|<", "First Record", true}, {"<<", "Prior Page", false},  {"<", "Prior Record", true},
-    {">", "Next Record", true},   {">>", "Next Page", false},   {">|", "Last Record", true},
-    {"+", "Add Record", false},   {"+", "Add Record", true},    {"-", "Delete Record", true},
-    {"^", "Edit", false},         {"ok", "Post", false},        {"x", "Cancel", false},
+    {"|<", "First Record", true}, {"<<", "Prior Page", false}, {"<", "Prior Record", true}, {">", "Next Record", true},
+    {">>", "Next Page", false},   {">|", "Last Record", true}, {"+", "Add Record", false},  {"+", "Add Record", true},
+    {"-", "Delete Record", true}, {"^", "Edit", false},        {"ok", "Post", false},       {"x", "Cancel", false},
     {"r", "Refresh", false}};
+
+// A number cell's value as its editor starts on it: two decimals, or the
+// four it holds.
+std::string gridNumberText(qor::Money value)
+{
+    return FormatMoneyText('f', value == value.roundedToCents() ? 2 : 4, value);
+}
 
 }  // namespace
 
@@ -83,6 +90,15 @@ protected:
         QTableView::keyPressEvent(event);
     }
 
+    // A value the model refused keeps the clerk on its cell, whatever key
+    // left the editor: the next keys are that cell's again.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        const bool refused = editor && editor == view_->refusedEditor_;
+        QTableView::closeEditor(editor, refused ? QAbstractItemDelegate::NoHint : hint);
+        if (refused) setFocus(Qt::OtherFocusReason);
+    }
+
     void focusInEvent(QFocusEvent* event) override
     {
         // Qt sends the focus-in before it reports the change: the focus
@@ -108,6 +124,11 @@ public:
         switch (kindOf(index)) {
             case TQorGridEditorKind::Money:
                 return new TQORCurrencyEdit(parent);
+            case TQorGridEditorKind::Number: {
+                auto* edit = new TQORCurrencyEdit(parent);
+                edit->SetWholeCents(false);
+                return edit;
+            }
             case TQorGridEditorKind::Date:
                 return new TQORCalendarEdit(parent);
             case TQorGridEditorKind::Combo:
@@ -131,10 +152,15 @@ public:
     {
         const QString shown = index.data(Qt::DisplayRole).toString();
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-            if (kindOf(index) == TQorGridEditorKind::Money)
-                line->setText(qor::ansiToQString(CurrToDisplay(qor::Money::fromDouble(index.data(Qt::EditRole).toDouble()))));
-            else
+            const TQorGridEditorKind kind = kindOf(index);
+            if (kind == TQorGridEditorKind::Money || kind == TQorGridEditorKind::Number) {
+                const qor::Money value = qor::Money::fromDouble(index.data(Qt::EditRole).toDouble());
+                // A number shows every decimal it holds, so that leaving the cell keeps them.
+                line->setText(qor::ansiToQString(kind == TQorGridEditorKind::Money ? CurrToDisplay(value)
+                                                                                   : gridNumberText(value)));
+            } else {
                 line->setText(shown);
+            }
             return;
         }
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
@@ -146,19 +172,22 @@ public:
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
+        bool taken = true;
         if (auto* money = dynamic_cast<TQORCustomCurrencyEdit*>(editor)) {
-            model->setData(index, QVariant(money->CurrencyValue().toDouble()));
+            taken = model->setData(index, QVariant(money->CurrencyValue().toDouble()));
         } else if (auto* date = dynamic_cast<TQORCustomCalendarEdit*>(editor)) {
             qor::DateTime value;
             if (!qor::CallGuarded([&] { value = date->DateValue(); })) return;
-            model->setData(index, QVariant(value.days()));
+            taken = model->setData(index, QVariant(value.days()));
         } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-            model->setData(index, QVariant(QByteArray::fromStdString(qor::qStringToAnsi(line->text()))));
+            taken = model->setData(index, QVariant(QByteArray::fromStdString(qor::qStringToAnsi(line->text()))));
         } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-            model->setData(index, QVariant(QByteArray::fromStdString(qor::qStringToAnsi(combo->currentText()))));
+            taken =
+                model->setData(index, QVariant(QByteArray::fromStdString(qor::qStringToAnsi(combo->currentText()))));
         } else {
             QStyledItemDelegate::setModelData(editor, model, index);
         }
+        if (!taken) view_->refusedEditor_ = editor;
     }
 
 private:
@@ -396,7 +425,8 @@ void TQorGridView::ClickNavigatorButton(int index)
     if (OnNavigatorButtonClick && !qor::CallGuarded([&] { OnNavigatorButtonClick(*this, index, handled); })) return;
     if (handled || !source_) return;
     const int rows = source_->rowCount();
-    const int page = std::max(table_->viewport()->height() / std::max(table_->verticalHeader()->defaultSectionSize(), 1), 1);
+    const int page =
+        std::max(table_->viewport()->height() / std::max(table_->verticalHeader()->defaultSectionSize(), 1), 1);
     switch (index) {
         case 0:
             moveTo(0);

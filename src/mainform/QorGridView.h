@@ -6,7 +6,9 @@
 //
 // A row being edited is posted when the focus leaves it (another row, or
 // Enter, or Tab off its last cell): OnBeforePost runs first and refuses the
-// post by raising (qor::EAbort silently); a refused row stays current.
+// post by raising (qor::EAbort silently); a refused row stays current. A
+// cell whose value the model refuses stays current too, whatever key left
+// its editor.
 //
 // Navigator buttons by index: 0 first, 1 prior page, 2 prior, 3 next,
 // 4 next page, 5 last, 6 insert, 7 append, 8 delete, 9 edit, 10 post,
@@ -26,8 +28,10 @@ class QTableView;
 class TQORCXGDataSource;
 class TQorGridTable;
 
-// How a column's cells are edited.
-enum class TQorGridEditorKind { Text, Combo, ButtonEdit, Money, Date };
+// How a column's cells are edited. A Money cell takes whole cents, as it
+// shows them; a Number cell (a count, a rate, a percentage) is typed the
+// same way and keeps its four decimals.
+enum class TQorGridEditorKind { Text, Combo, ButtonEdit, Money, Number, Date };
 
 class TQorGridColumn : public QObject {
     Q_OBJECT
@@ -129,6 +133,8 @@ private:
     // The current row changes from `from` to `to`: posts `from` when edited.
     bool leavingRow(int from);
     int postingRow_ = -1;
+    // The cell editor whose value the model refused last.
+    QPointer<QWidget> refusedEditor_;
 
     TQorGridTable* table_;
     QWidget* navigator_;

@@ -134,6 +134,53 @@ TEST(CurrencyEdit, TheAmountBoxesOfTheWindowsRefuseWhatIsNoPartOfAnAmount)
     qor::SetBeepHook(saved);
 }
 
+TEST(CurrencyEdit, TheAmountBoxesHoldWholeCentsAndShowThemOnceLeft)
+{
+    // A money box gives its amount in whole cents, halves away from zero,
+    // while it is typed into and after; once left it shows that amount. A
+    // box of a rate or a count keeps every decimal typed.
+    struct Case {
+        const char* name;
+        bool wholeCents;
+        const char* typed;
+        int64_t value;      // in ten-thousandths
+        const char* shown;  // once left
+    };
+    const Case cases[] = {
+        {"third_decimal_down", true, "1.234", 12300, "$1.23"},
+        {"third_decimal_up", true, "1.239", 12400, "$1.24"},
+        {"half_cent_up", true, "1.005", 10100, "$1.01"},
+        {"least_half_cent", true, "0.005", 100, "$0.01"},
+        {"below_the_half", true, "0.0049", 0, "$0.00"},
+        {"negative_half_away_from_zero", true, "-1.235", -12400, "($1.24)"},
+        {"parentheses_negate", true, "(2.675)", -26800, "($2.68)"},
+        {"written_form", true, "$1,234.5678", 12345700, "$1,234.57"},
+        {"whole_cents_stay_as_typed", true, "10.5", 105000, "10.5"},
+        {"no_amount", true, "1.2.3", 0, "1.2.3"},
+        {"rate_keeps_four_decimals", false, "33.3333", 333333, "33.3333"},
+        {"negative_rate", false, "-0.125", -1250, "-0.125"},
+    };
+    qor::ScopedFormatSettings pin{qor::FormatSettings()};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        auto* edit = new TQORCurrencyEdit(&window);
+        auto* next = new QLineEdit(&window);
+        auto* layout = new QHBoxLayout(&window);
+        layout->addWidget(edit);
+        layout->addWidget(next);
+        edit->SetWholeCents(c.wholeCents);
+        qortest::showActiveWindow(window);
+        edit->setFocus();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->CurrencyValue().raw(), c.value) << "while typed";
+        QTest::keyClick(edit, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), next);
+        EXPECT_EQ(edit->text().toStdString(), c.shown);
+        EXPECT_EQ(edit->CurrencyValue().raw(), c.value) << "once left";
+    }
+}
+
 TEST(CurrencyEdit, PasteOutOfRangeInsertsNothingAndKeepsTheClipboard)
 {
     qor::ScopedFormatSettings pin{qor::FormatSettings()};

@@ -27,7 +27,7 @@ TCrCatNewReceiptFrame::TCrCatNewReceiptFrame(QWidget* parent)
     ui_->setupUi(this);
     TQorGridView* grid = ui_->cxgCRReceiptDetails;
     grid->AddColumn("cxgCRReceiptDetails_TransactionCode", "Trans Code", TQorGridEditorKind::Combo, 120);
-    grid->AddColumn("cxgCRReceiptDetails_Quantity", "Qty", TQorGridEditorKind::Money, 60);
+    grid->AddColumn("cxgCRReceiptDetails_Quantity", "Qty", TQorGridEditorKind::Number, 60);
     grid->AddColumn("cxgCRReceiptDetails_Description", "Description", TQorGridEditorKind::Text, 220);
     grid->AddColumn("cxgCRReceiptDetails_Amount", "Amount", TQorGridEditorKind::Money, 100);
     grid->AddColumn("cxgCRReceiptDetails_Memo", "Memo", TQorGridEditorKind::Text, 160);

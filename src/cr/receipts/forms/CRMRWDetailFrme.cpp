@@ -181,7 +181,7 @@ void TCRMRWDetailFrame::buildGrids()
 {
     TQorGridView* grid = ui_->cxgCRReceiptDetails;
     grid->AddColumn("cxgCRReceiptDetails_TransactionCode", "Trans Code", TQorGridEditorKind::Combo, 120);
-    grid->AddColumn("cxgCRReceiptDetails_Quantity", "Qty", TQorGridEditorKind::Money, 60);
+    grid->AddColumn("cxgCRReceiptDetails_Quantity", "Qty", TQorGridEditorKind::Number, 60);
     // Narrow enough that the lines fit the editor beside the task list of a
     // screen 1024 pixels wide, the amount shown whole (CrFitLineAmountColumn).
     grid->AddColumn("cxgCRReceiptDetails_Description", "Description", TQorGridEditorKind::Text, 220);

@@ -103,7 +103,7 @@ TCRMTWDetailFrame::TCRMTWDetailFrame(QWidget* parent)
     grid->AddColumn("cxgCRTransactionCodeDetails_DebitAcntNbrWithDesc", "Debit Nbr", TQorGridEditorKind::Combo, 150);
     grid->AddColumn("cxgCRTransactionCodeDetails_ReportingCat", "Reporting Category", TQorGridEditorKind::Combo, 125);
     grid->AddColumn("cxgCRTransactionCodeDetails_CreditAcntNbrWithDesc", "Credit Nbr", TQorGridEditorKind::Combo, 150);
-    grid->AddColumn("cxgCRTransactionCodeDetails_Amtpct", "Amt/Pct", TQorGridEditorKind::Money, 85);
+    grid->AddColumn("cxgCRTransactionCodeDetails_Amtpct", "Amt/Pct", TQorGridEditorKind::Number, 85);
     for (int c : {mtwColSummaryCode, mtwColDebit, mtwColReportingCat, mtwColCredit})
         grid->Column(c)->PostPopupValueOnTab = true;
     grid->ApplyColumns();
