@@ -10,6 +10,9 @@
 //
 // Input: an options byte (bit 0 transfer; bits 1-3 the lines written
 // between two flushes), then the file.
+#include <QString>
+#include <QStringDecoder>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -21,6 +24,7 @@
 #include "FuzzScratch.h"
 #include "FuzzSuiteDb.h"
 #include "KYSLoggers.h"
+#include "QorAnsi.h"
 #include "QorFormatSettings.h"
 #include "QorLoggers.h"
 #include "QorText.h"
@@ -50,12 +54,26 @@ struct DosubExpected {
     __int128 detailTotal = 0;  // ten-thousandths
 };
 
-DosubExpected dosubExpected(const std::string& text)
+// The file as the program's 8-bit text: a file that is valid UTF-8 and holds
+// a byte above 127 is UTF-8 (its byte-order mark no text), any other is
+// read byte for byte.
+std::string dosubText(const std::string& file)
+{
+    const bool high = std::any_of(file.begin(), file.end(), [](char c) { return static_cast<unsigned char>(c) > 127; });
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString decoded = utf8.decode(QByteArrayView(file.data(), static_cast<qsizetype>(file.size())));
+    if (!high || utf8.hasError()) return file;
+    return qor::qStringToAnsi(decoded.startsWith(QChar(0xFEFF)) ? decoded.mid(1) : decoded);
+}
+
+DosubExpected dosubExpected(const std::string& file)
 {
     DosubExpected e;
     DosubSilentLogger silent;
     TCRImportLogger logger(silent);
     TCRImportParseLine line(logger);
+    const std::string text = dosubText(file);
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);

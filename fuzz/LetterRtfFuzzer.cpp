@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to the reader of the letter kept beside a template
 // (".rtf"), as the letter editor opens it. Whatever the file holds, the
 // document read writes out as rich text that reads back as the same
-// document: the same paragraphs with the same text, alignment, bullets and
-// character formats, and the same rich text once more.
+// document: the same paragraphs with the same text (every character, those
+// the letter's code page lacks included), alignment, bullets and character
+// formats, and the same rich text once more.
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
@@ -25,10 +26,11 @@ const fuzzscratch::Folder& letterScratch()
     return folder;
 }
 
-// Every paragraph: alignment, bullet, then each fragment's formats and text.
-std::string letterShape(const QTextDocument& document)
+// Every paragraph: alignment, bullet, then each fragment's formats and text,
+// its UTF-16 units as they are (a lone surrogate included).
+QString letterShape(const QTextDocument& document)
 {
-    std::string out;
+    QString out;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const Qt::Alignment align = block.blockFormat().alignment();
         out += (align & Qt::AlignHCenter) ? "C" : (align & Qt::AlignRight) ? "R" : "L";
@@ -40,7 +42,7 @@ std::string letterShape(const QTextDocument& document)
             out += f.fontItalic() ? "i" : "";
             out += f.fontUnderline() ? "u" : "";
             out += f.fontStrikeOut() ? "s" : "";
-            out += "]" + it.fragment().text().toStdString();
+            out += "]" + it.fragment().text();
         }
         out += "\n";
     }

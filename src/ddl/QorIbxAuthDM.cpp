@@ -11,6 +11,7 @@
 #include "QorFileUtils.h"
 #include "QorIbxDM.h"
 #include "QorServerUtils.h"
+#include "QorStorableText.h"
 #include "QorStrUtils.h"
 #include "QorText.h"
 #include "VelnorIniFiles.h"
@@ -392,6 +393,8 @@ void TQorIbxAuthDataModule::SaveSecurityData()
 {
     THourglassScope hourglass;
     if (!HasRight("sy_admin_auth")) return;
+    CheckStorableUsers(UsersCDS);
+    CheckStorableGroups(GroupsCDS);
     SaveUsers();
     SaveGroups();
     SaveUserGroups();
@@ -418,6 +421,25 @@ void TQorIbxAuthDataModule::DeleteUsersNotIn(fb::Transaction& transaction, const
     for (const std::string& code : gone) {
         remove.param("UserCode").set(code);
         remove.execute();
+    }
+}
+
+void TQorIbxAuthDataModule::CheckStorableUsers(const TAuthUsers& users)
+{
+    for (const TAuthUserRecord& user : users.Rows()) {
+        if (!user.IsChanged) continue;
+        qor::CheckStorableText("User Code", user.USER_CODE);
+        qor::CheckStorableText("First Name", user.FIRST_NAME);
+        qor::CheckStorableText("Last Name", user.LAST_NAME);
+    }
+}
+
+void TQorIbxAuthDataModule::CheckStorableGroups(const TAuthGroups& groups)
+{
+    for (const TAuthGroupRecord& group : groups.Rows()) {
+        if (!group.IsChanged) continue;
+        qor::CheckStorableText("Group Code", group.Group_Code);
+        qor::CheckStorableText("Group Name", group.Group_Name);
     }
 }
 

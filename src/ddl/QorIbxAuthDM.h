@@ -130,6 +130,8 @@ public:
 
     // --- Administration -----------------------------------------------------
     void LoadSecurityData();
+    // Nothing is written when a changed user or group holds a text the
+    // database cannot store.
     void SaveSecurityData();
     void CloseSecurityData() {}
     std::string GroupsOfUser(const std::string& user, qor::StringList& target);
@@ -153,6 +155,11 @@ public:
     static std::string PrivilegeGrantsFailedMessage(int failed, int total, const std::string& firstFailure);
     // Deletes from sy_ath_users every user that is neither in `users` nor reserved.
     static void DeleteUsersNotIn(fb::Transaction& transaction, const TAuthUsers& users);
+    // The statements that write users and groups are built outside the table
+    // layer: a changed row's text the database cannot store is refused as the
+    // table layer refuses it, before anything is written.
+    static void CheckStorableUsers(const TAuthUsers& users);
+    static void CheckStorableGroups(const TAuthGroups& groups);
 
     // --- Server accounts ----------------------------------------------------
     // Off for a database the embedded engine opened (no server, no

@@ -3,9 +3,11 @@
 #include <typeinfo>
 
 #include "FbAttachment.h"
+#include "QorAnsi.h"
 #include "QorDateFormat.h"
 #include "QorDebug.h"
 #include "QorFormatSettings.h"
+#include "QorStorableText.h"
 
 namespace {
 
@@ -50,6 +52,15 @@ bool inFlagList(const std::string& value, const std::string& propertyName, qor::
         if (v == allowed) return true;
     if (messages) messages->add("'" + v + "' is not in the list of allowed " + propertyName + " values.", model);
     return false;
+}
+
+// A statement writes the column's text: one the database cannot store is
+// refused first, named by its property, as the suite's table layer does.
+void mdCheckStorable(const TCustomMdModel& model, int column)
+{
+    const MdTable& t = model.Table();
+    if (t.isStamp(column) || !qor::holdsAnsiMarker(model.Text(column))) return;
+    qor::CheckStorableText(qor::PropertyCaption(t.columns[column].property), model.Text(column));
 }
 
 }  // namespace
@@ -531,6 +542,7 @@ std::string TMdModelsMutator::BuildInsertSql(const TCustomMdModel& model) const
             names += ",";
             values += ",";
         }
+        mdCheckStorable(model, c);
         names += t.columns[c].name;
         values += model.ColumnSql(c);
     }
@@ -551,6 +563,7 @@ std::string TMdModelsMutator::BuildUpdateSql(const TCustomMdModel& original, con
     std::string items;
     for (int c = 0; c < static_cast<int>(t.columns.size()); ++c) {
         if (original.SameColumn(working, c)) continue;
+        mdCheckStorable(working, c);
         if (!items.empty()) items += ",";
         items += std::string(t.columns[c].name) + " = " + working.ColumnSql(c);
     }

@@ -11,6 +11,7 @@
 #include "QorFileUtils.h"
 #include "QorMetadataServices.h"
 #include "QorServerUtils.h"
+#include "QorStorableText.h"
 #include "QorStrUtils.h"
 #include "QorText.h"
 #include "VelnorIniFiles.h"
@@ -105,6 +106,7 @@ void TQorNewDatabaseDataModule::WriteUsers(fb::Attachment& database)
         UsersCDS.Append(TAuthUserRecord{OperatorAccount, OperatorAccount, OperatorAccount, true, true});
         PasswordSH.setValue(qor::UpperAscii(OperatorAccount), OperatorAccountPassword());
     }
+    TQorIbxAuthDataModule::CheckStorableUsers(UsersCDS);
     fb::Transaction transaction(database, newDbTransactionOptions());
     transaction.start();
     TQorIbxAuthDataModule::DeleteUsersNotIn(transaction, UsersCDS);
@@ -134,6 +136,10 @@ void TQorNewDatabaseDataModule::WriteUsers(fb::Attachment& database)
 
 void TQorNewDatabaseDataModule::WriteGroupAssignments(fb::Attachment& database)
 {
+    // Refused before the statements built below run, and not only logged:
+    // the new database would be left without these memberships.
+    for (const TGroupUserRecord& row : GroupUsersCDS)
+        if (UsersCDS.Find(row.USER_CODE)) qor::CheckStorableText("Group Code", row.GROUP_CODE);
     try {
         fb::Transaction transaction(database, newDbTransactionOptions());
         transaction.start();

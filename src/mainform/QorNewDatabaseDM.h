@@ -35,10 +35,12 @@ public:
     // local server (embedded engine) has no accounts to list.
     void LoadServerUsers(const std::string& server);
     // The users, in one transaction on the database (the operator account
-    // included); names go in as parameters.
+    // included); names go in as parameters. A name the database cannot
+    // store is refused before anything is written.
     void WriteUsers(fb::Attachment& database);
-    // The memberships; a group the database lacks is made first. Errors
-    // are logged only.
+    // The memberships; a group the database lacks is made first. A group
+    // code the database cannot store is refused first; other errors are
+    // logged only.
     void WriteGroupAssignments(fb::Attachment& database);
     // The server accounts of the users through the security module's
     // tag-aware account sync; nothing for the local server.

@@ -29,7 +29,14 @@ std::string letterFilesEscape(const QString& text)
             continue;
         }
         const std::string ansi = qor::qStringToAnsi(QString(ch));
-        const char c = ansi.empty() ? '?' : ansi[0];
+        if (ansi.size() != 1) {
+            // Not in the letter's code page: the UTF-16 unit as a signed
+            // number, then the stand-in older readers print. A character
+            // beyond 16 bits goes as its two units.
+            out += "\\u" + std::to_string(static_cast<int16_t>(ch.unicode())) + "?";
+            continue;
+        }
+        const char c = ansi[0];
         const auto b = static_cast<unsigned char>(c);
         if (c == '\\' || c == '{' || c == '}') {
             out += std::string("\\") + c;
@@ -93,7 +100,11 @@ void LetterFromRtf(const std::string& rtf, QTextDocument& document)
     Qt::Alignment align = Qt::AlignLeft;
     bool bullet = false, firstBlock = true, blockOpen = false;
     QTextList* list = nullptr;
-    std::string pending;
+    // The text read since the last format change. Bytes are read one by one
+    // in the letter's code page, so that a 0x1A byte of the file stays that
+    // character and never begins a marker of the program's 8-bit text.
+    QString pending;
+    const auto addByte = [&pending](char byte) { pending += qor::ansiToQString(std::string_view(&byte, 1)); };
 
     auto charFormat = [&] {
         QTextCharFormat f;
@@ -127,9 +138,9 @@ void LetterFromRtf(const std::string& rtf, QTextDocument& document)
         blockOpen = true;
     };
     auto flush = [&] {
-        if (pending.empty()) return;
+        if (pending.isEmpty()) return;
         openBlock();
-        cursor.insertText(qor::ansiToQString(pending).replace(QChar(0x1f), QChar::LineSeparator), charFormat());
+        cursor.insertText(pending, charFormat());
         pending.clear();
     };
     const auto skipping = [&] { return !skipAt.empty(); };
@@ -163,13 +174,13 @@ void LetterFromRtf(const std::string& rtf, QTextDocument& document)
             if (i + 1 >= rtf.size()) break;
             const char n = rtf[i + 1];
             if (n == '\\' || n == '{' || n == '}') {
-                if (!skipping()) pending += n;
+                if (!skipping()) pending += QLatin1Char(n);
                 ++i;
                 continue;
             }
             if (n == '\'') {
                 if (!skipping() && i + 3 < rtf.size())
-                    pending += static_cast<char>(std::strtol(rtf.substr(i + 2, 2).c_str(), nullptr, 16));
+                    addByte(static_cast<char>(std::strtol(rtf.substr(i + 2, 2).c_str(), nullptr, 16)));
                 i += 3;
                 continue;
             }
@@ -213,23 +224,21 @@ void LetterFromRtf(const std::string& rtf, QTextDocument& document)
                 openBlock();
                 blockOpen = false;
             } else if (word == "line")
-                pending += '\x1f';  // a line break inside the paragraph
+                pending += QChar::LineSeparator;  // a line break inside the paragraph
             else if (word == "tab")
-                pending += '\t';
+                pending += QLatin1Char('\t');
             else if (word == "u" && !number.empty()) {
-                // A Unicode character, then the one-byte stand-in older readers
-                // print, which we skip.
-                int code = std::atoi(number.c_str());
-                if (code < 0) code += 65536;
-                const std::string ansi = qor::qStringToAnsi(QString(QChar(static_cast<char16_t>(code))));
-                pending += ansi.empty() ? std::string("?") : ansi;
+                // A UTF-16 unit (the two of a character beyond 16 bits come
+                // one after the other), then the one-byte stand-in older
+                // readers print, which we skip.
+                pending += QChar(static_cast<char16_t>(std::strtol(number.c_str(), nullptr, 10)));
                 if (i + 2 < rtf.size() && rtf[i + 1] == '\\' && rtf[i + 2] == '\'')
                     i += 4;
                 else if (i + 1 < rtf.size() && rtf[i + 1] != '\\' && rtf[i + 1] != '{' && rtf[i + 1] != '}')
                     ++i;
             }
         } else if (c != '\r' && c != '\n' && !skipping() && depth > 0) {
-            pending += c;
+            addByte(c);
         }
     }
     flush();

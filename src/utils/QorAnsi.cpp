@@ -13,31 +13,14 @@ constexpr char16_t kAnsiHighCharacters[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x
                                               0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-constexpr size_t kMarkerDigits = 6;
-constexpr size_t kMarkerSize = 1 + kMarkerDigits;
+constexpr size_t kMarkerDigits = qor::kAnsiMarkerSize - 1;
+constexpr size_t kMarkerSize = qor::kAnsiMarkerSize;
 constexpr char32_t kReplacementCharacter = 0xFFFD;
-
-int ansiHexDigit(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
 
 // The character of a whole marker at `at`; false when none begins there.
 bool ansiReadMarker(std::string_view text, size_t at, char32_t& code)
 {
-    if (text[at] != qor::kAnsiMarker || text.size() - at < kMarkerSize) return false;
-    char32_t value = 0;
-    for (size_t i = 1; i < kMarkerSize; ++i) {
-        const int digit = ansiHexDigit(text[at + i]);
-        if (digit < 0) return false;
-        value = value * 16 + static_cast<char32_t>(digit);
-    }
-    if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-    code = value;
-    return true;
+    return qor::ReadAnsiMarker(text.substr(at), code);
 }
 
 void ansiAppendMarker(std::string& out, char32_t code)

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-namespace qor {
+#include "QorAnsiMarker.h"
 
-inline constexpr char kAnsiMarker = '\x1A';
+namespace qor {
 
 // 8-bit program text (Windows-1252, markers included) as a Qt string. A 0x1A
 // byte that does not begin a whole marker stays U+001A.

@@ -1,9 +1,11 @@
 #pragma once
 // Small byte-text helpers shared by the layers: the platform's trim (codes 0
-// to 32 go at both ends) and ASCII case mapping (bytes above 127 stay as they
-// are, whatever the process locale).
+// to 32 go at both ends, a character held as a marker stays) and ASCII case
+// mapping (bytes above 127 stay as they are, whatever the process locale).
 #include <string>
 #include <string_view>
+
+#include "QorAnsiMarker.h"
 
 namespace qor {
 
@@ -14,7 +16,9 @@ inline bool IsTrimmedByte(char c)
 
 inline std::string_view TrimmedView(std::string_view s)
 {
-    while (!s.empty() && IsTrimmedByte(s.front())) s.remove_prefix(1);
+    // A marker of a character Windows-1252 lacks begins with 0x1A: it is a
+    // character of the text, not a code the trim takes.
+    while (!s.empty() && IsTrimmedByte(s.front()) && !BeginsAnsiMarker(s)) s.remove_prefix(1);
     while (!s.empty() && IsTrimmedByte(s.back())) s.remove_suffix(1);
     return s;
 }

@@ -6,12 +6,15 @@
 
 #include <QStandardItemModel>
 #include <QTreeView>
+#include <functional>
 #include <memory>
 
 #include "FbStatement.h"
 #include "FbTransaction.h"
+#include "QorAnsi.h"
 #include "QorDebug.h"
 #include "QorExceptionReport.h"
+#include "QorExceptions.h"
 #include "QorForms.h"
 #include "QorIbxAuthDM.h"
 #include "QorIbxDM.h"
@@ -455,6 +458,62 @@ TEST_F(AuthTest, PanelOperationsMarkWhatTheSaveWrites)
     EXPECT_FALSE(TQorIbxAuthDataModule::IsValidCodeText("cr clerks"));
     EXPECT_FALSE(TQorIbxAuthDataModule::IsValidCodeText("   "));
     EXPECT_FALSE(TQorIbxAuthDataModule::IsValidCodeText("x'y"));
+}
+
+// Users and groups are written by statements built outside the table layer:
+// a changed name the database cannot hold is refused as that layer refuses
+// it, naming the field and the characters, before any of the save is
+// written (the removal below included) and before any account is touched.
+TEST_F(AuthTest, SaveRefusesNamesTheDatabaseCannotHoldAndWritesNothing)
+{
+    const auto ansi = [](const char* utf8) { return qor::qStringToAnsi(QString::fromUtf8(utf8)); };
+    struct Case {
+        const char* what;
+        std::function<void(RecordingAuth&)> edit;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"a new user's first name",
+         [&](RecordingAuth& a) {
+             a.UsersCDS.Append({"lnowak", ansi("\u0141ukasz"), "Nowak", true, true});
+         },
+         "First Name holds characters the database cannot store: \u0141."},
+        {"an edited last name",
+         [&](RecordingAuth& a) {
+             TAuthUserRecord* user = a.UsersCDS.Find("jsmith");
+             user->LAST_NAME = ansi("\u015amith");
+             user->IsChanged = true;
+         },
+         "Last Name holds characters the database cannot store: \u015a."},
+        // Longer than its column once held as bytes.
+        {"a new group's name",
+         [&](RecordingAuth& a) {
+             a.GroupsCDS.Append({"CR_BOOKS", ansi("Ksi\u0119gowo\u015b\u0107"), true, true});
+         },
+         "Group Name holds characters the database cannot store: \u0119 \u015b \u0107."},
+    };
+    const std::string users = query("select * from SY_ATH_USERS order by USER_CODE");
+    const std::string groups = query("select * from SY_ATH_GROUPS order by GROUP_CODE");
+    const std::string members = query("select * from SY_ATH_GROUPS_USERS order by 1, 2");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingAuth auth(connectAs("SYSDBA"), "cr");
+        auth.accounts = {{"JSMITH", "John", "Smith"}, {"MJONES", "Mary", "Jones"}};
+        auth.LoadSecurityData();
+        auth.RemoveUser("mjones");
+        c.edit(auth);
+        std::string error;
+        try {
+            auth.SaveSecurityData();
+        } catch (const qor::Exception& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, ansi(c.refusal));
+        EXPECT_EQ(query("select * from SY_ATH_USERS order by USER_CODE"), users);
+        EXPECT_EQ(query("select * from SY_ATH_GROUPS order by GROUP_CODE"), groups);
+        EXPECT_EQ(query("select * from SY_ATH_GROUPS_USERS order by 1, 2"), members);
+        EXPECT_TRUE(auth.statements.empty()) << ::testing::PrintToString(auth.statements);
+    }
 }
 
 TEST(FitLastListColumn, FillsTheWidthLessTheScrollBarAllowance)

@@ -11,7 +11,9 @@
 #include <cstdio>
 
 #include "MetadataTestDb.h"
+#include "QorAnsi.h"
 #include "QorDebug.h"
+#include "QorExceptions.h"
 #include "QorFormatSettings.h"
 #include "VMDDao.h"
 
@@ -306,6 +308,39 @@ TEST_F(VMDDaoStorage, AFailingStatementRollsBackTheWholeApplyAndARetrySendsItAga
     storage.ApplyUpdates();
     EXPECT_EQ(db.column("select ALIAS_NAME from DB_ALIASES"), "Main");
     EXPECT_EQ(db.column("select count(*) from OS_OPTIONS"), "2");
+}
+
+// The writers build their statements outside the suite's table layer: a text
+// the database cannot hold is refused as that layer refuses it, naming the
+// field and the characters, on an insert and on an update, and the apply
+// writes nothing.
+TEST_F(VMDDaoStorage, TextTheDatabaseCannotHoldIsRefusedAndTheApplyWritesNothing)
+{
+    const auto ansi = [](const char* utf8) { return qor::qStringToAnsi(QString::fromUtf8(utf8)); };
+    const std::string path = ansi("/srv/\u0141\u00f3d\u017a/main.fdb");
+    const std::string refusal = ansi("Alias Path holds characters the database cannot store: \u0141 \u017a.");
+    const auto applyError = [this] {
+        try {
+            storage.ApplyUpdates();
+        } catch (const qor::Exception& e) {
+            return std::string(e.what());
+        }
+        return std::string("<none>");
+    };
+    addAlias("Other", "/data/other.fdb");
+    addAlias("Main", path);
+    EXPECT_EQ(applyError(), refusal);
+    EXPECT_EQ(db.column("select count(*) from DB_ALIASES"), "0");
+    ASSERT_EQ(storage.DbAliases().Count(), 2);  // kept for a retry
+
+    storage.DbAliases().FindByKey("kys", "Main")->SetAliasPath("/data/main.fdb");
+    storage.ApplyUpdates();
+    TDbAliases& aliases = storage.LoadAllDbAliases();
+    aliases.FindByKey("kys", "Other")->SetAliasPath("/data/new.fdb");
+    aliases.FindByKey("kys", "Main")->SetAliasPath(path);
+    EXPECT_EQ(applyError(), refusal);
+    EXPECT_EQ(db.column("select ALIAS_NAME || '=' || ALIAS_PATH from DB_ALIASES order by ALIAS_NAME"),
+              "Main=/data/main.fdb|Other=/data/other.fdb");
 }
 
 TEST_F(VMDDaoStorage, ArchivesKeepTheirStampToTheSecond)

@@ -20,6 +20,7 @@
 #include "MetadataTestDb.h"
 #include "QORDualListBoxFrame.h"
 #include "QORMainFrm.h"
+#include "QorAnsi.h"
 #include "QorDebug.h"
 #include "QorFileUtils.h"
 #include "QorFormRegistry.h"
@@ -408,6 +409,26 @@ TEST_F(NewDatabaseWizard, EmbeddedDatabaseFromFileNewToTheFirstLogin)
     EXPECT_EQ(meta.column("select count(*) from DB_ALIASES where ALIAS_NAME = 'TOWN OF ELM'"), "1");
 }
 
+// The wizard writes its users by statements built outside the table layer: a
+// name the database cannot hold is refused as that layer refuses it, naming
+// the field and the characters, and the half-made database goes again.
+TEST_F(NewDatabaseWizard, ANameTheDatabaseCannotHoldIsRefusedAndLeavesNoDatabase)
+{
+    TNewDatabaseEntry entry;
+    entry.DatabaseName = entry.Organization = "Town of Oak";
+    entry.Users = {
+        {"ANNE", "Anne", qor::qStringToAnsi(QString::fromUtf8("\u0141\u00f3d\u017a")), "tulip7", {"CR_ADMINS"}}};
+    presenter.QueueDialog([&entry](QDialog& d) { FillNewDatabaseWizard(d, entry); });
+    NewDbTestMainForm form;
+    form.show();
+    form.FileNewAction->trigger();
+
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{qor::qStringToAnsi(QString::fromUtf8(
+                                  "Last Name holds characters the database cannot store: \u0141 \u017a."))});
+    EXPECT_FALSE(form.DatabaseConnected());
+    EXPECT_FALSE(fs::exists(meta.dir().path() / "TOWN OF OAK.fdb"));
+    EXPECT_EQ(meta.column("select count(*) from DB_ALIASES where ALIAS_NAME = 'TOWN OF OAK'"), "0");
+}
 
 TEST_F(NewDatabaseWizard, AnOlderWizardDatabaseGivesItsUsersTheUseOfEverythingWhenUpgraded)
 {

@@ -115,4 +115,48 @@ TEST(LetterFilesTest, ReadsLettersOfOtherWritersSkippingWhatTheEditorDoesNotOffe
     EXPECT_EQ(first.next().next().next().textList(), nullptr);
 }
 
+// What the letter's code page lacks is written as Unicode escapes ("\\uN?",
+// a character beyond 16 bits as its two UTF-16 units) and read back as
+// itself; a 0x1A byte of the file stays the character it is and never begins
+// the program's own marker of such a character.
+TEST(LetterFilesTest, EveryCharacterSurvivesWritingAndReadingAgain)
+{
+    struct Case {
+        const char* what;
+        std::string rtf;
+        QString text;
+        const char* written;  // in the written letter
+    };
+    const Case cases[] = {
+        {"omega", "{\\rtf1 \\u937?}", QString::fromUtf8("\u03a9"), "\\u937?"},
+        {"omega before six hex digits", "{\\rtf1 \\u937?0000e9 x}", QString::fromUtf8("\u03a90000e9 x"),
+         "\\u937?0000e9 x"},
+        {"a 0x1A byte before six hex digits", "{\\rtf1 \\'1a0000e9 x}", QChar(0x1A) + QString("0000e9 x"),
+         "\\'1a0000e9 x"},
+        {"a raw 0x1A byte before six hex digits",
+         "{\\rtf1 \x1a"
+         "000141}",
+         QChar(0x1A) + QString("000141"), "\\'1a000141"},
+        {"Polish", "{\\rtf1 \\u321?\\'f3d\\u378?}", QString::fromUtf8("\u0141\u00f3d\u017a"), "\\u321?\\'f3d\\u378?"},
+        {"above the sixteen bits", "{\\rtf1 Clef \\u-10188?\\u-8930?}", QString::fromUtf8("Clef \U0001D11E"),
+         "Clef \\u-10188?\\u-8930?"},
+        {"the code page's own", "{\\rtf1 caf\\'e9 \\'80 \\u8364?}", QString::fromUtf8("caf\u00e9 \u20ac \u20ac"),
+         "caf\\'e9 \\'80 \\'80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTextDocument read;
+        LetterFromRtf(c.rtf, read);
+        EXPECT_EQ(read.toPlainText().toStdString(), c.text.toStdString());
+        const std::string written = LetterToRtf(read);
+        EXPECT_NE(written.find(c.written), std::string::npos) << written;
+        // Opened and closed twice: the text is still what it was.
+        QTextDocument again, third;
+        LetterFromRtf(written, again);
+        EXPECT_EQ(again.toPlainText().toStdString(), c.text.toStdString());
+        LetterFromRtf(LetterToRtf(again), third);
+        EXPECT_EQ(third.toPlainText().toStdString(), c.text.toStdString());
+    }
+}
+
 }  // namespace

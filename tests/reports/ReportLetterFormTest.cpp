@@ -91,4 +91,29 @@ TEST(ReportLetterFormTest, ClosingTheEditorAnyWaySavesTheLetterBesideTheTemplate
     EXPECT_FALSE(std::filesystem::exists(dir.file("receipt.rtf")));
 }
 
+// The editor writes the letter back however it is closed: opening and
+// closing it leaves the text as it was, characters the letter's code page
+// lacks included.
+TEST(ReportLetterFormTest, OpeningAndClosingALetterLeavesItsTextAsItWas)
+{
+    qortest::TempDir dir;
+    qortest::writeFile(dir.file("Notice.rtm"), "object ppReport: Report\r\nend\r\n");
+    qortest::writeFile(dir.file("Notice.rtf"), "{\\rtf1 Dear \\u321?\\'f3d\\u378?, \\u937?0000e9 x}");
+    const QString text = QString::fromUtf8("Dear \u0141\u00f3d\u017a, \u03a90000e9 x");
+    TQorScriptedDialogPresenter presenter;
+    TScopedDialogPresenter scoped(presenter);
+    for (int opened = 1; opened <= 2; ++opened) {
+        SCOPED_TRACE(opened);
+        presenter.QueueDialog([&text](QDialog& dialog) {
+            auto& form = dynamic_cast<TQorReportLetterForm&>(dialog);
+            EXPECT_EQ(form.Editor()->toPlainText().toStdString(), text.toStdString());
+            form.reject();
+        });
+        RunReportLetterDialog(dir.file("Notice.rtm"));
+        QTextDocument saved;
+        ReadLetterFile(dir.file("Notice.rtf"), saved);
+        EXPECT_EQ(saved.toPlainText().toStdString(), text.toStdString());
+    }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "QorExceptions.h"
 #include "QorFormatSettings.h"
 #include "QorStrUtils.h"
+#include "QorText.h"
 
 using qor::StringList;
 using namespace std::string_literals;
@@ -57,6 +58,51 @@ TEST(StrUtilsFlags, YesNoAndTrueFalseTexts)
     for (const auto& c : cases) {
         EXPECT_EQ(YNToBool(c.text), c.yn) << '"' << c.text << '"';
         EXPECT_EQ(TrueFalseToBool(c.text), c.tf) << '"' << c.text << '"';
+    }
+}
+
+// The trim takes codes 0 to 32 at both ends; a character Windows-1252 lacks,
+// held as a marker that begins with 0x1A, is text and stays. A 0x1A that
+// begins no whole marker is the control code it is.
+TEST(StrUtilsTrim, ACharacterHeldAsAMarkerIsNoBlank)
+{
+    struct Case {
+        const char* what;
+        std::string text, trimmed;
+    };
+    const Case cases[] = {
+        {"blanks and controls", " \t\r\nSMITH \x01", "SMITH"},
+        {"a marker first",
+         "  \x1A"
+         "000141\xF3"
+         "d\x1A"
+         "00017A  ",
+         "\x1A"
+         "000141\xF3"
+         "d\x1A"
+         "00017A"},
+        {"a marker alone",
+         "\x1A"
+         "01D11E",
+         "\x1A"
+         "01D11E"},
+        {"a lone 0x1A", " \x1A end", "end"},
+        {"a cut marker",
+         "\x1A"
+         "00014",
+         "00014"},
+        {"beyond the code points",
+         "\x1A"
+         "110000",
+         "110000"},
+        {"a surrogate",
+         "\x1A"
+         "00D800",
+         "00D800"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(qor::TrimmedView(c.text), c.trimmed);
     }
 }
 

@@ -1,7 +1,6 @@
 #include "CRImportDOSUBLine.h"
 
 #include <QString>
-#include <QStringDecoder>
 #include <algorithm>
 #include <initializer_list>
 
@@ -12,6 +11,7 @@
 #include "QorConversions.h"
 #include "QorFormatSettings.h"
 #include "QorLoggers.h"
+#include "QorStorableText.h"
 #include "QorText.h"
 
 namespace {
@@ -84,24 +84,12 @@ size_t CRImportDOSUBWidth(const CRImportDOSUBTextField& field)
     return c.kind == kydao::ColKind::Text ? static_cast<size_t>(c.width) : 0;
 }
 
-// The characters of a field written in UTF-8 that the database cannot store,
-// by their code points ("U+0141 U+017A"); empty for a field that is no UTF-8
-// text or holds none. A Windows-1252 field practically never forms UTF-8
-// sequences, and one that does decodes to characters Windows-1252 holds.
-std::string CRImportDOSUBUnstorable(std::string_view text)
+// A control character, as read: a marker a UTF-8 file's character became is
+// no control character, a 0x1A byte of the file is one.
+bool CRImportDOSUBHasControl(const QString& read)
 {
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return {};
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = utf8.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-    if (utf8.hasError()) return {};
-    return qor::ansiMarkersAsCodePoints(qor::ansiMarkedCharacters(qor::qStringToAnsi(decoded)));
-}
-
-bool CRImportDOSUBHasControl(std::string_view text)
-{
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+    for (const QChar c : read)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) return true;
     return false;
 }
 
@@ -244,14 +232,17 @@ bool TCRImportParseLine::ValidateFields()
     bool valid = true;
     for (const CRImportDOSUBTextField& f : kCRImportDOSUBTextFields) {
         const std::string& text = fields_[static_cast<size_t>(f.index)];
+        const QString read = qor::ansiToQString(text);
+        // Each whole marker is one or two characters read: fewer than its bytes.
+        const bool marked = static_cast<size_t>(read.size()) < text.size();
         const size_t width = CRImportDOSUBWidth(f);
         std::string message;
-        if (width > 0 && text.size() > width)
+        if (!marked && width > 0 && text.size() > width)
             message = CRImportDOSUBFill(kCrImportDOSUBTooLong, {f.name, std::to_string(width)});
-        else if (CRImportDOSUBHasControl(text))
+        else if (CRImportDOSUBHasControl(read))
             message = CRImportDOSUBFill(kCrImportDOSUBControlCharacter, {f.name});
-        else if (const std::string unstorable = CRImportDOSUBUnstorable(text); !unstorable.empty())
-            message = CRImportDOSUBFill(kCrImportDOSUBUnstorable, {f.name, unstorable});
+        else if (marked)
+            message = qor::UnstorableTextMessage(f.name, text);
         if (message.empty()) continue;
         refused_[static_cast<size_t>(f.index)] = true;
         logError(message);

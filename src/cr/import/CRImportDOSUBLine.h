@@ -26,7 +26,6 @@ inline constexpr const char* kCrImportDOSUBFieldCount = "Line has %1 fields, 17 
 inline constexpr const char* kCrImportDOSUBBadAmount = "%1 '%2' is not a valid amount";
 inline constexpr const char* kCrImportDOSUBTooLong = "%1 is longer than %2 characters";
 inline constexpr const char* kCrImportDOSUBControlCharacter = "%1 holds a control character";
-inline constexpr const char* kCrImportDOSUBUnstorable = "%1 holds characters the database cannot store: %2";
 inline constexpr const char* kCrImportDOSUBNoLines = "The file holds no lines";
 
 // The import's entries in the event log. Every error entry about a line
@@ -73,8 +72,8 @@ public:
     bool ValidateText();
     // Each text field of a complete line fits the column that stores it,
     // holds no control character and no character the database cannot store
-    // (text a billing system wrote in UTF-8); each refused field logged by
-    // its name.
+    // (a character of a UTF-8 file that Windows-1252 lacks, held as its
+    // marker); each refused field logged by its name.
     bool ValidateFields();
 
     // Looks up codes for Validate; the importer answers from its cache.

@@ -1,5 +1,8 @@
 #include "CRImportDOSUBUnit.h"
 
+#include <QString>
+#include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +21,7 @@
 #include "KYDaoWriteUpdates.h"
 #include "KYDao_DomainValidates.h"
 #include "KYDao_Models.h"
+#include "QorAnsi.h"
 #include "QorCalendarDateText.h"
 #include "QorConversions.h"
 #include "QorDialogs.h"
@@ -28,10 +32,14 @@
 
 namespace {
 
-// Reads the file line by line without its line ends (CR LF or LF).
+constexpr std::string_view kCRImportDOSUBUtf8Bom = "\xEF\xBB\xBF";
+
+// Reads the file line by line without its line ends (CR LF or LF). A file
+// written in UTF-8 is read as the program's 8-bit text: each character
+// Windows-1252 lacks becomes its marker, which the line's checks refuse.
 class CRImportDOSUBReader {
 public:
-    explicit CRImportDOSUBReader(const std::string& fileName) : in_(fileName, std::ios::binary)
+    CRImportDOSUBReader(const std::string& fileName, bool utf8) : in_(fileName, std::ios::binary), utf8_(utf8)
     {
         if (!in_) throw qor::Exception("Cannot open the file " + fileName);
     }
@@ -39,12 +47,45 @@ public:
     {
         if (!std::getline(in_, line)) return false;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (utf8_) {
+            // The mark that names the encoding is no text of the first line.
+            if (first_ && line.starts_with(kCRImportDOSUBUtf8Bom)) line.erase(0, kCRImportDOSUBUtf8Bom.size());
+            line =
+                qor::qStringToAnsi(decoder_.decode(QByteArrayView(line.data(), static_cast<qsizetype>(line.size()))));
+        }
+        first_ = false;
         return true;
     }
 
 private:
     std::ifstream in_;
+    bool utf8_;
+    bool first_ = true;
+    // Every line on its own; a byte-order mark later in the file is a
+    // character of its line.
+    QStringDecoder decoder_{QStringDecoder::Utf8,
+                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
 };
+
+// Whether the file was written in UTF-8: it holds a byte above 127 and is
+// valid UTF-8 throughout. No sequence holds a line feed, so the lines are
+// checked one by one.
+bool CRImportDOSUBIsUtf8(const std::string& fileName)
+{
+    std::ifstream in(fileName, std::ios::binary);
+    bool high = false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            continue;
+        high = true;
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        [[maybe_unused]] const QString decoded =
+            utf8.decode(QByteArrayView(line.data(), static_cast<qsizetype>(line.size())));
+        if (utf8.hasError()) return false;
+    }
+    return high;
+}
 
 std::string CRImportDOSUBUpper(std::string_view text)
 {
@@ -199,7 +240,9 @@ void TCRImportDOSUB::ImportFile(const std::string& fileName)
 
 void TCRImportDOSUB::runPass(const std::string& fileName, int pass)
 {
-    CRImportDOSUBReader reader(fileName);
+    // Decided once per file: both passes read it the same way.
+    if (pass == 1) utf8_ = CRImportDOSUBIsUtf8(fileName);
+    CRImportDOSUBReader reader(fileName, utf8_);
     std::string text;
     for (lineNumber_ = 1; reader.Next(text); ++lineNumber_) {
         if (OnImportStep) OnImportStep(*this, pass, lineCount_, lineNumber_);

@@ -41,7 +41,10 @@ public:
     // in one transaction. Lines that match receipts already imported (same
     // IDNumber, payment date and amount due: the file put back after its
     // transfer) are imported only when the clerk says so; No imports nothing.
-    // Raises only when the file cannot be read.
+    // Raises only when the file cannot be read. A file that is valid UTF-8
+    // and holds a byte above 127 is read as UTF-8 (a line holding a character
+    // the database cannot store is rejected); any other file as the
+    // single-byte text it is.
     void ImportFile(const std::string& fileName);
     // Adds the current line to the pending rows of the transfer.
     void SaveLine();
@@ -112,6 +115,8 @@ private:
     TCRImportLogger logger_;
     std::unique_ptr<TCRImportParseLine> line_;
     bool reviewMode_ = true;
+    // The file is read as UTF-8; else as single-byte text.
+    bool utf8_ = false;
     int lineCount_ = 0;
     int lineNumber_ = 0;
     int rowsRejected_ = 0;

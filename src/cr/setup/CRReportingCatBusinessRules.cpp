@@ -15,6 +15,16 @@ const ModelClass TCRReportingCat::Class{"TCRReportingCat", &MakeModel<TCRReporti
 namespace {
 constexpr int kRepCatCodeColumn = 1;
 constexpr int kRepCatCodeUpperColumn = 4;
+
+// The texts the quick add writes, by their columns: its statement is built
+// outside the table layer, which would refuse a text the database cannot
+// store.
+struct RepCatText {
+    const char* column;
+    std::string TCRReportingCatOptions::*text;
+};
+constexpr RepCatText kRepCatTexts[] = {{"REPORTING_CAT_CODE", &TCRReportingCatOptions::Code},
+                                       {"REPORTING_CAT_DESCR", &TCRReportingCatOptions::Description}};
 }  // namespace
 
 bool TCRReportingCat::ActiveYnBool() const
@@ -110,11 +120,18 @@ void CheckReportingCatEntries(const TCRReportingCatOptions& options)
     qor::StringList errors;
     if (qor::TrimmedView(options.Code).empty()) errors.add(kCrRepCatCodeBlank);
     if (qor::TrimmedView(options.Description).empty()) errors.add(kCrRepCatDescrBlank);
+    for (const RepCatText& t : kRepCatTexts)
+        if (std::string refusal =
+                kydao::UnstorableTextMessage(kydao::info::table_CR_REPORTING_CATS, t.column, options.*t.text);
+            !refusal.empty())
+            errors.add(refusal);
     if (errors.count() > 0) throw EQorSimpleOrDetailException::CreateFromList("", errors);
 }
 
 void InsertReportingCategory(TCRReportingCatOptions& options)
 {
+    for (const RepCatText& t : kRepCatTexts)
+        kydao::CheckStorableText(kydao::info::table_CR_REPORTING_CATS, t.column, options.*t.text);
     KYDao::TStorage& storage = KYDao::SuiteStorage();
     options.Key = storage.NextGeneratorValue("cr_reporting_cats_ids", 1);
     const std::string sql =

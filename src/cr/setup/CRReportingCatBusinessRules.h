@@ -67,11 +67,14 @@ public:
 
 // Inserts the category of the options in a transaction of its own, committed
 // only when the insert succeeded (else rolled back and the error raised);
-// the options take the new key. The row bypasses the storage's collections.
+// the options take the new key. The row bypasses the storage's collections;
+// a text the database cannot store is refused as the table layer refuses it,
+// before anything is written.
 void InsertReportingCategory(TCRReportingCatOptions& options);
 
-// Code and description of the options must not be blank (trimmed); one
-// EQorSimpleOrDetailException with every message.
+// Code and description of the options must not be blank (trimmed) and must
+// be texts the database can store; one EQorSimpleOrDetailException with
+// every message.
 void CheckReportingCatEntries(const TCRReportingCatOptions& options);
 
 inline constexpr const char* kCrRepCatCodeBlank = "Code may not be left blank.  Please enter a code.";

@@ -234,6 +234,11 @@ bool TCrTransactionCodeUtils::AskToSetUpBankFunds(const TBBBankAccount& account)
     transaction->start();
     try {
         for (const TBBFundEntry& fund : options.Funds) {
+            // Built outside the table layer, which would refuse a text the
+            // database cannot store: refused the same way here.
+            const kydao::TableInfo& table = kydao::info::table_BB_BANK_ACCOUNT_FUNDS;
+            kydao::CheckStorableText(table, "BANK_ACCOUNT_CODE", code);
+            kydao::CheckStorableText(table, "FUND_CODE", fund.Code);
             std::unique_ptr<TQorIbxQuery> insert = storage.CreateQuery(transaction.get());
             insert->prepare(
                 "insert into BB_BANK_ACCOUNT_FUNDS (BANK_ACCOUNT_FUND_ID, BANK_ID, BANK_ACCOUNT_CODE, "

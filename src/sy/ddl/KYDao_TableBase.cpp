@@ -24,6 +24,7 @@
 #include "QorAnsi.h"
 #include "QorConversions.h"
 #include "QorExceptions.h"
+#include "QorStorableText.h"
 #include "StringList.h"
 
 namespace kydao {
@@ -36,38 +37,37 @@ uint64_t sharedKeyChanges = 0;
 
 std::string ColumnCaption(const ColumnInfo& column)
 {
-    const std::string_view property = column.property;
-    std::string caption;
-    auto isLower = [](char c) { return c >= 'a' && c <= 'z'; };
-    auto isUpper = [](char c) { return c >= 'A' && c <= 'Z'; };
-    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    for (size_t i = 0; i < property.size(); ++i) {
-        const char c = property[i];
-        if (i > 0) {
-            const char before = property[i - 1];
-            const bool wordStarts = (isUpper(c) && (isLower(before) || isDigit(before))) ||
-                                    (isDigit(c) && !isDigit(before)) ||
-                                    (isUpper(c) && isUpper(before) && i + 1 < property.size() && isLower(property[i + 1]));
-            if (wordStarts) caption += ' ';
-        }
-        caption += c;
-    }
-    return caption;
+    return qor::PropertyCaption(column.property);
 }
 
 std::string UnstorableTextMessage(const ColumnInfo& column, std::string_view text)
 {
     if (!qor::holdsAnsiMarker(text)) return {};
-    std::string message = kUnstorableText;
-    message.replace(message.find("%1"), 2, ColumnCaption(column));
-    message.replace(message.find("%2"), 2, qor::ansiMarkedCharacters(text));
-    return message;
+    return qor::UnstorableTextMessage(ColumnCaption(column), text);
 }
 
 void CheckStorableText(const ColumnInfo& column, std::string_view text)
 {
-    if (std::string message = UnstorableTextMessage(column, text); !message.empty())
-        throw qor::Exception(std::move(message));
+    if (qor::holdsAnsiMarker(text)) qor::CheckStorableText(ColumnCaption(column), text);
+}
+
+namespace {
+const ColumnInfo& describedColumn(const TableInfo& table, std::string_view column)
+{
+    const int index = table.columnIndex(column);
+    if (index < 0) throw qor::EAssertionFailed(std::string(table.name) + " has no column " + std::string(column));
+    return table.column(index);
+}
+}  // namespace
+
+std::string UnstorableTextMessage(const TableInfo& table, std::string_view column, std::string_view text)
+{
+    return UnstorableTextMessage(describedColumn(table, column), text);
+}
+
+void CheckStorableText(const TableInfo& table, std::string_view column, std::string_view text)
+{
+    CheckStorableText(describedColumn(table, column), text);
 }
 
 int TableInfo::columnIndex(std::string_view columnName) const

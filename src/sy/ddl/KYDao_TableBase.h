@@ -226,10 +226,9 @@ private:
 };
 
 // A text the database cannot store (a character Windows-1252 lacks, held as
-// a marker, see QorAnsi.h) is refused by the table layer, whatever window or
-// run set it: CheckFields lists it, and the statements that write a row raise
-// it before the server could store "?" in its place.
-inline constexpr const char* kUnstorableText = "%1 holds characters the database cannot store: %2.";
+// a marker, see QorStorableText.h) is refused by the table layer, whatever
+// window or run set it: CheckFields lists it, and the statements that write a
+// row raise it before the server could store other characters in its place.
 // The column's name as a clerk reads it: its property name in words
 // ("CustomerName": "Customer Name", "Address1": "Address 1").
 std::string ColumnCaption(const ColumnInfo& column);
@@ -238,6 +237,10 @@ std::string ColumnCaption(const ColumnInfo& column);
 std::string UnstorableTextMessage(const ColumnInfo& column, std::string_view text);
 // Raises the refusal as qor::Exception when the text cannot be stored.
 void CheckStorableText(const ColumnInfo& column, std::string_view text);
+// The same for a statement built outside the table layer, the column named
+// as the table describes it ("REPORTING_CAT_CODE").
+std::string UnstorableTextMessage(const TableInfo& table, std::string_view column, std::string_view text);
+void CheckStorableText(const TableInfo& table, std::string_view column, std::string_view text);
 
 // The published properties of a table's columns, one table per description:
 // integers as Integer (Int64 for 64-bit columns), amounts as Currency, dates

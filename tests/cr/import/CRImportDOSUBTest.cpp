@@ -554,12 +554,29 @@ TEST_F(CRImportDOSUBTest, AFieldStoredOtherThanReadOrACodeTheReceiptsRefuseRefus
          {"Line 1: Transaction Code holds a control character" + who}},
         // A billing system that writes UTF-8: the characters Windows-1252 lacks
         // would be stored as other characters.
-        {"Polish city in UTF-8", [](auto& l) { l.city = "\xC5\x81\xC3\xB3" "d\xC5\xBA"; },
-         {"Line 1: City holds characters the database cannot store: U+0141 U+017A" + who + " Rate Code: NONE"}},
-        {"Japanese payer in UTF-8", [](auto& l) { l.payer = "\xE6\x9D\xB1\xE4\xBA\xAC"; },
-         {"Line 1: Customer Name holds characters the database cannot store: U+6771 U+4EAC Rate Code: NONE"}},
-        {"description in UTF-8", [](auto& l) { l.descr = "Water \xE2\x80\x94 \xE2\x84\x96 5"; },
-         {"Line 1: Description holds characters the database cannot store: U+2116" + who + " Rate Code: NONE"}},
+        {"Polish city in UTF-8",
+         [](auto& l) {
+             l.city =
+                 "\xC5\x81\xC3\xB3"
+                 "d\xC5\xBA";
+         },
+         {"Line 1: City holds characters the database cannot store: U+0141 U+017A." + who + " Rate Code: NONE"}},
+        {"Japanese payer in UTF-8",
+         [](auto& l) { l.payer = "\xE6\x9D\xB1\xE4\xBA\xAC"; },
+         {"Line 1: Customer Name holds characters the database cannot store: U+6771 U+4EAC. Rate Code: NONE"}},
+        {"description in UTF-8",
+         [](auto& l) { l.descr = "Water \xE2\x80\x94 \xE2\x84\x96 5"; },
+         {"Line 1: Description holds characters the database cannot store: U+2116." + who + " Rate Code: NONE"}},
+        // Wider than its column once held as bytes: the characters are named.
+        {"long Polish payer in UTF-8",
+         [](auto& l) {
+             l.payer =
+                 "Wsp\xC3\xB3lnota \xC5\x81\xC3\xB3"
+                 "d\xC5\xBA \xC5\x9Ar\xC3\xB3"
+                 "dmie\xC5\x9B\xC4\x87";
+         },
+         {"Line 1: Customer Name holds characters the database cannot store: U+0141 U+017A U+015A U+015B U+0107. "
+          "Rate Code: NONE"}},
         // Calculation none over two rows: each row would take the whole amount.
         {"code the receipts refuse", [](auto& l) { l.code = "split"; },
          {"Line 1: Transaction code split has more than one detail line and may not be used when the calculation "
@@ -584,6 +601,61 @@ TEST_F(CRImportDOSUBTest, AFieldStoredOtherThanReadOrACodeTheReceiptsRefuseRefus
     ASSERT_TRUE(importer.TransferCommitted()) << testing::PrintToString(Errors());
     EXPECT_EQ(Value("select CUSTOMER_NAME from CR_RECEIPTS"), full.payer);
     EXPECT_EQ(Value("select DESCRIPTION from CR_RECEIPT_DETAILS"), full.descr);
+}
+
+// A billing system may write its file in UTF-8: decided once for the whole
+// file, one that is valid UTF-8 and holds a byte above 127 is read as UTF-8,
+// a line holding a character the database cannot store being rejected; any
+// other file is read byte for byte, as Windows-1252 text.
+TEST_F(CRImportDOSUBTest, AUtf8FileIsReadAsUtf8AndAnyOtherAsTheSingleByteTextItIs)
+{
+    const std::string munozUtf8 = "MU\xC3\x91OZ, JOS\xC3\x89", munoz1252 = "MU\xD1OZ, JOS\xC9";
+    const auto line = [](const std::string& key, const std::string& payer, const std::string& city = "Town") {
+        CRImportDOSUBTestLine l;
+        l.key = key;
+        l.payer = payer;
+        l.city = city;
+        return l.text();
+    };
+    struct Case {
+        const char* what;
+        std::string text;  // the file
+        std::vector<std::string> errors;
+        std::string stored;  // key and payer of each receipt made, in order
+    };
+    const Case cases[] = {
+        {"UTF-8 whose characters Windows-1252 holds", line("U1", munozUtf8) + "\r\n", {}, "U1=" + munoz1252},
+        {"UTF-8 behind its byte-order mark", "\xEF\xBB\xBF" + line("U2", munozUtf8) + "\r\n", {}, "U2=" + munoz1252},
+        {"UTF-8 with a character Windows-1252 lacks",
+         line("U3", munozUtf8) + "\r\n" +
+             line("U4", "NOWAK, JAN",
+                  "\xC5\x81\xC3\xB3"
+                  "d\xC5\xBA") +
+             "\r\n",
+         {"Line 2: City holds characters the database cannot store: U+0141 U+017A. for Customer Name: NOWAK, JAN "
+          "Rate Code: NONE"},
+         ""},
+        {"Windows-1252", line("W1", munoz1252) + "\r\n", {}, "W1=" + munoz1252},
+        // One line that is no UTF-8: the whole file is read byte for byte.
+        {"Windows-1252 beside UTF-8",
+         line("W2", munoz1252) + "\r\n" + line("W3", munozUtf8) + "\r\n",
+         {},
+         "W2=" + munoz1252 + "|W3=" + munozUtf8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qortest::writeFile(path_, c.text);
+        importer.SetReviewMode(false);
+        importer.ImportFile(path_);
+        EXPECT_EQ(Errors(), c.errors);
+        EXPECT_EQ(importer.TransferCommitted(), c.errors.empty());
+        std::string stored;
+        for (const auto& entry : importer.ReceiptKeyTable())
+            stored += (stored.empty() ? "" : "|") +
+                      Value("select DOCUMENTNBR || '=' || CUSTOMER_NAME from CR_RECEIPTS where CR_RECEIPT_ID = " +
+                            std::to_string(entry.second));
+        EXPECT_EQ(stored, c.stored);
+    }
 }
 
 // Lines group into receipts by their exact key, and the total is what the

@@ -13,6 +13,7 @@
 #include "CRMTWToolSummaryCodeFrame.h"
 #include "CrCodesTestDb.h"
 #include "IncCombo.h"
+#include "QorAnsi.h"
 #include "QorGridView.h"
 #include "TestSupport.h"
 
@@ -27,6 +28,16 @@ protected:
         std::vector<std::string> codes;
         LoadSummaryCodeLists(nullptr, nullptr, &codes, {}, "", 0, department, nullptr, nullptr);
         return codes;
+    }
+    // The summary-code column of a grid of transaction-code details, for
+    // department 5 and bank account GEN.
+    TCrComboConfigureSummaryCodes& SetUpColumn(TQorGridView& view)
+    {
+        view.AddColumn("cxgCRTransactionCodeDetails_SummaryCode", "Summary Code", TQorGridEditorKind::Combo, 120);
+        view.ApplyColumns();
+        TCrComboConfigureSummaryCodes& configure = CrSummaryCodesGridConfigure();
+        configure.SetUpGridColumn(view, 0, 5, "GEN", 1);
+        return configure;
     }
     // The dialog gets a description and accounts, then OK.
     void QueueNewCode(const char* debit, const char* picture = nullptr)
@@ -100,10 +111,7 @@ TEST_F(CrSummaryCodeCombos, AboveNinetyNineCodesTheComboTypesAhead)
 TEST_F(CrSummaryCodeCombos, ATypedCodeIsAddedFromTheGridThroughTheDialog)
 {
     TQorGridView view;
-    view.AddColumn("cxgCRTransactionCodeDetails_SummaryCode", "Summary Code", TQorGridEditorKind::Combo, 120);
-    view.ApplyColumns();
-    TCrComboConfigureSummaryCodes& configure = CrSummaryCodesGridConfigure();
-    configure.SetUpGridColumn(view, 0, 5, "GEN", 1);
+    TCrComboConfigureSummaryCodes& configure = SetUpColumn(view);
     TKysGridComboColumn* column = TKysGridComboColumn::Of(view, 0);
     EXPECT_EQ(1, column->ItemCount());
 
@@ -151,6 +159,36 @@ TEST_F(CrSummaryCodeCombos, TheDialogRefusesAnotherDepartment)
         EXPECT_NE(text.find("Bank Code may not be left blank.  Please enter a bank code."), std::string::npos);
         EXPECT_NE(text.find("Department Code must either be blank or Clerk."), std::string::npos);
     }
+}
+
+// The dialog's insert is built by hand: text the database cannot hold is
+// refused as the table layer refuses it, naming each field and its
+// characters, and the dialog stays open with nothing written.
+TEST_F(CrSummaryCodeCombos, TheDialogRefusesTextTheDatabaseCannotHold)
+{
+    TQorGridView view;
+    TCrComboConfigureSummaryCodes& configure = SetUpColumn(view);
+    const auto ansi = [](const char* utf8) { return qor::qStringToAnsi(QString::fromUtf8(utf8)); };
+
+    std::string text = ansi("\u0141\u00f3d\u017a");
+    presenter.QueueAnswer(mrYes);
+    presenter.QueueDialog([](QDialog& dialog) {
+        auto& form = dynamic_cast<TCRMTWToolSummaryCodeAddForm&>(dialog);
+        TCRMTWToolSummaryCodeFrame& f = *form.frameSummaryCode;
+        f.edtSummarydescr->setText(QString::fromUtf8("Op\u0142aty \u0141\u00f3d\u017a"));
+        f.cbDebitAcntNbr->AssignText("100-000-10100.000");
+        f.cbCreditAcntNbr->AssignText("100-000-40200.000");
+        form.btnOK->click();
+    });
+    EXPECT_FALSE(configure.AddFromTypedText(view, 0, text));
+    const std::string shown = presenter.Messages.back().Text;
+    EXPECT_NE(shown.find(ansi("Summary Code holds characters the database cannot store: \u0141 \u017a.")),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find(ansi("Summary Descr holds characters the database cannot store: \u0142 \u0141 \u017a.")),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ("1", Value("select count(*) from CR_SUMMARY_CODES"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "CrCodeTableSupport.h"
 #include "KYDao.h"
 #include "KysExceptionHandler.h"
+#include "QorAnsi.h"
 #include "QorConversions.h"
 #include "QorPopuptoolWIndowFrm.h"
 #include "RecordingScreen.h"
@@ -304,6 +305,45 @@ TEST_F(CrCustomerRules, QuickAddInsertsInItsOwnTransactionOrLeavesNothing)
     tooLong.Description = "Too long";
     EXPECT_THROW(InsertReportingCategory(tooLong), std::exception);
     EXPECT_EQ(db.value("select count(*) from CR_REPORTING_CATS where REPORTING_CAT_DESCR = 'Too long'"), "0");
+}
+
+// The quick add from the transaction-code grid builds its statement by
+// hand: text the database cannot hold is refused as the table layer refuses
+// it, naming the field and the characters, by the dialog's check and by the
+// insert, and nothing is written.
+TEST_F(CrCustomerRules, QuickAddRefusesTextTheDatabaseCannotHold)
+{
+    struct Case {
+        const char* what;
+        const char* code;         // as typed
+        const char* description;  // as typed
+        const char* refusal;
+    };
+    const Case cases[] = {
+        // Longer than its column once held as bytes: the server failed with
+        // "string right truncation".
+        {"code", "Op\u0142aty \u0141\u00f3d\u017a", "Fees",
+         "Reporting Cat Code holds characters the database cannot store: \u0142 \u0141 \u017a."},
+        // Within its column: the server stored other characters.
+        {"description", "FEES", "Op\u0142aty \u0141\u00f3d\u017a",
+         "Reporting Cat Descr holds characters the database cannot store: \u0142 \u0141 \u017a."},
+    };
+    const std::string rows = db.value("select count(*) from CR_REPORTING_CATS");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TCRReportingCatOptions options;
+        options.Code = qor::qStringToAnsi(QString::fromUtf8(c.code));
+        options.Description = qor::qStringToAnsi(QString::fromUtf8(c.description));
+        const std::string refusal = qor::qStringToAnsi(QString::fromUtf8(c.refusal));
+        try {
+            CheckReportingCatEntries(options);
+            ADD_FAILURE() << "the dialog's check passed";
+        } catch (const EQorSimpleOrDetailException& e) {
+            EXPECT_NE(std::string(e.what()).find(refusal), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(ErrorOf([&] { InsertReportingCategory(options); }), refusal);
+        EXPECT_EQ(db.value("select count(*) from CR_REPORTING_CATS"), rows);
+    }
 }
 
 }  // namespace

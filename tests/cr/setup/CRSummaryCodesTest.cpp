@@ -9,6 +9,7 @@
 
 #include "CROptionBusinessRules.h"
 #include "CrCodesTestDb.h"
+#include "QorAnsi.h"
 #include "QorCXGDataSource.h"
 #include "QorConversions.h"
 #include "QorExceptions.h"
@@ -163,6 +164,24 @@ TEST_F(CrSummaryCodeRules, ABlankDebitAsksForTheFundsAndStoresOnlyTheFundRows)
     presenter.QueueAnswer(mrYes);
     presenter.QueueDialog([](QDialog& dialog) { dialog.reject(); });
     EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_EQ("0", Value("select count(*) from BB_BANK_ACCOUNT_FUNDS"));
+}
+
+// The fund rows are inserted by a statement built by hand: a fund code the
+// database cannot hold is refused as the table layer refuses it, naming the
+// field and the characters, and no fund row is stored.
+TEST_F(CrSummaryCodeRules, AFundCodeTheDatabaseCannotHoldIsRefusedAndNoFundIsStored)
+{
+    Fill("GEN", "", "100-000-40000.000");
+    const std::string fund = qor::qStringToAnsi(QString::fromUtf8("\u0141\u00f3"));
+    presenter.QueueAnswer(mrYes);
+    QueueFunds({"100", fund.c_str()});
+    EXPECT_EQ(
+        Messages(),
+        (std::vector<std::string>{"You must setup bank account fund(s) for GEN before you may save this record."}));
+    ASSERT_FALSE(presenter.Messages.empty());
+    EXPECT_EQ(presenter.Messages.back().Text,
+              qor::qStringToAnsi(QString::fromUtf8("Fund Code holds characters the database cannot store: \u0141.")));
     EXPECT_EQ("0", Value("select count(*) from BB_BANK_ACCOUNT_FUNDS"));
 }
 

@@ -101,6 +101,24 @@ void TCRMTWToolSummaryCodeAddForm::CheckValues() const
     if (departmentKey_ != 0 && chosen != 0 && chosen != departmentKey_)
         errors.add(
             FormatWinMessage("Department Code must either be blank or %1.", {sumAddDepartmentName(departmentKey_)}));
+    // SaveNewCode's statement is built outside the table layer: the texts it
+    // writes are refused by their columns, as the table layer refuses a text
+    // the database cannot store.
+    const kydao::TableInfo& table = kydao::info::table_CR_SUMMARY_CODES;
+    const auto refuseUnstorable = [&](const std::string& column, std::string_view text) {
+        if (std::string refusal = kydao::UnstorableTextMessage(table, column, text); !refusal.empty())
+            errors.add(refusal);
+    };
+    refuseUnstorable("SUMMARY_CODE", sumAddText(*f.edtSummarycode));
+    refuseUnstorable("SUMMARY_DESCR", sumAddText(*f.edtSummarydescr));
+    refuseUnstorable("BANK_ACCOUNT_CODE", f.cbBankAccountCodeStr->Text());
+    for (const auto& [side, account] :
+         {std::pair{"DEBIT_", f.cbDebitAcntNbr->Text()}, std::pair{"CREDIT_", f.cbCreditAcntNbr->Text()}}) {
+        std::string parts[4];
+        TKYAccountUtils::SplitAccountText(account, parts[0], parts[1], parts[2], parts[3]);
+        const char* const columns[] = {"FUND_CODE", "ACTIVITY_CODE", "ACCOUNT_CODE", "SUBACCOUNT_CODE"};
+        for (int i = 0; i < 4; ++i) refuseUnstorable(side + std::string(columns[i]), parts[i]);
+    }
     if (errors.count() > 0) throw EQorSimpleOrDetailException::CreateFromList("", errors);
 }
 
