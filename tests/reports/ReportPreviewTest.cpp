@@ -138,14 +138,16 @@ TEST_F(ReportPreviewTest, TheButtonBarWrapsOnANarrowScreenAndCutsNoButton)
             preview.setWindowState(width ? Qt::WindowNoState : Qt::WindowMaximized);
             if (width) preview.resize(width, 700);
             QApplication::processEvents();
-            if (width) EXPECT_EQ(preview.width(), width);
+            if (width) {
+                EXPECT_EQ(preview.width(), width);
+            }
             const QWidget* viewer = preview.findChild<QWidget*>("sbxViewer");
             int rows = 0;
             int lastTop = -100;
-            for (const char* name : {"btnPrint", "btnEmail", "btnAutoSearch", "btnFind", "btnWholePage",
-                                     "btnPageWidth", "btn100Percent", "btnZoomIn", "btnZoomOut", "edtZoomPercentage",
-                                     "btnFirst", "btnPrior", "edtPageNo", "btnNext", "btnLast", "btnCancel",
-                                     "ckbShowFilterCriteria"}) {
+            for (const char* name :
+                 {"btnPrint", "btnEmail", "btnAutoSearch", "btnFind", "btnWholePage", "btnPageWidth", "btn100Percent",
+                  "btnZoomIn", "btnZoomOut", "edtZoomPercentage", "btnFirst", "btnPrior", "edtPageNo", "btnNext",
+                  "btnLast", "btnCancel", "ckbShowFilterCriteria"}) {
                 const QWidget* w = preview.findChild<QWidget*>(name);
                 ASSERT_NE(w, nullptr) << name;
                 EXPECT_TRUE(w->isVisible()) << name;

@@ -158,7 +158,7 @@ protected:
             case ColKind::Memo: {
                 if (key >= 0) {
                     const int width = c.width;
-                    char text[8];
+                    char text[16];
                     std::snprintf(text, sizeof text, "K%02d", key);  // sorts in key order
                     row.SetColText(column, width > 0 && width < 3 ? std::string(1, static_cast<char>('A' + key))
                                                                   : std::string(text));

@@ -125,11 +125,11 @@ TEST_F(CrReportFilterFormsDb, BankDepositUsersCountOnlyWhereTheTemplateShowsThem
         // With the users' list beside the other two, every choice is still
         // read whole. A size reaches the form a widget a round at a time.
         for (int round = 0; round < 10; ++round) QApplication::processEvents();
-        for (const TQorListBoxFilterFrame* frame :
-             {form->frameDepartments(), form->frameStatus(), form->frameUsers()})
+        for (const TQorListBoxFilterFrame* frame : {form->frameDepartments(), form->frameStatus(), form->frameUsers()})
             for (const QRadioButton* choice : {frame->rbAll(), frame->rbSelected()})
-                if (choice->isVisible())
+                if (choice->isVisible()) {
                     EXPECT_GE(choice->width(), choice->sizeHint().width()) << choice->text().toStdString();
+                }
         if (showUsers) qortest::saveScreenshot(*form, "CRBankDepositFilterForm");
     }
 }

@@ -176,8 +176,9 @@ TEST_F(CrCodeTables, AReceiptPrefixAnotherDepartmentUsesIsRefusedWhenTypedOrChan
             storage.CancelUpdates();
         }
         // Unsaved new departments leave nothing behind.
-        if (!c.department && !c.refusal.empty())
+        if (!c.department && !c.refusal.empty()) {
             EXPECT_EQ(Value("select count(*) from CR_DEPARTMENTS where CR_DEPT_ID = " + std::to_string(key)), "0");
+        }
     }
     EXPECT_EQ(Value("select list(DEPT_PREFIX, '') from (select DEPT_PREFIX from CR_DEPARTMENTS order by CR_DEPT_ID)"),
               "UTTW");

@@ -136,7 +136,9 @@ TEST_F(CrFundBalancing, DefaultBalancingAddsDueFromAndDueToLinesPerFund)
         for (int i = 0; i < lines.Count(); ++i) funds.AddAmount(lines.ItemAt(i)->DebitFund, lines.ItemAt(i)->Amount);
         // Whole cents balance every fund exactly.
         if (std::string(c.name) != "cents")
-            for (int i = 0; i < funds.KeyCount(); ++i) EXPECT_TRUE(funds.TotalAt(i).isZero()) << funds.KeyAt(i);
+            for (int i = 0; i < funds.KeyCount(); ++i) {
+                EXPECT_TRUE(funds.TotalAt(i).isZero()) << funds.KeyAt(i);
+            }
     }
 }
 
