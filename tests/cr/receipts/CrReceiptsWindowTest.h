@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "CRAuthenticationDefs.h"
+#include "CRComboTranCodes.h"
 #include "CRCopyTransactionCode.h"
 #include "CRCustomerBusinessRules.h"
 #include "CRImportDOSUBUnit.h"
@@ -95,6 +96,10 @@ protected:
         RegisterCrListRowClasses(storage);
         RegisterCrCustomerClass(storage);
         crtest::CrReceiptsDbTest::SetUp();
+        // Each test opens a database of its own: the transaction-code combos
+        // read its codes afresh, as the main window has them do on an open.
+        CrTranCodesConfigure().ClearCodeCache();
+        CrTranCodesSearchConfigure().ClearCodeCache();
         SetOptions("d", true);
         procedures = std::make_unique<TKYSStoredProcDataModule>(storage);
         for (const char* year : {"2025", "2026", "2027"})
