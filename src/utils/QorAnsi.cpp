@@ -14,14 +14,7 @@ constexpr char16_t kAnsiHighCharacters[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x
                                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 constexpr size_t kMarkerDigits = qor::kAnsiMarkerSize - 1;
-constexpr size_t kMarkerSize = qor::kAnsiMarkerSize;
 constexpr char32_t kReplacementCharacter = 0xFFFD;
-
-// The character of a whole marker at `at`; false when none begins there.
-bool ansiReadMarker(std::string_view text, size_t at, char32_t& code)
-{
-    return qor::ReadAnsiMarker(text.substr(at), code);
-}
 
 void ansiAppendMarker(std::string& out, char32_t code)
 {
@@ -38,9 +31,9 @@ void ansiEachMarker(std::string_view text, Visit visit)
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] != qor::kAnsiMarker) continue;
         char32_t code = kReplacementCharacter;
-        const bool whole = ansiReadMarker(text, i, code);
+        const bool whole = qor::ReadAnsiMarker(text.substr(i), code);
         visit(i, whole ? code : kReplacementCharacter, whole);
-        if (whole) i += kMarkerSize - 1;
+        if (whole) i += qor::kAnsiMarkerSize - 1;
     }
 }
 
@@ -55,10 +48,10 @@ QString ansiToQString(std::string_view text)
     for (size_t i = 0; i < text.size(); ++i) {
         const auto b = static_cast<unsigned char>(text[i]);
         char32_t code = 0;
-        if (b == static_cast<unsigned char>(kAnsiMarker) && ansiReadMarker(text, i, code)) {
+        if (b == static_cast<unsigned char>(kAnsiMarker) && ReadAnsiMarker(text.substr(i), code)) {
             const char32_t one[] = {code};
             out += QString::fromUcs4(one, 1);
-            i += kMarkerSize - 1;
+            i += kAnsiMarkerSize - 1;
             continue;
         }
         out += (b >= 0x80 && b <= 0x9F) ? QChar(kAnsiHighCharacters[b - 0x80]) : QChar(static_cast<char16_t>(b));
@@ -122,7 +115,7 @@ std::string ansiMarkersAsCodePoints(std::string_view text)
             char name[16];
             std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
             out += name;
-            from = at + kMarkerSize;
+            from = at + kAnsiMarkerSize;
         } else {
             out += '?';
             from = at + 1;

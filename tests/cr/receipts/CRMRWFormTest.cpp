@@ -576,11 +576,8 @@ TEST_F(CrReceiptsWindow, EveryWriterIsRefusedWhileAReceiptIsTypedAndBothReceipts
         "insert into CR_DEPOSITS (CR_DEPOSIT_ID, BANK_ID, BANK_ACCOUNT_CODE, CR_DEPOSIT_DATE, CR_DEPOSIT_AMOUNT, "
         "STATUS, RECONCILED_YN, UPDATE_GL_YN, CR_DEPT_ID) values (901, 1, 'WATER', '2026-01-10', 0, 'd', 'n', 'y', 5)");
     open();
-    ASSERT_NO_FATAL_FAILURE(typeReceipt("Alpha Payer", "10.00"));
-    ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute)) << ::testing::PrintToString(errors);
-    const std::string a = storedReceipt("Alpha Payer");
+    ASSERT_NO_FATAL_FAILURE(saveAlphaAndTypeBravo());
     const int aId = std::stoi(Value("select CR_RECEIPT_ID from CR_RECEIPTS where CUSTOMER_NAME = 'Alpha Payer'"));
-    ASSERT_NO_FATAL_FAILURE(typeReceipt("Bravo Payer", "2.00"));
     const int bId = receipt().CrReceiptId();
 
     const auto intruder = [this] { NewReceipt().SetCustomerName("Intruder"); };
@@ -630,10 +627,7 @@ TEST_F(CrReceiptsWindow, EveryWriterIsRefusedWhileAReceiptIsTypedAndBothReceipts
         EXPECT_EQ(receipt().CrReceiptId(), bId);
         EXPECT_EQ(form->RollupMode(), 2);
     }
-    ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
-        << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
-    EXPECT_EQ(storedReceipt("Alpha Payer"), a);
-    EXPECT_EQ(storedReceipt("Bravo Payer"), "1 101 2.0000 2.0000 status 3 lines 1 banks 1 2.0000");
+    ASSERT_NO_FATAL_FAILURE(saveBravoAndExpectBothAsSaved());
     EXPECT_EQ("0", Count("CR_RECEIPTS where CUSTOMER_NAME = 'Intruder'"));
     EXPECT_EQ("2", Count("CR_RECEIPTS"));
     EXPECT_EQ("0", Count("CR_TRANSACTION_CODES where CR_DEPT_ID = 6"));

@@ -79,13 +79,7 @@ TEST_F(CrReceiptsWindowInTheMainWindow, AnImportRefusedWhileAReceiptIsTypedLeave
     rights.push_back("sy_admin_auth");
     qortest::UserWithRights clerk(db, "clerk", rights);
     ASSERT_NO_FATAL_FAILURE(openTask());
-    ASSERT_NO_FATAL_FAILURE(typeReceipt("Alpha Payer", "10.00"));
-    ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
-        << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
-    const std::string a = storedReceipt("Alpha Payer");
-    EXPECT_EQ(a, "1 100 10.0000 10.0000 status 3 lines 1 banks 1 10.0000");
-
-    ASSERT_NO_FATAL_FAILURE(typeReceipt("Bravo Payer", "2.00"));
+    ASSERT_NO_FATAL_FAILURE(saveAlphaAndTypeBravo());
     const int b = receipt().CrReceiptId();
     EXPECT_EQ(main_->EditMode, 2);
     EXPECT_FALSE(main_->actImportUB->isEnabled()) << "no import while a receipt is typed";
@@ -129,10 +123,7 @@ TEST_F(CrReceiptsWindowInTheMainWindow, AnImportRefusedWhileAReceiptIsTypedLeave
     EXPECT_EQ(receipt().CustomerName(), "Bravo Payer");
     EXPECT_EQ(receipt().AmountDue(), CrMoney("2.00"));
     EXPECT_EQ(form->RollupMode(), 2);
-    ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
-        << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
-    EXPECT_EQ(storedReceipt("Alpha Payer"), a);
-    EXPECT_EQ(storedReceipt("Bravo Payer"), "1 101 2.0000 2.0000 status 3 lines 1 banks 1 2.0000");
+    ASSERT_NO_FATAL_FAILURE(saveBravoAndExpectBothAsSaved());
     EXPECT_EQ("2", Count("CR_RECEIPTS"));
     EXPECT_TRUE(main_->actImportUB->isEnabled()) << "the import is back once the receipt is saved";
 }
@@ -168,7 +159,7 @@ TEST_F(CrReceiptsWindowInTheMainWindow, AnImportFinishedOverTheListRefreshesItsR
     EXPECT_EQ("1", Count("CR_RECEIPTS where CUSTOMER_NAME = 'SMITH, JOHN'"));
     ASSERT_NE(form->ReceiptRules(), nullptr);
     EXPECT_EQ(receipt().CustomerName(), "Alpha Payer");
-    EXPECT_EQ(storedReceipt("Alpha Payer"), "1 100 10.0000 10.0000 status 3 lines 1 banks 1 10.0000");
+    EXPECT_EQ(storedReceipt("Alpha Payer"), kAlphaStored);
 }
 
 // The main window's dialog scope by itself (any dialog opened through it):
@@ -177,18 +168,14 @@ TEST_F(CrReceiptsWindowInTheMainWindow, TheDialogScopeLeavesAReceiptBeingTypedAl
 {
     qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
     ASSERT_NO_FATAL_FAILURE(openTask());
-    ASSERT_NO_FATAL_FAILURE(typeReceipt("Alpha Payer", "10.00"));
-    ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute)) << ::testing::PrintToString(errors);
-    ASSERT_NO_FATAL_FAILURE(typeReceipt("Bravo Payer", "2.00"));
+    ASSERT_NO_FATAL_FAILURE(saveAlphaAndTypeBravo());
     TCRReceiptBusinessRules* rules = form->ReceiptRules();
     main_->SaveBeforeToolWindow();
     main_->ReloadAfterToolWindow(false);
     main_->RefreshAfterToolWindow(true);
     EXPECT_EQ(form->ReceiptRules(), rules);
     EXPECT_EQ(receipt().CustomerName(), "Bravo Payer");
-    ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute)) << ::testing::PrintToString(errors);
-    EXPECT_EQ(storedReceipt("Alpha Payer"), "1 100 10.0000 10.0000 status 3 lines 1 banks 1 10.0000");
-    EXPECT_EQ(storedReceipt("Bravo Payer"), "1 101 2.0000 2.0000 status 3 lines 1 banks 1 2.0000");
+    ASSERT_NO_FATAL_FAILURE(saveBravoAndExpectBothAsSaved());
 }
 
 }  // namespace

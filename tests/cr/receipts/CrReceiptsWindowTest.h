@@ -320,6 +320,26 @@ protected:
         form->BindingManager().RefreshUIs();
         QApplication::processEvents();
     }
+    // Receipt A ("Alpha Payer", 10.00 cash) saved, then receipt B ("Bravo
+    // Payer", 2.00) typed after it and not saved; and what each stores.
+    static constexpr const char* kAlphaStored = "1 100 10.0000 10.0000 status 3 lines 1 banks 1 10.0000";
+    static constexpr const char* kBravoStored = "1 101 2.0000 2.0000 status 3 lines 1 banks 1 2.0000";
+    void saveAlphaAndTypeBravo()
+    {
+        ASSERT_NO_FATAL_FAILURE(typeReceipt("Alpha Payer", "10.00"));
+        ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
+            << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+        ASSERT_EQ(storedReceipt("Alpha Payer"), kAlphaStored);
+        ASSERT_NO_FATAL_FAILURE(typeReceipt("Bravo Payer", "2.00"));
+    }
+    // B saved: A is stored as it was, B once, with its number, line and bank row.
+    void saveBravoAndExpectBothAsSaved()
+    {
+        ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
+            << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+        EXPECT_EQ(storedReceipt("Alpha Payer"), kAlphaStored);
+        EXPECT_EQ(storedReceipt("Bravo Payer"), kBravoStored);
+    }
     // What is stored of the payer's receipts: count, number, amount due,
     // cash, status, and their lines and bank rows.
     std::string storedReceipt(const std::string& payer)
