@@ -160,7 +160,7 @@ void TQORBusinessRollupForm::SetSearch(std::unique_ptr<TQORSearch> search)
 
 bool TQORBusinessRollupForm::ReadReleasedPageAgain()
 {
-    if (!search_ || !search_->PageReleased()) return false;
+    if (HoldsUnsavedRecord() || !search_ || !search_->PageReleased()) return false;
     {
         // The list's rows went with the page: nothing looks at them.
         const QSignalBlocker quiet(listView_);
@@ -189,6 +189,7 @@ int TQORBusinessRollupForm::RollupMode() const
 
 bool TQORBusinessRollupForm::HoldsUnsavedRecord() const
 {
+    if (firstLoad_) return false;
     const int mode = RollupMode();
     return mode == 1 || mode == 2;
 }
@@ -295,16 +296,31 @@ void TQORBusinessRollupForm::takeOverListView(QTreeWidget* list)
     });
 }
 
+void TQORBusinessRollupForm::FirstLoad(const std::function<void()>& load)
+{
+    const bool outer = firstLoad_;
+    firstLoad_ = true;
+    try {
+        load();
+    } catch (...) {
+        firstLoad_ = outer;
+        throw;
+    }
+    firstLoad_ = outer;
+}
+
 void TQORBusinessRollupForm::SetUpList()
 {
-    ColumnFieldAndProperty(InitialSortColumn, SortFields, SortProperties);
-    if (!RollupSortState().Ascending) SortFields = TQORSearch::InvertOrderBy(SortFields);
-    ResetFilterText();
-    ReadFirstPage();
-    HookQuestions();
-    LoadList();
-    rollout_->Expand();
-    ShowCurrent();
+    FirstLoad([this] {
+        ColumnFieldAndProperty(InitialSortColumn, SortFields, SortProperties);
+        if (!RollupSortState().Ascending) SortFields = TQORSearch::InvertOrderBy(SortFields);
+        ResetFilterText();
+        ReadFirstPage();
+        HookQuestions();
+        LoadList();
+        rollout_->Expand();
+        ShowCurrent();
+    });
 }
 
 void TQORBusinessRollupForm::HookQuestions()
@@ -366,12 +382,14 @@ void TQORBusinessRollupForm::DropLookAheadRow(bool atBack)
 
 void TQORBusinessRollupForm::FilterSearch()
 {
+    if (HoldsUnsavedRecord()) return;
+    BeforeListRead();
     search_->ApplyFilter(ListFilter, SortFields);
 }
 
 void TQORBusinessRollupForm::ReadFirstPage()
 {
-    if (!search_) return;
+    if (!search_ || HoldsUnsavedRecord()) return;
     search_->SetPageSize(RecordsPerPage());
     OnFirstPage = true;
     OnLastPage = readLookAhead(true, [this] { FilterSearch(); });
@@ -379,6 +397,8 @@ void TQORBusinessRollupForm::ReadFirstPage()
 
 void TQORBusinessRollupForm::ShowFirstPage()
 {
+    if (HoldsUnsavedRecord()) return;
+    BeforeListRead();
     search_->ClearConditions();
     OnFirstPage = true;
     OnLastPage = readLookAhead(true, [this] { viewService_->AskFirstPage(SortFields); });
@@ -387,6 +407,8 @@ void TQORBusinessRollupForm::ShowFirstPage()
 
 void TQORBusinessRollupForm::ShowLastPage()
 {
+    if (HoldsUnsavedRecord()) return;
+    BeforeListRead();
     search_->ClearConditions();
     OnLastPage = true;
     OnFirstPage = readLookAhead(false, [this] { viewService_->AskLastPage(SortFields); });
@@ -395,7 +417,9 @@ void TQORBusinessRollupForm::ShowLastPage()
 
 void TQORBusinessRollupForm::ShowNextPage()
 {
+    if (HoldsUnsavedRecord()) return;
     if (!listView_ || ListCount() == 0) throw qor::EAssertionFailed("Assertion failure");
+    BeforeListRead();
     search_->ClearConditions();
     OnFirstPage = false;
     OnLastPage = false;
@@ -410,7 +434,9 @@ void TQORBusinessRollupForm::ShowNextPage()
 
 void TQORBusinessRollupForm::ShowPriorPage()
 {
+    if (HoldsUnsavedRecord()) return;
     if (!listView_ || ListCount() == 0) throw qor::EAssertionFailed("Assertion failure");
+    BeforeListRead();
     search_->ClearConditions();
     OnFirstPage = false;
     OnLastPage = false;
@@ -453,6 +479,9 @@ void TQORBusinessRollupForm::ReturnToSavedPage()
 
 void TQORBusinessRollupForm::LoadList()
 {
+    // The list's rows stand for the page's models: a record being entered
+    // is among them.
+    if (HoldsUnsavedRecord()) return;
     TQorScreenLockScope lock;
     EmptyList();
     if (viewService_) {
@@ -505,6 +534,7 @@ TCustomModel* TQORBusinessRollupForm::FirstModelOnPage()
 
 void TQORBusinessRollupForm::ApplyListFilter(const std::string& filterText)
 {
+    if (HoldsUnsavedRecord()) return;
     THourglassScope hourglass;
     ListFilter = filterText;
     search_->ClearConditions();
@@ -631,7 +661,7 @@ bool TQORBusinessRollupForm::AtLastRow() const
 
 void TQORBusinessRollupForm::ListDoubleClicked()
 {
-    if (ReadReleasedPageAgain()) return;
+    if (HoldsUnsavedRecord() || ReadReleasedPageAgain()) return;
     if (ListCount() > 0 && CollapseOnOpen) {
         ListRowChosen();
         rollout_->Collapse();
@@ -640,7 +670,7 @@ void TQORBusinessRollupForm::ListDoubleClicked()
 
 void TQORBusinessRollupForm::ListClicked()
 {
-    if (ReadReleasedPageAgain()) return;
+    if (HoldsUnsavedRecord() || ReadReleasedPageAgain()) return;
     if (SelectedIndex() >= 0) ShowCurrent();
 }
 
@@ -686,6 +716,7 @@ bool TQORBusinessRollupForm::eventFilter(QObject* watched, QEvent* event)
 
 void TQORBusinessRollupForm::ListColumnClicked(int column)
 {
+    if (HoldsUnsavedRecord()) return;
     ReadReleasedPageAgain();
     THourglassScope hourglass;
     TQorRollupSortState& state = RollupSortState();
@@ -711,6 +742,8 @@ void TQORBusinessRollupForm::ListColumnClicked(int column)
 
 void TQORBusinessRollupForm::ResortList()
 {
+    if (HoldsUnsavedRecord()) return;
+    BeforeListRead();
     if (ListCount() == 0) return;
     ShowFirstPage();
     SelectListRow(0);
@@ -731,6 +764,7 @@ void TQORBusinessRollupForm::SelectListRow(int index)
 
 void TQORBusinessRollupForm::actNextRecordExecute()
 {
+    if (HoldsUnsavedRecord()) return;
     // Another window's save may have freed the page under the list.
     ReadReleasedPageAgain();
     if (!listView_) return;
@@ -748,6 +782,7 @@ void TQORBusinessRollupForm::actNextRecordExecute()
 
 void TQORBusinessRollupForm::actPriorRecordExecute()
 {
+    if (HoldsUnsavedRecord()) return;
     ReadReleasedPageAgain();
     if (!listView_) return;
     int index = SelectedIndex() - 1;
@@ -764,6 +799,7 @@ void TQORBusinessRollupForm::actPriorRecordExecute()
 
 void TQORBusinessRollupForm::actNextPageExecute()
 {
+    if (HoldsUnsavedRecord()) return;
     ReadReleasedPageAgain();
     LastPageAction = PageAction::Next;
     ShowNextPage();
@@ -774,6 +810,7 @@ void TQORBusinessRollupForm::actNextPageExecute()
 
 void TQORBusinessRollupForm::actPriorPageExecute()
 {
+    if (HoldsUnsavedRecord()) return;
     ReadReleasedPageAgain();
     LastPageAction = PageAction::Prior;
     ShowPriorPage();
@@ -784,6 +821,7 @@ void TQORBusinessRollupForm::actPriorPageExecute()
 
 void TQORBusinessRollupForm::actFirstPageExecute()
 {
+    if (HoldsUnsavedRecord()) return;
     ReadReleasedPageAgain();
     LastPageAction = PageAction::First;
     ShowFirstPage();
@@ -794,6 +832,7 @@ void TQORBusinessRollupForm::actFirstPageExecute()
 
 void TQORBusinessRollupForm::actLastPageExecute()
 {
+    if (HoldsUnsavedRecord()) return;
     ReadReleasedPageAgain();
     LastPageAction = PageAction::Last;
     ShowLastPage();
@@ -901,14 +940,15 @@ void TQORBusinessRollupForm::KeepPositionForToolWindow()
     // Another window's save let go of the page (a tool opened from a tool,
     // after the first one applied): its rows are not read, and where the
     // list stood was kept as the page went.
-    if (search_ && search_->PageReleased()) return;
+    if (HoldsUnsavedRecord() || (search_ && search_->PageReleased())) return;
     RememberTopItemKey(ListCount() ? listView_->topLevelItem(0) : nullptr);
     RememberRow();
 }
 
 void TQORBusinessRollupForm::RefreshAfterToolWindow()
 {
-    if (SuppressReload) return;
+    // A record being entered reloads once it is saved or cancelled.
+    if (SuppressReload || HoldsUnsavedRecord()) return;
     THourglassScope hourglass;
     {
         // The tool window's save let go of the rows the list showed: the
@@ -919,11 +959,9 @@ void TQORBusinessRollupForm::RefreshAfterToolWindow()
     }
     ReturnToSavedPage();
     LoadList();
-    if (RollupMode() != 2) ReturnToSavedRow();
-    if (RollupMode() == 0) {
-        if (viewService_ && viewService_->IsEmpty() && rollout_->Collapsed()) rollout_->Expand();
-        ShowCurrent();
-    }
+    ReturnToSavedRow();
+    if (viewService_ && viewService_->IsEmpty() && rollout_->Collapsed()) rollout_->Expand();
+    ShowCurrent();
 }
 
 void TQORBusinessRollupForm::actNewExecute()
@@ -1104,6 +1142,7 @@ void TQORBusinessRollupForm::CreateAsTaskForm(QWidget* formPanel)
 
 void TQORBusinessRollupForm::GoToValue(const QVariant& value, bool repositionFirst)
 {
+    if (HoldsUnsavedRecord()) return;
     RememberTopItemKey(ListCount() ? listView_->topLevelItem(0) : nullptr);
     int i = search_->NearestIndexOf(value, SortProperties);
     if (i >= 0 && repositionFirst) {

@@ -81,6 +81,9 @@ public:
     virtual void ReadFirstPage();
     virtual void ResetFilterText() { ListFilter = "1=1"; }
     virtual void FilterSearch();
+    // Every read of another page or filter starts here, before the page it
+    // replaces goes: whatever stands over that page's models lets go.
+    virtual void BeforeListRead() {}
     virtual void CollectDetail() { BindForUpdate(); }
     virtual void CheckCurrent();
     virtual void ListDoubleClicked();
@@ -172,6 +175,9 @@ public:
     // A record is being entered or edited (mode 2 or 1): until it is saved or
     // cancelled, nothing run over the window moves it, reloads it or drops
     // its rules, as the record's rows and rules are what its save writes.
+    // The list's reads (load, filter, search, paging, sorting, going to a
+    // value), the tool-window reload and the moves through the list check it
+    // themselves and leave the window as it is, whoever calls them.
     bool HoldsUnsavedRecord() const;
 
     TQORRollout& Rollout() const { return *rollout_; }
@@ -242,6 +248,10 @@ protected:
     // move up. A search that reads pages in reverse drops its own.
     virtual void DropLookAheadRow(bool atBack);
     void SetInserting(bool inserting) { inserting_ = inserting; }
+    // The window's own first read of its list (set up at creation, or one
+    // record shown as a secondary window) comes before it holds any record,
+    // whatever mode the main window is in.
+    void FirstLoad(const std::function<void()>& load);
     // The deferred step after every expansion: select and focus the list.
     void ListShown();
     // The page model a list item stands for.
@@ -273,4 +283,5 @@ private:
     std::unique_ptr<TQorSetControlEditMode> editMode_;
     int localMode_ = 0;
     bool inserting_ = false;
+    bool firstLoad_ = false;
 };

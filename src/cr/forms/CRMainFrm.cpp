@@ -180,15 +180,6 @@ int crWindowsKeyCode(int qtKey)
     return 0;
 }
 
-// The task window around a dialog or tool: a record being entered or
-// edited there stays as it is (its save writes what it holds), and the
-// window reloads once it is saved or cancelled.
-TQORBusinessRollupForm* crMainBrowsingRollup(QWidget* window)
-{
-    auto* rollup = dynamic_cast<TQORBusinessRollupForm*>(window);
-    return rollup && !rollup->HoldsUnsavedRecord() ? rollup : nullptr;
-}
-
 }  // namespace
 
 qor::DateTime CommandLineTestDate(const std::vector<std::string>& arguments)
@@ -898,7 +889,7 @@ void TCRMainForm::CancelTaskForms()
     }
     LoadRelatedItems(first->metaObject()->className());
     FormPanel()->ShowDockedForm(first);
-    if (auto* rollup = crMainBrowsingRollup(first)) rollup->RefreshAfterToolWindow();
+    if (auto* rollup = dynamic_cast<TQORBusinessRollupForm*>(first)) rollup->RefreshAfterToolWindow();
 }
 
 void TCRMainForm::SetMode(int mode)
@@ -907,9 +898,9 @@ void TCRMainForm::SetMode(int mode)
     EditMode = mode;
     const bool browsing = mode != 1 && mode != 2;
     ui_->pgcTools->setFocusPolicy(browsing ? Qt::StrongFocus : Qt::NoFocus);
-    for (QWidget* w :
-         {static_cast<QWidget*>(lbTasks()), static_cast<QWidget*>(lbTaskShortCuts()), static_cast<QWidget*>(lbTools()),
-          static_cast<QWidget*>(lbReports()), static_cast<QWidget*>(lbGraphs())})
+    // The views too: a view may be a search, which would move the task
+    // window off the record.
+    for (QListWidget* w : {lbTasks(), lbTaskShortCuts(), lbSteps(), lbTools(), lbReports(), lbGraphs()})
         w->setEnabled(browsing);
     CRReportsCustomAction->setEnabled(browsing);
     CREditAdjustPreferences->setEnabled(browsing);
@@ -926,12 +917,12 @@ void TCRMainForm::SetMode(int mode)
 
 void TCRMainForm::SaveBeforeToolWindow()
 {
-    if (auto* rollup = crMainBrowsingRollup(taskWindow_.data())) rollup->KeepPositionForToolWindow();
+    if (auto* rollup = dynamic_cast<TQORBusinessRollupForm*>(taskWindow_.data())) rollup->KeepPositionForToolWindow();
 }
 
 void TCRMainForm::ReloadAfterToolWindow(bool switchToViews)
 {
-    if (auto* rollup = crMainBrowsingRollup(taskWindow_.data())) rollup->RefreshAfterToolWindow();
+    if (auto* rollup = dynamic_cast<TQORBusinessRollupForm*>(taskWindow_.data())) rollup->RefreshAfterToolWindow();
     if (switchToViews) ui_->pgcTools->setCurrentWidget(ui_->tbsSteps);
     LoadPrimaryTasks();
 }
@@ -1109,6 +1100,9 @@ void TCRMainForm::DoClose()
         delete taskWindow_.data();
         taskWindow_.clear();
     }
+    // The task window went with whatever it was editing: the next login
+    // finds the window browsing.
+    SetMode(0);
     ShowQuickSearch({});
     TKYSMainForm::DoClose();
     ShowStartPage();
@@ -1134,8 +1128,11 @@ void TCRMainForm::DoShutDown()
 
 void TCRMainForm::FileCloseActionExecute()
 {
-    TKYSMainForm::FileCloseActionExecute();
+    // Every road that closes the database (Close, Open, the welcome dialog,
+    // a new database, a restore) comes here first: a record being entered
+    // or edited refuses it before anything closes, and stays as typed.
     if (!CanCloseTaskWindow()) throw qor::EAbort("Operation aborted");
+    TKYSMainForm::FileCloseActionExecute();
 }
 
 void TCRMainForm::TimerTimer()

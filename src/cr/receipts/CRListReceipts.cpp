@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "CRDepartmentBusinessRules.h"
 #include "CRDepositBusinessRules.h"
@@ -211,11 +212,22 @@ TCRReceipt* TCrReceiptsList::ReceiptAt(int index) const
 void TCrReceiptsList::CheckDepositSelection() const
 {
     std::set<std::string> departments, cycles, bankAccounts;
+    // A receipt without a cycle (stored unfinished) is named, so that the
+    // clerk can find it; the null marker would end the message.
+    std::vector<std::string> withoutCycle;
     for (int i = 0; i < ReceiptCount(); ++i) {
         TCRReceipt* receipt = ReceiptAt(i);
         if (!receipt) continue;
         if (const TCRDepartment* department = receipt->Department()) departments.insert(department->DeptName());
-        cycles.insert(receipt->CycleCodeDn());
+        const std::string cycle = IsNullString(receipt->CycleCodeDn()) ? std::string() : receipt->CycleCodeDn();
+        if (qor::Trimmed(cycle).empty()) {
+            const std::string payer = IsNullString(receipt->CustomerName()) ? std::string() : receipt->CustomerName();
+            const std::string number = qor::Trimmed(receipt->UIReceiptNbr());
+            withoutCycle.push_back("no cycle (" + payer + " " + CurrToDisplay(receipt->AmountDue()) +
+                                   (number.empty() ? ", no receipt number)" : ", receipt " + number + ")"));
+        } else {
+            cycles.insert(cycle);
+        }
         TCrReceiptBanks& banks = receipt->CrReceiptBanks();
         for (int b = 0; b < banks.Count(); ++b)
             bankAccounts.insert(static_cast<const TCustomCrReceiptBank*>(banks.ModelAt(b))->BankAccountCode());
@@ -226,11 +238,14 @@ void TCrReceiptsList::CheckDepositSelection() const
             "Process Deposits can only be performed on one department at a time.  Please change the filter so that "
             "only one department is in the selected range.  The following departments were found: " +
             listReceiptJoined(departments));
-    if (cycles.size() > 1)
+    if (cycles.size() + (withoutCycle.empty() ? 0 : 1) > 1) {
+        std::string found = listReceiptJoined(cycles);
+        for (const std::string& receipt : withoutCycle) found += (found.empty() ? "" : ", ") + receipt;
         messages.add(
             "Process Deposits can only be performed on one cycle at a time.  Please change the filter so that only "
             "one cycle is in the selected range.  The following cycles were found: " +
-            listReceiptJoined(cycles));
+            found);
+    }
     if (bankAccounts.empty())
         messages.add("The receipts selected do not have any bank totals for them and cannot be processed.");
     if (messages.count() > 0) throw EQorSimpleOrDetailException::CreateFromList(kCrDepositSelectionHeading, messages);

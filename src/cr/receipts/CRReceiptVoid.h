@@ -64,6 +64,16 @@ bool CrIsDuplicateReceiptNumber(const std::exception& e);
 // times in all; any other error passes out at once.
 void CrApplyWithFreshNumbers(const std::function<void()>& addRows);
 
+// A receipt stored without its number or its lines is listed for deposit
+// without a number or a cycle and stops every deposit: an apply whose new
+// receipts lack a number, or a receipt typed on its own (not a void's or an
+// edit's) lacks its lines, is refused with this text, naming the payer and
+// the amount.
+inline constexpr const char* kCrUnfinishedReceipt =
+    "A receipt without a receipt number or without transactions cannot be saved (%1, %2).  Nothing was saved.  "
+    "Please cancel the receipt and enter it again.";
+void CrRefuseUnfinishedReceipts();
+
 // For the length of a scope the storage's transaction refuses at once a
 // row another transaction holds, rather than wait for it without limit: a
 // window's apply begun inside reports the row as changed by another user

@@ -35,6 +35,8 @@ void TKYSViewBusinessRollupForm::warn(const char* text)
 
 void TKYSViewBusinessRollupForm::ApplyListFilter(const std::string& filterText)
 {
+    // A record being entered keeps its controls as they are.
+    if (HoldsUnsavedRecord()) return;
     {
         TQorScreenLockScope lock;
         TQorViewBusinessRollupForm::ApplyListFilter(filterText);
@@ -257,12 +259,14 @@ void TKYSViewBusinessRollupForm::actDeleteExecute()
 
 void TKYSViewBusinessRollupForm::ShowAsSecondary(std::string_view keyFilter)
 {
-    ListFilter = std::string(keyFilter);
-    FilterSearch();
-    LoadList();
-    Rollout().Collapse();
-    ShowCurrent();
-    UpdateControlStates(false);
+    FirstLoad([&] {
+        ListFilter = std::string(keyFilter);
+        FilterSearch();
+        LoadList();
+        Rollout().Collapse();
+        ShowCurrent();
+        UpdateControlStates(false);
+    });
     // A secondary window shows its one record: no moving through the list.
     for (QAction* a : {actPriorRecord, actNextRecord, actNextPage, actPriorPage, actFirstPage, actLastPage})
         a->setEnabled(false);

@@ -222,42 +222,6 @@ void TQorViewBusinessRollupForm::CheckCurrent()
     if (!binding_.ValidateAll()) throw qor::EAbort("");
 }
 
-void TQorViewBusinessRollupForm::FilterSearch()
-{
-    DropAllRules();
-    TQORBusinessRollupForm::FilterSearch();
-}
-
-void TQorViewBusinessRollupForm::ShowNextPage()
-{
-    DropAllRules();
-    TQORBusinessRollupForm::ShowNextPage();
-}
-
-void TQorViewBusinessRollupForm::ShowPriorPage()
-{
-    DropAllRules();
-    TQORBusinessRollupForm::ShowPriorPage();
-}
-
-void TQorViewBusinessRollupForm::ShowFirstPage()
-{
-    DropAllRules();
-    TQORBusinessRollupForm::ShowFirstPage();
-}
-
-void TQorViewBusinessRollupForm::ShowLastPage()
-{
-    DropAllRules();
-    TQORBusinessRollupForm::ShowLastPage();
-}
-
-void TQorViewBusinessRollupForm::ResortList()
-{
-    DropAllRules();
-    TQORBusinessRollupForm::ResortList();
-}
-
 void TQorViewBusinessRollupForm::releaseGrids()
 {
     // A grid over a collection of the page would keep rows the apply or
@@ -285,6 +249,7 @@ void TQorViewBusinessRollupForm::AfterCancel()
 
 void TQorViewBusinessRollupForm::KeepPositionForToolWindow()
 {
+    if (HoldsUnsavedRecord()) return;
     TQORBusinessRollupForm::KeepPositionForToolWindow();
     DropAllRules();
 }
@@ -305,6 +270,7 @@ void TQorViewBusinessRollupForm::SyncViewService()
 {
     if (!listService_ || !ViewService()) return;
     const bool wasInserting = listService_->Inserting();
+    if (HoldsUnsavedRecord() && (RollupMode() == 1 || wasInserting)) return;
     listService_->SetInserting(ViewService()->Inserting());
     if (!wasInserting && listService_->Inserting()) {
         listService_->InsertModel();

@@ -81,19 +81,18 @@ public:
     void ShowCurrent() override;
     void ShowDetail() override;
     void LoadList() override;
-    void FilterSearch() override;
+    // Both services' rules go before a page changes under them.
+    void BeforeListRead() override { DropAllRules(); }
     void CheckCurrent() override;
-    void ShowNextPage() override;
-    void ShowPriorPage() override;
-    void ShowFirstPage() override;
-    void ShowLastPage() override;
-    void ResortList() override;
     void AfterApply() override;
     void AfterCancel() override;
     void BindRulesToForm() override;
     void KeepPositionForToolWindow() override;
     void RefreshAfterToolWindow() override;
     void DropReleasedModels() override;
+    // Keeps the list service on the view service's record; a record being
+    // entered or edited keeps its rules (a new one's are made by New's own
+    // call, the first once the view service inserts).
     void SyncViewService() override;
     void FreeListObjects() override;
     void actNewExecute() override;
@@ -108,7 +107,6 @@ public:
     virtual void PrepareBusinessObjects() { FreeListObjects(); }
 
 protected:
-    // Both services' rules go before a page changes under them.
     void DropAllRules();
     // Gives the first enabled control of the current view the focus.
     void FocusFirstViewControl();

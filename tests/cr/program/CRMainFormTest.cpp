@@ -420,6 +420,78 @@ TEST_F(CRMainForm, TheCurrentWindowIsReloadedAfterARefreshReceiptsPass)
     EXPECT_EQ(tools->currentWidget()->objectName(), "tbsSteps");
 }
 
+// A task window entering a record: File > Close, File > Open and the
+// welcome dialog's Open existing ask it before anything closes; its refusal
+// keeps the database open and the window on the record. A database closed
+// all the same (by a close that asks no one) leaves the main window
+// browsing, so that the next login finds every list the user's rights allow.
+TEST_F(CRMainForm, ARecordBeingEnteredRefusesEveryCloseAndNoCloseLeavesTheWindowEditing)
+{
+    RegisterFrameworkWindows();
+    RegisterFormClass(QorFormClassOf<TCRMainReloadCountingTask>("TCRMainReloadCountingTask"));
+    struct Unregister {
+        ~Unregister()
+        {
+            UnregisterFormClass("TCRMainReloadCountingTask");
+            UnregisterFrameworkWindows();
+        }
+    } unregister;
+    TQorIbxAuthDataModule(suite.attachment(), "cr").RunPrivilegeGrants();
+    suite.execute("insert into SY_ATH_GROUPS_RIGHTS (GROUP_CODE, RIGHT_CODE) values ('CR_CLERKS', 'cr_view_reports')");
+    TCRMainForm form;
+    queueLogin("anne");
+    form.CRFileOpenAction->trigger();
+    ASSERT_TRUE(form.DatabaseConnected()) << (presenter.Messages.empty() ? "" : presenter.Messages.back().Text);
+    form.ShowTaskWindow("TCRMainReloadCountingTask");
+    auto* task = dynamic_cast<TCRMainReloadCountingTask*>(form.TaskWindow());
+    ASSERT_NE(task, nullptr);
+    task->SetRollupMode(2);
+    ASSERT_EQ(form.EditMode, 2);
+    EXPECT_FALSE(form.lbSteps()->isEnabled()) << "no view while a record is entered";
+
+    const std::string refusal =
+        "Cannot open a new task when adding a record.  Please save or cancel your changes before closing the form";
+    const std::vector<std::pair<const char*, std::function<void()>>> roads = {
+        {"File > Close", [&] { form.CRFileCloseAction->trigger(); }},
+        {"File > Open", [&] { form.CRFileOpenAction->trigger(); }},
+        {"Help > Welcome, Open existing",
+         [&] {
+             presenter.QueueDialog([](QDialog& d) {
+                 auto& welcome = dynamic_cast<TQorWelcome3Form&>(d);
+                 welcome.OpenExistingRadioButton()->setChecked(true);
+                 welcome.done(mrOk);
+             });
+             form.CRHelpWelcomeAction->trigger();
+         }},
+    };
+    for (const auto& [road, take] : roads) {
+        SCOPED_TRACE(road);
+        presenter.Messages.clear();
+        presenter.Dialogs.clear();
+        take();
+        EXPECT_TRUE(form.DatabaseConnected());
+        EXPECT_EQ(form.TaskWindow(), task);
+        EXPECT_EQ(form.EditMode, 2);
+        ASSERT_EQ(presenter.Messages.size(), 1u);
+        EXPECT_EQ(presenter.Messages[0].Text, refusal);
+        EXPECT_TRUE(std::none_of(presenter.Dialogs.begin(), presenter.Dialogs.end(), [](const std::string& d) {
+            return d == "TQorIbxConnectForm";
+        })) << "no login while the record stays";
+    }
+
+    form.DoClose();
+    EXPECT_FALSE(form.DatabaseConnected());
+    EXPECT_EQ(form.EditMode, 0);
+    queueLogin("anne");
+    form.CRFileOpenAction->trigger();
+    ASSERT_TRUE(form.DatabaseConnected());
+    EXPECT_TRUE(form.lbTasks()->isEnabled());
+    EXPECT_TRUE(form.lbReports()->isEnabled());
+    EXPECT_TRUE(form.lbSteps()->isEnabled());
+    EXPECT_TRUE(form.CREditAdjustPreferences->isEnabled());
+    form.CRFileCloseAction->trigger();
+}
+
 TEST(CRMainStartUp, TestDateOfTheCommandLine)
 {
     EXPECT_EQ(CommandLineTestDate({"cr"}).days(), 0);

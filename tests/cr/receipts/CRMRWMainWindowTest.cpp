@@ -5,18 +5,28 @@
 // receipt saved before it stays as it was.
 #include <QAction>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <filesystem>
+#include <iostream>
+#include <set>
 
 #include "CRImportDOSUBFrm.h"
 #include "CRImportDataFrme.h"
 #include "CRMainFrm.h"
+#include "CRProgramRegistration.h"
 #include "CrReceiptsWindowTest.h"
 #include "QorControls.h"
 #include "QorFormCore.h"
 #include "QorFormatSettings.h"
+#include "QorFrameworkWindows.h"
 #include "QorIbxDM.h"
+#include "QorWelcome3Frm.h"
 #include "QorWizardPages.h"
 
 namespace {
@@ -176,6 +186,248 @@ TEST_F(CrReceiptsWindowInTheMainWindow, TheDialogScopeLeavesAReceiptBeingTypedAl
     EXPECT_EQ(form->ReceiptRules(), rules);
     EXPECT_EQ(receipt().CustomerName(), "Bravo Payer");
     ASSERT_NO_FATAL_FAILURE(saveBravoAndExpectBothAsSaved());
+}
+
+}  // namespace
+
+namespace {
+
+// Each of the window's reads and moves, whoever calls it, while receipt B is
+// typed after A was saved: the window stays on B with B's rules, and B saved
+// afterwards is stored once as typed, A as it was.
+TEST_F(CrReceiptsWindowInTheMainWindow, TheWindowsOwnReadsAndMovesLeaveAReceiptBeingTypedAlone)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    ASSERT_NO_FATAL_FAILURE(openTask());
+    ASSERT_NO_FATAL_FAILURE(typeReceipt("Alpha Payer", "10.00"));
+    ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute)) << ::testing::PrintToString(errors);
+    const std::vector<std::pair<const char*, std::function<void(TCRMRWForm&)>>> calls = {
+        {"the tool-window calls around a refused import",
+         [this](TCRMRWForm& w) {
+             w.KeepPositionForToolWindow();
+             EXPECT_EQ(refusalOf([this] { importUtilityBilling("SMITH, JOHN"); }), kCrMrwReceiptBeingEntered);
+             w.RefreshAfterToolWindow();
+         }},
+        {"the view All Receipts", [](TCRMRWForm& w) { w.OnViewClick(nullptr, -5); }},
+        {"the view Undeposited Cash Drawer Receipts", [](TCRMRWForm& w) { w.SwitchView(-1); }},
+        {"the quick search's refresh", [](TCRMRWForm& w) { w.Refresh(); }},
+        {"the department filter", [](TCRMRWForm& w) { w.cbDeptFilterCloseUp(); }},
+        {"a list filter", [](TCRMRWForm& w) { w.ApplyListFilter("1=1"); }},
+        {"the list loaded", [](TCRMRWForm& w) { w.LoadList(); }},
+        {"the list services synchronised", [](TCRMRWForm& w) { w.SyncViewService(); }},
+        {"a sort by payer", [](TCRMRWForm& w) { w.ListColumnClicked(2); }},
+        {"the list sorted again", [](TCRMRWForm& w) { w.ResortList(); }},
+        {"a value gone to", [](TCRMRWForm& w) { w.GoToValue(QVariant(QDate(2026, 12, 1)), true); }},
+        {"the pages and rows",
+         [](TCRMRWForm& w) {
+             w.actFirstPageExecute();
+             w.actLastPageExecute();
+             w.actNextRecordExecute();
+             w.actPriorRecordExecute();
+         }},
+        {"a click and a double click on the list",
+         [](TCRMRWForm& w) {
+             w.ListClicked();
+             w.ListDoubleClicked();
+         }},
+    };
+    int number = 101;
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        const std::string payer = std::string("Bravo ") + std::to_string(number);
+        ASSERT_NO_FATAL_FAILURE(typeReceipt(payer.c_str(), "2.00"));
+        TCRReceiptBusinessRules* rules = form->ReceiptRules();
+        const int b = receipt().CrReceiptId();
+        call(*form);
+        ASSERT_EQ(form->ReceiptRules(), rules);
+        EXPECT_EQ(receipt().CrReceiptId(), b);
+        EXPECT_EQ(receipt().CustomerName(), payer);
+        EXPECT_EQ(form->RollupMode(), 2);
+        ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
+            << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+        EXPECT_EQ(storedReceipt(payer),
+                  "1 " + std::to_string(number) + " 2.0000 2.0000 status 3 lines 1 banks 1 2.0000");
+        EXPECT_EQ(storedReceipt("Alpha Payer"), kAlphaStored);
+        ++number;
+    }
+    EXPECT_EQ("0", Count("CR_RECEIPTS where RECEIPT_NUM = 0"));
+}
+
+// A receipt left in the storage unfinished (no number, no line) is never
+// stored by another receipt's save: the save is refused whole, with the
+// receipt named, and Cancel lets go of both.
+TEST_F(CrReceiptsWindowInTheMainWindow, ASaveWouldStoreAReceiptWithoutNumberOrLinesAndIsRefusedWhole)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    ASSERT_NO_FATAL_FAILURE(openTask());
+    ASSERT_NO_FATAL_FAILURE(saveAlphaAndTypeBravo());
+    TCRReceipt& unfinished = NewReceipt();
+    unfinished.SetReceiptNum(0);
+    unfinished.SetCustomerName("Delta");
+    unfinished.SetAmountDue(CrMoney("4.00"));
+    presenter.Messages.clear();
+    EXPECT_FALSE(run(&TCRMRWForm::actSaveExecute));
+    EXPECT_EQ(errors, std::vector<std::string>{"A receipt without a receipt number or without transactions cannot "
+                                               "be saved (Delta, $4.00).  Nothing was saved.  Please cancel the "
+                                               "receipt and enter it again."});
+    EXPECT_EQ("1", Count("CR_RECEIPTS"));
+    EXPECT_EQ("1", Count("CR_RECEIPT_DETAILS"));
+    EXPECT_EQ(form->RollupMode(), 2);
+    ASSERT_TRUE(run(&TCRMRWForm::actCancelExecute)) << ::testing::PrintToString(errors);
+    EXPECT_EQ(storedReceipt("Alpha Payer"), kAlphaStored);
+    EXPECT_EQ("1", Count("CR_RECEIPTS"));
+}
+
+}  // namespace
+
+namespace {
+
+// The main window with the whole program behind its items: its windows,
+// tools, reports and dialogs, as the program registers them.
+class CrReceiptsWindowInTheProgram : public CrReceiptsWindowInTheMainWindow {
+protected:
+    void SetUp() override
+    {
+        RegisterFrameworkWindows();
+        RegisterCashReceiptsProgram();
+        CrReceiptsWindowInTheMainWindow::SetUp();
+    }
+    void TearDown() override
+    {
+        CrReceiptsWindowInTheMainWindow::TearDown();
+        UnregisterCashReceiptsProgram();
+        UnregisterFrameworkWindows();
+        // The suite's own registrations stay for the tests after this one.
+        RegisterCrReceiptListForms();
+        RegisterCrReceiptsWindowForms();
+    }
+    // Every command of the menus, sub-menus included, in menu order.
+    static void collectActions(QMenu* menu, std::vector<QAction*>& out)
+    {
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator()) continue;
+            if (a->menu())
+                collectActions(a->menu(), out);
+            else
+                out.push_back(a);
+        }
+    }
+    // A row of a side list clicked as the clerk clicks it: its page shown,
+    // the mouse on the row (a shut list takes no click).
+    void clickRow(QListWidget* list, int row)
+    {
+        auto* pages = main_->findChild<QTabWidget*>(QStringLiteral("pgcTools"));
+        for (int i = 0; pages && i < pages->count(); ++i)
+            if (pages->widget(i)->isAncestorOf(list)) pages->setCurrentIndex(i);
+        QApplication::processEvents();
+        list->scrollToItem(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        QApplication::processEvents();
+    }
+};
+
+// Every item of the main window's menus and side lists (tasks, views, tools,
+// reports, shortcuts), taken in turn while receipt B is typed after A was
+// saved; what opens is cancelled, Exit's question answered No, the welcome
+// dialog led to Open existing. Each item is shut or leaves B as typed, and
+// B saved afterwards is stored once with its number, line and bank row, A
+// as it was. Left out: the items that only open a web page (help topics,
+// the home page, a support meeting).
+TEST_F(CrReceiptsWindowInTheProgram, EveryItemOfTheMainWindowLeavesAReceiptBeingTypedAsTyped)
+{
+    std::vector<std::string> rights = kCrMrwAllRights;
+    for (const char* right :
+         {"cr_view_reports", "cr_import_ub", "sy_admin_auth", "cr_edit_tools", "cr_setup", "cr_customize_reports",
+          "cr_refresh_receipts", "cr_transfer_cash", "cr_cash_adjustments", "cr_bb_banks_update"})
+        rights.push_back(right);
+    qortest::UserWithRights clerk(db, "clerk", rights);
+    ASSERT_NO_FATAL_FAILURE(openTask());
+    ASSERT_NO_FATAL_FAILURE(typeReceipt("Alpha Payer", "10.00"));
+    ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute)) << ::testing::PrintToString(errors);
+
+    struct Item {
+        std::string name;
+        std::function<bool()> enabled;
+        std::function<void()> take;
+    };
+    std::vector<Item> items;
+    std::vector<QAction*> actions;
+    for (QAction* menu : main_->menuBar()->actions())
+        if (menu->menu()) collectActions(menu->menu(), actions);
+    const std::set<std::string> browserOnly = {"CRHelpTopicsAction", "CRHelpHomePageAction", "HelpJoinMeetingAction"};
+    for (QAction* a : actions) {
+        const std::string name = a->objectName().toStdString();
+        if (browserOnly.count(name) || !a->isVisible()) continue;
+        items.push_back({name, [a] { return a->isEnabled(); },
+                         [this, a, name] {
+                             // The welcome dialog is led to opening another database.
+                             if (name == "CRHelpWelcomeAction")
+                                 presenter.QueueDialog([](QDialog& d) {
+                                     auto& welcome = dynamic_cast<TQorWelcome3Form&>(d);
+                                     welcome.OpenExistingRadioButton()->setChecked(true);
+                                     welcome.done(mrOk);
+                                 });
+                             a->trigger();
+                         }});
+    }
+    for (QListWidget* list :
+         {main_->lbTasks(), main_->lbTaskShortCuts(), main_->lbSteps(), main_->lbTools(), main_->lbReports()})
+        for (int row = 0; row < list->count(); ++row)
+            items.push_back({list->objectName().toStdString() + ": " + list->item(row)->text().toStdString(),
+                             [list] { return list->isEnabled(); }, [this, list, row] { clickRow(list, row); }});
+    ASSERT_GT(items.size(), 30u);
+    for (const char* list : {"lbTasks", "lbSteps", "lbReports"}) {
+        EXPECT_TRUE(std::any_of(items.begin(), items.end(), [list](const Item& i) {
+            return i.name.rfind(std::string(list) + ": ", 0) == 0;
+        })) << list;
+    }
+
+    std::vector<std::string> taken;
+    int number = 101;
+    for (const Item& item : items) {
+        SCOPED_TRACE(item.name);
+        const std::string payer = "Bravo " + std::to_string(number);
+        ASSERT_NO_FATAL_FAILURE(typeReceipt(payer.c_str(), "2.00"));
+        ASSERT_EQ(main_->EditMode, 2);
+        TCRReceiptBusinessRules* rules = form->ReceiptRules();
+        const int b = receipt().CrReceiptId();
+        // The edit commands work on the control with the focus, as the
+        // clerk's own typing does: none has it here.
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+        const QWidgetList before = QApplication::topLevelWidgets();
+        if (item.enabled()) taken.push_back(item.name);
+        item.take();
+        QApplication::processEvents();
+        // A window the item left open is closed, as the clerk would.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!before.contains(w) && w->isVisible()) w->close();
+        QApplication::processEvents();
+
+        ASSERT_TRUE(main_->DatabaseConnected());
+        ASSERT_EQ(main_->TaskWindow(), form.data());
+        ASSERT_EQ(form->ReceiptRules(), rules);
+        EXPECT_EQ(receipt().CrReceiptId(), b);
+        EXPECT_EQ(receipt().CustomerName(), payer);
+        EXPECT_EQ(main_->EditMode, 2);
+        ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
+            << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+        EXPECT_EQ(storedReceipt(payer),
+                  "1 " + std::to_string(number) + " 2.0000 2.0000 status 3 lines 1 banks 1 2.0000");
+        EXPECT_EQ(storedReceipt("Alpha Payer"), kAlphaStored);
+        ++number;
+    }
+    EXPECT_EQ("0", Count("CR_RECEIPTS where RECEIPT_NUM = 0"));
+    // What stays open to a clerk typing a receipt: the edit commands, the
+    // read-only report menu items, and the commands that ask the receipts
+    // window first (open, close, welcome, updates, the start page) or end
+    // the program only after a question.
+    std::cout << "Taken while a receipt was typed: " << ::testing::PrintToString(taken) << "\n";
+    for (const char* shut : {"lbTasks", "lbSteps", "lbTools", "lbReports", "CREditAdjustPreferences", "actImportUB",
+                             "CRFileConvertDOSDataAction", "CRReportsCustomAction"}) {
+        EXPECT_TRUE(std::none_of(taken.begin(), taken.end(), [shut](const std::string& t) {
+            return t.rfind(shut, 0) == 0;
+        })) << shut;
+    }
 }
 
 }  // namespace

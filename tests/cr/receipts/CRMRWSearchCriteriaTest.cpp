@@ -446,6 +446,21 @@ TEST_F(CrMrwCriteriaDb, DepositSelectionChecks)
     receipt(5, "01", "GEN");
     receipt(5, "01", "SEW");
     EXPECT_EQ(messages(), "passes");
+
+    // A receipt stored without its number and cycle is named, and the
+    // message goes on past it.
+    receipt(5, "", "GEN");
+    TCRReceipt& unfinished =
+        *static_cast<TCRReceipt*>(storage.CrReceiptsWorking().ModelAt(storage.CrReceiptsWorking().Count() - 1));
+    unfinished.SetCycleCodeDn(NullString);
+    unfinished.SetReceiptNum(0);
+    unfinished.SetCustomerName("Delta");
+    unfinished.SetAmountDue(crtest::CrMoney("4.00"));
+    const std::string unfinishedFound = messages();
+    EXPECT_NE(unfinishedFound.find("The following cycles were found: 01, no cycle (Delta $4.00, no receipt number)"),
+              std::string::npos)
+        << unfinishedFound;
+    EXPECT_EQ(unfinishedFound.find('\0'), std::string::npos);
 }
 
 TEST_F(CrMrwCriteriaDb, TotalsCountBeyondThirtyTwoBits)

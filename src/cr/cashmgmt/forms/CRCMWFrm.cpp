@@ -331,6 +331,7 @@ void TCRCMWForm::KeepPositionForToolWindow()
 
 void TCRCMWForm::RefreshAfterToolWindow()
 {
+    if (HoldsUnsavedRecord()) return;
     // A tool's apply freed every row read so far (the deposit shown, its
     // rules): nothing may point at them while the list is read again.
     ui_->frameDeposit->ShowDeposit(nullptr);

@@ -337,6 +337,7 @@ void TCRMRWForm::DropLookAheadRow(bool atBack)
 
 void TCRMRWForm::LoadList()
 {
+    if (HoldsUnsavedRecord()) return;
     TCRBusinessRollupForm::LoadList();
     // A page read in the reverse of its display order shows bottom up.
     if (!PageLoadedReversed() || !ListView() || ListCount() < 2) return;
@@ -482,7 +483,8 @@ void TCRMRWForm::PushCriteriaToList()
 
 void TCRMRWForm::RefreshList()
 {
-    if (!ListForm()) return;
+    // A receipt being entered is searched over once it is saved or cancelled.
+    if (!ListForm() || HoldsUnsavedRecord()) return;
     if (Rollout().Collapsed() && CurrentListRow()) Rollout().Expand();
     // Pending changes of the storage are never applied here: a half-done
     // save or void must go through its own checks or be cancelled.
@@ -528,6 +530,9 @@ void TCRMRWForm::SwitchView(int index)
         TCRBusinessRollupForm::SwitchView(index);
         return;
     }
+    // The negative views are searches: none while a receipt is entered, and
+    // the quick search keeps its criteria.
+    if (HoldsUnsavedRecord()) return;
     TCrReceiptStatusEnum status = TCrReceiptStatusEnum::esAll;
     int32_t payment = 0;
     switch (index) {
@@ -735,6 +740,7 @@ void TCRMRWForm::ApplyWithRenumbering()
         ++attempt;
         if (attempt > 1 && editing_ && reversingId_ > 0) renumberReversing();
         BindingManager().SaveAll();
+        CrRefuseUnfinishedReceipts();
     });
 }
 

@@ -316,6 +316,7 @@ void TCRMTWForm::UpdateControlStates(bool editing)
 
 void TCRMTWForm::RefreshAfterToolWindow()
 {
+    if (HoldsUnsavedRecord()) return;
     TCRBusinessRollupForm::RefreshAfterToolWindow();
     frame_->ArrangeGridColumns();
 }
