@@ -638,7 +638,9 @@ TEST_F(CRImportDOSUBTest, AUtf8FileIsReadAsUtf8AndAnyOtherAsTheSingleByteTextItI
          ""},
         {"Windows-1252", line("W1", munoz1252) + "\r\n", {}, "W1=" + munoz1252},
         // The mark names no encoding of the text behind it: still no text.
-        {"Windows-1252 behind a byte-order mark", "\xEF\xBB\xBF" + line("B1", munoz1252) + "\r\n", {},
+        {"Windows-1252 behind a byte-order mark",
+         "\xEF\xBB\xBF" + line("B1", munoz1252) + "\r\n",
+         {},
          "B1=" + munoz1252},
         // One line that is no UTF-8: the whole file is read byte for byte.
         {"Windows-1252 beside UTF-8",
