@@ -16,6 +16,26 @@
 
 namespace {
 
+// Stops a widget's painting for a scope, then gives back what its own code
+// had set. updatesEnabled() is no guide to that: while the window paints
+// nothing it answers false for every widget inside, and setting that back
+// would leave the widget unpainted for good once the window paints again.
+class ComCtrlsPaintPause {
+public:
+    explicit ComCtrlsPaintPause(QWidget& widget)
+        : widget_(widget), stoppedBefore_(widget.testAttribute(Qt::WA_ForceUpdatesDisabled))
+    {
+        widget_.setUpdatesEnabled(false);
+    }
+    ~ComCtrlsPaintPause() { widget_.setUpdatesEnabled(!stoppedBefore_); }
+    ComCtrlsPaintPause(const ComCtrlsPaintPause&) = delete;
+    ComCtrlsPaintPause& operator=(const ComCtrlsPaintPause&) = delete;
+
+private:
+    QWidget& widget_;
+    bool stoppedBefore_;
+};
+
 void comCtrlsSetState(QTreeWidgetItem* node, int state, const QList<QIcon>& images)
 {
     node->setData(0, kStateImageRole, state);
@@ -27,8 +47,7 @@ void comCtrlsSetState(QTreeWidgetItem* node, int state, const QList<QIcon>& imag
 void FillTreeFromLevelNames(QTreeWidget& tree, bool includeLast, std::string_view delimiter,
                             const qor::StringList& lines, const QList<QIcon>& stateImages)
 {
-    const bool wasEnabled = tree.updatesEnabled();
-    tree.setUpdatesEnabled(false);
+    const ComCtrlsPaintPause pause(tree);
     tree.clear();
     std::vector<std::string> keptPath;
     std::vector<QTreeWidgetItem*> nodeAt;  // the node of each level of the kept path
@@ -62,7 +81,6 @@ void FillTreeFromLevelNames(QTreeWidget& tree, bool includeLast, std::string_vie
             nodeAt.push_back(node);
         }
     }
-    tree.setUpdatesEnabled(wasEnabled);
 }
 
 std::string NodePath(const QTreeWidgetItem* node, std::string_view separator)
@@ -115,20 +133,13 @@ void ScaleListViewColumns(QTreeWidget& list)
         FitListViewColumnToWidth(list, 0, false);
         return;
     }
-    const bool wasEnabled = list.header()->updatesEnabled();
-    list.header()->setUpdatesEnabled(false);
-    try {
-        // A share never cuts a column's caption.
-        for (int c = 0; c < columns; ++c)
-            list.setColumnWidth(
-                c, std::max(static_cast<int>(static_cast<long long>(list.width()) * ListViewColumnTag(list, c) / total),
-                            list.header()->sectionSizeHint(c)));
-        FitListViewColumnToWidth(list, columns - 1, false);
-    } catch (...) {
-        list.header()->setUpdatesEnabled(wasEnabled);
-        throw;
-    }
-    list.header()->setUpdatesEnabled(wasEnabled);
+    const ComCtrlsPaintPause pause(*list.header());
+    // A share never cuts a column's caption.
+    for (int c = 0; c < columns; ++c)
+        list.setColumnWidth(
+            c, std::max(static_cast<int>(static_cast<long long>(list.width()) * ListViewColumnTag(list, c) / total),
+                        list.header()->sectionSizeHint(c)));
+    FitListViewColumnToWidth(list, columns - 1, false);
 }
 
 void SelectTreeNodeByText(QTreeWidget* tree, std::string_view text)

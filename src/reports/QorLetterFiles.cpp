@@ -4,7 +4,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -53,7 +55,39 @@ std::string letterFilesEscape(const QString& text)
 
 struct LetterFilesCharState {
     bool bold = false, italic = false, underline = false, strike = false;
+    // How many stand-ins follow each \uN (\ucN); kept per group like the
+    // formats, but no format: \plain leaves it.
+    int standIns = 1;
 };
+
+// The position past the `count` stand-ins that begin at `at`, right after a
+// \uN: each is a character, a \'hh escape or another control word; line
+// ends are no text, and a brace ends the stand-ins early.
+size_t letterFilesPastStandIns(const std::string& rtf, size_t at, int count)
+{
+    while (count > 0 && at < rtf.size()) {
+        const char c = rtf[at];
+        if (c == '{' || c == '}') break;
+        if (c == '\r' || c == '\n') {
+            ++at;
+            continue;
+        }
+        --count;
+        if (c != '\\' || at + 1 >= rtf.size()) {
+            ++at;
+        } else if (rtf[at + 1] == '\'') {
+            at = std::min(at + 4, rtf.size());
+        } else if (!std::isalpha(static_cast<unsigned char>(rtf[at + 1]))) {
+            at += 2;
+        } else {
+            ++at;
+            while (at < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[at]))) ++at;
+            while (at < rtf.size() && (rtf[at] == '-' || std::isdigit(static_cast<unsigned char>(rtf[at])))) ++at;
+            if (at < rtf.size() && rtf[at] == ' ') ++at;
+        }
+    }
+    return at;
+}
 
 }  // namespace
 
@@ -208,7 +242,9 @@ void LetterFromRtf(const std::string& rtf, QTextDocument& document)
             else if (word == "strike")
                 s.strike = on;
             else if (word == "plain")
-                s = LetterFilesCharState{};
+                s = LetterFilesCharState{.standIns = s.standIns};
+            else if (word == "uc" && !number.empty())
+                s.standIns = static_cast<int>(std::clamp(std::strtol(number.c_str(), nullptr, 10), 0L, 0xFFFFL));
             else if (word == "pard") {
                 flush();
                 align = Qt::AlignLeft;
@@ -229,13 +265,10 @@ void LetterFromRtf(const std::string& rtf, QTextDocument& document)
                 pending += QLatin1Char('\t');
             else if (word == "u" && !number.empty()) {
                 // A UTF-16 unit (the two of a character beyond 16 bits come
-                // one after the other), then the one-byte stand-in older
-                // readers print, which we skip.
+                // one after the other), then the stand-ins older readers
+                // print, which we skip.
                 pending += QChar(static_cast<char16_t>(std::strtol(number.c_str(), nullptr, 10)));
-                if (i + 2 < rtf.size() && rtf[i + 1] == '\\' && rtf[i + 2] == '\'')
-                    i += 4;
-                else if (i + 1 < rtf.size() && rtf[i + 1] != '\\' && rtf[i + 1] != '{' && rtf[i + 1] != '}')
-                    ++i;
+                i = letterFilesPastStandIns(rtf, i + 1, s.standIns) - 1;
             }
         } else if (c != '\r' && c != '\n' && !skipping() && depth > 0) {
             addByte(c);

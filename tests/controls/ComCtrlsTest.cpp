@@ -7,6 +7,8 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "QorComCtrls.h"
 
@@ -155,6 +157,44 @@ TEST_F(ComCtrlsListTest, SelectingRowsAndNodes)
     EXPECT_EQ(tree.currentItem(), tree.topLevelItem(1)->child(0)) << "the last match in tree order ends current";
     EXPECT_FALSE(tree.topLevelItem(1)->child(1)->isSelected());
     SelectTreeNodeByText(nullptr, "x");
+}
+
+// Both routines stop the list's painting while they work. A window that
+// paints nothing at the moment (it refills itself) stops every widget inside
+// it only for as long as it does: the list paints again with its window, and
+// a list its own code stopped stays stopped.
+TEST(ComCtrlsTest, ListsPaintAgainWithTheirWindowAfterAFillOrAScale)
+{
+    struct Case {
+        const char* what;
+        std::function<QWidget*(QTreeWidget&)> run;  // the widget the routine stops
+    };
+    const Case cases[] = {
+        {"tree filled",
+         [](QTreeWidget& tree) -> QWidget* {
+             FillTreeFromLevelNames(tree, true, "/", {"a/x=1", "b/y=2"});
+             return &tree;
+         }},
+        {"columns scaled",
+         [](QTreeWidget& list) -> QWidget* {
+             SetListViewColumnTag(list, 0, 1);
+             ScaleListViewColumns(list);
+             return list.header();
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const bool stoppedByItsCode : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (stoppedByItsCode ? ", stopped by its own code" : ""));
+            QWidget window;
+            auto* list = new QTreeWidget(&window);
+            QWidget* stopped = stoppedByItsCode ? c.run(*list) : nullptr;
+            if (stopped) stopped->setUpdatesEnabled(false);
+            window.setUpdatesEnabled(false);
+            QWidget* painted = c.run(*list);
+            window.setUpdatesEnabled(true);
+            EXPECT_EQ(painted->updatesEnabled(), !stoppedByItsCode);
+        }
+    }
 }
 
 TEST(ComCtrlsTest, ShowTabSheetAsksTheChangingHook)

@@ -159,4 +159,35 @@ TEST(LetterFilesTest, EveryCharacterSurvivesWritingAndReadingAgain)
     }
 }
 
+// After each \uN a writer puts as many stand-ins as its current \ucN says
+// (1 unless it says otherwise, kept per group): a character or a \'hh
+// escape each. The reader skips exactly those and keeps what follows.
+TEST(LetterFilesTest, StandInsAreSkippedAsTheLettersUcCountSays)
+{
+    struct Case {
+        const char* what;
+        std::string rtf;
+        QString text;
+    };
+    const Case cases[] = {
+        {"no stand-ins", "{\\rtf1\\uc0 Caf\\u233 x \\u937 abc}", QString::fromUtf8("Caf\u00e9x \u03a9abc")},
+        {"two escaped stand-ins", "{\\rtf1\\uc2 \\u20013\\'d6\\'d0 x}", QString::fromUtf8("\u4e2d x")},
+        {"two plain stand-ins", "{\\rtf1\\uc2 \\u937??abc}", QString::fromUtf8("\u03a9abc")},
+        {"one by default", "{\\rtf1 \\u937?abc}", QString::fromUtf8("\u03a9abc")},
+        {"the count of the group ends with it", "{\\rtf1\\uc2 \\u937??{\\uc0 \\u937 a}\\u937??b}",
+         QString::fromUtf8("\u03a9\u03a9a\u03a9b")},
+        {"a group of its own keeps the outer count", "{\\rtf1 {\\uc3 \\u937???}\\u937?c}",
+         QString::fromUtf8("\u03a9\u03a9c")},
+        {"a group ends the stand-ins early", "{\\rtf1\\uc2 {\\u937?}d}", QString::fromUtf8("\u03a9d")},
+        {"plain keeps the count", "{\\rtf1\\uc2\\plain \\u937??e}", QString::fromUtf8("\u03a9e")},
+        {"line ends are no stand-ins", "{\\rtf1\\uc2 \\u937?\r\n?f}", QString::fromUtf8("\u03a9f")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTextDocument read;
+        LetterFromRtf(c.rtf, read);
+        EXPECT_EQ(read.toPlainText().toStdString(), c.text.toStdString());
+    }
+}
+
 }  // namespace

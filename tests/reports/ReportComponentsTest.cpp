@@ -2,8 +2,16 @@
 // values QORDBCheckBox ticks for, their design pop-up menus and palette.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "QorFormatSettings.h"
 #include "QorReportComponents.h"
+#include "QorReportData.h"
+#include "QorReportModel.h"
 
 using namespace qor::reports;
 
@@ -65,6 +73,34 @@ TEST(ReportComponentsTest, DateSwitchesReadDatesAsTheLayoutPrintsThem)
     EXPECT_EQ(QorDBTextDisplay(old, "03/25/2026"), "03/25/2026");
     EXPECT_EQ(QorDBTextDisplay(dao, "01/01/0100"), "");
     EXPECT_EQ(QorDBTextDisplay(dao, "03/25/2026"), "03/25/2026");
+}
+
+// Day 0 is what the database holds for a receipt without a date. Every date
+// text of the shipped templates prints it as no date, whatever it names.
+TEST(ReportComponentsTest, NoShippedTemplatePrintsTheDateOfADaylessReceipt)
+{
+    int dates = 0;
+    const std::function<void(const std::vector<ReportComponent>&, const std::string&)> check =
+        [&](const std::vector<ReportComponent>& components, const std::string& file) {
+            for (const ReportComponent& c : components) {
+                check(c.children, file);
+                if (c.child)
+                    for (const ReportBand* band : c.child->bands()) check(band->components, file);
+                if (c.kind != ComponentKind::DBText || c.displayFormat.find("yy") == std::string::npos) continue;
+                ++dates;
+                std::string printed = FormatValue(ReportValue(qor::DateTime(0)), c.displayFormat);
+                if (c.kindName == "QORDBText") printed = QorDBTextDisplay(c, printed);
+                EXPECT_EQ(printed, "") << file << ": " << c.name << " (" << c.field << ")";
+            }
+        };
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::string(QOR_PROGRAM_DIR) + "/REPORTS/standard")) {
+        if (entry.path().extension() != ".rtm") continue;
+        const std::string file = entry.path().string();
+        const std::shared_ptr<ReportDefinition> report = LoadReportDefinition(file);
+        for (const ReportBand* band : report->bands()) check(band->components, file);
+    }
+    EXPECT_GE(dates, 25);
 }
 
 TEST(ReportComponentsTest, CheckBoxTicksForTrueTAndYOnly)

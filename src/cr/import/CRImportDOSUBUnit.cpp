@@ -47,9 +47,10 @@ public:
     {
         if (!std::getline(in_, line)) return false;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        // The mark that names the encoding is no text of the first line, also
+        // when the text behind it is no UTF-8.
+        if (first_ && line.starts_with(kCRImportDOSUBUtf8Bom)) line.erase(0, kCRImportDOSUBUtf8Bom.size());
         if (utf8_) {
-            // The mark that names the encoding is no text of the first line.
-            if (first_ && line.starts_with(kCRImportDOSUBUtf8Bom)) line.erase(0, kCRImportDOSUBUtf8Bom.size());
             line =
                 qor::qStringToAnsi(decoder_.decode(QByteArrayView(line.data(), static_cast<qsizetype>(line.size()))));
         }

@@ -487,6 +487,22 @@ TEST_F(CrBankRecReports, TheTemplatePrintsFiguresAndSections)
     qortest::ExpectPdfPagesLikePictures(pdf, dir.file("BankRec"), "BankRec", std::stoi(pages[1]));
 }
 
+// A withdrawal whose bank entry carries no date is listed without one; the
+// other lines keep theirs.
+TEST_F(CrBankRecReports, ALineWithoutADatePrintsNoDate)
+{
+    Exec("update CR_BANK_REC_WITHDRAWALS set WITHDRAWAL_DATE = '1899-12-30' where CHECK_NUM = '1001'");
+    TCRRptBankRecExec runner(brTemplate());
+    const std::string pdf = dir.file("dateless.pdf");
+    ToPdf(runner, pdf);
+    runner.PreviewForReconciliation(key);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string text = brPdfText(pdf);
+    qortest::ExpectInOrder(text, {"Checks and Withdrawals", "03/08/2026", "1000", "Water Works", "1001", "ACME Supply",
+                                  "03/12/2026", "1002"});
+    EXPECT_EQ(text.find("12/30/1899"), std::string::npos) << text;
+}
+
 // The wizard's print operation: the seeded task default, the fixed document
 // registered for the runner key, the preview printed to a PDF file.
 TEST_F(CrBankRecReports, TheWizardsReportPrintsThroughThePreferredTemplate)

@@ -331,6 +331,24 @@ TEST_F(CrCashManagementReports, PrintsTheDepositsWithTheirReceipts)
     ExpectPagesLikePictures(pdf, "CashManagement");
 }
 
+// A receipt deposited without a transaction date (a void and its reversal
+// taken into a deposit before either was posted) is listed without a date;
+// the deposits and the other receipts keep theirs.
+TEST_F(CrCashManagementReports, AReceiptWithoutATransactionDatePrintsNoDate)
+{
+    Exec("update CR_RECEIPTS set TRANSACTION_DATE = '1899-12-30' where CUSTOMER_NAME = 'Baker, Susan'");
+    const std::string pdf = dir.file("dateless.pdf");
+    TCRRptCashManageExec runner(cmTemplate());
+    Choose(runner, CmChoices{});
+    ToPdf(runner, pdf);
+    runner.Preview();
+    ASSERT_TRUE(runner.RunCompleted);
+    const std::string text = PdfText(pdf);
+    qortest::ExpectInOrder(text, {"Cash Management Report", gen1, "12/12/2025", "Abbott Farms", "Baker, Susan",
+                                  "Cole Hardware", gen2, "12/13/2025", "Dunn Electric"});
+    EXPECT_EQ(text.find("12/30/1899"), std::string::npos) << text;
+}
+
 TEST_F(CrCashManagementReports, SummaryPrintsNoReceipts)
 {
     const std::string pdf = dir.file("summary.pdf");

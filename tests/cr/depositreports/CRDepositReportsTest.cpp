@@ -943,6 +943,33 @@ TEST_F(CrDepositReports, BankDepositListsEveryReceiptItCountsAndItsTotalsAddUp)
     ExpectPagesLikePictures(pdf, "BankDeposit");
 }
 
+// Receipts without a transaction date (a void and its reversal deposited
+// before either was posted) are listed without a date by each bank deposit
+// report; the other receipts keep theirs.
+TEST_F(CrDepositReports, BankDepositsPrintNoDateForAReceiptWithoutOne)
+{
+    Exec("update CR_RECEIPTS set TRANSACTION_DATE = '1899-12-30' where CR_RECEIPT_ID in (" + std::to_string(Id(1001)) +
+         ", " + std::to_string(Id(1003)) + ")");
+    for (const char* templatePath :
+         {"deposits/BankDeposit.rtm", "deposits/BankDepositDeposited.rtm", "deposits/BankDepositByUser.rtm"}) {
+        SCOPED_TRACE(templatePath);
+        const std::string pdf = dir_.file("dateless.pdf");
+        std::filesystem::remove(pdf);
+        TCRRptBanksDepositExec runner(drTemplate(templatePath));
+        ToPdf(runner, pdf);
+        using S = TCrReceiptStatusEnum;
+        TBankDepositSearchCriteria& criteria = runner.OutputOptions.Criteria;
+        for (S s : {S::esDeposited, S::esNotDeposited, S::esPending})
+            criteria.StatusKeys += (criteria.StatusKeys.empty() ? "" : ",") + drStatus(s);
+        runner.OutputOptions.DetailChecked = true;
+        runner.Preview();
+        ASSERT_TRUE(runner.RunCompleted);
+        const std::string text = PdfText(pdf);
+        qortest::ExpectInOrder(text, {"GEN", "1001", "1002", "03/02/2026", "SEW", "1004", "02/27/2026"});
+        EXPECT_EQ(text.find("12/30/1899"), std::string::npos) << text;
+    }
+}
+
 TEST_F(CrDepositReports, BankDepositDepartmentKeysAreIntegersOnly)
 {
     TCRRptBanksDepositExec runner(drTemplate("deposits/BankDeposit.rtm"));

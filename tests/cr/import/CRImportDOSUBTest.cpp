@@ -606,7 +606,8 @@ TEST_F(CRImportDOSUBTest, AFieldStoredOtherThanReadOrACodeTheReceiptsRefuseRefus
 // A billing system may write its file in UTF-8: decided once for the whole
 // file, one that is valid UTF-8 and holds a byte above 127 is read as UTF-8,
 // a line holding a character the database cannot store being rejected; any
-// other file is read byte for byte, as Windows-1252 text.
+// other file is read byte for byte, as Windows-1252 text. A byte-order mark
+// that opens the file is never stored as text.
 TEST_F(CRImportDOSUBTest, AUtf8FileIsReadAsUtf8AndAnyOtherAsTheSingleByteTextItIs)
 {
     const std::string munozUtf8 = "MU\xC3\x91OZ, JOS\xC3\x89", munoz1252 = "MU\xD1OZ, JOS\xC9";
@@ -636,6 +637,11 @@ TEST_F(CRImportDOSUBTest, AUtf8FileIsReadAsUtf8AndAnyOtherAsTheSingleByteTextItI
           "Rate Code: NONE"},
          ""},
         {"Windows-1252", line("W1", munoz1252) + "\r\n", {}, "W1=" + munoz1252},
+        // The mark names no encoding of the text behind it: still no text.
+        {"Windows-1252 behind a byte-order mark",
+         "\xEF\xBB\xBF" + line("B1", munoz1252) + "\r\n",
+         {},
+         "B1=" + munoz1252},
         // One line that is no UTF-8: the whole file is read byte for byte.
         {"Windows-1252 beside UTF-8",
          line("W2", munoz1252) + "\r\n" + line("W3", munozUtf8) + "\r\n",

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
@@ -282,6 +283,41 @@ TEST_F(ReportSelection, WithoutTheRightToEditReportsCanBeChosenButNotChanged)
     for (const char* name : {"btnClone", "btnEdit", "btnDelete", "btnRename"}) EXPECT_FALSE(enabled(*form, name));
     form->actRenameExecute();
     EXPECT_FALSE(form->RenameInProgress);  // the tree stays read-only
+}
+
+// The tree as the Reports menu opens it, its default node in the tree or
+// not ("system" and "cashmanage" name no folder of the fixture): shown,
+// started by the event loop as exec() starts it and grabbed at once, its pane
+// is drawn whole in the base colour around the reports' names.
+TEST_F(ReportSelection, TheTreeIsDrawnWholeWhenItOpens)
+{
+    for (const char* category : {"system", "cashmanage", "custom", "receiptrpts"}) {
+        SCOPED_TRACE(category);
+        presenter.QueueDialog([&](QDialog& dialog) {
+            auto& chooser = static_cast<TCRReportSelectionForm&>(dialog);
+            dialog.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return chooser.FormCore().Started(); }));
+            const QImage picture = dialog.grab().toImage();
+            EXPECT_FALSE(qortest::saveScreenshot(dialog, std::string("ReportSelectionOpened-") + category).empty());
+            const QWidget* pane = chooser.tvReports()->viewport();
+            EXPECT_TRUE(pane->updatesEnabled());
+            const QRect area(pane->mapTo(&dialog, QPoint(0, 0)), pane->size());
+            const QRgb base = pane->palette().color(QPalette::Base).rgb();
+            int baseColoured = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    if (picture.pixel(x, y) == base) ++baseColoured;
+            EXPECT_GT(baseColoured * 10, area.width() * area.height() * 9)
+                << "of " << area.width() << "x" << area.height();
+            // Below the reports' names the pane is empty.
+            EXPECT_EQ(picture.pixel(area.bottomRight() - QPoint(4, 4)), base);
+            dialog.reject();
+        });
+        std::string chosen;
+        EXPECT_FALSE(ChooseReport(category, true, chosen));
+        EXPECT_EQ(presenter.Unanswered, 0);
+    }
 }
 
 // The flavour of the organisation as a suite database would give it.

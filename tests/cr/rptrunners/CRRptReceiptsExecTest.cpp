@@ -99,7 +99,7 @@ size_t rptInOrder(const std::string& text, const std::vector<std::string>& items
 class CrRptRunners : public CrRptRunnersDb {
 protected:
     // Prints the runner to a PDF and answers its text (pdftotext -layout).
-    std::string Pdf(TQorMainCommonExec& runner, const std::string& name)
+    std::string PdfText(TQorMainCommonExec& runner, const std::string& name)
     {
         const std::string pdf = dir.file(name + ".pdf");
         runner.OutputDevice = "Portable Document Format (PDF)";
@@ -108,10 +108,18 @@ protected:
         runner.ReportModule().SetPrintDateTime(qor::DateTime::fromDate(2026, 3, 2));
         runner.Preview();
         if (!std::filesystem::exists(pdf)) return {};
+        return rptTool("pdftotext -layout " + pdf + " -");
+    }
+    // The same, and its first page looks like its picture.
+    std::string Pdf(TQorMainCommonExec& runner, const std::string& name)
+    {
+        const std::string text = PdfText(runner, name);
+        if (text.empty()) return {};
+        const std::string pdf = dir.file(name + ".pdf");
         std::filesystem::create_directories(QOR_CR_REPORTS_SCREENS);
         rptTool("pdftoppm -png -r 50 -f 1 -l 1 -singlefile " + pdf + " " + QOR_CR_REPORTS_SCREENS + "/" + name);
         rptExpectLikeReference(pdf, name);
-        return rptTool("pdftotext -layout " + pdf + " -");
+        return text;
     }
     int Count(const std::string& sql) { return std::stoi(Value(sql)); }
 };
@@ -791,6 +799,80 @@ TEST_F(CrRptRunners, ReversalsArePrintedWithTheirReasonBesideTheirAmount)
                     EXPECT_FALSE(w.xMax > a.xMin && w.xMin < a.xMax && w.yMax > a.yMin && w.yMin < a.yMax)
                         << "over the amount at " << a.xMin << "," << a.yMin;
         }
+    }
+}
+
+// A void and its reversal before a deposit have no transaction date, and a
+// receipt converted without a readable payment date has no payment date
+// either: the database holds day 0 for them (12/30/1899), and no receipt
+// report prints it, neither for the receipt nor as the original date of a
+// reversal. The other receipts keep their dates.
+TEST_F(CrRptRunners, AReceiptWithoutADatePrintsNoDate)
+{
+    qortest::UserWithRights printer(db, "printer", {"cr_print_receipts"});
+    // Receipt 8 of Parks and its reversal 61; receipts 2 and 5 keep their
+    // dates (12/11/2025 and 12/14/2025).
+    Exec("update CR_RECEIPTS set TRANSACTION_DATE = '1899-12-30' where CR_RECEIPT_ID in (8, 61)");
+    Exec("update CR_RECEIPTS set PAYMENT_DATE = '1899-12-30' where CR_RECEIPT_ID = 8");
+    const auto parks = [](TCRRptReceiptsExec& runner) {
+        runner.Criteria().DepartmentList = "7";
+        runner.Criteria().BeginReceiptNbr = 2;
+        runner.Criteria().EndReceiptNbr = 8;
+    };
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<TCrRptProcedureExec>()> make;
+        std::vector<std::string> printed;  // in this order
+    };
+    const Case cases[] = {
+        {"ledger distribution: transaction dates",
+         [] {
+             auto runner = std::make_unique<TCRRptLedgerDistExec>(rptTemplate("receiptrpts/LedgerDist.rtm"));
+             TLedgerSearchCriteria criteria;
+             criteria.DepartmentKeys = "7";
+             runner->OutputOptions().WhereText = criteria.WhereClause();
+             return runner;
+         },
+         {"Ledger Distribution", "P0000002", "12/11/2025", "P0000008", "P0000061"}},
+        {"receipts by date: payment dates",
+         [&] {
+             auto runner = std::make_unique<TCRRptReceiptsExec>(rptTemplate("receiptrpts/ReceiptsByDate.rtm"));
+             parks(*runner);
+             return runner;
+         },
+         {"Receipts by Receipt Date", "P0000002", "12/11/2025", "P0000005", "12/14/2025", "P0000008"}},
+        {"receipt forms: payment dates",
+         [&] {
+             auto runner = std::make_unique<TCRRptReceiptFormsExec>(rptTemplate("receiptfrms/Receipt.rtm"));
+             parks(*runner);
+             return runner;
+         },
+         {"P0000002", "12/11/2025", "P0000005", "12/14/2025", "P0000008"}},
+        {"voided receipts: the reversed receipt's payment date",
+         [] {
+             auto runner = std::make_unique<TCRRptVoidedReceiptsExec>(rptTemplate("receiptrpts/VoidedReceipts.rtm"));
+             runner->Criteria().StatusList = Status(TCrReceiptStatusEnum::esVoided);
+             return runner;
+         },
+         {"Voided Receipts", "P0000061", "Fischer Homes", "P0000008", "-18.25"}},
+        {"returned receipts: dates that are there",
+         [] {
+             auto runner =
+                 std::make_unique<TCRRptReturnedReceiptsExec>(rptTemplate("receiptrpts/ReturnedReceipts.rtm"));
+             runner->Criteria().StatusList = Status(TCrReceiptStatusEnum::esReturned);
+             return runner;
+         },
+         {"Returned Receipts", "C0000062", "12/21/2025", "C0000012", "12/14/2025", "-22.25"}},
+    };
+    int printedCase = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TCrRptProcedureExec> runner = c.make();
+        runner->SkipFilterForm = true;
+        const std::string text = PdfText(*runner, "CRRptDateless" + std::to_string(++printedCase));
+        ASSERT_FALSE(text.empty());
+        rptInOrder(text, c.printed);
+        EXPECT_EQ(text.find("12/30/1899"), std::string::npos) << text;
     }
 }
 
