@@ -298,15 +298,13 @@ void TQORBusinessRollupForm::takeOverListView(QTreeWidget* list)
 
 void TQORBusinessRollupForm::FirstLoad(const std::function<void()>& load)
 {
-    const bool outer = firstLoad_;
+    struct Restore {
+        bool& flag;
+        bool outer;
+        ~Restore() { flag = outer; }
+    } restore{firstLoad_, firstLoad_};
     firstLoad_ = true;
-    try {
-        load();
-    } catch (...) {
-        firstLoad_ = outer;
-        throw;
-    }
-    firstLoad_ = outer;
+    load();
 }
 
 void TQORBusinessRollupForm::SetUpList()

@@ -67,6 +67,29 @@ protected:
         ASSERT_NE(form.data(), nullptr);
         QApplication::processEvents();
     }
+    // Receipt B of `payer` (2.00) typed after A, `road` taken over the main
+    // window or the receipts window, then B saved: the road left the window
+    // on B with B's rules, and B is stored once with its number (`number`),
+    // line and bank row, A as it was.
+    void takeRoadWhileBTyped(const std::string& payer, int number, const std::function<void()>& road)
+    {
+        ASSERT_NO_FATAL_FAILURE(typeReceipt(payer.c_str(), "2.00"));
+        ASSERT_EQ(main_->EditMode, 2);
+        TCRReceiptBusinessRules* rules = form->ReceiptRules();
+        const int b = receipt().CrReceiptId();
+        road();
+        ASSERT_TRUE(main_->DatabaseConnected());
+        ASSERT_EQ(main_->TaskWindow(), form.data());
+        ASSERT_EQ(form->ReceiptRules(), rules);
+        EXPECT_EQ(receipt().CrReceiptId(), b);
+        EXPECT_EQ(receipt().CustomerName(), payer);
+        EXPECT_EQ(main_->EditMode, 2);
+        ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
+            << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+        EXPECT_EQ(storedReceipt(payer),
+                  "1 " + std::to_string(number) + " 2.0000 2.0000 status 3 lines 1 banks 1 2.0000");
+        EXPECT_EQ(storedReceipt("Alpha Payer"), kAlphaStored);
+    }
     void TearDown() override
     {
         main_.reset();
@@ -234,20 +257,8 @@ TEST_F(CrReceiptsWindowInTheMainWindow, TheWindowsOwnReadsAndMovesLeaveAReceiptB
     int number = 101;
     for (const auto& [name, call] : calls) {
         SCOPED_TRACE(name);
-        const std::string payer = std::string("Bravo ") + std::to_string(number);
-        ASSERT_NO_FATAL_FAILURE(typeReceipt(payer.c_str(), "2.00"));
-        TCRReceiptBusinessRules* rules = form->ReceiptRules();
-        const int b = receipt().CrReceiptId();
-        call(*form);
-        ASSERT_EQ(form->ReceiptRules(), rules);
-        EXPECT_EQ(receipt().CrReceiptId(), b);
-        EXPECT_EQ(receipt().CustomerName(), payer);
-        EXPECT_EQ(form->RollupMode(), 2);
-        ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
-            << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
-        EXPECT_EQ(storedReceipt(payer),
-                  "1 " + std::to_string(number) + " 2.0000 2.0000 status 3 lines 1 banks 1 2.0000");
-        EXPECT_EQ(storedReceipt("Alpha Payer"), kAlphaStored);
+        ASSERT_NO_FATAL_FAILURE(
+            takeRoadWhileBTyped("Bravo " + std::to_string(number), number, [&, call = call] { call(*form); }));
         ++number;
     }
     EXPECT_EQ("0", Count("CR_RECEIPTS where RECEIPT_NUM = 0"));
@@ -386,34 +397,19 @@ TEST_F(CrReceiptsWindowInTheProgram, EveryItemOfTheMainWindowLeavesAReceiptBeing
     int number = 101;
     for (const Item& item : items) {
         SCOPED_TRACE(item.name);
-        const std::string payer = "Bravo " + std::to_string(number);
-        ASSERT_NO_FATAL_FAILURE(typeReceipt(payer.c_str(), "2.00"));
-        ASSERT_EQ(main_->EditMode, 2);
-        TCRReceiptBusinessRules* rules = form->ReceiptRules();
-        const int b = receipt().CrReceiptId();
-        // The edit commands work on the control with the focus, as the
-        // clerk's own typing does: none has it here.
-        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
-        const QWidgetList before = QApplication::topLevelWidgets();
-        if (item.enabled()) taken.push_back(item.name);
-        item.take();
-        QApplication::processEvents();
-        // A window the item left open is closed, as the clerk would.
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (!before.contains(w) && w->isVisible()) w->close();
-        QApplication::processEvents();
-
-        ASSERT_TRUE(main_->DatabaseConnected());
-        ASSERT_EQ(main_->TaskWindow(), form.data());
-        ASSERT_EQ(form->ReceiptRules(), rules);
-        EXPECT_EQ(receipt().CrReceiptId(), b);
-        EXPECT_EQ(receipt().CustomerName(), payer);
-        EXPECT_EQ(main_->EditMode, 2);
-        ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
-            << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
-        EXPECT_EQ(storedReceipt(payer),
-                  "1 " + std::to_string(number) + " 2.0000 2.0000 status 3 lines 1 banks 1 2.0000");
-        EXPECT_EQ(storedReceipt("Alpha Payer"), kAlphaStored);
+        ASSERT_NO_FATAL_FAILURE(takeRoadWhileBTyped("Bravo " + std::to_string(number), number, [&] {
+            // The edit commands work on the control with the focus, as the
+            // clerk's own typing does: none has it here.
+            if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+            const QWidgetList before = QApplication::topLevelWidgets();
+            if (item.enabled()) taken.push_back(item.name);
+            item.take();
+            QApplication::processEvents();
+            // A window the item left open is closed, as the clerk would.
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (!before.contains(w) && w->isVisible()) w->close();
+            QApplication::processEvents();
+        }));
         ++number;
     }
     EXPECT_EQ("0", Count("CR_RECEIPTS where RECEIPT_NUM = 0"));
