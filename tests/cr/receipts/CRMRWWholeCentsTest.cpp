@@ -1,9 +1,10 @@
 // The receipts window keeps money in the whole cents it shows: a line and
 // the cash typed by the clerk with a third decimal, and a line computed
 // from its code's rate and quantity, are saved as the window showed them,
-// in the receipt and in its line, distribution and bank rows; and an amount
-// a line cannot hold is refused while the cell keeps its amount and the
-// clerk's next keys stay in it.
+// in the receipt and in its line, distribution and bank rows, while the
+// quantity keeps its four decimals through its cell; and an amount a line
+// cannot hold is refused while the cell keeps its amount and the clerk's
+// next keys stay in it.
 #include "CRMRWFrm.h"
 
 #include <QLineEdit>
@@ -180,6 +181,44 @@ TEST_F(CrReceiptsWholeCents, ALineComputedFromItsCodesRateIsSavedInTheCentsTheWi
     EXPECT_EQ(shownAmount(), "$1.23");
     EXPECT_EQ(receipt().CRReceiptDetails().ItemAt(0)->Amount().toString(), "1.2300");
     EXPECT_EQ(receipt().AmountDue().toString(), "1.2300");
+}
+
+// A quantity keeps its four decimals through its cell: shown whole,
+// started on whole in its editor, and the same after the clerk only passed
+// through it.
+TEST_F(CrReceiptsWholeCents, TheQtyCellShowsAndKeepsTheQuantitysFourDecimals)
+{
+    struct Case {
+        const char* name;
+        const char* typed;  // into the Qty cell; nothing: F2 and Tab
+        const char* quantity;
+        const char* shownQuantity;
+        const char* shownAmount;
+    };
+    const Case cases[] = {
+        {"typed", "1.3333", "1.3333", "1.3333", "$3.33"},
+        {"passed_through", "", "1.3333", "1.3333", "$3.33"},
+        {"typed_whole", "2", "2.0000", "2.00", "$5.00"},
+        {"whole_passed_through", "", "2.0000", "2.00", "$5.00"},
+    };
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    ASSERT_NO_FATAL_FAILURE(startNewReceipt());
+    ASSERT_NO_FATAL_FAILURE(typeLine("FLAT"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!*c.typed) {
+            QLineEdit* editor = crtest::OpenGridCell(*frame().cxgCRReceiptDetails(), 0, mrwColQuantity, {});
+            ASSERT_TRUE(editor) << "F2 opens the cell's editor";
+            EXPECT_EQ(editor->text().toStdString(), c.shownQuantity);
+            QTest::keyClick(editor, Qt::Key_Tab);
+            QApplication::processEvents();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColQuantity, c.typed));
+        }
+        EXPECT_EQ(receipt().CRReceiptDetails().ItemAt(0)->Quantity().toString(), c.quantity);
+        EXPECT_EQ(shown(mrwColQuantity), c.shownQuantity);
+        EXPECT_EQ(shownAmount(), c.shownAmount);
+    }
 }
 
 TEST_F(CrReceiptsWholeCents, AnAmountALineCannotHoldIsRefusedAndTheCellKeepsItsAmountAndTheNextKeys)

@@ -1,7 +1,6 @@
 #include "CRCatNewReceiptFrme.h"
 
 #include <QLineEdit>
-#include <QTableView>
 
 #include "CRComboCodeTables.h"
 #include "CRComboTranCodes.h"
@@ -9,7 +8,6 @@
 #include "CRMRWPayerFrme.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRReceiptDetails.h"
-#include "CrQuantityCellDelegate.h"
 #include "IncCombo.h"
 #include "KYDao.h"
 #include "QORCalendarEdit.h"
@@ -33,8 +31,6 @@ TCrCatNewReceiptFrame::TCrCatNewReceiptFrame(QWidget* parent)
     grid->AddColumn("cxgCRReceiptDetails_Memo", "Memo", TQorGridEditorKind::Text, 160);
     grid->Column(mrwColTransCode)->PostPopupValueOnTab = true;
     grid->ApplyColumns();
-    grid->TableView()->setItemDelegateForColumn(mrwColQuantity,
-                                                new TCrQuantityCellDelegate(grid->TableView()->itemDelegate(), grid));
     CrFitLineAmountColumn(*grid);
     gridUtils_.AttachTableView(grid);
     gridUtils_.SetNavigatorHints();
