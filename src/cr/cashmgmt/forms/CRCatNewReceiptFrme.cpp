@@ -12,8 +12,8 @@
 #include "KYDao.h"
 #include "QORCalendarEdit.h"
 #include "QORCurrencyEdit.h"
+#include "QorAmountText.h"
 #include "QorAnsi.h"
-#include "QorConversions.h"
 #include "QorFocusExit.h"
 #include "QorGridView.h"
 #include "QorText.h"
@@ -88,8 +88,9 @@ void TCrCatNewReceiptFrame::HookAmountExit()
 void TCrCatNewReceiptFrame::edtCheckAmountPaidExit()
 {
     TQORCurrencyEdit* edit = ui_->edtCheckAmountPaid;
-    const qor::Money amount = TextToCurr(qor::qStringToAnsi(edit->text()));
-    if (amount > qor::Money()) edit->setText(QString::number((-amount).toDouble(), 'f', 2));
+    // The amount in the whole cents the edit gives, negated as money.
+    const qor::Money amount = edit->CurrencyValue();
+    if (amount > qor::Money()) edit->setText(qor::ansiToQString(FormatMoneyText('f', 2, -amount)));
     BindPropAndValidate(edit);
 }
 
