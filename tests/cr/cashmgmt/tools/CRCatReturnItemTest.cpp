@@ -465,6 +465,33 @@ TEST_F(CrCatNewReceiptWindow, TheNewReceiptIsCheckedBeforeTheReview)
     EXPECT_EQ("0", Count("CR_RECEIPTS where VOID_REASON = 'NSF check'"));
 }
 
+// The search's amount is whole cents: a third decimal is rounded, halves
+// away from zero, when the box is left, and the receipts of that amount
+// are found.
+TEST_F(CrCatReturnItemWindow, TheSearchAmountIsTakenInWholeCentsWhenLeft)
+{
+    struct Case {
+        const char* typed;
+        const char* shown;
+        int found;  // SMITH and JONES paid 25.00
+    };
+    const Case cases[] = {{"24.995", "25.00", 2}, {"25.004", "25.00", 2}, {"25.005", "25.01", 0}, {"25", "25", 2}};
+    StartReturn();
+    window->btnNext()->click();
+    ASSERT_EQ(2, Page());
+    window->activateWindow();
+    (void)QTest::qWaitForWindowActive(window.data());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        crtest::TypeOver(*window->edtSearchAmount(), c.typed);
+        EXPECT_EQ(window->edtSearchAmount()->text().toStdString(), c.shown);
+        presenter.QueueAnswer(mrYes);
+        window->btnSearchClick();
+        EXPECT_EQ(kCrCatSlowSearch, LastMessage());
+        EXPECT_EQ(window->lvReceipts()->topLevelItemCount(), c.found);
+    }
+}
+
 TEST_F(CrCatReturnItemWindow, AnEmptyEndDateTakesTheBeginDate)
 {
     StartReturn();
