@@ -215,7 +215,13 @@ QVariant TQORCXGDataSource::data(const QModelIndex& index, int role) const
         if (!index.isValid()) return {};
         return Value(index.row(), ItemHandle(index.column()));
     }
-    return TQorModelsTableModel::data(index, role);
+    const QVariant shown = TQorModelsTableModel::data(index, role);
+    // A number cell (a count, a rate) shows every decimal it holds, where
+    // the item's text would be money rounded to cents.
+    if (role == Qt::DisplayRole && view_ && index.column() < view_->ColumnCount() &&
+        view_->Column(index.column())->EditorKind == TQorGridEditorKind::Number && !shown.toString().isEmpty())
+        return qor::ansiToQString(GridNumberText(qor::Money::fromDouble(data(index, Qt::EditRole).toDouble())));
+    return shown;
 }
 
 bool TQORCXGDataSource::setData(const QModelIndex& index, const QVariant& value, int role)

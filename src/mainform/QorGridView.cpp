@@ -43,14 +43,17 @@ const GridNavigatorButton kGridNavigator[kGridNavigatorButtons] = {
     {"-", "Delete Record", true}, {"^", "Edit", false},        {"ok", "Post", false},       {"x", "Cancel", false},
     {"r", "Refresh", false}};
 
-// A number cell's value as its editor starts on it: two decimals, or the
-// four it holds.
-std::string gridNumberText(qor::Money value)
+}  // namespace
+
+int GridNumberDecimals(qor::Money value)
 {
-    return FormatMoneyText('f', value == value.roundedToCents() ? 2 : 4, value);
+    return value == value.roundedToCents() ? 2 : 4;
 }
 
-}  // namespace
+std::string GridNumberText(qor::Money value)
+{
+    return FormatMoneyText('f', GridNumberDecimals(value), value);
+}
 
 // The table inside the view: posts a row before the focus leaves it.
 class TQorGridTable : public QTableView {
@@ -157,7 +160,7 @@ public:
                 const qor::Money value = qor::Money::fromDouble(index.data(Qt::EditRole).toDouble());
                 // A number shows every decimal it holds, so that leaving the cell keeps them.
                 line->setText(qor::ansiToQString(kind == TQorGridEditorKind::Money ? CurrToDisplay(value)
-                                                                                   : gridNumberText(value)));
+                                                                                   : GridNumberText(value)));
             } else {
                 line->setText(shown);
             }

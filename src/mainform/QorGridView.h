@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "Money.h"
 #include "QorGridEditOptions.h"
 
 class QAbstractButton;
@@ -32,6 +33,12 @@ class TQorGridTable;
 // shows them; a Number cell (a count, a rate, a percentage) is typed the
 // same way and keeps its four decimals.
 enum class TQorGridEditorKind { Text, Combo, ButtonEdit, Money, Number, Date };
+
+// The decimals a number cell shows and its editor starts on: two for whole
+// cents, else the four the number holds, so that leaving the cell loses none.
+int GridNumberDecimals(qor::Money value);
+// A number cell's text: plain, without currency sign or separators.
+std::string GridNumberText(qor::Money value);
 
 class TQorGridColumn : public QObject {
     Q_OBJECT

@@ -9,6 +9,8 @@
 #include "QorBusinessRules.h"
 #include "QorConversions.h"
 
+#include <sstream>
+
 namespace crtest {
 
 namespace {
@@ -122,6 +124,30 @@ void CrCodesDbTest::AddBankFund(int id, const std::string& code, const std::stri
 {
     Exec("insert into BB_BANK_ACCOUNT_FUNDS (BANK_ACCOUNT_FUND_ID, BANK_ID, BANK_ACCOUNT_CODE, FUND_CODE) values (" +
          std::to_string(id) + ", 1, " + crTestQuoted(code) + ", " + crTestQuoted(fund) + ")");
+}
+
+std::vector<std::string> CrCodesDbTest::AmountsWithAFractionOfACent()
+{
+    const std::string columns = Value(
+        "select list(trim(r.RDB$RELATION_NAME) || '.' || trim(r.RDB$FIELD_NAME), ' ') from RDB$RELATION_FIELDS r "
+        "join RDB$FIELDS f on f.RDB$FIELD_NAME = r.RDB$FIELD_SOURCE where f.RDB$FIELD_SCALE = -4 and "
+        "r.RDB$RELATION_NAME in ('CR_RECEIPTS', 'CR_RECEIPT_DETAILS', 'CR_RECEIPT_DETAIL_DISTS', 'CR_RECEIPT_BANKS', "
+        "'CR_RECEIPT_CHECK_DETAILS', 'CR_DEPOSITS', 'GL_TRX_ENTRIES') and r.RDB$FIELD_NAME not in ('QUANTITY', "
+        "'AMT_PCT')");
+    std::vector<std::string> found;
+    std::istringstream names(columns);
+    int searched = 0;
+    for (std::string column; names >> column; ++searched) {
+        const size_t dot = column.find('.');
+        const std::string table = column.substr(0, dot);
+        const std::string name = column.substr(dot + 1);
+        const std::string amounts = Value("select coalesce(list(" + name + ", ' '), '') from " + table + " where " +
+                                          name + " <> round(" + name + ", 2)");
+        if (!amounts.empty()) found.push_back(column + " " + amounts);
+    }
+    // The receipts alone hold six amounts: a search of no column finds nothing.
+    if (searched < 6) found.push_back("amount columns searched: " + std::to_string(searched));
+    return found;
 }
 
 }  // namespace crtest

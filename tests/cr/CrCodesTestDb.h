@@ -37,6 +37,11 @@ protected:
                         const std::string& credit, int department = 0);
     void AddBankAccount(const std::string& code, const std::string& fund, bool agency);
     void AddBankFund(int id, const std::string& code, const std::string& fund);
+    // The stored amounts of the receipts, their lines, distributions, bank
+    // rows and checks, the deposits and the ledger entries that hold a
+    // fraction of a cent, as "TABLE.COLUMN amounts"; quantities and rates
+    // keep their four decimals and are left out.
+    std::vector<std::string> AmountsWithAFractionOfACent();
 
     qortest::SchemaDatabase db;
     KYDao::TStorage& storage = KYDao::SuiteStorage();

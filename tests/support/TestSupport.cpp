@@ -4,7 +4,10 @@
 
 #include <unistd.h>
 
+#include <QAbstractItemView>
+#include <QLocale>
 #include <QPixmap>
+#include <QStyledItemDelegate>
 #include <QString>
 #include <QWidget>
 #include <atomic>
@@ -65,6 +68,12 @@ std::string saveScreenshot(QWidget& widget, const std::string& name)
     std::filesystem::create_directories(folder, ec);
     const std::string file = (folder / (name + ".png")).string();
     return widget.grab().save(QString::fromStdString(file)) ? file : std::string();
+}
+
+QString shownCellText(const QAbstractItemView& view, const QModelIndex& index)
+{
+    const auto* delegate = qobject_cast<const QStyledItemDelegate*>(view.itemDelegateForIndex(index));
+    return delegate ? delegate->displayText(index.data(), view.locale()) : index.data().toString();
 }
 
 }  // namespace qortest

@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <string>
 
+class QAbstractItemView;
+class QModelIndex;
+class QString;
 class QWidget;
 
 namespace qortest {
@@ -43,5 +46,9 @@ private:
 // Saves a picture of the widget as build/screens/<name>.png and answers
 // the file's path (empty when it could not be written).
 std::string saveScreenshot(QWidget& widget, const std::string& name);
+
+// The text a view's cell shows: its value as the cell's delegate displays
+// it (the model's own text may differ).
+QString shownCellText(const QAbstractItemView& view, const QModelIndex& index);
 
 }  // namespace qortest

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -378,8 +377,7 @@ TEST_F(CrMRWDetailFrame, PicturesOfACashAndCheckReceiptOnEachTab)
     EXPECT_EQ(frame->edtCashAmountPaid()->text(), "20.00");
     // Quantities show as counts, not as the currency text the grid holds.
     QTableView* table = frame->cxgCRReceiptDetails()->TableView();
-    auto* qty = static_cast<QStyledItemDelegate*>(table->itemDelegateForColumn(1));
-    EXPECT_EQ(qty->displayText(table->model()->index(0, 1).data(), QLocale::c()), "4.00");
+    EXPECT_EQ(qortest::shownCellText(*table, table->model()->index(0, mrwColQuantity)), "4.00");
     (void)qortest::saveScreenshot(*frame, "CRMRWDetailFrame");
     const std::pair<QWidget*, const char*> tabs[] = {{frame->tbsNotes(), "CRMRWDetailFrameNotes"},
                                                      {frame->tbsGLPreview(), "CRMRWDetailFrameGLPreview"},

@@ -1,18 +1,22 @@
 // The receipts window keeps money in the whole cents it shows: a line and
-// the cash typed by the clerk with a third decimal are saved as the window
-// showed them, in the receipt and in its line, distribution and bank rows;
-// and an amount a line cannot hold is refused while the cell keeps its
-// amount and the clerk's next keys stay in it.
+// the cash typed by the clerk with a third decimal, and a line computed
+// from its code's rate and quantity, are saved as the window showed them,
+// in the receipt and in its line, distribution and bank rows, while the
+// quantity keeps its four decimals through its cell; and an amount a line
+// cannot hold is refused while the cell keeps its amount and the clerk's
+// next keys stay in it.
 #include "CRMRWFrm.h"
 
 #include <QLineEdit>
 #include <QTableView>
 
+#include "CrTyping.h"
 #include "CrReceiptsWindowTest.h"
 #include "QORCurrencyEdit.h"
 #include "QorAnsi.h"
 #include "QorConversions.h"
 #include "QorGridView.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -30,34 +34,71 @@ protected:
     }
     TCRMRWDetailFrame& frame() const { return *form->frameReceipt(); }
     QTableView& lines() const { return *frame().cxgCRReceiptDetails()->TableView(); }
-    // The first line on the code NONE, typed.
-    void typeNoneLine()
+    // The first line on the code, typed.
+    void typeLine(const char* code)
     {
         frame().FocusTransactionCodes();
         QApplication::processEvents();
-        QTest::keyClicks(QApplication::focusWidget(), "NONE");
+        QTest::keyClicks(QApplication::focusWidget(), code);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QApplication::processEvents();
         ASSERT_EQ(receipt().CRReceiptDetails().Count(), 1);
     }
-    // Types into the line's cell as the clerk does: the first key opens the
-    // cell's editor, the rest go to that editor, Tab leaves it.
     void typeIntoCell(int column, const char* text)
     {
-        lines().setFocus();
-        frame().cxgCRReceiptDetails()->SetFocusedCell(0, column);
-        QApplication::processEvents();
-        QTest::keyClicks(&lines(), QString::fromLatin1(text).left(1));
-        QApplication::processEvents();
-        QWidget* editor = QApplication::focusWidget();
-        ASSERT_TRUE(qobject_cast<QLineEdit*>(editor)) << "the cell's editor is open";
-        QTest::keyClicks(editor, QString::fromLatin1(text).mid(1));
-        QTest::keyClick(editor, Qt::Key_Tab);
-        QApplication::processEvents();
+        crtest::TypeIntoGridCell(*frame().cxgCRReceiptDetails(), 0, column, text);
     }
-    std::string shownAmount() const { return lines().model()->index(0, mrwColAmount).data().toString().toStdString(); }
+    void typeCash(const char* text) { crtest::TypeOver(*frame().edtCashAmountPaid(), text); }
+    std::string shown(int column) const
+    {
+        return qortest::shownCellText(lines(), lines().model()->index(0, column)).toStdString();
+    }
+    std::string shownAmount() const { return shown(mrwColAmount); }
     // A text the window shows, as the amount it reads.
     static std::string amountOf(const QString& shown) { return TextToCurr(qor::qStringToAnsi(shown)).toString(); }
+    static std::string amountOf(const std::string& shown) { return amountOf(QString::fromStdString(shown)); }
+    // Amount due, cash, total paid and change as the window shows them.
+    std::string shownTotals() const
+    {
+        return amountOf(frame().lblAmountDue()->text()) + " " + amountOf(frame().edtCashAmountPaid()->text()) + " " +
+               amountOf(frame().lblTotalAmountPaid()->text()) + " " + amountOf(frame().lblChangeDue()->text());
+    }
+    // Saves the receipt without a message; what is stored of it is what the
+    // window showed: its amounts, and one line, one distribution and one
+    // bank row of the line's amount.
+    void saveAndExpectStoredAsShown()
+    {
+        const std::string totals = shownTotals();
+        const std::string line = amountOf(shownAmount());
+        const int id = receipt().CrReceiptId();
+        presenter.Messages.clear();
+        ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
+            << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+        EXPECT_TRUE(presenter.Messages.empty()) << ::testing::PrintToString(texts());
+        const std::string key = std::to_string(id);
+        const auto stored = [&](const char* column) {
+            return AmountOf(std::string("select ") + column + " from CR_RECEIPTS where CR_RECEIPT_ID = " + key);
+        };
+        EXPECT_EQ(totals, stored("AMOUNT_DUE") + " " + stored("CASH_AMOUNT_PAID") + " " + stored("TOTAL_AMOUNT_PAID") +
+                              " " + stored("CHANGE_DUE"));
+        EXPECT_EQ("1 1 1",
+                  Value("select (select count(*) from CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + key +
+                        ") || ' ' || (select count(*) from CR_RECEIPT_DETAIL_DISTS x join CR_RECEIPT_DETAILS d "
+                        "on d.CR_RECEIPT_DETAIL_ID = x.CR_RECEIPT_DETAIL_ID where d.CR_RECEIPT_ID = " +
+                        key + ") || ' ' || (select count(*) from CR_RECEIPT_BANKS where CR_RECEIPT_ID = " + key +
+                        ") from RDB$DATABASE"));
+        EXPECT_EQ(line, AmountOf("select AMOUNT from CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + key));
+        EXPECT_EQ(line, StoredDistTotal(id));
+        EXPECT_EQ(line, StoredBankTotal(id));
+    }
+    // A flat code of the department: the rate a unit, on WATER.
+    void addFlatCode(int id, const char* code, const char* rate)
+    {
+        AddCode(id, code, 1);
+        Exec(std::string("update CR_TRANSACTION_CODES set TOTAL_AMT_PCT = ") + rate +
+             " where CR_TRANSACTION_CODE_ID = " + std::to_string(id));
+        AddCodeRow(id * 10 + 1, id, 1, rate);
+    }
 };
 
 TEST_F(CrReceiptsWholeCents, ALineAndTheCashTypedWithAThirdDecimalAreSavedInTheCentsTheWindowShowed)
@@ -77,46 +118,106 @@ TEST_F(CrReceiptsWholeCents, ALineAndTheCashTypedWithAThirdDecimalAreSavedInTheC
         if (&c != &cases[0]) {
             ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
         }
-        ASSERT_NO_FATAL_FAILURE(typeNoneLine());
+        ASSERT_NO_FATAL_FAILURE(typeLine("NONE"));
         ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColAmount, "1.234"));
-        TQORCurrencyEdit* cash = frame().edtCashAmountPaid();
-        cash->setFocus();
-        cash->selectAll();
-        QTest::keyClicks(cash, c.cash);
-        QTest::keyClick(cash, Qt::Key_Tab);
-        QApplication::processEvents();
+        typeCash(c.cash);
 
         EXPECT_EQ(shownAmount(), "$1.23");
         EXPECT_EQ(frame().lblAmountDue()->text().toStdString(), "$1.23");
         EXPECT_EQ(frame().lblTotalAmountPaid()->text().toStdString(), c.paid);
         EXPECT_EQ(frame().lblChangeDue()->text().toStdString(), c.change);
-        EXPECT_EQ(amountOf(cash->text()), amountOf(QString::fromLatin1(c.paid)));
-        const std::string shown = amountOf(frame().lblAmountDue()->text()) + " " + amountOf(cash->text()) + " " +
-                                  amountOf(frame().lblTotalAmountPaid()->text()) + " " +
-                                  amountOf(frame().lblChangeDue()->text());
-        const std::string line = amountOf(QString::fromStdString(shownAmount()));
-        const int id = receipt().CrReceiptId();
+        EXPECT_EQ(amountOf(frame().edtCashAmountPaid()->text()), amountOf(QString::fromLatin1(c.paid)));
+        ASSERT_NO_FATAL_FAILURE(saveAndExpectStoredAsShown());
+    }
+}
 
-        presenter.Messages.clear();
-        ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
-            << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
-        EXPECT_TRUE(presenter.Messages.empty()) << ::testing::PrintToString(texts());
-        const std::string key = std::to_string(id);
-        const auto stored = [&](const char* column) {
-            return AmountOf(std::string("select ") + column + " from CR_RECEIPTS where CR_RECEIPT_ID = " + key);
-        };
-        EXPECT_EQ(shown, stored("AMOUNT_DUE") + " " + stored("CASH_AMOUNT_PAID") + " " + stored("TOTAL_AMOUNT_PAID") +
-                             " " + stored("CHANGE_DUE"));
-        // One line, one distribution and one bank row, each of the line's amount.
-        EXPECT_EQ("1 1 1",
-                  Value("select (select count(*) from CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + key +
-                        ") || ' ' || (select count(*) from CR_RECEIPT_DETAIL_DISTS x join CR_RECEIPT_DETAILS d "
-                        "on d.CR_RECEIPT_DETAIL_ID = x.CR_RECEIPT_DETAIL_ID where d.CR_RECEIPT_ID = " +
-                        key + ") || ' ' || (select count(*) from CR_RECEIPT_BANKS where CR_RECEIPT_ID = " + key +
-                        ") from RDB$DATABASE"));
-        EXPECT_EQ(line, AmountOf("select AMOUNT from CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + key));
-        EXPECT_EQ(line, StoredDistTotal(id));
-        EXPECT_EQ(line, StoredBankTotal(id));
+TEST_F(CrReceiptsWholeCents, ALineComputedFromItsCodesRateIsSavedInTheCentsTheWindowShowed)
+{
+    struct Case {
+        const char* code;
+        const char* quantity;  // typed into the Qty cell
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"ACRE", "1.5", "$1.85"},      // 1.851
+        {"GALLON", "1234", "$15.43"},  // 15.425: halves away from zero
+        {"FLAT", "1.3333", "$3.33"},   // 3.33325
+    };
+    addFlatCode(30, "ACRE", "1.234");
+    addFlatCode(31, "GALLON", "0.0125");
+    // The quick code "Acre": one line of ACRE.
+    Exec(
+        "insert into CR_QUICK_CODES (CR_QUICK_CODE_ID, CR_DEPT_ID, QUICK_CODE_DESCR, ACTIVE_YN, "
+        "QUICK_CODE_DESCR_UPPER) values (1, 5, 'Acre', 'y', 'ACRE')");
+    Exec(
+        "insert into CR_QUICK_CODE_DETAILS (CR_QUICK_CODE_DETAIL_ID, CR_QUICK_CODE_ID, CR_TRANSACTION_CODE_ID) "
+        "values (1, 1, 30)");
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    ASSERT_NO_FATAL_FAILURE(startNewReceipt());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.quantity);
+        if (&c != &cases[0]) {
+            ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+        }
+        ASSERT_NO_FATAL_FAILURE(typeLine(c.code));
+        ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColQuantity, c.quantity));
+        typeCash("20");
+
+        EXPECT_EQ(shownAmount(), c.shown);
+        EXPECT_EQ(frame().lblAmountDue()->text().toStdString(), c.shown);
+        const std::string key = std::to_string(receipt().CrReceiptId());
+        ASSERT_NO_FATAL_FAILURE(saveAndExpectStoredAsShown());
+        EXPECT_EQ(qor::Money::parse(c.quantity).toString(),
+                  AmountOf("select QUANTITY from CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + key));
+    }
+    EXPECT_EQ(AmountsWithAFractionOfACent(), std::vector<std::string>{});
+
+    // A quick code's line is one unit at its code's rate.
+    ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+    frame().cbQuickCode()->SelectByKey("1");
+    frame().cbQuickCodeCloseUp();
+    QApplication::processEvents();
+    ASSERT_EQ(receipt().CRReceiptDetails().Count(), 1);
+    EXPECT_EQ(shownAmount(), "$1.23");
+    EXPECT_EQ(receipt().CRReceiptDetails().ItemAt(0)->Amount().toString(), "1.2300");
+    EXPECT_EQ(receipt().AmountDue().toString(), "1.2300");
+}
+
+// A quantity keeps its four decimals through its cell: shown whole,
+// started on whole in its editor, and the same after the clerk only passed
+// through it.
+TEST_F(CrReceiptsWholeCents, TheQtyCellShowsAndKeepsTheQuantitysFourDecimals)
+{
+    struct Case {
+        const char* name;
+        const char* typed;  // into the Qty cell; nothing: F2 and Tab
+        const char* quantity;
+        const char* shownQuantity;
+        const char* shownAmount;
+    };
+    const Case cases[] = {
+        {"typed", "1.3333", "1.3333", "1.3333", "$3.33"},
+        {"passed_through", "", "1.3333", "1.3333", "$3.33"},
+        {"typed_whole", "2", "2.0000", "2.00", "$5.00"},
+        {"whole_passed_through", "", "2.0000", "2.00", "$5.00"},
+    };
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    ASSERT_NO_FATAL_FAILURE(startNewReceipt());
+    ASSERT_NO_FATAL_FAILURE(typeLine("FLAT"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!*c.typed) {
+            QLineEdit* editor = crtest::OpenGridCell(*frame().cxgCRReceiptDetails(), 0, mrwColQuantity, {});
+            ASSERT_TRUE(editor) << "F2 opens the cell's editor";
+            EXPECT_EQ(editor->text().toStdString(), c.shownQuantity);
+            QTest::keyClick(editor, Qt::Key_Tab);
+            QApplication::processEvents();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColQuantity, c.typed));
+        }
+        EXPECT_EQ(receipt().CRReceiptDetails().ItemAt(0)->Quantity().toString(), c.quantity);
+        EXPECT_EQ(shown(mrwColQuantity), c.shownQuantity);
+        EXPECT_EQ(shownAmount(), c.shownAmount);
     }
 }
 
@@ -124,7 +225,7 @@ TEST_F(CrReceiptsWholeCents, AnAmountALineCannotHoldIsRefusedAndTheCellKeepsItsA
 {
     qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
     ASSERT_NO_FATAL_FAILURE(startNewReceipt());
-    ASSERT_NO_FATAL_FAILURE(typeNoneLine());
+    ASSERT_NO_FATAL_FAILURE(typeLine("NONE"));
     ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColAmount, "5"));
     ASSERT_EQ(receipt().CRReceiptDetails().ItemAt(0)->Amount().toString(), "5.0000");
 

@@ -35,6 +35,7 @@
 #include "CRMRWSearchCriteria.h"
 #include "CRMainWindowContext.h"
 #include "CRProcessDepositsStrategies.h"
+#include "CRQuickCodeBusinessRules.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRReceiptDetailDistEntries.h"
 #include "CRReceiptDetails.h"
@@ -95,6 +96,7 @@ protected:
     {
         RegisterCrListRowClasses(storage);
         RegisterCrCustomerClass(storage);
+        RegisterCrQuickCodeClasses(storage);
         crtest::CrReceiptsDbTest::SetUp();
         // Each test opens a database of its own: the transaction-code combos
         // read its codes afresh, as the main window has them do on an open.
@@ -168,6 +170,8 @@ protected:
         TCRReceiptBusinessRules::UseDefaultDepartment = true;
         procedures.reset();
         crtest::CrReceiptsDbTest::TearDown();
+        storage.SetCrQuickCodesClass(TDefaultCrQuickCode::Class);
+        storage.SetCrQuickCodeDetailsClass(TDefaultCrQuickCodeDetail::Class);
     }
 
     // A stored receipt of department 5 with one FLAT line (its distribution

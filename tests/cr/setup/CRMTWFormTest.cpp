@@ -279,15 +279,18 @@ TEST_F(CrMtwWindow, ANewDepartmentReachesTheDepartmentCombosWhenItsTableChanges)
     EXPECT_EQ(search.cbDepartmentName()->Text(), "Parks");
 }
 
+// Whole cents show two decimals; a rate or a percent holding more shows
+// the four it holds.
 TEST_F(CrMtwWindow, AmountsShowAsCurrencyOrAsPercent)
 {
     const struct {
-        double value;
+        const char* value;
         bool percent;
         const char* text;
-    } cases[] = {{1234.5, false, "$1,234.50"}, {-12, false, "($12.00)"}, {33.3333, true, "33.33"},
-                 {-0.5, true, "(0.50)"},       {0, false, "$0.00"},      {1234567.891, true, "1234567.89"}};
-    for (const auto& c : cases) EXPECT_EQ(CrMtwAmountText(c.value, c.percent), c.text) << c.value;
+    } cases[] = {{"1234.5", false, "$1,234.50"},       {"-12", false, "($12.00)"},   {"33.3333", true, "33.3333"},
+                 {"-0.5", true, "(0.50)"},             {"0", false, "$0.00"},        {"1234567.891", true, "1234567.8910"},
+                 {"1234.5678", false, "$1,234.5678"}, {"-0.0125", false, "($0.0125)"}};
+    for (const auto& c : cases) EXPECT_EQ(CrMtwAmountText(qor::Money::parse(c.value), c.percent), c.text) << c.value;
 }
 
 TEST_F(CrMtwWindow, PagesForwardAndBack)
@@ -436,6 +439,42 @@ TEST_F(CrMtwNewUser, ALineTakesTheSummaryCodesAccountsAndTabWalksTheRow)
                     "from CR_TRANSACTION_CODE_DETAILS d join CR_TRANSACTION_CODES c on c.CR_TRANSACTION_CODE_ID = "
                     "d.CR_TRANSACTION_CODE_ID where c.TRANS_CODE = 'Park'"),
               "1:25.0000:null:null:null");
+}
+
+// The Amt/Pct cell shows the rate it holds, typed and after the save.
+TEST_F(CrMtwNewUser, TheAmtPctCellShowsTheDecimalsTheRateHolds)
+{
+    const struct {
+        const char* typed;
+        bool percent;
+        const char* shown;
+        const char* stored;
+    } cases[] = {{"1.234", false, "$1.2340", "1.2340"}, {"0.0125", false, "$0.0125", "0.0125"},
+                 {"2.5", false, "$2.50", "2.5000"},     {"33.3333", true, "33.3333", ""}};
+    openActive();
+    int saved = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::string code = "Rate" + std::to_string(++saved);
+        newCode(code.c_str(), "A rate", c.percent ? form->Frame().rbCalcTypePercent() : form->Frame().rbCalcTypeFlat());
+        typeRow({"WATER", "", "", "", c.typed});
+        const QModelIndex amtPct = lines()->index(0, mtwColAmtPct);
+        EXPECT_EQ(qortest::shownCellText(*grid()->TableView(), amtPct).toStdString(), c.shown);
+        if (!*c.stored) {
+            QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+            continue;
+        }
+        save();
+        EXPECT_EQ(messages(), std::vector<std::string>{});
+        EXPECT_EQ(Value("select c.TOTAL_AMT_PCT || ' ' || d.AMT_PCT from CR_TRANSACTION_CODE_DETAILS d join "
+                        "CR_TRANSACTION_CODES c on c.CR_TRANSACTION_CODE_ID = d.CR_TRANSACTION_CODE_ID where "
+                        "c.TRANS_CODE = '" +
+                        code + "'"),
+                  std::string(c.stored) + " " + c.stored);
+        EXPECT_EQ(qortest::shownCellText(*grid()->TableView(), lines()->index(0, mtwColAmtPct)).toStdString(),
+                  c.shown)
+            << "as saved";
+    }
 }
 
 TEST_F(CrMtwNewUser, ALineThatCannotBePostedIsRefusedWithTheWindowsOwnTexts)

@@ -1,7 +1,6 @@
 #include "CRCatNewReceiptFrme.h"
 
 #include <QLineEdit>
-#include <QTableView>
 
 #include "CRComboCodeTables.h"
 #include "CRComboTranCodes.h"
@@ -9,13 +8,12 @@
 #include "CRMRWPayerFrme.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRReceiptDetails.h"
-#include "CrQuantityCellDelegate.h"
 #include "IncCombo.h"
 #include "KYDao.h"
 #include "QORCalendarEdit.h"
 #include "QORCurrencyEdit.h"
+#include "QorAmountText.h"
 #include "QorAnsi.h"
-#include "QorConversions.h"
 #include "QorFocusExit.h"
 #include "QorGridView.h"
 #include "QorText.h"
@@ -33,8 +31,6 @@ TCrCatNewReceiptFrame::TCrCatNewReceiptFrame(QWidget* parent)
     grid->AddColumn("cxgCRReceiptDetails_Memo", "Memo", TQorGridEditorKind::Text, 160);
     grid->Column(mrwColTransCode)->PostPopupValueOnTab = true;
     grid->ApplyColumns();
-    grid->TableView()->setItemDelegateForColumn(mrwColQuantity,
-                                                new TCrQuantityCellDelegate(grid->TableView()->itemDelegate(), grid));
     CrFitLineAmountColumn(*grid);
     gridUtils_.AttachTableView(grid);
     gridUtils_.SetNavigatorHints();
@@ -92,8 +88,9 @@ void TCrCatNewReceiptFrame::HookAmountExit()
 void TCrCatNewReceiptFrame::edtCheckAmountPaidExit()
 {
     TQORCurrencyEdit* edit = ui_->edtCheckAmountPaid;
-    const qor::Money amount = TextToCurr(qor::qStringToAnsi(edit->text()));
-    if (amount > qor::Money()) edit->setText(QString::number((-amount).toDouble(), 'f', 2));
+    // The amount in the whole cents the edit gives, negated as money.
+    const qor::Money amount = edit->CurrencyValue();
+    if (amount > qor::Money()) edit->setText(qor::ansiToQString(FormatMoneyText('f', 2, -amount)));
     BindPropAndValidate(edit);
 }
 

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <optional>
 
 #include "CROptionBusinessRules.h"
 #include "KysFundGridRows.h"
@@ -18,6 +19,14 @@ namespace {
 constexpr int kCashGridFundHandle = 1;
 constexpr int kCashGridAmountHandle = 2;
 constexpr int kCashGridBalanceHandle = 3;
+
+// The amount typed into a cash amount box; nothing when it is no amount.
+std::optional<qor::Money> cashTypedAmount(const QLineEdit* edit)
+{
+    qor::Money amount;
+    if (!TryTextToMoney(edit->text().trimmed().toStdString(), '.', amount)) return std::nullopt;
+    return amount;
+}
 
 }  // namespace
 
@@ -174,11 +183,17 @@ void CrCashSetUpAmountEdit(QLineEdit* edit)
 {
     edit->setMaxLength(13);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), edit));
+    // Left with more decimals, the box shows the whole cents it gives.
+    QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit] {
+        const std::optional<qor::Money> typed = cashTypedAmount(edit);
+        if (!typed || *typed == typed->roundedToCents()) return;
+        const std::string cents = typed->roundedToCents().toString();  // the last two of four decimals are 0
+        edit->setText(QString::fromStdString(cents.substr(0, cents.size() - 2)));
+    });
 }
 
 qor::Money CrCashAmountOf(const QLineEdit* edit)
 {
-    qor::Money amount;
-    if (!TryTextToMoney(edit->text().trimmed().toStdString(), '.', amount)) return {};
-    return amount;
+    const std::optional<qor::Money> typed = cashTypedAmount(edit);
+    return typed ? typed->roundedToCents() : qor::Money();
 }

@@ -66,9 +66,12 @@ class StringList;
 // break and "Do you wish to continue?" after it, several under a heading.
 // True for Yes (and when there is none).
 bool CrCashAcceptWarnings(const qor::StringList& warnings);
-// At most 13 characters: digits and one decimal point, no sign.
+// At most 13 characters: digits and one decimal point, no sign. The box
+// holds whole cents, as the fund grid shows and stores them: a text with
+// more decimals is rewritten as its amount when the box is left.
 void CrCashSetUpAmountEdit(QLineEdit* edit);
-// The edit's amount; 0 for an empty or unreadable text.
+// The edit's amount rounded to cents, halves away from zero; 0 for an
+// empty or unreadable text.
 qor::Money CrCashAmountOf(const QLineEdit* edit);
 
 inline constexpr const char* kCrCashCloseRefused =

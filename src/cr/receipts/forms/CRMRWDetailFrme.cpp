@@ -25,7 +25,6 @@
 #include "CRReceiptBusinessRules.h"
 #include "CRReceiptDetails.h"
 #include "CRUserOption.h"
-#include "CrQuantityCellDelegate.h"
 #include "IncCombo.h"
 #include "KYDao.h"
 #include "KysComboAccounts.h"
@@ -189,8 +188,6 @@ void TCRMRWDetailFrame::buildGrids()
     grid->AddColumn("cxgCRReceiptDetails_Memo", "Memo", TQorGridEditorKind::ButtonEdit, 150);
     grid->Column(mrwColTransCode)->PostPopupValueOnTab = true;
     grid->ApplyColumns();
-    grid->TableView()->setItemDelegateForColumn(mrwColQuantity,
-                                                new TCrQuantityCellDelegate(grid->TableView()->itemDelegate(), grid));
     CrFitLineAmountColumn(*grid);
     gridUtils_.AttachTableView(grid);
     gridUtils_.SetNavigatorHints();

@@ -6,7 +6,6 @@
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <cmath>
 
 #include "CRComboCodeTables.h"
 #include "CRComboReportingCats.h"
@@ -46,7 +45,7 @@ public:
     {
         const std::string text = qor::qStringToAnsi(value.toString());
         if (text.empty()) return {};
-        return qor::ansiToQString(CrMtwAmountText(TextToCurr(text).toDouble(), frame_->PercentFormat()));
+        return qor::ansiToQString(CrMtwAmountText(TextToCurr(text), frame_->PercentFormat()));
     }
 
 private:
@@ -79,15 +78,16 @@ std::string CrMtwUnknownAccountText(std::string_view typed)
     return "The account " + std::string(typed) + " does not exist in the chart of accounts.";
 }
 
-std::string CrMtwAmountText(double value, bool percent)
+std::string CrMtwAmountText(qor::Money value, bool percent)
 {
-    const long long cents = std::llround(std::fabs(value) * 100.0);
-    std::string whole = std::to_string(cents / 100);
-    std::string fraction = std::to_string(cents % 100);
-    if (fraction.size() < 2) fraction.insert(0, "0");
+    const int64_t magnitude = value.raw() < 0 ? -value.raw() : value.raw();
+    const std::string whole = std::to_string(magnitude / qor::Money::kScale);
+    // The ten-thousandths, zero-padded, cut to the decimals shown.
+    const std::string fraction = std::to_string(magnitude % qor::Money::kScale + qor::Money::kScale)
+                                     .substr(1, static_cast<size_t>(GridNumberDecimals(value)));
     const std::string number = (percent ? whole : qor::formatSettings().currencyString + mtwGrouped(whole)) +
                                std::string(1, qor::formatSettings().decimalSeparator) + fraction;
-    return value < 0 && cents != 0 ? "(" + number + ")" : number;
+    return value < qor::Money() ? "(" + number + ")" : number;
 }
 
 TCRMTWDetailFrame::TCRMTWDetailFrame(QWidget* parent)

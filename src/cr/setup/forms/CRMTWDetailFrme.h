@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "KYSUIFrme.h"
+#include "Money.h"
 #include "QorComboList.h"
 #include "QorDevExGridUtils.h"
 
@@ -47,8 +48,9 @@ enum TCrMtwDetailColumn {
 };
 
 // The Amt/Pct column's text: "0.00;(0.00)" for percent codes, the currency
-// form "$,0.00;($,0.00)" otherwise.
-std::string CrMtwAmountText(double value, bool percent);
+// form "$,0.00;($,0.00)" otherwise; a rate holding more than whole cents
+// shows its four decimals.
+std::string CrMtwAmountText(qor::Money value, bool percent);
 
 class TCRMTWDetailFrame : public TKYSUIFrame, public IQorComboReloadListener {
     Q_OBJECT

@@ -12,10 +12,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "CRCashAdjustments.h"
 #include "CrCashFundGrid.h"
 #include "CrCashTestDb.h"
+#include "CrTyping.h"
 #include "IncCombo.h"
 #include "QORCalendarEdit.h"
 #include "QorDialogs.h"
@@ -157,6 +159,36 @@ TEST_F(CrCashAdjustmentsWindow, WarningsMayBeAcceptedAndAFailedSaveKeepsTheInput
     EXPECT_FALSE(window->Entering());
     EXPECT_EQ("2", Count("CR_DEPOSITS"));
     EXPECT_EQ("2", Count("GL_TRX_TRANSACTIONS"));
+}
+
+// The Amount box takes whole cents, as the fund grid shows them: a third
+// decimal is rounded, halves away from zero, when the box is left, and the
+// credit is spread and saved in those cents.
+TEST_F(CrCashAdjustmentsWindow, TheAmountIsTakenInWholeCentsWhenLeft)
+{
+    struct Case {
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {{"5.555", "5.56"}, {"0.125", "0.13"}, {"12.3449", "12.34"}, {"7.5", "7.5"}};
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Enter("INTEREST", "");
+        crtest::TypeOver(*window->edtAmount(), c.typed);
+        EXPECT_EQ(window->edtAmount()->text().toStdString(), c.shown);
+        // The clerk passes through the first fund's amount: it takes what is
+        // left to spread, as the grid shows it.
+        ASSERT_NO_FATAL_FAILURE(crtest::TypeIntoGridCell(*window->cxgFunds(), 0, 1, ""));
+        EXPECT_EQ(window->FundGrid().AmountAt(0).toString(), qor::Money::parse(c.shown).toString());
+        EXPECT_NO_THROW(window->btnFinishClick());
+        EXPECT_FALSE(window->Entering());
+        EXPECT_EQ(Value("select CR_DEPOSIT_AMOUNT || '' from CR_DEPOSITS where CR_DEPOSIT_ID = (select "
+                        "max(CR_DEPOSIT_ID) from CR_DEPOSITS)"),
+                  qor::Money::parse(c.shown).toString());
+    }
+    EXPECT_EQ(AmountsWithAFractionOfACent(), std::vector<std::string>{});
 }
 
 }  // namespace

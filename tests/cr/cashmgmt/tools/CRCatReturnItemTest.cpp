@@ -16,8 +16,11 @@
 
 #include "CRCatFrm.h"
 #include "CRCatNewReceiptFrme.h"
+#include "CRComboTranCodes.h"
+#include "CRMRWDetailFrme.h"
 #include "CRReceiptDetails.h"
 #include "CrDepositsTestDb.h"
+#include "CrTyping.h"
 #include "IncCombo.h"
 #include "KYSClock.h"
 #include "QORCalendarEdit.h"
@@ -25,6 +28,7 @@
 #include "QorAnsi.h"
 #include "QorConversions.h"
 #include "QorDialogs.h"
+#include "QorGridView.h"
 #include "RightsTestDb.h"
 #include "TestSupport.h"
 
@@ -43,6 +47,10 @@ protected:
                                      "cr_upd_prior_fiscal_year"});
         smith = Deposited("SMITH", 901);
         jones = Deposited("JONES", 902);
+        // FLAT takes 2.50 a unit, as its row. The line grid's code combo
+        // reads the codes of this database afresh.
+        Exec("update CR_TRANSACTION_CODES set TOTAL_AMT_PCT = 2.5 where TRANS_CODE = 'FLAT'");
+        CrTranCodesConfigure().ClearCodeCache();
         window = new TCRCatForm();
         window->show();
         QApplication::processEvents();
@@ -239,11 +247,11 @@ TEST_F(CrCatReturnItemWindow, FinishReturnsTheChosenReceiptOnceEvenAfterAFailedA
 // returned item receipt" with the reason "NSF check", Next to its page.
 class CrCatNewReceiptWindow : public CrCatReturnItemWindow {
 protected:
-    void StartNewReceipt()
+    void StartNewReceipt(const char* reason = "NSF check")
     {
         StartReturn();
         window->rbNewReceipt()->setChecked(true);
-        window->memReturnReason()->setPlainText("NSF check");
+        window->memReturnReason()->setPlainText(reason);
         window->btnNext()->click();
     }
     TCrCatNewReceiptFrame& Frame() const { return *window->NewReceiptFrame(); }
@@ -256,12 +264,7 @@ protected:
         (void)QTest::qWaitForWindowActive(window.data());
         Frame().cbCrPaymentTypeId()->SelectByKey("6");
         Frame().edtCheckNumbers()->setText("5150");
-        TQORCurrencyEdit* amount = Frame().edtCheckAmountPaid();
-        amount->setFocus();
-        amount->selectAll();
-        QTest::keyClicks(amount, "25.00");
-        Frame().edtCheckNumbers()->setFocus();
-        QApplication::processEvents();
+        crtest::TypeOver(*Frame().edtCheckAmountPaid(), "25.00");
         TypeLine(NewReceipt(), "NONE", crtest::CrMoney("-25.00"));
         QApplication::processEvents();
     }
@@ -334,6 +337,75 @@ TEST_F(CrCatNewReceiptWindow, ANewReturnedReceiptIsEnteredReviewedAndSavedOnceEv
     EXPECT_EQ("1", Count("CR_RECEIPTS where CR_RECEIPT_ID = " + id));
 }
 
+// A line computed from the quantity typed into its cell (which keeps its
+// four decimals when the clerk passes through it) and a check amount typed
+// with a third decimal are saved negated in the whole cents the page
+// showed: the receipt, its line and bank rows and the deposit hold what the
+// page showed, and no amount stored holds a fraction of a cent.
+TEST_F(CrCatNewReceiptWindow, AComputedLineAndATypedCheckAreSavedInTheCentsThePageShowed)
+{
+    struct Case {
+        const char* quantity;  // of FLAT, 2.50 a unit
+        const char* shownQuantity;
+        const char* check;  // typed
+        const char* shown;  // the line and the check, negated
+    };
+    const Case cases[] = {{"0.402", "0.4020", "1.005", "-1.01"},
+                          {"1.07", "1.07", "2.675", "-2.68"},
+                          {"1.3333", "1.3333", "3.333", "-3.33"}};
+    const auto amountOf = [](const QString& shown) { return TextToCurr(qor::qStringToAnsi(shown)).toString(); };
+    int entered = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.check);
+        const std::string reason = "NSF check " + std::to_string(++entered);
+        StartNewReceipt(reason.c_str());
+        ASSERT_EQ(3, Page()) << LastMessage();
+        window->activateWindow();
+        (void)QTest::qWaitForWindowActive(window.data());
+        Frame().cbCrPaymentTypeId()->SelectByKey("6");
+        Frame().edtCheckNumbers()->setText("5150");
+        // The line: "+" under the grid, its code typed.
+        TQorGridView& grid = *Frame().cxgCRReceiptDetails();
+        QTest::mouseClick(grid.NavigatorButton(7), Qt::LeftButton);
+        grid.TableView()->setFocus();
+        grid.SetFocusedCell(0, mrwColTransCode);
+        QApplication::processEvents();
+        QTest::keyClicks(QApplication::focusWidget(), "FLAT");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_EQ(NewReceipt().CRReceiptDetails().Count(), 1);
+        ASSERT_NO_FATAL_FAILURE(crtest::TypeIntoGridCell(grid, 0, mrwColQuantity, c.quantity));
+        ASSERT_NO_FATAL_FAILURE(crtest::TypeIntoGridCell(grid, 0, mrwColQuantity, ""));
+        crtest::TypeOver(*Frame().edtCheckAmountPaid(), c.check);
+
+        const QAbstractItemModel& lines = *grid.TableView()->model();
+        EXPECT_EQ(qortest::shownCellText(*grid.TableView(), lines.index(0, mrwColQuantity)).toStdString(),
+                  c.shownQuantity);
+        const std::string line = amountOf(qortest::shownCellText(*grid.TableView(), lines.index(0, mrwColAmount)));
+        const std::string check = amountOf(Frame().edtCheckAmountPaid()->text());
+        EXPECT_EQ(line, qor::Money::parse(c.shown).toString());
+        EXPECT_EQ(check, qor::Money::parse(c.shown).toString());
+        window->btnNext()->click();
+        ASSERT_EQ(4, Page()) << LastMessage();
+        window->btnFinishClick();
+        ASSERT_EQ(0, Page());
+
+        const std::string id = Value("select CR_RECEIPT_ID from CR_RECEIPTS where VOID_REASON = '" + reason + "'");
+        EXPECT_EQ(Value("select AMOUNT_DUE || ' ' || CHECK_AMOUNT_PAID || ' ' || TOTAL_AMOUNT_PAID from CR_RECEIPTS "
+                        "where CR_RECEIPT_ID = " +
+                        id),
+                  line + " " + check + " " + check);
+        EXPECT_EQ(Value("select QUANTITY || ' ' || AMOUNT from CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + id),
+                  qor::Money::parse(c.quantity).toString() + " " + line);
+        EXPECT_EQ(StoredBankTotal(std::stoi(id)), line);
+        EXPECT_EQ(Value("select d.CR_DEPOSIT_AMOUNT || '' from CR_DEPOSITS d join CR_DEPOSIT_DETAILS t on "
+                        "t.CR_DEPOSIT_ID = d.CR_DEPOSIT_ID where t.CR_RECEIPT_ID = " +
+                        id),
+                  line);
+    }
+    EXPECT_EQ(AmountsWithAFractionOfACent(), std::vector<std::string>{});
+}
+
 TEST_F(CrCatNewReceiptWindow, BackFromTheNewReceiptAsksAndReturnsWhereItCameFrom)
 {
     StartNewReceipt();
@@ -391,6 +463,33 @@ TEST_F(CrCatNewReceiptWindow, TheNewReceiptIsCheckedBeforeTheReview)
     EXPECT_TRUE(window->NewReceiptBound());
     EXPECT_EQ("5150", Frame().edtCheckNumbers()->text().toStdString());
     EXPECT_EQ("0", Count("CR_RECEIPTS where VOID_REASON = 'NSF check'"));
+}
+
+// The search's amount is whole cents: a third decimal is rounded, halves
+// away from zero, when the box is left, and the receipts of that amount
+// are found.
+TEST_F(CrCatReturnItemWindow, TheSearchAmountIsTakenInWholeCentsWhenLeft)
+{
+    struct Case {
+        const char* typed;
+        const char* shown;
+        int found;  // SMITH and JONES paid 25.00
+    };
+    const Case cases[] = {{"24.995", "25.00", 2}, {"25.004", "25.00", 2}, {"25.005", "25.01", 0}, {"25", "25", 2}};
+    StartReturn();
+    window->btnNext()->click();
+    ASSERT_EQ(2, Page());
+    window->activateWindow();
+    (void)QTest::qWaitForWindowActive(window.data());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        crtest::TypeOver(*window->edtSearchAmount(), c.typed);
+        EXPECT_EQ(window->edtSearchAmount()->text().toStdString(), c.shown);
+        presenter.QueueAnswer(mrYes);
+        window->btnSearchClick();
+        EXPECT_EQ(kCrCatSlowSearch, LastMessage());
+        EXPECT_EQ(window->lvReceipts()->topLevelItemCount(), c.found);
+    }
 }
 
 TEST_F(CrCatReturnItemWindow, AnEmptyEndDateTakesTheBeginDate)

@@ -17,6 +17,7 @@
 #include "CRCashAdjustments.h"
 #include "CrCashFundGrid.h"
 #include "CrCashTestDb.h"
+#include "CrTyping.h"
 #include "IncCombo.h"
 #include "QORCalendarEdit.h"
 #include "QorConversions.h"
@@ -154,6 +155,39 @@ TEST_F(CrCashTransferWindow, AFailedSaveKeepsTheInputAndTheRetryWritesOneTransfe
     AcceptWarning();
     EXPECT_ANY_THROW(window->btnSaveClick());
     EXPECT_EQ("2", Count("CR_DEPOSITS"));
+}
+
+// The Amount box takes whole cents: a third decimal is rounded, halves
+// away from zero, when the box is left, and the transfer of those cents is
+// spread and saved.
+TEST_F(CrCashTransferWindow, TheAmountIsTakenInWholeCentsWhenLeft)
+{
+    struct Case {
+        const char* typed;
+        const char* shown;
+        const char* fund100;
+        const char* fund200;
+    };
+    const Case cases[] = {{"5.555", "5.56", "3.00", "2.56"}, {"0.125", "0.13", "0.13", "0"}};
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Enter("");
+        crtest::TypeOver(*window->edtAmount(), c.typed);
+        EXPECT_EQ(window->edtAmount()->text().toStdString(), c.shown);
+        window->FundGrid().SetAmountAt(0, qor::Money::parse(c.fund100));
+        window->FundGrid().SetAmountAt(1, qor::Money::parse(c.fund200));
+        AcceptWarning();
+        EXPECT_NO_THROW(window->btnSaveClick());
+        EXPECT_FALSE(window->Entering());
+        // The deposits out of GEN and into PAY.
+        const std::string stored = qor::Money::parse(c.shown).toString();
+        EXPECT_EQ(Value("select min(CR_DEPOSIT_AMOUNT) || ' ' || max(CR_DEPOSIT_AMOUNT) from CR_DEPOSITS where "
+                        "CR_DEPOSIT_ID > (select max(CR_DEPOSIT_ID) - 2 from CR_DEPOSITS)"),
+                  stored + " " + stored);
+    }
+    EXPECT_EQ(AmountsWithAFractionOfACent(), std::vector<std::string>{});
 }
 
 }  // namespace
