@@ -497,7 +497,10 @@ void TCRReceipt::LoadQuickCode(int32_t quickCodeId)
         lines.ClearModels();
         if (TCRQuickCode* quick = TCRQuickCode::FindQuickCode(quickCodeId)) {
             KYDao::TStorage& storage = KYDao::SuiteStorage();
-            TCrReceiptDetailEntries added;
+            // The lines are built for this receipt, though apart from its
+            // own: a line finds its code, and so its distributions, in the
+            // receipt's department.
+            TCrReceiptDetailEntries added(this);
             TCrQuickCodeDetails& rows = quick->QuickCodeDetails();
             for (int i = 0; i < rows.Count(); ++i) {
                 auto* row = dynamic_cast<TCRQuickCodeDetail*>(rows.ModelAt(i));

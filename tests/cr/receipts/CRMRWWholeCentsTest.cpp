@@ -172,7 +172,9 @@ TEST_F(CrReceiptsWholeCents, ALineComputedFromItsCodesRateIsSavedInTheCentsTheWi
     }
     EXPECT_EQ(AmountsWithAFractionOfACent(), std::vector<std::string>{});
 
-    // A quick code's line is one unit at its code's rate.
+    // A quick code's line is one unit at its code's rate, and is saved with
+    // its code, distribution and bank row (without them the save was
+    // refused: "The GL Preview total debit amount is zero.").
     ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
     frame().cbQuickCode()->SelectByKey("1");
     frame().cbQuickCodeCloseUp();
@@ -181,6 +183,11 @@ TEST_F(CrReceiptsWholeCents, ALineComputedFromItsCodesRateIsSavedInTheCentsTheWi
     EXPECT_EQ(shownAmount(), "$1.23");
     EXPECT_EQ(receipt().CRReceiptDetails().ItemAt(0)->Amount().toString(), "1.2300");
     EXPECT_EQ(receipt().AmountDue().toString(), "1.2300");
+    typeCash("20");
+    const std::string quick = std::to_string(receipt().CrReceiptId());
+    ASSERT_NO_FATAL_FAILURE(saveAndExpectStoredAsShown());
+    EXPECT_EQ("30", Value("select CR_TRANSACTION_CODE_ID from CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + quick));
+    EXPECT_EQ(AmountsWithAFractionOfACent(), std::vector<std::string>{});
 }
 
 // A quantity keeps its four decimals through its cell: shown whole,
