@@ -7,8 +7,8 @@
 #include <QAbstractItemView>
 #include <QLocale>
 #include <QPixmap>
-#include <QStyledItemDelegate>
 #include <QString>
+#include <QStyledItemDelegate>
 #include <QWidget>
 #include <atomic>
 #include <fstream>

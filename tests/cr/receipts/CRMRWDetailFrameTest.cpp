@@ -436,20 +436,19 @@ TEST_F(CrMRWDetailFrame, AReceiptEnteredInTheEditorReachesTheReceiptRules)
     ASSERT_EQ(codes(), (std::vector<std::string>{"FLAT", "WIN", "NONE"}));
     EXPECT_EQ(grid().FocusedColumn(), mrwColQuantity) << "a flat code takes its quantity";
 
-    // The Window code's amount opens the real window: 10.00 and 15.50.
+    // The Window code's amount opens the real window on the code's own row:
+    // 10.00 there, and a second row of 15.50.
     presenter.QueueDialog([&](QDialog& dialog) {
         auto& window = dynamic_cast<TCRMRWTransWindowForm&>(dialog);
         TQorGridView& rows = *window.frameTransWindow()->cxgCrReceiptDetailDistEntries();
         TQORCXGDataSource& source = *rows.DataSource();
-        // The code's own row, left at 0, is dropped at save.
-        for (int i = 0; i < source.RecordCount(); ++i) source.SetValue(i, rows.Column(twColAmount)->Binding, 0.0);
-        for (const char* amount : {"10.00", "15.50"}) {
-            const int row = source.AppendRecord();
-            source.SetValue(row, rows.Column(twColSummaryCode)->Binding, QByteArray("WATER"));
-            source.SetValue(row, rows.Column(twColDebitNbr)->Binding, QByteArray("100-000-10100.000"));
-            source.SetValue(row, rows.Column(twColCreditNbr)->Binding, QByteArray("100-000-40000.000"));
-            source.SetValue(row, rows.Column(twColAmount)->Binding, cellValue(amount));
-        }
+        ASSERT_EQ(source.RecordCount(), 1);
+        source.SetValue(0, rows.Column(twColAmount)->Binding, cellValue("10.00"));
+        const int row = source.AppendRecord();
+        source.SetValue(row, rows.Column(twColSummaryCode)->Binding, QByteArray("WATER"));
+        source.SetValue(row, rows.Column(twColDebitNbr)->Binding, QByteArray("100-000-10100.000"));
+        source.SetValue(row, rows.Column(twColCreditNbr)->Binding, QByteArray("100-000-40000.000"));
+        source.SetValue(row, rows.Column(twColAmount)->Binding, cellValue("15.50"));
         QTest::mouseClick(window.btnOK(), Qt::LeftButton);
     });
     focusCell(1, mrwColDescription);

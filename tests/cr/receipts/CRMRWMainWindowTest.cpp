@@ -401,6 +401,9 @@ TEST_F(CrReceiptsWindowInTheProgram, EveryItemOfTheMainWindowLeavesAReceiptBeing
             // The edit commands work on the control with the focus, as the
             // clerk's own typing does: none has it here.
             if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+            // The main window as the clerk sees it: tasks, views, tools and
+            // reports shut.
+            if (number == 101) qortest::saveScreenshot(*main_, "cr_main_window_receipt_being_entered");
             const QWidgetList before = QApplication::topLevelWidgets();
             if (item.enabled()) taken.push_back(item.name);
             item.take();

@@ -10,8 +10,8 @@
 #include <QLineEdit>
 #include <QTableView>
 
-#include "CrTyping.h"
 #include "CrReceiptsWindowTest.h"
+#include "CrTyping.h"
 #include "QORCurrencyEdit.h"
 #include "QorAnsi.h"
 #include "QorConversions.h"

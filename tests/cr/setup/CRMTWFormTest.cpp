@@ -287,9 +287,14 @@ TEST_F(CrMtwWindow, AmountsShowAsCurrencyOrAsPercent)
         const char* value;
         bool percent;
         const char* text;
-    } cases[] = {{"1234.5", false, "$1,234.50"},       {"-12", false, "($12.00)"},   {"33.3333", true, "33.3333"},
-                 {"-0.5", true, "(0.50)"},             {"0", false, "$0.00"},        {"1234567.891", true, "1234567.8910"},
-                 {"1234.5678", false, "$1,234.5678"}, {"-0.0125", false, "($0.0125)"}};
+    } cases[] = {{"1234.5", false, "$1,234.50"},
+                 {"-12", false, "($12.00)"},
+                 {"33.3333", true, "33.3333"},
+                 {"-0.5", true, "(0.50)"},
+                 {"0", false, "$0.00"},
+                 {"1234567.891", true, "1234567.8910"},
+                 {"1234.5678", false, "$1,234.5678"},
+                 {"-0.0125", false, "($0.0125)"}};
     for (const auto& c : cases) EXPECT_EQ(CrMtwAmountText(qor::Money::parse(c.value), c.percent), c.text) << c.value;
 }
 
@@ -449,8 +454,10 @@ TEST_F(CrMtwNewUser, TheAmtPctCellShowsTheDecimalsTheRateHolds)
         bool percent;
         const char* shown;
         const char* stored;
-    } cases[] = {{"1.234", false, "$1.2340", "1.2340"}, {"0.0125", false, "$0.0125", "0.0125"},
-                 {"2.5", false, "$2.50", "2.5000"},     {"33.3333", true, "33.3333", ""}};
+    } cases[] = {{"1.234", false, "$1.2340", "1.2340"},
+                 {"0.0125", false, "$0.0125", "0.0125"},
+                 {"2.5", false, "$2.50", "2.5000"},
+                 {"33.3333", true, "33.3333", ""}};
     openActive();
     int saved = 0;
     for (const auto& c : cases) {
@@ -471,8 +478,7 @@ TEST_F(CrMtwNewUser, TheAmtPctCellShowsTheDecimalsTheRateHolds)
                         "c.TRANS_CODE = '" +
                         code + "'"),
                   std::string(c.stored) + " " + c.stored);
-        EXPECT_EQ(qortest::shownCellText(*grid()->TableView(), lines()->index(0, mtwColAmtPct)).toStdString(),
-                  c.shown)
+        EXPECT_EQ(qortest::shownCellText(*grid()->TableView(), lines()->index(0, mtwColAmtPct)).toStdString(), c.shown)
             << "as saved";
     }
 }
