@@ -219,9 +219,9 @@ void TCrReceiptsList::CheckDepositSelection() const
         TCRReceipt* receipt = ReceiptAt(i);
         if (!receipt) continue;
         if (const TCRDepartment* department = receipt->Department()) departments.insert(department->DeptName());
-        const std::string cycle = IsNullString(receipt->CycleCodeDn()) ? std::string() : receipt->CycleCodeDn();
+        const std::string cycle = NullAsEmpty(receipt->CycleCodeDn());
         if (qor::Trimmed(cycle).empty()) {
-            const std::string payer = IsNullString(receipt->CustomerName()) ? std::string() : receipt->CustomerName();
+            const std::string payer = NullAsEmpty(receipt->CustomerName());
             const std::string number = qor::Trimmed(receipt->UIReceiptNbr());
             withoutCycle.push_back("no cycle (" + payer + " " + CurrToDisplay(receipt->AmountDue()) +
                                    (number.empty() ? ", no receipt number)" : ", receipt " + number + ")"));

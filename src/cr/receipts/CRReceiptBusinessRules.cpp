@@ -761,7 +761,7 @@ bool TCRReceiptBusinessRules::IsPriorYearDate(double date)
         for (int i = 0; i < lines.Count(); ++i)
             if (const TCRTransactionCode* code = TCRTransactionCodeBusinessRules::LookUpCodeInDepartment(
                     r.CrDeptId(), lines.ItemAt(i)->TransactionCode())) {
-                cycle = IsNullString(code->CycleCodeDn()) ? std::string() : code->CycleCodeDn();
+                cycle = NullAsEmpty(code->CycleCodeDn());
                 break;
             }
     } else {
@@ -777,7 +777,7 @@ namespace {
 
 std::string CrReceiptRulesCycleOf(const TCRTransactionCode& code)
 {
-    return IsNullString(code.CycleCodeDn()) ? std::string() : code.CycleCodeDn();
+    return NullAsEmpty(code.CycleCodeDn());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_set>
 #include <vector>
 
 #include "CRDepartmentBusinessRules.h"
@@ -149,19 +150,19 @@ void CrApplyWithFreshNumbers(const std::function<void()>& addRows)
 void CrRefuseUnfinishedReceipts()
 {
     KYDao::TStorage& storage = KYDao::SuiteStorage();
-    std::vector<int32_t> withLines;
+    std::unordered_set<int32_t> withLines;
     TCrReceiptDetails& details = storage.CrReceiptDetailsWorking();
     for (int i = 0; i < details.Count(); ++i)
-        withLines.push_back(static_cast<TCustomCrReceiptDetail*>(details.ModelAt(i))->CrReceiptId());
+        withLines.insert(static_cast<TCustomCrReceiptDetail*>(details.ModelAt(i))->CrReceiptId());
     TCrReceipts& receipts = storage.CrReceiptsWorking();
     for (int i = 0; i < receipts.Count(); ++i) {
         const auto* receipt = static_cast<TCustomCrReceipt*>(receipts.ModelAt(i));
         // Rows read from the database are not new: their lines may not be read.
         if (storage.Original(receipt->Info().id).ModelByItemID(receipt->TwinItemID())) continue;
-        const bool ownLines = !IsNullInteger(receipt->CrOrigReceiptReturnedId());
-        const bool hasLines = std::find(withLines.begin(), withLines.end(), receipt->CrReceiptId()) != withLines.end();
-        if (receipt->ReceiptNum() > 0 && (hasLines || ownLines)) continue;
-        const std::string payer = IsNullString(receipt->CustomerName()) ? std::string() : receipt->CustomerName();
+        const bool copiesAnother = !IsNullInteger(receipt->CrOrigReceiptReturnedId());  // a void's or an edit's
+        const bool hasLines = withLines.count(receipt->CrReceiptId()) > 0;
+        if (receipt->ReceiptNum() > 0 && (hasLines || copiesAnother)) continue;
+        const std::string payer = NullAsEmpty(receipt->CustomerName());
         throw ECrReceiptException(FormatWinMessage(kCrUnfinishedReceipt, {payer, CurrToDisplay(receipt->AmountDue())}));
     }
 }

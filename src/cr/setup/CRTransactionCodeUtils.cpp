@@ -342,7 +342,7 @@ void TCrTransactionCodeUtils::FindSingleCycleCode(TCrTransactionCodeDetails& det
         if (!detail) continue;
         ResolveDetailAccounts(*detail, info);
         if (TCRSummaryCode* summary = TCRSummaryCodeBusinessRules::FindByKey(detail->CrSummaryId()))
-            collect(IsNullString(summary->CycleCodeDn()) ? std::string() : summary->CycleCodeDn());
+            collect(NullAsEmpty(summary->CycleCodeDn()));
         collect(years.CycleCodeFor(info.Debit.Fund));
         collect(years.CycleCodeFor(info.Credit.Fund));
     }

@@ -22,6 +22,11 @@ inline bool IsNullString(std::string_view value)
 {
     return value.size() == 1 && value[0] == '\0';
 }
+// A nullable text column's value, NULL read as the empty text.
+inline std::string NullAsEmpty(const std::string& value)
+{
+    return IsNullString(value) ? std::string() : value;
+}
 inline constexpr bool IsNullInteger(int64_t value)
 {
     return value == NullInteger;

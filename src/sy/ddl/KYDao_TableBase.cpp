@@ -418,7 +418,7 @@ bool TTableModel::ColumnDisplayText(std::string_view column, std::string& text, 
     switch (c.kind) {
         case ColKind::Text:
         case ColKind::Memo:
-            text = IsNullString(ColText(i)) ? std::string() : ColText(i);
+            text = NullAsEmpty(ColText(i));
             break;
         case ColKind::Int16:
         case ColKind::Int32:
