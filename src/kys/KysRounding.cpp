@@ -7,20 +7,25 @@ qor::Money TKysRounding::RoundMoneyToCents(qor::Money value)
 
 std::vector<qor::Money> TKysRounding::RoundRowsCarryingRemainder(std::span<const qor::Money> amounts)
 {
+    // Taken from the rounded total rather than carried and rounded on its
+    // own: a carry rounded alone would round a half cent the other way and
+    // undo the last row's own rounding (-0.005 would store 0.00).
+    qor::Money total;
+    for (const qor::Money amount : amounts) total += amount;
+    return RoundRowsToTotal(amounts, RoundMoneyToCents(total));
+}
+
+std::vector<qor::Money> TKysRounding::RoundRowsToTotal(std::span<const qor::Money> amounts, qor::Money total)
+{
     std::vector<qor::Money> rows;
     rows.reserve(amounts.size());
-    qor::Money total;
     qor::Money rounded;
     for (const qor::Money amount : amounts) {
-        total += amount;
         rows.push_back(RoundMoneyToCents(amount));
         rounded += rows.back();
     }
-    // What the rows lack of the rounded total, in whole cents. Taken from the
-    // rounded total rather than carried and rounded on its own: a carry
-    // rounded alone would round a half cent the other way and undo the last
-    // row's own rounding (-0.005 would store 0.00).
-    qor::Money remainder = RoundMoneyToCents(total) - rounded;
+    // What the rows lack of the total, in whole cents.
+    qor::Money remainder = total - rounded;
     if (remainder.isZero()) return rows;
     // Only rows with a share take a remainder: a fund without one is posted
     // nothing. Last first.

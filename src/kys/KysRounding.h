@@ -22,4 +22,10 @@ public:
     // remainder goes a cent at a time to the rows with shares, last first,
     // none changing sign. An empty sequence gives no rows.
     static std::vector<qor::Money> RoundRowsCarryingRemainder(std::span<const qor::Money> amounts);
+
+    // The same rule, the rows made to add up to `total` (whole cents) rather
+    // than to their own sum rounded: an amount already fixed in cents, such
+    // as a line computed once from its rate, split over rows whose shares
+    // were computed apart and so may round to a cent more or less.
+    static std::vector<qor::Money> RoundRowsToTotal(std::span<const qor::Money> amounts, qor::Money total);
 };

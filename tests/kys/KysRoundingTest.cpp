@@ -122,4 +122,29 @@ TEST(KysRounding, RemainderGoesToTheLastRowSoRowsAddUpToTheAmount)
     }
 }
 
+// Rows spread to a total fixed apart from them (a line rounded once from its
+// rate): they add up to that total, though their own sum rounds elsewhere.
+TEST(KysRounding, RowsSpreadToAGivenTotal)
+{
+    const struct {
+        std::vector<const char*> amounts;
+        const char* total;
+        std::vector<const char*> rows;
+    } cases[] = {
+        {{"1.5125", "1.5125"}, "3.02", {"1.51", "1.51"}},  // their own sum rounds to 3.03
+        {{"-1.5125", "-1.5125"}, "-3.02", {"-1.51", "-1.51"}},
+        {{"15.425", "15.425", "15.425"}, "46.28", {"15.43", "15.43", "15.42"}},
+        {{"3.0249", "3.0249"}, "6.05", {"3.02", "3.03"}},
+        {{"1.5125", "0"}, "1.51", {"1.51", "0.00"}},
+        {{"2.50"}, "2.50", {"2.50"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.total);
+        std::vector<Money> amounts, expected;
+        for (const char* a : c.amounts) amounts.push_back(kysMoney(a));
+        for (const char* r : c.rows) expected.push_back(kysMoney(r));
+        EXPECT_EQ(TKysRounding::RoundRowsToTotal(amounts, kysMoney(c.total)), expected);
+    }
+}
+
 }  // namespace

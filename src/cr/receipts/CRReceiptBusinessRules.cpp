@@ -30,8 +30,6 @@
 #include "KYDao_StorageLookups.h"
 #include "KYSClock.h"
 #include "KYSFiscalYear.h"
-#include "KysRounding.h"
-#include "MoneyProduct.h"
 #include "QorAmountText.h"
 #include "QorBusinessRules.h"
 #include "QorConversions.h"
@@ -51,14 +49,6 @@ int CrReceiptColumn(const char* name)
 
 // The clerk's texts of a receipt keep this many characters.
 constexpr size_t kCrReceiptLongTextLength = 1024;
-
-// A line's amount at its code's rate: whole cents, halves away from zero,
-// as the window shows it and its distributions and bank rows are stored.
-// The rate and the quantity keep their four decimals.
-qor::Money crLineAmountAtRate(qor::Money rate, qor::Money quantity)
-{
-    return TKysRounding::RoundMoneyToCents(qor::MoneyProduct(rate, quantity));
-}
 
 }  // namespace
 
@@ -427,7 +417,7 @@ void TCRReceipt::LineChanged(TCrReceiptDetailEntry& line)
         TCRTransactionCodeBusinessRules::LookUpCodeInDepartment(CrDeptId(), line.TransactionCode());
     if (kind == kCrLineQtyChanged) {
         if (code && code->CalcTypeFlat()) {
-            line.SetAmount(crLineAmountAtRate(code->TotalAmtPct(), line.Quantity()));
+            line.SetAmount(CrLineAmountAtRate(code->TotalAmtPct(), line.Quantity()));
             if (Publisher) Publisher->MarkPropertyChanged("cxgCRReceiptDetails_Amount");
         }
         return;
@@ -435,7 +425,7 @@ void TCRReceipt::LineChanged(TCrReceiptDetailEntry& line)
     if (kind != kCrLineTransactionCodeChanged) return;
     if (code) {
         if (code->CalcTypeFlat()) {
-            line.SetAmount(crLineAmountAtRate(code->TotalAmtPct(), line.Quantity()));
+            line.SetAmount(CrLineAmountAtRate(code->TotalAmtPct(), line.Quantity()));
         } else if (code->CalcTypePercent()) {
             line.SetQuantity(qor::Money::fromUnits(1));
         } else if (code->CalcTypeNone()) {
@@ -511,7 +501,7 @@ void TCRReceipt::LoadQuickCode(int32_t quickCodeId)
                 line.SetTransactionCode(row->TranCodeStr());
                 line.Description = row->TranCodeDescStr();
                 line.SetQuantity(qor::Money::fromUnits(1));
-                line.SetAmount(crLineAmountAtRate(row->Amount(), line.Quantity()));
+                line.SetAmount(CrLineAmountAtRate(row->Amount(), line.Quantity()));
             }
             lines.Merge(added, TCrReceiptDetailEntries::moOverwrite);
         }

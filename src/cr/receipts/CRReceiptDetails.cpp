@@ -7,6 +7,8 @@
 #include "CRReceiptBusinessRules.h"
 #include "CRReceiptLoadGLPreview.h"
 #include "CRTransactionCodes.h"
+#include "KysRounding.h"
+#include "MoneyProduct.h"
 #include "QorConversions.h"
 #include "QorExceptions.h"
 #include "QorStrUtils.h"
@@ -34,6 +36,11 @@ qor::Money receiptLineTypedAmount(double typed)
 }
 
 }  // namespace
+
+qor::Money CrLineAmountAtRate(qor::Money rate, qor::Money quantity)
+{
+    return TKysRounding::RoundMoneyToCents(qor::MoneyProduct(rate, quantity));
+}
 
 // --- One line -----------------------------------------------------------------------------
 

@@ -30,6 +30,11 @@ inline constexpr qor::Money kCrLargestLineAmount = qor::Money::fromCents(9999999
 inline constexpr const char* kCrLineAmountTooLarge =
     "A receipt line may hold at most %1.  Please check the amount and enter it again.";
 
+// A line's amount at its code's rate: whole cents, halves away from zero,
+// as the window shows it and its distributions and bank rows are stored.
+// The rate and the quantity keep their four decimals.
+qor::Money CrLineAmountAtRate(qor::Money rate, qor::Money quantity);
+
 class TCrReceiptDetailEntry : public TCustomModel {
 public:
     static const ModelClass Class;

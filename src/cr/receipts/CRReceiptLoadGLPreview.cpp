@@ -92,6 +92,7 @@ void TCrReceiptLoadGLPreview::BuildDistributions(const TCrReceiptDetailEntry& li
     TCrTransactionCodeDetails& rows = code->CRTransactionCodeDetails();
     std::vector<qor::Money> shares;
     std::vector<TCrReceiptDetailDistEntry*> entries;
+    qor::Money rateTotal;
     for (int i = 0; i < rows.Count(); ++i) {
         const auto* row = dynamic_cast<const TCRTransactionCodeDetail*>(rows.ModelAt(i));
         if (!row) continue;
@@ -128,9 +129,17 @@ void TCrReceiptLoadGLPreview::BuildDistributions(const TCrReceiptDetailEntry& li
         }
         shares.push_back(share);
         entries.push_back(&entry);
+        rateTotal += row->AmtPct();
     }
-    // In cents as the detail writer stores them, so the preview shows what is saved.
-    const std::vector<qor::Money> amounts = TKysRounding::RoundRowsCarryingRemainder(shares);
+    // In cents as the detail writer stores them, so the preview shows what is
+    // saved. A flat line computed at its code's rate was rounded once, from
+    // the code's total rate; its rows, each rounded from its own rate, could
+    // add up to a cent more or less, so they spread the line itself and the
+    // bank rows and the deposit made from them equal it.
+    const bool lineAtRate = code->CalcTypeFlat() && rateTotal == code->TotalAmtPct() &&
+                            line.Amount() == CrLineAmountAtRate(code->TotalAmtPct(), line.Quantity());
+    const std::vector<qor::Money> amounts = lineAtRate ? TKysRounding::RoundRowsToTotal(shares, line.Amount())
+                                                       : TKysRounding::RoundRowsCarryingRemainder(shares);
     for (size_t i = 0; i < entries.size(); ++i) entries[i]->Amount = amounts[i];
 }
 

@@ -1,7 +1,8 @@
 // The receipts window keeps money in the whole cents it shows: a line and
 // the cash typed by the clerk with a third decimal, and a line computed
-// from its code's rate and quantity, are saved as the window showed them,
-// in the receipt and in its line, distribution and bank rows, while the
+// from its code's rate and quantity (its code of one row or of several),
+// are saved as the window showed them, in the receipt and in its line,
+// distribution and bank rows, and deposited so, while the
 // quantity keeps its four decimals through its cell; and an amount a line
 // cannot hold is refused while the cell keeps its amount and the clerk's
 // next keys stay in it.
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QTableView>
 
+#include "CRProcessDeposits.h"
 #include "CrReceiptsWindowTest.h"
 #include "CrTyping.h"
 #include "QORCurrencyEdit.h"
@@ -39,7 +41,8 @@ protected:
     {
         frame().FocusTransactionCodes();
         QApplication::processEvents();
-        QTest::keyClicks(QApplication::focusWidget(), code);
+        // The first key opens the cell's editor, which takes the rest.
+        for (const char* key = code; *key; ++key) QTest::keyClick(QApplication::focusWidget(), *key);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QApplication::processEvents();
         ASSERT_EQ(receipt().CRReceiptDetails().Count(), 1);
@@ -66,7 +69,7 @@ protected:
     // Saves the receipt without a message; what is stored of it is what the
     // window showed: its amounts, and one line, one distribution and one
     // bank row of the line's amount.
-    void saveAndExpectStoredAsShown()
+    void saveAndExpectStoredAsShown(int distributions = 1)
     {
         const std::string totals = shownTotals();
         const std::string line = amountOf(shownAmount());
@@ -81,7 +84,7 @@ protected:
         };
         EXPECT_EQ(totals, stored("AMOUNT_DUE") + " " + stored("CASH_AMOUNT_PAID") + " " + stored("TOTAL_AMOUNT_PAID") +
                               " " + stored("CHANGE_DUE"));
-        EXPECT_EQ("1 1 1",
+        EXPECT_EQ("1 " + std::to_string(distributions) + " 1",
                   Value("select (select count(*) from CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + key +
                         ") || ' ' || (select count(*) from CR_RECEIPT_DETAIL_DISTS x join CR_RECEIPT_DETAILS d "
                         "on d.CR_RECEIPT_DETAIL_ID = x.CR_RECEIPT_DETAIL_ID where d.CR_RECEIPT_ID = " +
@@ -187,6 +190,88 @@ TEST_F(CrReceiptsWholeCents, ALineComputedFromItsCodesRateIsSavedInTheCentsTheWi
     const std::string quick = std::to_string(receipt().CrReceiptId());
     ASSERT_NO_FATAL_FAILURE(saveAndExpectStoredAsShown());
     EXPECT_EQ("30", Value("select CR_TRANSACTION_CODE_ID from CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + quick));
+    EXPECT_EQ(AmountsWithAFractionOfACent(), std::vector<std::string>{});
+}
+
+// A flat code of several rows, each rounded from its own rate, spreads the
+// line computed once from the code's total rate: the distribution rows add
+// up to the line, the bank row and the G/L preview equal it, and so does the
+// deposit of the receipt. (Rows each at their own rate made 1.51 + 1.52 of a
+// line of 3.02, and the deposit took 3.03.)
+TEST_F(CrReceiptsWholeCents, AFlatCodeOfSeveralRowsSpreadsItsLineSoDistributionsBankAndDepositEqualIt)
+{
+    struct Case {
+        const char* code;
+        const char* quantity;
+        const char* line;  // the window's amount
+        int distributions;
+        const char* rows;  // the stored distribution rows, in order
+    };
+    const Case cases[] = {
+        {"TWIN", "1.5", "$3.02", 2, "1.5100 1.5100"},              // 2.0166 x 1.5 = 3.0249
+        {"TRIO", "1234", "$46.28", 3, "15.4300 15.4300 15.4200"},  // 0.0375 x 1234 = 46.275
+        {"TWIN", "3", "$6.05", 2, "3.0200 3.0300"},                // 6.0498; each row 3.0249
+    };
+    // Rates as the transaction-code window saves them: the code's total is
+    // the sum of its rows.
+    addFlatCode(40, "TWIN", "2.0166");
+    Exec("update CR_TRANSACTION_CODE_DETAILS set AMT_PCT = 1.0083 where CR_TRANSACTION_CODE_ID = 40");
+    AddCodeRow(402, 40, 1, "1.0083");
+    addFlatCode(41, "TRIO", "0.0375");
+    Exec("update CR_TRANSACTION_CODE_DETAILS set AMT_PCT = 0.0125 where CR_TRANSACTION_CODE_ID = 41");
+    AddCodeRow(412, 41, 1, "0.0125");
+    AddCodeRow(413, 41, 1, "0.0125");
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    ASSERT_NO_FATAL_FAILURE(startNewReceipt());
+    std::vector<int> saved;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.quantity);
+        if (&c != &cases[0]) {
+            ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+        }
+        ASSERT_NO_FATAL_FAILURE(typeLine(c.code));
+        ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColQuantity, c.quantity));
+        typeCash("100");
+        ASSERT_EQ(shownAmount(), c.line);
+        qor::Money debits;
+        TCrReceiptDetailDistEntries& preview = receipt().GLPreview();
+        for (int i = 0; i < preview.Count(); ++i) debits += preview.ItemAt(i)->DrAmount();
+        EXPECT_EQ(amountOf(std::string(c.line)), debits.toString()) << "the G/L preview";
+
+        const int id = receipt().CrReceiptId();
+        saved.push_back(id);
+        ASSERT_NO_FATAL_FAILURE(saveAndExpectStoredAsShown(c.distributions));
+        EXPECT_EQ(c.rows, Value("select list(AMOUNT, ' ') from (select x.AMOUNT from CR_RECEIPT_DETAIL_DISTS x "
+                                "join CR_RECEIPT_DETAILS d on d.CR_RECEIPT_DETAIL_ID = x.CR_RECEIPT_DETAIL_ID where "
+                                "d.CR_RECEIPT_ID = " +
+                                std::to_string(id) + " order by x.CR_RECEIPT_DETAIL_DIST_ID)"));
+    }
+
+    // The ledger's chart for a deposit of fund 100; the due-to and due-from
+    // accounts are named, never posted.
+    for (const char* activity : {"000", "100"})
+        Exec(std::string("insert into GL_CHT_ACTIVITIES (ACTIVITY_CODE, DESCRIPTION) values ('") + activity +
+             "', 'Activity')");
+    for (const char* account : {"130", "230", "10100", "40000"})
+        Exec(std::string("insert into GL_CHT_ACCOUNTS (ACCOUNT_CODE, DESCRIPTION) values ('") + account +
+             "', 'Account')");
+    TCROption& options = *CurrentCrOption();
+    options.SetDueFromActivityCodeStr("100");
+    options.SetDueFromAccountCodeStr("130");
+    options.SetDueToActivityCodeStr("100");
+    options.SetDueToAccountCodeStr("230");
+    TCRMRWSearchCriteria selection;
+    selection.DepartmentList = "5";
+    selection.StatusList = std::to_string(TCrConvertEnum::ReceiptStatusKey(TCrReceiptStatusEnum::esNotDeposited));
+    TCRProcessDeposits deposits(selection);
+    ASSERT_NO_THROW(deposits.CheckSelection());
+    ASSERT_NO_THROW(deposits.ProcessAll());
+    ASSERT_EQ(deposits.CreatedDepositIds.size(), 1u);
+    const std::string deposit = std::to_string(deposits.CreatedDepositIds.front());
+    EXPECT_EQ("55.3500", AmountOf("select sum(AMOUNT_DUE) from CR_RECEIPTS"));
+    EXPECT_EQ("55.3500", AmountOf("select CR_DEPOSIT_AMOUNT from CR_DEPOSITS where CR_DEPOSIT_ID = " + deposit));
+    EXPECT_EQ("55.3500", AmountOf("select sum(AMOUNT) from GL_TRX_ENTRIES where ACCOUNT_CODE = '10100'"));
+    EXPECT_EQ("0.0000", AmountOf("select coalesce(sum(AMOUNT), 0) from GL_TRX_ENTRIES")) << "balanced";
     EXPECT_EQ(AmountsWithAFractionOfACent(), std::vector<std::string>{});
 }
 
