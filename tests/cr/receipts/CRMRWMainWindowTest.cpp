@@ -21,6 +21,7 @@
 #include "CRMainFrm.h"
 #include "CRProgramRegistration.h"
 #include "CrReceiptsWindowTest.h"
+#include "CrTyping.h"
 #include "QorControls.h"
 #include "QorFormCore.h"
 #include "QorFormatSettings.h"
@@ -286,6 +287,64 @@ TEST_F(CrReceiptsWindowInTheMainWindow, ASaveWouldStoreAReceiptWithoutNumberOrLi
     EXPECT_EQ(form->RollupMode(), 2);
     ASSERT_TRUE(run(&TCRMRWForm::actCancelExecute)) << ::testing::PrintToString(errors);
     EXPECT_EQ(storedReceipt("Alpha Payer"), kAlphaStored);
+    EXPECT_EQ("1", Count("CR_RECEIPTS"));
+}
+
+// A receipt whose one line comes to zero, saved as the clerk confirmed it at
+// the zero-amount question, is stored with its number and no detail rows
+// (lines of zero are not stored); one on which no line was typed is still
+// refused whole, and the clerk's No to the question saves nothing.
+TEST_F(CrReceiptsWindowInTheMainWindow, AReceiptOfZeroIsSavedAsTheClerkConfirmedItAndOneWithoutLinesIsRefused)
+{
+    struct Case {
+        const char* payer;
+        const char* line;  // the amount typed on a NONE line; none: no line
+        int answer;        // to the zero-amount question
+        const char* error;
+        const char* stored;  // none: nothing stored
+    };
+    const Case cases[] = {
+        {"Zero Payer", "0", mrYes, "", "1 100 0.0000 0.0000 status 3 lines 0 banks 0 0.0000"},
+        {"Declined Payer", "0", mrNo, "", nullptr},
+        {"No Lines", nullptr, mrYes, "Receipt must have at least one transaction entered before saving.\r\n", nullptr},
+    };
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    ASSERT_NO_FATAL_FAILURE(openTask());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.payer);
+        ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+        receipt().SetCustomerName(c.payer);
+        form->BindingManager().RefreshUIs();
+        TCRMRWDetailFrame& frame = *form->frameReceipt();
+        if (c.line) {
+            frame.FocusTransactionCodes();
+            QApplication::processEvents();
+            for (const char key : std::string("NONE")) QTest::keyClick(QApplication::focusWidget(), key);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QApplication::processEvents();
+            ASSERT_NO_FATAL_FAILURE(crtest::TypeIntoGridCell(*frame.cxgCRReceiptDetails(), 0, mrwColAmount, c.line));
+            ASSERT_EQ(receipt().CRReceiptDetails().Count(), 1);
+        }
+        presenter.Messages.clear();
+        errors.clear();
+        presenter.QueueAnswer(c.answer);
+        run(&TCRMRWForm::actSaveExecute);
+        EXPECT_EQ(errors, c.error[0] ? std::vector<std::string>{c.error} : std::vector<std::string>{});
+        if (c.line) {
+            EXPECT_EQ(texts(), std::vector<std::string>{"You have entered a receipt with an amount due less than or "
+                                                        "equal to zero.  Do you wish to continue?"});
+        }
+        if (c.stored)
+            EXPECT_EQ(storedReceipt(c.payer), c.stored);
+        else
+            EXPECT_EQ("0", Count(std::string("CR_RECEIPTS where CUSTOMER_NAME = '") + c.payer + "'"));
+        if (c.error[0] || c.answer == mrNo) {
+            EXPECT_EQ(form->RollupMode(), 2) << "the window stays on the receipt";
+            ASSERT_TRUE(run(&TCRMRWForm::actCancelExecute)) << ::testing::PrintToString(errors);
+        } else {
+            EXPECT_EQ(form->RollupMode(), 0);
+        }
+    }
     EXPECT_EQ("1", Count("CR_RECEIPTS"));
 }
 

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <unordered_set>
 
 #include "CRAuthenticationDefs.h"
 #include "CRComboCodeTables.h"
@@ -734,13 +735,17 @@ void TCRMRWForm::ApplyWithRenumbering()
         TCRBusinessRollupForm::ApplyRecordChanges();
         return;
     }
+    // The lines as the clerk entered them, before the save drops those of
+    // zero: a receipt of zero the clerk confirmed is stored without them.
+    std::unordered_set<const TCustomCrReceipt*> enteredWithLines;
+    if (ReceiptRules()->Receipt().CRReceiptDetails().Count() > 0) enteredWithLines.insert(&ReceiptRules()->Receipt());
     // A retry gives the reversing receipt of an edit a fresh number too.
     int attempt = 0;
     CrApplyWithFreshNumbers([&] {
         ++attempt;
         if (attempt > 1 && editing_ && reversingId_ > 0) renumberReversing();
         BindingManager().SaveAll();
-        CrRefuseUnfinishedReceipts();
+        CrRefuseUnfinishedReceipts(enteredWithLines);
     });
 }
 
