@@ -81,7 +81,8 @@ __int128 reportDataRaw(const ReportValue& value)
     return static_cast<__int128>(std::round(scaled));  // halves away from zero
 }
 
-// The decimals a display format shows ("#,0.00": 2), at most four.
+// The decimal places of a display format ("#,0.00": 2, "#,0.00##": 4), at
+// most four.
 int reportDataFormatDecimals(const std::string& displayFormat)
 {
     const auto point = displayFormat.find('.');
@@ -92,6 +93,32 @@ int reportDataFormatDecimals(const std::string& displayFormat)
                 displayFormat[point + 1 + static_cast<size_t>(decimals)] == '#'))
             ++decimals;
     return std::min(decimals, 4);
+}
+
+// The places up to the format's last '0' always print ("#,0.00##": 2); the
+// '#' places after them print a digit only when it is not a trailing zero,
+// so that a rate shows the decimals it holds.
+int reportDataRequiredDecimals(const std::string& displayFormat)
+{
+    const int decimals = reportDataFormatDecimals(displayFormat);
+    const auto point = displayFormat.find('.');
+    int required = 0;
+    for (int i = 0; i < decimals; ++i)
+        if (displayFormat[point + 1 + static_cast<size_t>(i)] == '0') required = i + 1;
+    return required;
+}
+
+// Drops the trailing zeros the optional places hold, and the point when no
+// decimal is left.
+std::string reportDataTrimOptional(std::string text, int decimals, int required)
+{
+    if (decimals <= required) return text;
+    const size_t keep = text.size() - static_cast<size_t>(decimals - required);
+    size_t end = text.size();
+    while (end > keep && text[end - 1] == '0') --end;
+    if (required == 0 && end == keep) --end;  // the point
+    text.resize(end);
+    return text;
 }
 
 std::string reportDataEscape(const std::string& text)
@@ -209,10 +236,13 @@ std::string FormatValue(const ReportValue& value, const std::string& displayForm
 {
     if (IsNullValue(value)) return {};
     if (!displayFormat.empty() && IsNumericValue(value)) {
-        // The number formats templates use: "#,0.00", "0.00", "#,0", "0".
+        // The number formats templates use: "#,0.00", "0.00", "#,0", "0",
+        // and "#,0.00##" for rates.
         const int decimals = reportDataFormatDecimals(displayFormat);
         const std::string prefix = displayFormat[0] == '$' ? "$" : "";
-        return prefix + reportDataFixed(reportDataRaw(value), decimals, displayFormat.find(',') != std::string::npos);
+        return prefix + reportDataTrimOptional(reportDataFixed(reportDataRaw(value), decimals,
+                                                               displayFormat.find(',') != std::string::npos),
+                                               decimals, reportDataRequiredDecimals(displayFormat));
     }
     if (const auto* i = std::get_if<int64_t>(&value)) return std::to_string(*i);
     if (std::holds_alternative<double>(value) || std::holds_alternative<qor::Money>(value))

@@ -312,6 +312,31 @@ TEST(ReportDataTest, FormatsAreFixedAndLocaleFree)
     EXPECT_EQ(FormatValue(qor::Money::fromRaw(INT64_MAX)), "922,337,203,685,477.58");
 }
 
+TEST(ReportDataTest, OptionalDecimalPlacesPrintOnlyTheDigitsHeld)
+{
+    struct Case {
+        const char* name;
+        ReportValue value;
+        const char* format;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"four held", qor::Money::fromRaw(12345), "#,0.00##", "1.2345"},
+        {"small rate", qor::Money::fromRaw(125), "#,0.00##", "0.0125"},
+        {"three held", qor::Money::fromRaw(12340), "#,0.00##", "1.234"},
+        {"whole cents keep two", qor::Money::fromRaw(50000), "#,0.00##", "5.00"},
+        {"grouped", qor::Money::fromRaw(12345678), "#,0.00##", "1,234.5678"},
+        {"negative", qor::Money::fromRaw(-12340), "#,0.00##", "-1.234"},
+        {"dollar sign", qor::Money::fromRaw(12345678), "$#,0.00##", "$1,234.5678"},
+        {"rounded at the last place", 2.345678, "0.0#", "2.35"},
+        {"rounded to a zero", 2.001, "0.0#", "2.0"},
+        {"no decimal left drops the point", int64_t(7), "0.##", "7"},
+        {"tiny negative rounds to zero", qor::Money::fromRaw(-5), "0.##", "0"},
+        {"required places stay fixed", qor::Money::fromRaw(12000), "0.0000", "1.2000"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatValue(c.value, c.format), c.printed) << c.name;
+}
+
 TEST(ReportDataTest, PipelinesFollowMasterFieldsAndRanges)
 {
     TQorReportPipelines pipelines;

@@ -2,9 +2,9 @@
 // database: the conditions the criteria and the filters give (a table of
 // cases, an apostrophe kept inside its literal), the count and the rows the
 // report procedures return for them, the filter forms answered by script,
-// the filter description, a condition too long for its procedure, and both
+// the filter description, a condition too long for its procedure, both
 // standard templates printed to PDF, read back and compared with their
-// committed pictures.
+// committed pictures, and the rates the transaction code listing prints.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -132,8 +132,9 @@ protected:
         return runner.RecordCount;
     }
 
+    // Prints the report to a PDF in the test's folder and gives its path.
     template <class Runner>
-    std::string PrintToText(Runner& runner, const std::string& name)
+    std::string PrintToPdf(Runner& runner, const std::string& name)
     {
         const std::string pdf = dir_.file(name + ".pdf");
         runner.OutputDevice = "Portable Document Format (PDF)";
@@ -143,6 +144,13 @@ protected:
         runner.Preview();
         EXPECT_TRUE(runner.RunCompleted) << name;
         EXPECT_TRUE(std::filesystem::exists(pdf)) << name;
+        return pdf;
+    }
+
+    template <class Runner>
+    std::string PrintToText(Runner& runner, const std::string& name)
+    {
+        const std::string pdf = PrintToPdf(runner, name);
         // A listing's page is mostly blank: 0.1 % of its pixels is about a
         // moved band or a changed font.
         const std::string info = clTool("pdfinfo '" + pdf + "'");
@@ -361,6 +369,43 @@ TEST_F(CrCodeListReports, TranCodeListingPrintsTheCodesByDepartmentWithTheirLine
                 text, {"FLAT", "Water fee", "Fees", "WATER", "100-000-10100.000", "100-000-40000.000", "2.50",
                        "O'Brien", "Gift", "Licenses", "TAX", "Water share", "60.00", "Sewer share", "SEWER",
                        "200-000-10100.000", "40.00"});
+    }
+}
+
+struct RateCase {
+    const char* descr;  // the line's description, unique on the page
+    const char* stored;
+    const char* printed;
+};
+
+TEST_F(CrCodeListReports, TranCodeListingPrintsEachRateWithTheDecimalsItHolds)
+{
+    const RateCase cases[] = {
+        {"Meter rate", "1.2345", "1.2345"},
+        {"Late rate", "0.0125", "0.0125"},
+        {"Third share", "33.3333", "33.3333"},
+        {"Tenths rate", "1.234", "1.234"},
+        {"Whole fee", "5", "5.00"},
+        {"Half fee", "0.5", "0.50"},
+        {"Large fee", "1234.5678", "1,234.5678"},
+        {"Round fee", "1234", "1,234.00"},
+    };
+    std::vector<crtest::TCrSeedLine> lines;
+    for (const RateCase& c : cases) lines.push_back({1, c.stored, c.descr});
+    crtest::SeedTranCode(db, 23, 6, "RATES", "Metered rates", 1, lines);
+
+    TCRRptTranCodeCodeExec runner(clTemplate("TransactionCodes.rtm"));
+    runner.Criteria().State = TCRMTWSearchCriteria::All;
+    runner.OutputOptions.DetailChecked = true;
+    const std::string text = clTool("pdftotext -layout '" + PrintToPdf(runner, "TransactionCodeRates") + "' -");
+    for (const RateCase& c : cases) {
+        SCOPED_TRACE(c.descr);
+        const size_t at = text.find(c.descr);
+        ASSERT_NE(at, std::string::npos) << text;
+        const size_t begin = text.rfind('\n', at) + 1;  // npos + 1 is 0
+        const std::string line = text.substr(begin, text.find('\n', at) - begin);
+        // The amount is the line's last column.
+        EXPECT_EQ(line.substr(line.find_last_of(' ') + 1), c.printed) << line;
     }
 }
 
