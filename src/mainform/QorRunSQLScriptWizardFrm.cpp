@@ -199,8 +199,9 @@ void TQorRunSQLScriptWizardForm::DoAfterPageChange(QWidget* fromPage, QWidget* t
         const std::string alias = QorIbxDataModule() ? QorIbxDataModule()->AliasName : std::string();
         qor::StringList stamps;
         DbArchiveService().ListArchiveStamps(alias, stamps);
+        // The stamps come newest first: the first is the last backup.
         pages_->lblDateLastBackedUpVal->setText(stamps.empty() ? QStringLiteral("<Never>")
-                                                               : qor::ansiToQString(stamps[stamps.count() - 1]));
+                                                               : qor::ansiToQString(stamps[0]));
         UpdateUI();
     } else if (from == QLatin1String("tbsBackup") && to == QLatin1String("tbsBackingUp")) {
         if (!pages_->ckbBackupData->isChecked()) {

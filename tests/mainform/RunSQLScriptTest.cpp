@@ -1,8 +1,9 @@
 // The Run SQL Script wizard on an embedded suite database opened by the
 // connection module: a clean script, a script with one failing statement,
 // a script text with quotes, the file checks, a backup that cannot start,
-// a cancelled wizard and a run stopped by an error that is not the
-// server's. Each run that executed is recorded in sy_sql_scripts exactly.
+// a cancelled wizard, a run stopped by an error that is not the server's
+// and the last backup the backup page names. Each run that executed is
+// recorded in sy_sql_scripts exactly.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include "IbxSqlScriptInterpreter.h"
 #include "MetadataTestDb.h"
 #include "QorApplicationExceptions.h"
+#include "QorFormatSettings.h"
 #include "QorIbxDM.h"
 #include "QorMetadataServices.h"
 #include "QorRunSQLScriptExec.h"
@@ -195,6 +197,32 @@ TEST_F(RunSQLScriptTest, FileChecksAndACancelledWizardRecordNothing)
         wizard.CancelButton()->click();
     }
     EXPECT_EQ(value("select count(*) from SY_SQL_SCRIPTS"), "0");
+}
+
+TEST_F(RunSQLScriptTest, TheBackupPageShowsTheNewestBackupOfTheOpenDatabase)
+{
+    const qor::ScopedFormatSettings us{qor::FormatSettings{}};
+    struct Backup {
+        const char* alias;
+        int hour, minute;
+    };
+    // Recorded out of order; another database's backup is the newest of all.
+    for (const Backup& b : {Backup{"Main", 8, 1}, Backup{"Main", 8, 34}, Backup{"Other", 8, 40}, Backup{"Main", 7, 47},
+                            Backup{"Main", 8, 2}}) {
+        const std::string name = std::string(b.alias) + "-" + std::to_string(b.hour * 100 + b.minute) + ".fbk";
+        DbArchiveService().RecordArchive(b.alias, work.file(name), "by hand",
+                                         qor::DateTime::fromDateTime(2026, 12, 16, b.hour, b.minute, 0));
+    }
+    DbArchiveService().ReloadArchives();
+    ASSERT_EQ(DbArchiveService().Archives.Count(), 5);
+
+    TQorRunSQLScriptWizardForm wizard;
+    wizard.show();
+    wizard.edtSQLFile()->setText(QString::fromStdString(script("later.sqlpatch", "delete from RUN_T#\n")));
+    wizard.NextButton()->click();
+    ASSERT_EQ(wizard.Pages()->currentWidget()->objectName().toStdString(), "tbsBackup");
+    EXPECT_EQ(wizard.lblDateLastBackedUpVal()->text().toStdString(), "12/16/2026 8:34:00 AM");
+    wizard.CancelButton()->click();
 }
 
 TEST_F(RunSQLScriptTest, OnThisComputerWithoutFoldersTheBackupGoesToTheDataFolderBeforeTheScript)
