@@ -135,10 +135,12 @@ void TCrReceiptLoadGLPreview::BuildDistributions(const TCrReceiptDetailEntry& li
     // saved. A flat line computed at its code's rate was rounded once, from
     // the code's total rate; its rows, each rounded from its own rate, could
     // add up to a cent more or less, so they spread the line itself and the
-    // bank rows and the deposit made from them equal it.
+    // bank rows and the deposit made from them equal it. (A returned
+    // receipt's line holds the amount negated; its rows keep the rates' sign.)
+    const qor::Money atRate = CrLineAmountAtRate(code->TotalAmtPct(), line.Quantity());
     const bool lineAtRate = code->CalcTypeFlat() && rateTotal == code->TotalAmtPct() &&
-                            line.Amount() == CrLineAmountAtRate(code->TotalAmtPct(), line.Quantity());
-    const std::vector<qor::Money> amounts = lineAtRate ? TKysRounding::RoundRowsToTotal(shares, line.Amount())
+                            (line.Amount() == atRate || line.Amount() == -atRate);
+    const std::vector<qor::Money> amounts = lineAtRate ? TKysRounding::RoundRowsToTotal(shares, atRate)
                                                        : TKysRounding::RoundRowsCarryingRemainder(shares);
     for (size_t i = 0; i < entries.size(); ++i) entries[i]->Amount = amounts[i];
 }

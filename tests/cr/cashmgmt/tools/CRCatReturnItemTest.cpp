@@ -345,14 +345,23 @@ TEST_F(CrCatNewReceiptWindow, ANewReturnedReceiptIsEnteredReviewedAndSavedOnceEv
 TEST_F(CrCatNewReceiptWindow, AComputedLineAndATypedCheckAreSavedInTheCentsThePageShowed)
 {
     struct Case {
-        const char* quantity;  // of FLAT, 2.50 a unit
+        const char* code;  // FLAT: 2.50 a unit; TWIN: two rows of 1.0083
+        const char* quantity;
         const char* shownQuantity;
         const char* check;  // typed
         const char* shown;  // the line and the check, negated
     };
-    const Case cases[] = {{"0.402", "0.4020", "1.005", "-1.01"},
-                          {"1.07", "1.07", "2.675", "-2.68"},
-                          {"1.3333", "1.3333", "3.333", "-3.33"}};
+    const Case cases[] = {{"FLAT", "0.402", "0.4020", "1.005", "-1.01"},
+                          {"FLAT", "1.07", "1.07", "2.675", "-2.68"},
+                          {"FLAT", "1.3333", "1.3333", "3.333", "-3.33"},
+                          // 2.0166 x 1.5 = 3.0249: the rows spread the line, not 1.51 + 1.52
+                          {"TWIN", "1.5", "1.50", "3.02", "-3.02"}};
+    AddCode(40, "TWIN", 1);
+    Exec("update CR_TRANSACTION_CODES set TOTAL_AMT_PCT = 2.0166 where CR_TRANSACTION_CODE_ID = 40");
+    AddCodeRow(401, 40, 1, "1.0083");
+    AddCodeRow(402, 40, 1, "1.0083");
+    CrTranCodesConfigure().ClearCodeCache();
+    CrTranCodesSearchConfigure().ClearCodeCache();
     const auto amountOf = [](const QString& shown) { return TextToCurr(qor::qStringToAnsi(shown)).toString(); };
     int entered = 0;
     for (const Case& c : cases) {
@@ -370,10 +379,12 @@ TEST_F(CrCatNewReceiptWindow, AComputedLineAndATypedCheckAreSavedInTheCentsThePa
         grid.TableView()->setFocus();
         grid.SetFocusedCell(0, mrwColTransCode);
         QApplication::processEvents();
-        QTest::keyClicks(QApplication::focusWidget(), "FLAT");
+        // The first key opens the cell's editor, which takes the rest.
+        for (const char* key = c.code; *key; ++key) QTest::keyClick(QApplication::focusWidget(), *key);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QApplication::processEvents();
         ASSERT_EQ(NewReceipt().CRReceiptDetails().Count(), 1);
+        ASSERT_EQ(NewReceipt().CRReceiptDetails().ItemAt(0)->TransactionCode(), c.code);
         ASSERT_NO_FATAL_FAILURE(crtest::TypeIntoGridCell(grid, 0, mrwColQuantity, c.quantity));
         ASSERT_NO_FATAL_FAILURE(crtest::TypeIntoGridCell(grid, 0, mrwColQuantity, ""));
         crtest::TypeOver(*Frame().edtCheckAmountPaid(), c.check);
@@ -398,6 +409,7 @@ TEST_F(CrCatNewReceiptWindow, AComputedLineAndATypedCheckAreSavedInTheCentsThePa
         EXPECT_EQ(Value("select QUANTITY || ' ' || AMOUNT from CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + id),
                   qor::Money::parse(c.quantity).toString() + " " + line);
         EXPECT_EQ(StoredBankTotal(std::stoi(id)), line);
+        EXPECT_EQ(StoredDistTotal(std::stoi(id)), line.substr(1)) << "the rows add up to the line, unnegated";
         EXPECT_EQ(Value("select d.CR_DEPOSIT_AMOUNT || '' from CR_DEPOSITS d join CR_DEPOSIT_DETAILS t on "
                         "t.CR_DEPOSIT_ID = d.CR_DEPOSIT_ID where t.CR_RECEIPT_ID = " +
                         id),
