@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CRImportDOSUBLine.h"
@@ -54,17 +55,38 @@ struct DosubExpected {
     __int128 detailTotal = 0;  // ten-thousandths
 };
 
-// The file as the program's 8-bit text: a file that is valid UTF-8 and holds
-// a byte above 127 is UTF-8 (its byte-order mark no text), any other is
-// read byte for byte.
-std::string dosubText(const std::string& file)
+// The file's lines as the program's 8-bit text, without their ends (LF or
+// CR LF): a file that is valid UTF-8 and holds a byte above 127 is UTF-8,
+// any other is read byte for byte. A byte-order mark opening the file is no
+// text of the first line in either, which is still a line; one further on is
+// a character of its line.
+std::vector<std::string> dosubLines(const std::string& file)
 {
+    static constexpr std::string_view bom = "\xEF\xBB\xBF";
     const bool high = std::any_of(file.begin(), file.end(), [](char c) { return static_cast<unsigned char>(c) > 127; });
-    QStringDecoder utf8(QStringDecoder::Utf8,
-                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    const QString decoded = utf8.decode(QByteArrayView(file.data(), static_cast<qsizetype>(file.size())));
-    if (!high || utf8.hasError()) return file;
-    return qor::qStringToAnsi(decoded.startsWith(QChar(0xFEFF)) ? decoded.mid(1) : decoded);
+    QStringDecoder check(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString whole =
+        check.decode(QByteArrayView(file.data(), static_cast<qsizetype>(file.size())));
+    const bool utf8 = high && !check.hasError();
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < file.size()) {
+        size_t end = file.find('\n', start);
+        if (end == std::string::npos) end = file.size();
+        std::string_view raw(file.data() + start, end - start);
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        if (start == 0 && raw.starts_with(bom)) raw.remove_prefix(bom.size());
+        start = end + 1;
+        if (!utf8) {
+            lines.emplace_back(raw);
+            continue;
+        }
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        lines.push_back(
+            qor::qStringToAnsi(decoder.decode(QByteArrayView(raw.data(), static_cast<qsizetype>(raw.size())))));
+    }
+    return lines;
 }
 
 DosubExpected dosubExpected(const std::string& file)
@@ -73,16 +95,9 @@ DosubExpected dosubExpected(const std::string& file)
     DosubSilentLogger silent;
     TCRImportLogger logger(silent);
     TCRImportParseLine line(logger);
-    const std::string text = dosubText(file);
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string_view raw(text.data() + start, end - start);
-        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-        start = end + 1;
+    for (const std::string& text : dosubLines(file)) {
         ++e.lines;
-        line.SplitColumns(raw);
+        line.SplitColumns(text);
         if (line.IsSkippable()) continue;
         ++e.details;
         e.keys.insert(line.IDNumber);  // a receipt per key as written

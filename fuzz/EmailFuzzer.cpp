@@ -2,17 +2,18 @@
 // the attachment name, header encoding and SMTP message builder, and the
 // two hand-offs to the user's mail program (a "mailto:" address and a ready
 // ".eml" message file), checked for header injection: no CR or LF of a
-// value ever reaches a header line. A split list holds trimmed, non-empty
-// addresses that split the same once joined; a message that passes the
-// checks has only its own headers, no blind copies among them, its
-// recipients and attachment unchanged; a "mailto:" address keeps each value
-// in its own field; a message file holds its own headers and the file's
-// lines.
+// value, raw or as the marker of a character, ever reaches a header line.
+// A split list holds trimmed, non-empty addresses that split the same once
+// joined; a message that passes the checks has only its own headers, no
+// blind copies among them, its recipients and attachment unchanged; a
+// "mailto:" address keeps each value in its own field; a message file holds
+// its own headers and the file's lines.
 //
 // Input: fields separated by NUL bytes: To, Cc, Bcc, From, Subject, Body,
 // the attachment's file name, a byte choosing its extension, the file's
 // bytes.
 #include <QByteArray>
+#include <QString>
 #include <QUrl>
 #include <cstddef>
 #include <cstdint>
@@ -81,7 +82,8 @@ bool hasLineBreak(std::string_view text)
 
 // The header block's lines (up to the first empty line), each a header of
 // the allowed names, each name once; continuation lines only after a header
-// that may fold.
+// that may fold. No line holds a line break, also none that a marker of the
+// program's text stands for.
 std::vector<std::string> checkHeaders(const std::string& message, const std::set<std::string>& allowed,
                                       const std::set<std::string>& folding)
 {
@@ -92,6 +94,8 @@ std::vector<std::string> checkHeaders(const std::string& message, const std::set
     std::string last;
     for (const std::string& line : lines) {
         require(!hasLineBreak(line));
+        const QString shown = qor::ansiToQString(line);
+        require(!shown.contains(u'\r') && !shown.contains(u'\n'));
         if (!line.empty() && line[0] == ' ') {
             require(folding.count(last) == 1);
             continue;

@@ -95,8 +95,8 @@ TEST_F(InternetSitesTest, NoLineBreakOfAValueReachesAHeaderLine)
 {
     // A "mailto:" address: the header fields lose their line breaks, the
     // body keeps them.
-    ComposeMail("a@b.example\r\nBcc: spy@evil.example", "Fees\nBcc: spy@evil.example", "one\r\ntwo",
-                "c@d.example\r", "\ne@f.example");
+    ComposeMail("a@b.example\r\nBcc: spy@evil.example", "Fees\nBcc: spy@evil.example", "one\r\ntwo", "c@d.example\r",
+                "\ne@f.example");
     ASSERT_EQ(1u, opened.size());
     EXPECT_EQ(
         "mailto:?to=a@b.example%20%20Bcc%3A%20spy@evil.example&subject=Fees%20Bcc%3A%20spy@evil.example"
@@ -118,6 +118,44 @@ TEST_F(InternetSitesTest, NoLineBreakOfAValueReachesAHeaderLine)
     qortest::writeFile(log, "x\r\n");
     ComposeEmlFromFile("", log, "Application\r\nBcc: spy@evil.example");
     EXPECT_EQ(0u, qortest::readFile(tempFile("cr.eml")).find("Subject: Application  Bcc: spy@evil.example\r\nMIME"));
+}
+
+// A line break may also come as the marker of a character, which the
+// "mailto:" value decodes: it becomes a blank in every header value, in
+// either case of hex digits. Other markers, and a 0x1A that begins none,
+// stay; the body keeps its line break.
+TEST_F(InternetSitesTest, NoLineBreakMarkerReachesAHeaderLine)
+{
+    const std::string log = dir.file("cr.log");
+    qortest::writeFile(log, "x\r\n");
+    const auto marker = [](const char* digits) { return std::string(1, '\x1A') + digits; };
+    const struct {
+        const char* name;
+        std::string to, subject, cc, bcc;
+        std::string mailtoHead;  // the address up to "&body="
+        std::string emlHead;     // the message file up to "MIME-Version"
+    } cases[] = {
+        {"line feed in the subject", "", marker("00000A") + "a", "", "",
+         "mailto:?to=&subject=%20a&cc=&bcc=", "Subject:  a\r\n"},
+        {"carriage return in the recipient", "a@b.c" + marker("00000D") + "Bcc: x@y.z", "s", "", "",
+         "mailto:?to=a@b.c%20Bcc%3A%20x@y.z&subject=s&cc=&bcc=", "To: a@b.c Bcc: x@y.z\r\nSubject: s\r\n"},
+        {"lower-case digits in the copies", "", "s", "c@d.e" + marker("00000d") + marker("00000a"),
+         marker("00000a") + "X-A: y", "mailto:?to=&subject=s&cc=c@d.e%20%20&bcc=%20X-A%3A%20y", "Subject: s\r\n"},
+        {"other markers and a lone 0x1A stay", "", marker("000141") + "\x1A" + marker("00000A") + marker("00000"), "",
+         "", "mailto:?to=&subject=%C5%81%1A%20%1A00000&cc=&bcc=",
+         "Subject: " + marker("000141") + "\x1A " + marker("00000") + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        ComposeMail(c.to, c.subject, "one" + marker("00000A") + "two", c.cc, c.bcc);
+        ASSERT_EQ(1u, opened.size());
+        EXPECT_EQ(c.mailtoHead + "&body=one%0Atwo", opened[0]);
+
+        ComposeEmlFromFile(c.to, log, c.subject);
+        const std::string eml = qortest::readFile(tempFile("cr.eml"));
+        EXPECT_EQ(c.emlHead + "MIME-Version", eml.substr(0, eml.find("MIME-Version") + 12));
+    }
 }
 
 TEST_F(InternetSitesTest, MessageFileIsCreatedAnewForTheUserAloneAndNotThroughALink)
@@ -200,6 +238,14 @@ TEST_F(MailHandOffTest, ComposeWindowGetsSubjectBodyEachAttachmentAndTheRecipien
     EXPECT_TRUE(
         SendMailByMapi(nullptr, qor::StringList{"to=", "body=Attached (x) to this message.", "attachment0=x"}, false));
     EXPECT_EQ("--utf8\n--body\nAttached (x) to this message.\n--attach\nx\n", recorded());
+
+    // A line break held as a character's marker reaches neither the subject
+    // nor the recipient; the body keeps it.
+    const std::string lf = std::string(1, '\x1A') + "00000A";
+    EXPECT_TRUE(SendMailByMapi(
+        nullptr, qor::StringList{"to=a@b.c" + lf + "Bcc: x@y.z", "subject=Packet" + lf + "X-A: y", "body=b" + lf + "c"},
+        false));
+    EXPECT_EQ("--utf8\n--subject\nPacket X-A: y\n--body\nb\nc\na@b.c Bcc: x@y.z\n", recorded());
 }
 
 TEST_F(MailHandOffTest, FailureAnswersFalseAndTellsOnlyWhenAsked)

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <vector>
 
 #include "QorAnsi.h"
@@ -39,12 +40,23 @@ std::string mailEncodedValue(const std::string& value)
 }
 
 // A header's value (of a message file or a "mailto:" address): a line
-// break in it would start a header of its own, so CR and LF become blanks.
-std::string mailHeaderValue(std::string value)
+// break in it would start a header of its own, so CR and LF become blanks,
+// also where the text holds one as the marker of a character (the
+// "mailto:" value decodes markers).
+std::string mailHeaderValue(const std::string& value)
 {
-    for (char& c : value)
-        if (c == '\r' || c == '\n') c = ' ';
-    return value;
+    std::string out;
+    out.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        char32_t code = 0;
+        if (qor::ReadAnsiMarker(std::string_view(value).substr(i), code) && (code == U'\r' || code == U'\n')) {
+            out += ' ';
+            i += qor::kAnsiMarkerSize - 1;
+        } else {
+            out += value[i] == '\r' || value[i] == '\n' ? ' ' : value[i];
+        }
+    }
+    return out;
 }
 
 QString mailLocalName(const std::string& fileName)
@@ -149,11 +161,12 @@ private:
 };
 
 // xdg-email's arguments: the texts in UTF-8, the subject and body when they
-// have a value, each attachment, and the recipient.
+// have a value, each attachment, and the recipient. The subject and the
+// recipient become header lines of the message xdg-email hands on.
 QStringList mailComposeArguments(const qor::StringList& values)
 {
     QStringList args{QStringLiteral("--utf8")};
-    const std::string subject = values.value("subject");
+    const std::string subject = mailHeaderValue(values.value("subject"));
     if (!subject.empty()) args << QStringLiteral("--subject") << qor::ansiToQString(subject);
     const std::string body = values.value("body");
     if (!body.empty()) args << QStringLiteral("--body") << qor::ansiToQString(body);
@@ -162,7 +175,7 @@ QStringList mailComposeArguments(const qor::StringList& values)
         if (file.empty()) break;
         args << QStringLiteral("--attach") << mailLocalName(file);
     }
-    const std::string to = values.value("to");
+    const std::string to = mailHeaderValue(values.value("to"));
     if (!to.empty()) args << qor::ansiToQString(to);
     return args;
 }
