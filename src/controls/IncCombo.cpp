@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -200,21 +201,21 @@ void TIncCombo::OpenDropDown(TDropDownState state)
         list_->show();
         fitTextMargins();
     } catch (...) {
+        const QScopedValueRollback<bool> closing(closing_, true);
         if (OnCloseUp) OnCloseUp(*this);
-        closing_ = true;
         list_->hide();
-        closing_ = false;
         throw;
     }
 }
 
 void TIncCombo::CloseDropDown()
 {
-    if (!ListVisible()) return;
+    // A close-up handler that moves the focus away closes the list again
+    // (focus out) while it still shows: one close-up per closing.
+    if (!ListVisible() || closing_) return;
+    const QScopedValueRollback<bool> closing(closing_, true);
     if (OnCloseUp) OnCloseUp(*this);
-    closing_ = true;
     list_->hide();  // listHidden() follows from the hide
-    closing_ = false;
 }
 
 void TIncCombo::listHidden()

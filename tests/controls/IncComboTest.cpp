@@ -195,6 +195,58 @@ TEST_F(IncComboTestForm, AClickOnARowSelectsItAndClosesTheList)
     EXPECT_TRUE(customer->Engine().Edited());
 }
 
+// A close-up handler that loads the rows afresh and sends the focus on, as a
+// window does when a choice fills other controls: the focus leaving the
+// combo while the list still shows must not fire a second close-up.
+TEST_F(IncComboTestForm, ACloseUpFiresOncePerPickWhenItsHandlerRefillsAndMovesTheFocus)
+{
+    struct Case {
+        const char* road;
+        std::function<void()> pick;
+        std::vector<std::string> keys;  // the selected key each close-up saw
+    };
+    std::vector<std::string> seen;
+    department->Engine().AutoDropDown = TAutoDropDown::adChanged;
+    department->OnCloseUp = [&](TIncCombo& combo) {
+        seen.push_back(combo.ItemIndex() >= 0 ? combo.SelectedKey() : "none");
+        std::vector<std::pair<std::string, std::string>> rows;
+        for (int i = 0; i < combo.Items().Count(); ++i) rows.emplace_back(combo.Items()[i], combo.Keys()[size_t(i)]);
+        combo.Engine().BeginItemsUpdate();
+        combo.ClearItemsAndKeys();
+        for (const auto& [row, key] : rows) combo.AddItemWithKey(row, key);
+        combo.Engine().EndItemsUpdate();
+        amount->setFocus();
+    };
+    const Case cases[] = {
+        {"a click on a row",
+         [&] {
+             QTest::mouseClick(department, Qt::LeftButton, {}, department->ButtonRect().center());
+             ASSERT_TRUE(department->ListVisible());
+             QTest::mouseClick(department->ListWindow(), Qt::LeftButton, {},
+                               department->ListWindow()->RowRect(3).center());
+         },
+         {"4"}},
+        {"typed letters and Enter",
+         [&] {
+             QTest::keyClicks(department, "tr");
+             ASSERT_TRUE(department->ListVisible());
+             QTest::keyClick(department->ListWindow(), Qt::Key_Return);
+         },
+         {"6"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        seen.clear();
+        focus(department);
+        c.pick();
+        QApplication::processEvents();
+        EXPECT_EQ(c.keys, seen);
+        EXPECT_FALSE(department->ListVisible());
+        EXPECT_EQ(amount, form.focusWidget()) << "the handler's focus move stands";
+        EXPECT_TRUE(handler.Messages.empty()) << handler.Messages.front();
+    }
+}
+
 TEST_F(IncComboTestForm, AValidationVetoKeepsTheFocusAndShowsTheMessageOnce)
 {
     TQorComboValidate validate;

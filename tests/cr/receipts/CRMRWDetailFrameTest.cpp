@@ -305,6 +305,81 @@ TEST_F(CrMRWDetailFrame, TheQuickCodeFillsTheLinesAndFocusesQtyOrAmount)
     EXPECT_EQ(frame->cbQuickCode()->Text(), "");
 }
 
+// The quick code picked from its list as the clerk picks it, with the real
+// fill: the fill sets the combo up again (its rows are cleared) and the grid
+// takes the focus while the list is still shown. Each pick loads the lines
+// once, with no error; closing the list with nothing chosen leaves the lines.
+TEST_F(CrMRWDetailFrame, PickingAQuickCodeFromItsListLoadsItsLinesOnce)
+{
+    Exec("insert into CR_QUICK_CODES (CR_QUICK_CODE_ID, CR_DEPT_ID, QUICK_CODE_DESCR, ACTIVE_YN, "
+         "QUICK_CODE_DESCR_UPPER) values (1, 5, 'Water bill', 'y', 'WATER BILL')");
+    Exec("insert into CR_QUICK_CODES (CR_QUICK_CODE_ID, CR_DEPT_ID, QUICK_CODE_DESCR, ACTIVE_YN, "
+         "QUICK_CODE_DESCR_UPPER) values (2, 5, 'Sewer bill', 'y', 'SEWER BILL')");
+    int detail = 1;
+    for (const auto& [quickCode, code] : std::vector<std::pair<int, int>>{{1, 10}, {1, 13}, {2, 11}, {2, 16}, {2, 13}})
+        Exec("insert into CR_QUICK_CODE_DETAILS (CR_QUICK_CODE_DETAIL_ID, CR_QUICK_CODE_ID, CR_TRANSACTION_CODE_ID) "
+             "values (" +
+             std::to_string(detail++) + ", " + std::to_string(quickCode) + ", " + std::to_string(code) + ")");
+    storage.Close();
+    RegisterCrQuickCodeClasses(storage);
+    storage.Open();
+    struct Restore {
+        KYDao::TStorage& storage;
+        ~Restore()
+        {
+            storage.SetCrQuickCodesClass(TDefaultCrQuickCode::Class);
+            storage.SetCrQuickCodeDetailsClass(TDefaultCrQuickCodeDetail::Class);
+        }
+    } restore{storage};
+    std::vector<int32_t> fills;
+    TCRMRWDetailFrame::SetQuickCodeFill([&fills](TCRReceipt& target, int32_t key) {
+        fills.push_back(key);
+        target.LoadQuickCode(key);
+    });
+    TCRReceipt& r = NewReceipt();
+    open(r);
+    TIncCombo& quick = *frame->cbQuickCode();
+    const auto typeAndEnter = [&](const char* typed) {
+        quick.setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        quick.Engine().SelectAll();
+        QTest::keyClicks(&quick, typed);
+        ASSERT_TRUE(quick.ListVisible());
+        QTest::keyClick(quick.ListWindow(), Qt::Key_Return);
+    };
+
+    struct Case {
+        const char* road;
+        std::function<void()> pick;
+        std::vector<int32_t> fills;
+        std::vector<std::string> codes;
+    };
+    const Case cases[] = {
+        {"a click on the quick code's row",
+         [&] {
+             QTest::mouseClick(&quick, Qt::LeftButton, {}, quick.ButtonRect().center());
+             ASSERT_TRUE(quick.ListVisible());
+             const int row = quick.IndexOfText("Water bill");
+             ASSERT_GE(row, 0);
+             QTest::mouseClick(quick.ListWindow(), Qt::LeftButton, {}, quick.ListWindow()->RowRect(row).center());
+         },
+         {1},
+         {"FLAT", "NONE"}},
+        {"its first letters and Enter", [&] { typeAndEnter("se"); }, {2}, {"PCT", "XFER", "NONE"}},
+        {"a text of no quick code and Enter", [&] { typeAndEnter("zz"); }, {}, {"PCT", "XFER", "NONE"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        fills.clear();
+        EXPECT_NO_THROW(c.pick());
+        QApplication::processEvents();
+        EXPECT_EQ(fills, c.fills);
+        EXPECT_EQ(codes(), c.codes);
+        EXPECT_FALSE(quick.ListVisible());
+        EXPECT_TRUE(presenter.Messages.empty()) << presenter.Messages.front().Text;
+    }
+}
+
 TEST_F(CrMRWDetailFrame, StatusShowsTheVoidImageAndTheDepositInfoAndCheckPaymentsLockTheCheckAmount)
 {
     TCRReceipt& voided = NewReceipt(TCrReceiptStatusEnum::esVoided);

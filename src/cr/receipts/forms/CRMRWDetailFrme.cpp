@@ -140,7 +140,7 @@ TCRMRWDetailFrame::TCRMRWDetailFrame(QWidget* parent)
             [this] { qor::CallGuarded([this] { btnCheckDetailsClick(); }); });
     connect(ui_->btnVoidReason2, &QToolButton::clicked, this,
             [this] { qor::CallGuarded([this] { btnVoidReason2Click(); }); });
-    ui_->cbQuickCode->OnCloseUp = [this](TIncCombo&) { cbQuickCodeCloseUp(); };
+    ui_->cbQuickCode->OnCloseUp = [this](TIncCombo&) { qor::CallGuarded([this] { cbQuickCodeCloseUp(); }); };
     connect(ui_->memMemo, &QPlainTextEdit::textChanged, this, [memo = ui_->memMemo] {
         const QString text = memo->toPlainText();
         if (text.size() <= kMrwMemoLimit) return;
@@ -522,6 +522,9 @@ void TCRMRWDetailFrame::cbQuickCodeCloseUp()
 {
     TCRReceipt* receipt = BoundReceipt();
     if (!receipt) return;
+    // A list closed without a choice keeps the lines: the fill of no quick
+    // code would clear the lines just typed or loaded.
+    if (ui_->cbQuickCode->ItemIndex() < 0) return;
     const std::string key = ui_->cbQuickCode->SelectedKey();
     int32_t quickCode = 0;
     if (!key.empty()) quickCode = static_cast<int32_t>(std::stol(key));
