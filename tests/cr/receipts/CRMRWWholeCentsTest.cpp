@@ -223,7 +223,6 @@ TEST_F(CrReceiptsWholeCents, AFlatCodeOfSeveralRowsSpreadsItsLineSoDistributions
     AddCodeRow(413, 41, 1, "0.0125");
     qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
     ASSERT_NO_FATAL_FAILURE(startNewReceipt());
-    std::vector<int> saved;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.code) + " " + c.quantity);
         if (&c != &cases[0]) {
@@ -239,7 +238,6 @@ TEST_F(CrReceiptsWholeCents, AFlatCodeOfSeveralRowsSpreadsItsLineSoDistributions
         EXPECT_EQ(amountOf(std::string(c.line)), debits.toString()) << "the G/L preview";
 
         const int id = receipt().CrReceiptId();
-        saved.push_back(id);
         ASSERT_NO_FATAL_FAILURE(saveAndExpectStoredAsShown(c.distributions));
         EXPECT_EQ(c.rows, Value("select list(AMOUNT, ' ') from (select x.AMOUNT from CR_RECEIPT_DETAIL_DISTS x "
                                 "join CR_RECEIPT_DETAILS d on d.CR_RECEIPT_DETAIL_ID = x.CR_RECEIPT_DETAIL_ID where "
@@ -255,6 +253,37 @@ TEST_F(CrReceiptsWholeCents, AFlatCodeOfSeveralRowsSpreadsItsLineSoDistributions
     for (const char* account : {"130", "230", "10100", "40000"})
         Exec(std::string("insert into GL_CHT_ACCOUNTS (ACCOUNT_CODE, DESCRIPTION) values ('") + account +
              "', 'Account')");
+    // The quick code "Twin", picked from its list as the clerk picks it, and
+    // its line's quantity typed: the line is computed again at the code's
+    // rate and spread the same way.
+    Exec(
+        "insert into CR_QUICK_CODES (CR_QUICK_CODE_ID, CR_DEPT_ID, QUICK_CODE_DESCR, ACTIVE_YN, "
+        "QUICK_CODE_DESCR_UPPER) values (1, 5, 'Twin', 'y', 'TWIN')");
+    Exec(
+        "insert into CR_QUICK_CODE_DETAILS (CR_QUICK_CODE_DETAIL_ID, CR_QUICK_CODE_ID, CR_TRANSACTION_CODE_ID) "
+        "values (1, 1, 40)");
+    ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+    TIncCombo& quick = *frame().cbQuickCode();
+    QTest::mouseClick(&quick, Qt::LeftButton, {}, quick.ButtonRect().center());
+    ASSERT_TRUE(quick.ListVisible());
+    const int row = quick.IndexOfText("Twin");
+    ASSERT_GE(row, 0);
+    QTest::mouseClick(quick.ListWindow(), Qt::LeftButton, {}, quick.ListWindow()->RowRect(row).center());
+    QApplication::processEvents();
+    ASSERT_EQ(receipt().CRReceiptDetails().Count(), 1);
+    ASSERT_EQ(shownAmount(), "$2.02");
+    form->activateWindow();  // from the closed list, as the window manager does
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.data()));
+    ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColQuantity, "1.5"));
+    typeCash("100");
+    ASSERT_EQ(shownAmount(), "$3.02");
+    const std::string picked = std::to_string(receipt().CrReceiptId());
+    ASSERT_NO_FATAL_FAILURE(saveAndExpectStoredAsShown(2));
+    EXPECT_EQ("1.5100 1.5100", Value("select list(AMOUNT, ' ') from (select x.AMOUNT from CR_RECEIPT_DETAIL_DISTS x "
+                                     "join CR_RECEIPT_DETAILS d on d.CR_RECEIPT_DETAIL_ID = x.CR_RECEIPT_DETAIL_ID "
+                                     "where d.CR_RECEIPT_ID = " +
+                                     picked + " order by x.CR_RECEIPT_DETAIL_DIST_ID)"));
+
     TCROption& options = *CurrentCrOption();
     options.SetDueFromActivityCodeStr("100");
     options.SetDueFromAccountCodeStr("130");
@@ -268,9 +297,9 @@ TEST_F(CrReceiptsWholeCents, AFlatCodeOfSeveralRowsSpreadsItsLineSoDistributions
     ASSERT_NO_THROW(deposits.ProcessAll());
     ASSERT_EQ(deposits.CreatedDepositIds.size(), 1u);
     const std::string deposit = std::to_string(deposits.CreatedDepositIds.front());
-    EXPECT_EQ("55.3500", AmountOf("select sum(AMOUNT_DUE) from CR_RECEIPTS"));
-    EXPECT_EQ("55.3500", AmountOf("select CR_DEPOSIT_AMOUNT from CR_DEPOSITS where CR_DEPOSIT_ID = " + deposit));
-    EXPECT_EQ("55.3500", AmountOf("select sum(AMOUNT) from GL_TRX_ENTRIES where ACCOUNT_CODE = '10100'"));
+    EXPECT_EQ("58.3700", AmountOf("select sum(AMOUNT_DUE) from CR_RECEIPTS"));
+    EXPECT_EQ("58.3700", AmountOf("select CR_DEPOSIT_AMOUNT from CR_DEPOSITS where CR_DEPOSIT_ID = " + deposit));
+    EXPECT_EQ("58.3700", AmountOf("select sum(AMOUNT) from GL_TRX_ENTRIES where ACCOUNT_CODE = '10100'"));
     EXPECT_EQ("0.0000", AmountOf("select coalesce(sum(AMOUNT), 0) from GL_TRX_ENTRIES")) << "balanced";
     EXPECT_EQ(AmountsWithAFractionOfACent(), std::vector<std::string>{});
 }
