@@ -19,10 +19,10 @@
 
 #include "CRMRWAmountRcvdFrm.h"
 #include "CRMRWDetailFrme.h"
+#include "CRMRWPayerFrme.h"
 #include "CRMRWTransWindowFrm.h"
 #include "CRMRWTransWindowFrme.h"
 #include "CRQuickCodeBusinessRules.h"
-#include "CRMRWPayerFrme.h"
 #include "CRReceiptDetails.h"
 #include "CRUserOption.h"
 #include "CrReceiptsTestDb.h"
@@ -41,6 +41,28 @@
 namespace {
 
 using crtest::CrMoney;
+
+// The storage reopened with the quick codes' own classes, which read their
+// lines; the generated ones again afterwards.
+class QuickCodeClasses {
+public:
+    explicit QuickCodeClasses(KYDao::TStorage& storage) : storage_(storage)
+    {
+        storage_.Close();
+        RegisterCrQuickCodeClasses(storage_);
+        storage_.Open();
+    }
+    ~QuickCodeClasses()
+    {
+        storage_.SetCrQuickCodesClass(TDefaultCrQuickCode::Class);
+        storage_.SetCrQuickCodeDetailsClass(TDefaultCrQuickCodeDetail::Class);
+    }
+    QuickCodeClasses(const QuickCodeClasses&) = delete;
+    QuickCodeClasses& operator=(const QuickCodeClasses&) = delete;
+
+private:
+    KYDao::TStorage& storage_;
+};
 
 class CrMRWDetailFrame : public crtest::CrReceiptsDbTest {
 protected:
@@ -311,26 +333,19 @@ TEST_F(CrMRWDetailFrame, TheQuickCodeFillsTheLinesAndFocusesQtyOrAmount)
 // once, with no error; closing the list with nothing chosen leaves the lines.
 TEST_F(CrMRWDetailFrame, PickingAQuickCodeFromItsListLoadsItsLinesOnce)
 {
-    Exec("insert into CR_QUICK_CODES (CR_QUICK_CODE_ID, CR_DEPT_ID, QUICK_CODE_DESCR, ACTIVE_YN, "
-         "QUICK_CODE_DESCR_UPPER) values (1, 5, 'Water bill', 'y', 'WATER BILL')");
-    Exec("insert into CR_QUICK_CODES (CR_QUICK_CODE_ID, CR_DEPT_ID, QUICK_CODE_DESCR, ACTIVE_YN, "
-         "QUICK_CODE_DESCR_UPPER) values (2, 5, 'Sewer bill', 'y', 'SEWER BILL')");
+    Exec(
+        "insert into CR_QUICK_CODES (CR_QUICK_CODE_ID, CR_DEPT_ID, QUICK_CODE_DESCR, ACTIVE_YN, "
+        "QUICK_CODE_DESCR_UPPER) values (1, 5, 'Water bill', 'y', 'WATER BILL')");
+    Exec(
+        "insert into CR_QUICK_CODES (CR_QUICK_CODE_ID, CR_DEPT_ID, QUICK_CODE_DESCR, ACTIVE_YN, "
+        "QUICK_CODE_DESCR_UPPER) values (2, 5, 'Sewer bill', 'y', 'SEWER BILL')");
     int detail = 1;
     for (const auto& [quickCode, code] : std::vector<std::pair<int, int>>{{1, 10}, {1, 13}, {2, 11}, {2, 16}, {2, 13}})
-        Exec("insert into CR_QUICK_CODE_DETAILS (CR_QUICK_CODE_DETAIL_ID, CR_QUICK_CODE_ID, CR_TRANSACTION_CODE_ID) "
-             "values (" +
-             std::to_string(detail++) + ", " + std::to_string(quickCode) + ", " + std::to_string(code) + ")");
-    storage.Close();
-    RegisterCrQuickCodeClasses(storage);
-    storage.Open();
-    struct Restore {
-        KYDao::TStorage& storage;
-        ~Restore()
-        {
-            storage.SetCrQuickCodesClass(TDefaultCrQuickCode::Class);
-            storage.SetCrQuickCodeDetailsClass(TDefaultCrQuickCodeDetail::Class);
-        }
-    } restore{storage};
+        Exec(
+            "insert into CR_QUICK_CODE_DETAILS (CR_QUICK_CODE_DETAIL_ID, CR_QUICK_CODE_ID, CR_TRANSACTION_CODE_ID) "
+            "values (" +
+            std::to_string(detail++) + ", " + std::to_string(quickCode) + ", " + std::to_string(code) + ")");
+    const QuickCodeClasses quickCodes(storage);
     std::vector<int32_t> fills;
     TCRMRWDetailFrame::SetQuickCodeFill([&fills](TCRReceipt& target, int32_t key) {
         fills.push_back(key);
@@ -475,25 +490,17 @@ TEST_F(CrMRWDetailFrame, PicturesOfACashAndCheckReceiptOnEachTab)
 // through their widgets; the window's push then stores the checks.
 TEST_F(CrMRWDetailFrame, AReceiptEnteredInTheEditorReachesTheReceiptRules)
 {
-    Exec("insert into CR_QUICK_CODES (CR_QUICK_CODE_ID, CR_DEPT_ID, QUICK_CODE_DESCR, ACTIVE_YN, "
-         "QUICK_CODE_DESCR_UPPER) values (1, 5, 'Water bill', 'y', 'WATER BILL')");
+    Exec(
+        "insert into CR_QUICK_CODES (CR_QUICK_CODE_ID, CR_DEPT_ID, QUICK_CODE_DESCR, ACTIVE_YN, "
+        "QUICK_CODE_DESCR_UPPER) values (1, 5, 'Water bill', 'y', 'WATER BILL')");
     int detail = 1;
     for (int code : {10, 12, 13})
-        Exec("insert into CR_QUICK_CODE_DETAILS (CR_QUICK_CODE_DETAIL_ID, CR_QUICK_CODE_ID, CR_TRANSACTION_CODE_ID) "
-             "values (" +
-             std::to_string(detail++) + ", 1, " + std::to_string(code) + ")");
+        Exec(
+            "insert into CR_QUICK_CODE_DETAILS (CR_QUICK_CODE_DETAIL_ID, CR_QUICK_CODE_ID, CR_TRANSACTION_CODE_ID) "
+            "values (" +
+            std::to_string(detail++) + ", 1, " + std::to_string(code) + ")");
     Exec("update CR_TRANSACTION_CODES set TOTAL_AMT_PCT = 2.5 where TRANS_CODE = 'FLAT'");
-    storage.Close();
-    RegisterCrQuickCodeClasses(storage);
-    storage.Open();
-    struct Restore {
-        KYDao::TStorage& storage;
-        ~Restore()
-        {
-            storage.SetCrQuickCodesClass(TDefaultCrQuickCode::Class);
-            storage.SetCrQuickCodeDetailsClass(TDefaultCrQuickCodeDetail::Class);
-        }
-    } restore{storage};
+    const QuickCodeClasses quickCodes(storage);
     TCRMRWDetailFrame::SetTransactionWindowRunner({});
     TCRReceipt& r = NewReceipt();
     r.SetCustomerName("Jane Doe");

@@ -47,6 +47,17 @@ protected:
         QApplication::processEvents();
         ASSERT_EQ(receipt().CRReceiptDetails().Count(), 1);
     }
+    // A receipt (the one started, or a new one) of one line of the code,
+    // its quantity typed, paid in cash.
+    void typeLineOf(bool started, const char* code, const char* quantity, const char* cash)
+    {
+        if (!started) {
+            ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+        }
+        ASSERT_NO_FATAL_FAILURE(typeLine(code));
+        ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColQuantity, quantity));
+        typeCash(cash);
+    }
     void typeIntoCell(int column, const char* text)
     {
         crtest::TypeIntoGridCell(*frame().cxgCRReceiptDetails(), 0, column, text);
@@ -159,12 +170,7 @@ TEST_F(CrReceiptsWholeCents, ALineComputedFromItsCodesRateIsSavedInTheCentsTheWi
     ASSERT_NO_FATAL_FAILURE(startNewReceipt());
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.code) + " " + c.quantity);
-        if (&c != &cases[0]) {
-            ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
-        }
-        ASSERT_NO_FATAL_FAILURE(typeLine(c.code));
-        ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColQuantity, c.quantity));
-        typeCash("20");
+        ASSERT_NO_FATAL_FAILURE(typeLineOf(&c == &cases[0], c.code, c.quantity, "20"));
 
         EXPECT_EQ(shownAmount(), c.shown);
         EXPECT_EQ(frame().lblAmountDue()->text().toStdString(), c.shown);
@@ -225,12 +231,7 @@ TEST_F(CrReceiptsWholeCents, AFlatCodeOfSeveralRowsSpreadsItsLineSoDistributions
     ASSERT_NO_FATAL_FAILURE(startNewReceipt());
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.code) + " " + c.quantity);
-        if (&c != &cases[0]) {
-            ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
-        }
-        ASSERT_NO_FATAL_FAILURE(typeLine(c.code));
-        ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColQuantity, c.quantity));
-        typeCash("100");
+        ASSERT_NO_FATAL_FAILURE(typeLineOf(&c == &cases[0], c.code, c.quantity, "100"));
         ASSERT_EQ(shownAmount(), c.line);
         qor::Money debits;
         TCrReceiptDetailDistEntries& preview = receipt().GLPreview();
