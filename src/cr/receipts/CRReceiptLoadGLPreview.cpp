@@ -92,7 +92,6 @@ void TCrReceiptLoadGLPreview::BuildDistributions(const TCrReceiptDetailEntry& li
     TCrTransactionCodeDetails& rows = code->CRTransactionCodeDetails();
     std::vector<qor::Money> shares;
     std::vector<TCrReceiptDetailDistEntry*> entries;
-    qor::Money rateTotal;
     for (int i = 0; i < rows.Count(); ++i) {
         const auto* row = dynamic_cast<const TCRTransactionCodeDetail*>(rows.ModelAt(i));
         if (!row) continue;
@@ -129,7 +128,6 @@ void TCrReceiptLoadGLPreview::BuildDistributions(const TCrReceiptDetailEntry& li
         }
         shares.push_back(share);
         entries.push_back(&entry);
-        rateTotal += row->AmtPct();
     }
     // In cents as the detail writer stores them, so the preview shows what is
     // saved. A flat line computed at its code's rate was rounded once, from
@@ -137,11 +135,11 @@ void TCrReceiptLoadGLPreview::BuildDistributions(const TCrReceiptDetailEntry& li
     // add up to a cent more or less, so they spread the line itself and the
     // bank rows and the deposit made from them equal it. (A returned
     // receipt's line holds the amount negated; its rows keep the rates' sign.)
-    const qor::Money atRate = CrLineAmountAtRate(code->TotalAmtPct(), line.Quantity());
-    const bool lineAtRate = code->CalcTypeFlat() && rateTotal == code->TotalAmtPct() &&
-                            (line.Amount() == atRate || line.Amount() == -atRate);
-    const std::vector<qor::Money> amounts = lineAtRate ? TKysRounding::RoundRowsToTotal(shares, atRate)
-                                                       : TKysRounding::RoundRowsCarryingRemainder(shares);
+    const bool flatAtItsRate = code->CalcTypeFlat() && code->DetailTotal() == code->TotalAmtPct();
+    const qor::Money atRate = flatAtItsRate ? CrLineAmountAtRate(code->TotalAmtPct(), line.Quantity()) : qor::Money();
+    const bool spreadsLine = flatAtItsRate && (line.Amount() == atRate || line.Amount() == -atRate);
+    const std::vector<qor::Money> amounts =
+        spreadsLine ? TKysRounding::RoundRowsToTotal(shares, atRate) : TKysRounding::RoundRowsCarryingRemainder(shares);
     for (size_t i = 0; i < entries.size(); ++i) entries[i]->Amount = amounts[i];
 }
 

@@ -147,7 +147,7 @@ void CrApplyWithFreshNumbers(const std::function<void()>& addRows)
     }
 }
 
-void CrRefuseUnfinishedReceipts(const std::unordered_set<const TCustomCrReceipt*>& enteredWithLines)
+void CrRefuseUnfinishedReceipts(const TCustomCrReceipt* enteredWithLines)
 {
     KYDao::TStorage& storage = KYDao::SuiteStorage();
     std::unordered_set<int32_t> withLines;
@@ -160,7 +160,7 @@ void CrRefuseUnfinishedReceipts(const std::unordered_set<const TCustomCrReceipt*
         // Rows read from the database are not new: their lines may not be read.
         if (storage.Original(receipt->Info().id).ModelByItemID(receipt->TwinItemID())) continue;
         const bool copiesAnother = !IsNullInteger(receipt->CrOrigReceiptReturnedId());  // a void's or an edit's
-        const bool hasLines = withLines.count(receipt->CrReceiptId()) > 0 || enteredWithLines.count(receipt) > 0;
+        const bool hasLines = withLines.count(receipt->CrReceiptId()) > 0 || receipt == enteredWithLines;
         if (receipt->ReceiptNum() > 0 && (hasLines || copiesAnother)) continue;
         const std::string payer = NullAsEmpty(receipt->CustomerName());
         throw ECrReceiptException(FormatWinMessage(kCrUnfinishedReceipt, {payer, CurrToDisplay(receipt->AmountDue())}));

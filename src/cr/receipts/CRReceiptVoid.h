@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "CRProcessDepositsStrategies.h"
@@ -69,14 +68,14 @@ void CrApplyWithFreshNumbers(const std::function<void()>& addRows);
 // without a number or a cycle and stops every deposit: an apply whose new
 // receipts lack a number, or a receipt typed on its own (not a void's or an
 // edit's) lacks its lines, is refused with this text, naming the payer and
-// the amount. The lines are judged as the clerk entered them: the receipts
-// in `enteredWithLines` had lines when the save began, though the detail
+// the amount. The lines are judged as the clerk entered them: the receipt
+// `enteredWithLines` had lines when the save began, though the detail
 // writer may have dropped them all since (lines of zero are not stored, and
 // a receipt of zero the clerk confirmed is stored without detail rows).
 inline constexpr const char* kCrUnfinishedReceipt =
     "A receipt without a receipt number or without transactions cannot be saved (%1, %2).  Nothing was saved.  "
     "Please cancel the receipt and enter it again.";
-void CrRefuseUnfinishedReceipts(const std::unordered_set<const TCustomCrReceipt*>& enteredWithLines = {});
+void CrRefuseUnfinishedReceipts(const TCustomCrReceipt* enteredWithLines);
 
 // For the length of a scope the storage's transaction refuses at once a
 // row another transaction holds, rather than wait for it without limit: a

@@ -8,7 +8,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
-#include <unordered_set>
 
 #include "CRAuthenticationDefs.h"
 #include "CRComboCodeTables.h"
@@ -737,8 +736,8 @@ void TCRMRWForm::ApplyWithRenumbering()
     }
     // The lines as the clerk entered them, before the save drops those of
     // zero: a receipt of zero the clerk confirmed is stored without them.
-    std::unordered_set<const TCustomCrReceipt*> enteredWithLines;
-    if (ReceiptRules()->Receipt().CRReceiptDetails().Count() > 0) enteredWithLines.insert(&ReceiptRules()->Receipt());
+    TCRReceipt& receipt = ReceiptRules()->Receipt();
+    const TCustomCrReceipt* enteredWithLines = receipt.CRReceiptDetails().Count() > 0 ? &receipt : nullptr;
     // A retry gives the reversing receipt of an edit a fresh number too.
     int attempt = 0;
     CrApplyWithFreshNumbers([&] {
