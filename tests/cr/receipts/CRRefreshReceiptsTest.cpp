@@ -268,6 +268,26 @@ TEST_F(CrRefreshReceipts, TheListedVariantTouchesExactlyTheListedReceipts)
     EXPECT_EQ(selection.Count(), 0);
 }
 
+// A returned receipt holds its lines negated; rebuilt from its codes, a
+// flat line's rows and the bank row keep the line's sign.
+TEST_F(CrRefreshReceipts, AReturnedReceiptsFlatLineIsRebuiltWithTheLinesSign)
+{
+    TCRReceipt& receipt = NewReceipt(TCrReceiptStatusEnum::esReturned);
+    receipt.EnteredAsReturnedItem = true;
+    TCrReceiptDetailEntry& line = AddLine(receipt, "FLAT", CrMoney("2.50"));
+    line.SetQuantity(CrMoney("1"));
+    const int id = receipt.CrReceiptId();
+    TCrReceiptDetailWriterFactory::CreateWriter(&receipt)->Execute(receipt, receipt.CRReceiptDetails());
+    storage.ApplyUpdates();
+    EXPECT_EQ(Rows(id), "FLAT:1=-2.5000 | GEN=-2.5000");
+    // FLAT books to SEWER from now on.
+    Exec("update CR_TRANSACTION_CODE_DETAILS set CR_SUMMARY_ID = 2 where CR_TRANSACTION_CODE_DETAIL_ID = 101");
+    TCrRefreshCashReceipts refresh;
+    refresh.AskFirst = false;
+    refresh.RefreshListedReceipts({id});
+    EXPECT_EQ(Rows(id), "FLAT:2=-2.5000 | SEW=-2.5000");
+}
+
 TEST_F(CrRefreshReceipts, TheToolRefreshesEveryOpenReceiptAndIsOfferedByRight)
 {
     const int open = Stored();
