@@ -235,6 +235,8 @@ TEST_F(CrRefreshReceipts, ImportedReceiptsOfEveryDepartmentAndPaymentTypeAreRefr
     const int open = Stored();
     const std::string openBefore = Rows(open);
     MoveNoneToSewer();
+    // The descriptions an import read stay.
+    Exec("update CR_RECEIPT_DETAILS set DESCRIPTION = 'Trash bill'");
     TCrRefreshCashReceipts refresh;
     refresh.AskFirst = false;
     refresh.RefreshImportedReceipts();
@@ -242,6 +244,7 @@ TEST_F(CrRefreshReceipts, ImportedReceiptsOfEveryDepartmentAndPaymentTypeAreRefr
     EXPECT_TRUE(presenter.Dialogs.empty());
     for (const int id : imported) EXPECT_NE(Rows(id).find("NONE:2="), std::string::npos) << id;
     EXPECT_EQ(Rows(open), openBefore);
+    EXPECT_EQ(Value("select count(*) from CR_RECEIPT_DETAILS where DESCRIPTION <> 'Trash bill'"), "0");
 }
 
 TEST_F(CrRefreshReceipts, TheListedVariantTouchesExactlyTheListedReceipts)
@@ -298,6 +301,7 @@ TEST_F(CrRefreshReceipts, TheToolRefreshesEveryOpenReceiptAndIsOfferedByRight)
     {
         TCRRefreshGLPreviewToolForm tool;
         EXPECT_EQ(tool.lblInstr()->text(), kCrRefreshToolInstruction);
+        EXPECT_TRUE(tool.ckbUpdateTranCode()->isChecked());
         EXPECT_FALSE(tool.Label1()->isVisible());
         tool.btnOKClick();
         EXPECT_TRUE(tool.Refreshed());
