@@ -35,6 +35,18 @@ bool glPreviewStatusKeepsAccounts(const TCustomCrReceipt* receipt)
     return status == TCrReceiptStatusEnum::esDeposited || status == TCrReceiptStatusEnum::esReturned;
 }
 
+// The line of a returned receipt whose amount the setter negated: the
+// line is negative where the rows' shares add up to more than 0.
+bool glPreviewLineNegatedForReturn(const TCustomCrReceipt* receipt, const TCrReceiptDetailEntry& line,
+                                   const std::vector<qor::Money>& shares)
+{
+    const auto* typed = dynamic_cast<const TCRReceipt*>(receipt);
+    if (!typed || typed->CurrentStatus() != TCrReceiptStatusEnum::esReturned) return false;
+    qor::Money total;
+    for (const qor::Money share : shares) total += share;
+    return line.Amount() < qor::Money() && total > qor::Money();
+}
+
 using GlPreviewParts = std::array<std::string TCrReceiptDetailDistEntry::*, 4>;
 
 // One side of a distribution as the preview shows it, its account in the
@@ -129,17 +141,25 @@ void TCrReceiptLoadGLPreview::BuildDistributions(const TCrReceiptDetailEntry& li
         shares.push_back(share);
         entries.push_back(&entry);
     }
+    // A returned receipt holds its lines negated (the amount setter). A flat
+    // line's rows come from the code's rates, so they are negated with it:
+    // its rows, bank rows, deposit and ledger then reverse, as a None or
+    // Percent line's do. (A Window line's rows come from the transaction
+    // window, which exchanges their accounts instead.)
+    const bool negated = code->CalcTypeFlat() && glPreviewLineNegatedForReturn(receipt, line, shares);
+    if (negated)
+        for (qor::Money& share : shares) share = -share;
     // In cents as the detail writer stores them, so the preview shows what is
     // saved. A flat line computed at its code's rate was rounded once, from
     // the code's total rate; its rows, each rounded from its own rate, could
     // add up to a cent more or less, so they spread the line itself and the
-    // bank rows and the deposit made from them equal it. (A returned
-    // receipt's line holds the amount negated; its rows keep the rates' sign.)
+    // bank rows and the deposit made from them equal it.
     const bool flatAtItsRate = code->CalcTypeFlat() && code->DetailTotal() == code->TotalAmtPct();
     const qor::Money atRate = flatAtItsRate ? CrLineAmountAtRate(code->TotalAmtPct(), line.Quantity()) : qor::Money();
     const bool spreadsLine = flatAtItsRate && (line.Amount() == atRate || line.Amount() == -atRate);
-    const std::vector<qor::Money> amounts =
-        spreadsLine ? TKysRounding::RoundRowsToTotal(shares, atRate) : TKysRounding::RoundRowsCarryingRemainder(shares);
+    const std::vector<qor::Money> amounts = spreadsLine
+                                                ? TKysRounding::RoundRowsToTotal(shares, negated ? -atRate : atRate)
+                                                : TKysRounding::RoundRowsCarryingRemainder(shares);
     for (size_t i = 0; i < entries.size(); ++i) entries[i]->Amount = amounts[i];
 }
 

@@ -518,6 +518,11 @@ TEST_F(CRDosReceiptsTest, WizardConvertsACopiedFolderWithoutTheExportTool)
     settle();
     qortest::saveScreenshot(w, "dos_conversion_statistics");
     EXPECT_EQ(Value("select count(*) from CR_RECEIPTS"), "54");
+    // Refreshed after the conversion, the lines keep the descriptions of the
+    // file, not their codes' ("T1 fee", "T2 fee").
+    EXPECT_EQ(Value("select list(s, ' ') from (select DESCRIPTION || '=' || count(*) as s from CR_RECEIPT_DETAILS "
+                    "group by DESCRIPTION order by 1)"),
+              "Permit=54 Water=54");
     EXPECT_EQ(Value("select SUMMARY_CODE || ':' || BANK_ACCOUNT_CODE from CR_SUMMARY_CODES order by 1"),
               "S1:GEN,S2:B2 - SECOND BANK");
     EXPECT_EQ(Value("select count(*) from BB_BANKS"), "2");

@@ -14,6 +14,7 @@
 #include "CRImportDOSUBFrm.h"
 #include "CRImportDOSUBUnit.h"
 #include "CRImportDataFrme.h"
+#include "CRRefreshCashReceipts.h"
 #include "CrReceiptsTestDb.h"
 #include "IncCombo.h"
 #include "QOREventEntriesReportFrm.h"
@@ -30,10 +31,10 @@
 namespace {
 
 std::string CRImportDOSUBFormLine(const std::string& key, const std::string& paid, const std::string& code,
-                                  const std::string& amount)
+                                  const std::string& amount, const std::string& description = "Water bill")
 {
     return key + "\t" + paid + "\t12/2/2026\t90.00\tSMITH, JOHN\t12 Main St\t\tTown\tOH\t44000\t100.00\t0\t\t\t" +
-           code + "\tWater bill\t" + amount;
+           code + "\t" + description + "\t" + amount;
 }
 
 // The wizard over department 5 of the receipts fixture, with the home folder,
@@ -158,20 +159,26 @@ TEST_F(CRImportDOSUBFormTest, PagesCarryTheirTextsAndTheDefaultsMustAllBeChosen)
     qortest::saveScreenshot(form, "cr_import_dosub_import");
 }
 
+// Finish refreshes the imported receipts: their distributions and bank
+// rows are built, and the lines keep the descriptions of the file.
 TEST_F(CRImportDOSUBFormTest, FinishAfterAGoodTransferMarksTheFileDone)
 {
-    writeFile({CRImportDOSUBFormLine("A1", "12/1/2026", "NONE", "90.00"),
-               CRImportDOSUBFormLine("B2", "12/1/2026", "NONE", "5.00")});
+    writeFile({CRImportDOSUBFormLine("A1", "12/1/2026", "NONE", "90.00", "Trash bill"),
+               CRImportDOSUBFormLine("B2", "12/1/2026", "NONE", "5.00", "Trash bill")});
     TCRImportDOSUBForm form;
     runImport(form, false);
     ASSERT_TRUE(form.Importer().TransferCommitted());
     EXPECT_EQ(Value("select count(*) from CR_RECEIPTS"), "2");
-    // The refresh of the imported receipts (its own window is tested with it).
-    std::vector<int32_t> refreshed;
-    form.Importer().OnRefreshReceipts = [&](const std::vector<int32_t>& keys) { refreshed = keys; };
+    presenter.QueueAnswer(mrYes);
     form.btnFinishClick();
-    EXPECT_TRUE(presenter.Messages.empty());
-    EXPECT_EQ(refreshed.size(), 2u);
+    ASSERT_EQ(presenter.Messages.size(), 1u);
+    EXPECT_EQ(presenter.Messages[0].Text, kCrRefreshQuestion);
+    EXPECT_EQ(Value("select list(DESCRIPTION || ' ' || AMOUNT, ', ') from (select DESCRIPTION, AMOUNT from "
+                    "CR_RECEIPT_DETAILS order by AMOUNT)"),
+              "Trash bill 5.0000, Trash bill 90.0000");
+    EXPECT_EQ(Value("select list(AMOUNT, ', ') from (select AMOUNT from CR_RECEIPT_DETAIL_DISTS order by AMOUNT)"),
+              "5.0000, 90.0000");
+    EXPECT_EQ(Value("select sum(DEPOSIT_AMT) from CR_RECEIPT_BANKS"), "95");
     EXPECT_FALSE(std::filesystem::exists(dataFile("crrcpts.asc")));
     EXPECT_TRUE(std::filesystem::exists(dataFile("crrcpts.done")));
     EXPECT_EQ(qortest::readFile(dataFile("crrcpts.done")).substr(0, 2), "A1");
@@ -233,7 +240,8 @@ TEST_F(CRImportDOSUBFormTest, AnEmptyFileSaysItHoldsNoLinesAndIsNotMarkedDone)
     TCRImportDOSUBForm form;
     runImport(form, false);
     ASSERT_EQ(presenter.Messages.size(), 1u);
-    EXPECT_EQ(presenter.Messages[0].Text, "The file " + dataFile("crrcpts.asc") + " holds no lines. Nothing was imported.");
+    EXPECT_EQ(presenter.Messages[0].Text,
+              "The file " + dataFile("crrcpts.asc") + " holds no lines. Nothing was imported.");
     EXPECT_EQ(form.ActivePage()->objectName(), "tbsStats");
     EXPECT_FALSE(form.Importer().TransferCommitted());
     form.btnFinishClick();

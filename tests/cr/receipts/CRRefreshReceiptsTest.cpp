@@ -235,6 +235,8 @@ TEST_F(CrRefreshReceipts, ImportedReceiptsOfEveryDepartmentAndPaymentTypeAreRefr
     const int open = Stored();
     const std::string openBefore = Rows(open);
     MoveNoneToSewer();
+    // The descriptions an import read stay.
+    Exec("update CR_RECEIPT_DETAILS set DESCRIPTION = 'Trash bill'");
     TCrRefreshCashReceipts refresh;
     refresh.AskFirst = false;
     refresh.RefreshImportedReceipts();
@@ -242,6 +244,7 @@ TEST_F(CrRefreshReceipts, ImportedReceiptsOfEveryDepartmentAndPaymentTypeAreRefr
     EXPECT_TRUE(presenter.Dialogs.empty());
     for (const int id : imported) EXPECT_NE(Rows(id).find("NONE:2="), std::string::npos) << id;
     EXPECT_EQ(Rows(open), openBefore);
+    EXPECT_EQ(Value("select count(*) from CR_RECEIPT_DETAILS where DESCRIPTION <> 'Trash bill'"), "0");
 }
 
 TEST_F(CrRefreshReceipts, TheListedVariantTouchesExactlyTheListedReceipts)
@@ -268,6 +271,26 @@ TEST_F(CrRefreshReceipts, TheListedVariantTouchesExactlyTheListedReceipts)
     EXPECT_EQ(selection.Count(), 0);
 }
 
+// A returned receipt holds its lines negated; rebuilt from its codes, a
+// flat line's rows and the bank row keep the line's sign.
+TEST_F(CrRefreshReceipts, AReturnedReceiptsFlatLineIsRebuiltWithTheLinesSign)
+{
+    TCRReceipt& receipt = NewReceipt(TCrReceiptStatusEnum::esReturned);
+    receipt.EnteredAsReturnedItem = true;
+    TCrReceiptDetailEntry& line = AddLine(receipt, "FLAT", CrMoney("2.50"));
+    line.SetQuantity(CrMoney("1"));
+    const int id = receipt.CrReceiptId();
+    TCrReceiptDetailWriterFactory::CreateWriter(&receipt)->Execute(receipt, receipt.CRReceiptDetails());
+    storage.ApplyUpdates();
+    EXPECT_EQ(Rows(id), "FLAT:1=-2.5000 | GEN=-2.5000");
+    // FLAT books to SEWER from now on.
+    Exec("update CR_TRANSACTION_CODE_DETAILS set CR_SUMMARY_ID = 2 where CR_TRANSACTION_CODE_DETAIL_ID = 101");
+    TCrRefreshCashReceipts refresh;
+    refresh.AskFirst = false;
+    refresh.RefreshListedReceipts({id});
+    EXPECT_EQ(Rows(id), "FLAT:2=-2.5000 | SEW=-2.5000");
+}
+
 TEST_F(CrRefreshReceipts, TheToolRefreshesEveryOpenReceiptAndIsOfferedByRight)
 {
     const int open = Stored();
@@ -278,6 +301,7 @@ TEST_F(CrRefreshReceipts, TheToolRefreshesEveryOpenReceiptAndIsOfferedByRight)
     {
         TCRRefreshGLPreviewToolForm tool;
         EXPECT_EQ(tool.lblInstr()->text(), kCrRefreshToolInstruction);
+        EXPECT_TRUE(tool.ckbUpdateTranCode()->isChecked());
         EXPECT_FALSE(tool.Label1()->isVisible());
         tool.btnOKClick();
         EXPECT_TRUE(tool.Refreshed());

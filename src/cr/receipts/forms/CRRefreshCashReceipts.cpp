@@ -1,5 +1,7 @@
 #include "CRRefreshCashReceipts.h"
 
+#include <QCheckBox>
+
 #include "CRReceiptBusinessRules.h"
 #include "CRReceiptLoadGLPreview.h"
 #include "CRRefreshGLPreviewToolFrm.h"
@@ -130,7 +132,7 @@ void TCrRefreshCashReceipts::RefreshOpenReceipts()
 {
     selection_.Listed = false;
     selection_.Criteria.ResetToDefaults();
-    run(true);
+    run(false);
 }
 
 void TCrRefreshCashReceipts::RefreshImportedReceipts()
@@ -142,7 +144,7 @@ void TCrRefreshCashReceipts::RefreshImportedReceipts()
     selection_.Criteria.PaymentMethodID = 0;
     selection_.Criteria.FilterByDefaultDepartment = false;
     selection_.Criteria.ReceiptStatus = TCrReceiptStatusEnum::esImported;
-    run(false);
+    run(true);
 }
 
 void TCrRefreshCashReceipts::RefreshListedReceipts(const std::vector<int32_t>& keys)
@@ -150,10 +152,10 @@ void TCrRefreshCashReceipts::RefreshListedReceipts(const std::vector<int32_t>& k
     selection_.Criteria.ResetToDefaults();
     selection_.Listed = true;
     selection_.Keys = keys;
-    run(false);
+    run(true);
 }
 
-void TCrRefreshCashReceipts::run(bool withConfirmation)
+void TCrRefreshCashReceipts::run(bool afterImport)
 {
     if (selection_.Count() <= 0) return;
     ScreenLock().ReleaseScreenLock();
@@ -161,10 +163,13 @@ void TCrRefreshCashReceipts::run(bool withConfirmation)
         ShowMsgDialog(Question, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes)
         return;
     TCRRefreshGLPreviewToolForm dialog;
-    if (withConfirmation)
-        dialog.RunWithConfirmation(selection_);
-    else
+    if (afterImport) {
+        // The lines keep the descriptions the import read from its file.
+        dialog.ckbUpdateTranCode()->setChecked(false);
         dialog.RunAutomatic(selection_);
+    } else {
+        dialog.RunWithConfirmation(selection_);
+    }
 }
 
 void RegisterCrRefreshOpenReceipts()

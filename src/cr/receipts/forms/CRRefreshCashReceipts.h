@@ -67,14 +67,15 @@ public:
 
     // The default receipt search, with the confirmation dialog.
     void RefreshOpenReceipts();
-    // Every imported receipt of any department and payment type, without
-    // the confirmation dialog.
+    // After an import, without the confirmation dialog; the lines keep the
+    // descriptions the import stored. Every imported receipt of any
+    // department and payment type:
     void RefreshImportedReceipts();
-    // Exactly the receipts with these keys, without the confirmation dialog.
+    // or exactly the receipts with these keys.
     void RefreshListedReceipts(const std::vector<int32_t>& keys);
 
 private:
-    void run(bool withConfirmation);
+    void run(bool afterImport);
     TCrRefreshSelection selection_;
 };
 

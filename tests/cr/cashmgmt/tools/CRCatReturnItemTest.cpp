@@ -268,6 +268,44 @@ protected:
         TypeLine(NewReceipt(), "NONE", crtest::CrMoney("-25.00"));
         QApplication::processEvents();
     }
+    // The ledger entries to the account of fund 100 made by the transactions
+    // the condition selects, summed.
+    std::string LedgerTotal(const std::string& transactions, const char* account)
+    {
+        return AmountOf(
+            "select coalesce(sum(e.AMOUNT), 0) from GL_TRX_ENTRIES e join GL_TRX_TRANSACTIONS t on "
+            "t.TRANSACTION_CYCLE_CODE = e.TRANSACTION_CYCLE_CODE and t.TRANSACTION_CYCLE_MDATE = "
+            "e.TRANSACTION_CYCLE_MDATE and t.TRANSACTION_CYCLE_NBR = e.TRANSACTION_CYCLE_NBR where " +
+            transactions + " and e.FUND_CODE = '100' and e.ACCOUNT_CODE = '" + account + "'");
+    }
+    // Payment method and check number, then a line as the clerk enters it:
+    // "+" under the grid, its code typed, then its quantity or amount (the
+    // other left empty).
+    void EnterLine(const char* code, const char* quantity, const char* amount = "")
+    {
+        window->activateWindow();
+        (void)QTest::qWaitForWindowActive(window.data());
+        Frame().cbCrPaymentTypeId()->SelectByKey("6");
+        Frame().edtCheckNumbers()->setText("5150");
+        TQorGridView& grid = *Frame().cxgCRReceiptDetails();
+        QTest::mouseClick(grid.NavigatorButton(7), Qt::LeftButton);
+        grid.TableView()->setFocus();
+        grid.SetFocusedCell(0, mrwColTransCode);
+        QApplication::processEvents();
+        // The first key opens the cell's editor, which takes the rest.
+        for (const char* key = code; *key; ++key) QTest::keyClick(QApplication::focusWidget(), *key);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_EQ(NewReceipt().CRReceiptDetails().Count(), 1);
+        ASSERT_EQ(NewReceipt().CRReceiptDetails().ItemAt(0)->TransactionCode(), code);
+        if (*quantity) {
+            ASSERT_NO_FATAL_FAILURE(crtest::TypeIntoGridCell(grid, 0, mrwColQuantity, quantity));
+            ASSERT_NO_FATAL_FAILURE(crtest::TypeIntoGridCell(grid, 0, mrwColQuantity, ""));
+        }
+        if (*amount) {
+            ASSERT_NO_FATAL_FAILURE(crtest::TypeIntoGridCell(grid, 0, mrwColAmount, amount));
+        }
+    }
 };
 
 TEST_F(CrCatNewReceiptWindow, ANewReturnedReceiptIsEnteredReviewedAndSavedOnceEvenAfterAFailedApply)
@@ -369,26 +407,10 @@ TEST_F(CrCatNewReceiptWindow, AComputedLineAndATypedCheckAreSavedInTheCentsThePa
         const std::string reason = "NSF check " + std::to_string(++entered);
         StartNewReceipt(reason.c_str());
         ASSERT_EQ(3, Page()) << LastMessage();
-        window->activateWindow();
-        (void)QTest::qWaitForWindowActive(window.data());
-        Frame().cbCrPaymentTypeId()->SelectByKey("6");
-        Frame().edtCheckNumbers()->setText("5150");
-        // The line: "+" under the grid, its code typed.
-        TQorGridView& grid = *Frame().cxgCRReceiptDetails();
-        QTest::mouseClick(grid.NavigatorButton(7), Qt::LeftButton);
-        grid.TableView()->setFocus();
-        grid.SetFocusedCell(0, mrwColTransCode);
-        QApplication::processEvents();
-        // The first key opens the cell's editor, which takes the rest.
-        for (const char* key = c.code; *key; ++key) QTest::keyClick(QApplication::focusWidget(), *key);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QApplication::processEvents();
-        ASSERT_EQ(NewReceipt().CRReceiptDetails().Count(), 1);
-        ASSERT_EQ(NewReceipt().CRReceiptDetails().ItemAt(0)->TransactionCode(), c.code);
-        ASSERT_NO_FATAL_FAILURE(crtest::TypeIntoGridCell(grid, 0, mrwColQuantity, c.quantity));
-        ASSERT_NO_FATAL_FAILURE(crtest::TypeIntoGridCell(grid, 0, mrwColQuantity, ""));
+        ASSERT_NO_FATAL_FAILURE(EnterLine(c.code, c.quantity));
         crtest::TypeOver(*Frame().edtCheckAmountPaid(), c.check);
 
+        const TQorGridView& grid = *Frame().cxgCRReceiptDetails();
         const QAbstractItemModel& lines = *grid.TableView()->model();
         EXPECT_EQ(qortest::shownCellText(*grid.TableView(), lines.index(0, mrwColQuantity)).toStdString(),
                   c.shownQuantity);
@@ -409,13 +431,93 @@ TEST_F(CrCatNewReceiptWindow, AComputedLineAndATypedCheckAreSavedInTheCentsThePa
         EXPECT_EQ(Value("select QUANTITY || ' ' || AMOUNT from CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + id),
                   qor::Money::parse(c.quantity).toString() + " " + line);
         EXPECT_EQ(StoredBankTotal(std::stoi(id)), line);
-        EXPECT_EQ(StoredDistTotal(std::stoi(id)), line.substr(1)) << "the rows add up to the line, unnegated";
+        EXPECT_EQ(StoredDistTotal(std::stoi(id)), line) << "the rows add up to the line, negated with it";
         EXPECT_EQ(Value("select d.CR_DEPOSIT_AMOUNT || '' from CR_DEPOSITS d join CR_DEPOSIT_DETAILS t on "
                         "t.CR_DEPOSIT_ID = d.CR_DEPOSIT_ID where t.CR_RECEIPT_ID = " +
                         id),
                   line);
     }
     EXPECT_EQ(AmountsWithAFractionOfACent(), std::vector<std::string>{});
+}
+
+// A new returned receipt reverses whatever its line's code computes: the
+// rows of a flat code's line, spread from the code's rates, carry the
+// line's sign as a None line's do, and so do its bank row, its deposit and
+// its ledger entries.
+TEST_F(CrCatNewReceiptWindow, AFlatLineOfANewReturnedReceiptReversesInItsRowsBankAndLedger)
+{
+    struct Case {
+        const char* code;
+        const char* quantity;
+        const char* amount;  // typed into a None line
+        const char* line;    // as stored, negated
+        const char* rows;    // its distribution rows
+    };
+    const Case cases[] = {{"THIRDS", "2.5", "", "-2.50", "-0.8300 -0.8300 -0.8400"},
+                          {"DOZEN", "1", "", "-12.50", "-12.5000"},
+                          {"NONE", "", "5.00", "-5.00", "-5.0000"}};
+    AddCode(41, "THIRDS", 1);
+    AddCodeRow(411, 41, 1, "0.3333");
+    AddCodeRow(412, 41, 1, "0.3333");
+    AddCodeRow(413, 41, 1, "0.3334");
+    AddCode(42, "DOZEN", 1);
+    AddCodeRow(421, 42, 1, "12.5");
+    Exec("update CR_TRANSACTION_CODES set TOTAL_AMT_PCT = 1 where CR_TRANSACTION_CODE_ID = 41");
+    Exec("update CR_TRANSACTION_CODES set TOTAL_AMT_PCT = 12.5 where CR_TRANSACTION_CODE_ID = 42");
+    CrTranCodesConfigure().ClearCodeCache();
+    CrTranCodesSearchConfigure().ClearCodeCache();
+    int entered = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::string reason = "NSF check " + std::to_string(++entered);
+        StartNewReceipt(reason.c_str());
+        ASSERT_EQ(3, Page()) << LastMessage();
+        ASSERT_NO_FATAL_FAILURE(EnterLine(c.code, c.quantity, c.amount));
+        crtest::TypeOver(*Frame().edtCheckAmountPaid(), c.line + 1);
+        // The G/L preview takes the cash out.
+        qor::Money previewCash;
+        const TCrReceiptDetailDistEntries& preview = NewReceipt().GLPreview();
+        for (int i = 0; i < preview.Count(); ++i)
+            if (preview.ItemAt(i)->DebitAccount == "10100") previewCash += preview.ItemAt(i)->Amount;
+        EXPECT_EQ(previewCash.toString(), crtest::CrMoney(c.line).toString());
+        window->btnNext()->click();
+        ASSERT_EQ(4, Page()) << LastMessage();
+        window->btnFinishClick();
+        ASSERT_EQ(0, Page());
+
+        const std::string id = Value("select CR_RECEIPT_ID from CR_RECEIPTS where VOID_REASON = '" + reason + "'");
+        const std::string line = crtest::CrMoney(c.line).toString();
+        EXPECT_EQ(AmountOf("select AMOUNT from CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + id), line);
+        EXPECT_EQ(Value("select list(AMOUNT, ' ') from (select x.AMOUNT from CR_RECEIPT_DETAIL_DISTS x join "
+                        "CR_RECEIPT_DETAILS d on d.CR_RECEIPT_DETAIL_ID = x.CR_RECEIPT_DETAIL_ID where "
+                        "d.CR_RECEIPT_ID = " +
+                        id + " order by x.CR_RECEIPT_DETAIL_DIST_ID)"),
+                  c.rows);
+        EXPECT_EQ(StoredBankTotal(std::stoi(id)), line);
+        EXPECT_EQ(Value("select d.CR_DEPOSIT_AMOUNT || '' from CR_DEPOSITS d join CR_DEPOSIT_DETAILS t on "
+                        "t.CR_DEPOSIT_ID = d.CR_DEPOSIT_ID where t.CR_RECEIPT_ID = " +
+                        id),
+                  line);
+        // Cash (WATER's debit account) is credited and the revenue debited.
+        const std::string posted = "t.DESCRIPTION = '" + reason + "'";
+        const std::string reversed = (-crtest::CrMoney(c.line)).toString();
+        EXPECT_EQ(LedgerTotal(posted, "10100"), line);
+        EXPECT_EQ(LedgerTotal(posted, "40000"), reversed);
+
+        // Its void (as an edit makes it) takes back exactly that; here in a
+        // department that merges its entries.
+        Department().SetConsjrnlenriesynBool(true);
+        std::string number;
+        TCRReceipt::FindCrReceipt(std::stoi(id))->VoidUndeposited(number);
+        storage.ApplyUpdates();
+        const std::string voided = "t.REFERENCE = '" + number + "'";
+        EXPECT_EQ(LedgerTotal(voided, "10100"), reversed);
+        EXPECT_EQ(LedgerTotal(voided, "40000"), line);
+        const int voidId =
+            std::stoi(Value("select CR_RECEIPT_ID from CR_RECEIPTS where CR_ORIG_RECEIPT_RETURNED_ID = " + id));
+        EXPECT_EQ(StoredDistTotal(voidId), reversed);
+        EXPECT_EQ(StoredBankTotal(voidId), reversed);
+    }
 }
 
 TEST_F(CrCatNewReceiptWindow, BackFromTheNewReceiptAsksAndReturnsWhereItCameFrom)
