@@ -7,7 +7,10 @@
 // joined; a message that passes the checks has only its own headers, no
 // blind copies among them, its recipients and attachment unchanged; a
 // "mailto:" address keeps each value in its own field; a message file holds
-// its own headers and the file's lines.
+// its own headers and the file's lines. A subject reads back as the
+// characters of its text (markers of characters Windows-1252 lacks
+// included), each control character a blank; an attachment's name keeps
+// such a marker whole.
 //
 // Input: fields separated by NUL bytes: To, Cc, Bcc, From, Subject, Body,
 // the attachment's file name, a byte choosing its extension, the file's
@@ -15,6 +18,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +30,7 @@
 #include "FuzzQt.h"
 #include "FuzzScratch.h"
 #include "QorAnsi.h"
+#include "QorAnsiMarker.h"
 #include "QorDesktop.h"
 #include "QorExceptions.h"
 #include "QorInternetSites.h"
@@ -106,6 +111,38 @@ std::vector<std::string> checkHeaders(const std::string& message, const std::set
         require(allowed.count(last) == 1 && seen.insert(last).second);
     }
     return lines;
+}
+
+bool breaksHeaderLine(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
+}
+
+// The characters a header value stands for: the program's text with its
+// markers read, each control character or line separator a blank.
+std::u32string headerExpected(const std::string& text)
+{
+    std::u32string out;
+    for (const char32_t c : qor::ansiToQString(text).toUcs4()) out += breaksHeaderLine(c) ? U' ' : c;
+    return out;
+}
+
+// Encoded words of UTF-8 folded onto continuation lines as a mail program
+// reads them, joined without the folds.
+std::u32string headerDecoded(const std::string& encoded)
+{
+    QByteArray utf8;
+    for (const std::string& word : mailLines(encoded, "\r\n ")) {
+        require(word.size() <= 75 && word.rfind("=?UTF-8?B?", 0) == 0 && word.size() >= 12 &&
+                word.compare(word.size() - 2, 2, "?=") == 0);
+        utf8 += QByteArray::fromBase64(QByteArray::fromStdString(word.substr(10, word.size() - 12)));
+    }
+    std::u32string out;
+    for (const char32_t c : QString::fromUtf8(utf8).toUcs4()) {
+        require(!breaksHeaderLine(c));
+        out += c;
+    }
+    return out;
 }
 
 void checkSplit(const std::string& text)
@@ -301,12 +338,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string extension = extensions[f[7].empty() ? 0 : static_cast<uint8_t>(f[7][0]) % 4];
     const std::string attachmentName = SafeAttachmentName(f[6], extension);
     require(!attachmentName.empty() && attachmentName[0] != '.');
-    for (char c : attachmentName) {
+    // Bytes of the name are printable, but for the marker of a character
+    // that a name may hold, which stays whole.
+    for (size_t i = 0; i < attachmentName.size(); ++i) {
+        char32_t code = 0;
+        if (qor::ReadAnsiMarker(std::string_view(attachmentName).substr(i), code)) {
+            require(IsNameCharacterMarker(code));
+            i += qor::kAnsiMarkerSize - 1;
+            continue;
+        }
+        const char c = attachmentName[i];
         const auto u = static_cast<unsigned char>(c);
         require(u >= 0x20 && u != 0x7f && c != '/' && c != '\\' && c != ':' && c != '"' && c != '\'' && c != '`');
     }
     const std::string encoded = EncodeHeaderText(f[4]);
     for (const std::string& line : mailLines(encoded, "\r\n ")) require(!hasLineBreak(line));
+    // Plain ASCII goes as it is, anything else as encoded words.
+    const std::u32string expected = headerExpected(f[4]);
+    if (std::all_of(expected.begin(), expected.end(), [](char32_t c) { return c < 0x80; }))
+        require(encoded == std::string(expected.begin(), expected.end()));
+    else
+        require(headerDecoded(encoded) == expected);
 
     checkSmtpMessage(f, attachmentName);
     checkMailto(f, opened);

@@ -197,6 +197,10 @@ void TQorRunSQLScriptWizardForm::DoAfterPageChange(QWidget* fromPage, QWidget* t
     const QString to = toPage->objectName();
     if (fromPage == Pages()->widget(0) && to == QLatin1String("tbsBackup")) {
         const std::string alias = QorIbxDataModule() ? QorIbxDataModule()->AliasName : std::string();
+        // The list loaded earlier lacks backups made since, by the Backup
+        // window (which records its archive on a worker thread) or another
+        // desk: read it again.
+        DbArchiveService().ReloadFromServer();
         qor::StringList stamps;
         DbArchiveService().ListArchiveStamps(alias, stamps);
         // The stamps come newest first: the first is the last backup.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "QorAnsi.h"
+#include "QorAnsiMarker.h"
 #include "QorExceptions.h"
 #include "QorInternetSites.h"
 #include "QorReportDevices.h"
@@ -52,10 +53,23 @@ std::string SmtpExtraCaFile()
 
 std::string ReportAttachmentName(const std::string& caption)
 {
-    std::string name = qor::Trimmed(caption.substr(0, caption.find('&')));
-    for (char& c : name) {
+    const std::string proper = qor::Trimmed(caption.substr(0, caption.find('&')));
+    std::string name;
+    for (size_t i = 0; i < proper.size(); ++i) {
+        // The marker of a character Windows-1252 lacks is one character.
+        char32_t code = 0;
+        if (qor::ReadAnsiMarker(std::string_view(proper).substr(i), code)) {
+            if (IsNameCharacterMarker(code))
+                name.append(proper, i, qor::kAnsiMarkerSize);
+            else
+                name += '_';
+            i += qor::kAnsiMarkerSize - 1;
+            continue;
+        }
+        const char c = proper[i];
         const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) c = '_';
+        const bool unsafe = u < 0x20 || u == 0x7f || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos;
+        name += unsafe ? '_' : c;
     }
     return name.empty() ? std::string("Report") : name;
 }
@@ -107,6 +121,15 @@ bool SendReportByEmail(TQorReportLayout& layout, TQorReportEmailSettings& settin
         folder.setAutoRemove(false);
         qor::StringList values;
         values.setValue("to", settings.Recipients);
+        // The copies as the lists the SMTP message gets ("CC To Self" is a
+        // blind copy).
+        const auto joined = [](const std::vector<std::string>& addresses) {
+            std::string out;
+            for (const std::string& a : addresses) out += (out.empty() ? "" : ", ") + a;
+            return out;
+        };
+        values.setValue("cc", joined(message.cc));
+        values.setValue("bcc", joined(message.bcc));
         values.setValue("subject", settings.Subject);
         values.setValue("body", settings.Body);
         values.setValue("attachment0", file.toStdString());

@@ -46,7 +46,8 @@ std::string SmtpExtraCaFile();
 // The attachment's name for a report of this caption: the caption proper
 // (before "&" and the ledger flavours that follow it), each character that
 // is unsafe in a file name (control characters and \ / : * ? " < > |)
-// replaced by "_"; "Report" when nothing is left.
+// replaced by "_"; "Report" when nothing is left. A character Windows-1252
+// lacks stays, its marker whole.
 std::string ReportAttachmentName(const std::string& caption);
 
 // The e-mail dialog's validation: "At least one recipient required.",

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "QorAnsi.h"
+#include "QorAnsiMarker.h"
 #include "QorExceptions.h"
 #include "QorText.h"
 
@@ -25,9 +27,18 @@ bool smtpIsAtext(unsigned char c)
     return std::isalnum(c) || std::strchr("!#$%&'*+/=?^_`{|}~-", c) != nullptr;
 }
 
+// Control characters (a line break among them) and the Unicode line and
+// paragraph separators: none may reach a header, as itself or encoded.
+bool smtpBreaksLine(char32_t code)
+{
+    return code < 0x20 || (code >= 0x7f && code <= 0x9f) || code == 0x2028 || code == 0x2029;
+}
+
+// Plain ASCII; a marker's bytes are, but the character it stands for is not.
 bool smtpIsAscii(std::string_view text)
 {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != qor::kAnsiMarker; });
 }
 
 QByteArray smtpUtf8(std::string_view ansi)
@@ -155,7 +166,16 @@ std::string SafeAttachmentName(std::string_view fileName, std::string_view exten
     const auto sep = fileName.find_last_of("/\\:");
     std::string_view base = sep == std::string_view::npos ? fileName : fileName.substr(sep + 1);
     std::string name;
-    for (char c : base) {
+    for (size_t i = 0; i < base.size(); ++i) {
+        // A character Windows-1252 lacks is a marker in the program's text:
+        // it stays whole, unless it stands for a character a name may not hold.
+        char32_t code = 0;
+        if (qor::ReadAnsiMarker(base.substr(i), code)) {
+            if (IsNameCharacterMarker(code)) name.append(base.substr(i, qor::kAnsiMarkerSize));
+            i += qor::kAnsiMarkerSize - 1;
+            continue;
+        }
+        const char c = base[i];
         const auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7f || c == '"' || c == '\'' || c == '`') continue;
         name += c;
@@ -182,16 +202,14 @@ std::string SafeAttachmentName(std::string_view fileName, std::string_view exten
 
 std::string EncodeHeaderText(std::string_view text)
 {
-    std::string clean;
-    clean.reserve(text.size());
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        clean += (u < 0x20 || u == 0x7f) ? ' ' : c;
-    }
-    if (smtpIsAscii(clean)) return clean;
+    // Markers are decoded first: their 0x1A is part of a character, and a
+    // line break a marker stands for is one as well.
+    std::u32string clean;
+    for (const char32_t c : qor::ansiToQString(text).toUcs4()) clean += smtpBreaksLine(c) ? U' ' : c;
+    if (std::all_of(clean.begin(), clean.end(), [](char32_t c) { return c < 0x80; }))
+        return std::string(clean.begin(), clean.end());
     // Encoded words of at most 75 characters: 45 bytes of UTF-8 each, cut
     // between characters.
-    const QString unicode = qor::ansiToQString(clean);
     std::string out;
     QByteArray chunk;
     auto flush = [&] {
@@ -200,13 +218,18 @@ std::string EncodeHeaderText(std::string_view text)
         out += "=?UTF-8?B?" + chunk.toBase64().toStdString() + "?=";
         chunk.clear();
     };
-    for (const QChar ch : unicode) {
-        const QByteArray bytes = QString(ch).toUtf8();
+    for (const char32_t c : clean) {
+        const QByteArray bytes = QString::fromUcs4(&c, 1).toUtf8();
         if (chunk.size() + bytes.size() > 45) flush();
         chunk += bytes;
     }
     flush();
     return out;
+}
+
+bool IsNameCharacterMarker(char32_t code)
+{
+    return code >= 0xA0 && !smtpBreaksLine(code);
 }
 
 void CheckSmtpMessage(const SmtpServer& server, const SmtpMessage& message)

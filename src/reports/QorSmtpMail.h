@@ -42,12 +42,18 @@ bool IsWellFormedAddress(std::string_view address);
 // The file name as attachments carry it: the base name of `fileName` (no
 // folders), control characters and quotes dropped, the extension replaced
 // by `extension` (with or without its dot; empty keeps the name's own);
-// "report" when nothing is left.
+// "report" when nothing is left. The marker of a character Windows-1252
+// lacks stays, or goes whole where IsNameCharacterMarker refuses it.
 std::string SafeAttachmentName(std::string_view fileName, std::string_view extension);
-// A header value: CR and LF (and other control characters) become blanks;
-// text that is not plain ASCII is written as RFC 2047 encoded words (UTF-8,
-// base64).
+// A header value: the markers of characters Windows-1252 lacks are read as
+// their characters; CR and LF (and other control characters and line
+// separators), also where a marker stands for one, become blanks; text that
+// is not plain ASCII is written as RFC 2047 encoded words (UTF-8, base64).
 std::string EncodeHeaderText(std::string_view text);
+// A character held as a marker that an attachment's name may carry: not
+// ASCII (the characters a name may not hold are, and the program never
+// writes one as a marker), no control character, no line separator.
+bool IsNameCharacterMarker(char32_t code);
 
 // Raises with a clear message when a sender or recipient is not well formed,
 // there is no recipient, or the server name or port is unusable. Runs

@@ -2,8 +2,9 @@
 // connection module: a clean script, a script with one failing statement,
 // a script text with quotes, the file checks, a backup that cannot start,
 // a cancelled wizard, a run stopped by an error that is not the server's
-// and the last backup the backup page names. Each run that executed is
-// recorded in sy_sql_scripts exactly.
+// and the last backup the backup page names, also one made through the
+// Backup window. Each run that executed is recorded in sy_sql_scripts
+// exactly.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 #include "QorRunSQLScriptExec.h"
 #include "QorRunSQLScriptWizardFrm.h"
 #include "QorScriptedDialogPresenter.h"
+#include "QorVelnorMetadataBackupFrm.h"
 #include "SchemaTestDb.h"
 #include "TestSupport.h"
 #include "VelnorIniFiles.h"
@@ -222,6 +224,44 @@ TEST_F(RunSQLScriptTest, TheBackupPageShowsTheNewestBackupOfTheOpenDatabase)
     wizard.NextButton()->click();
     ASSERT_EQ(wizard.Pages()->currentWidget()->objectName().toStdString(), "tbsBackup");
     EXPECT_EQ(wizard.lblDateLastBackedUpVal()->text().toStdString(), "12/16/2026 8:34:00 AM");
+    wizard.CancelButton()->click();
+}
+
+// The archive list is loaded before the Backup window records its backups
+// (on its worker thread); the wizard's backup page still names the newest.
+TEST_F(RunSQLScriptTest, TheBackupPageShowsBackupsMadeThroughTheBackupWindow)
+{
+    const qor::ScopedFormatSettings us{qor::FormatSettings{}};
+    DbArchiveService().RecordArchive("Main", work.file("Main-old.fbk"), "by hand",
+                                     qor::DateTime::fromDateTime(2020, 1, 2, 9, 0, 0));
+    DbArchiveService().ReloadArchives();
+    for (const char* name : {"Main-a.fbk", "Main-b.fbk"}) {
+        // A second apart, so that the newest is the one shown.
+        QTest::qWait(1100);
+        TQorVelnorMetadataBackupForm form;
+        form.AliasName = "Main";
+        form.ServerName = "<local>";
+        form.FormCore().RunPendingStartup();
+        form.BackupLocationEdit()->setText(QString::fromStdString(work.file(name)));
+        form.show();
+        QTest::mouseClick(form.OKButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.Working(), 60000);
+        ASSERT_EQ(presenter.Messages.back().Text, MetadataBackupFinishedMessage);
+    }
+    TQorDbArchiveService stored;
+    stored.ChangeSuite("KYS");
+    stored.ChangeServer("<local>");
+    qor::StringList stamps;
+    stored.ListArchiveStamps("Main", stamps);
+    ASSERT_EQ(stamps.count(), 3);
+    ASSERT_NE(stamps[0], stamps[1]);
+
+    TQorRunSQLScriptWizardForm wizard;
+    wizard.show();
+    wizard.edtSQLFile()->setText(QString::fromStdString(script("later.sqlpatch", "delete from RUN_T#\n")));
+    wizard.NextButton()->click();
+    ASSERT_EQ(wizard.Pages()->currentWidget()->objectName().toStdString(), "tbsBackup");
+    EXPECT_EQ(wizard.lblDateLastBackedUpVal()->text().toStdString(), stamps[0]);
     wizard.CancelButton()->click();
 }
 

@@ -18,6 +18,8 @@
 #include <QThread>
 #include <chrono>
 
+#include "FakeProgram.h"
+#include "QorAnsi.h"
 #include "QorEmailDialogFrm.h"
 #include "QorExceptions.h"
 #include "QorMemIniFile.h"
@@ -41,6 +43,17 @@ public:
     void ReloadSections() override {}
     int saves = 0;
 };
+
+// Text as the program holds it (Windows-1252, a marker for each character
+// it lacks), and a marker by its digits.
+std::string reportEmailAnsi(const char* utf8)
+{
+    return qor::qStringToAnsi(QString::fromUtf8(utf8));
+}
+std::string reportEmailMarker(const char* digits)
+{
+    return std::string(1, '\x1A') + digits;
+}
 
 SmtpMessage reportEmailSample()
 {
@@ -116,6 +129,43 @@ TEST(ReportEmailMessage, HeaderTextCarriesNoLineBreaksAndEncodesNonAscii)
     EXPECT_NE(text.find("Subject: Totals Bcc: evil@x.example\r\n"), std::string::npos);
 }
 
+// A character Windows-1252 lacks is held as a marker (0x1A and six hex
+// digits) in the program's text: the subject, the attachment's name and the
+// body carry the character; a marker of a line break is a blank, as the line
+// break itself is.
+TEST(ReportEmailMessage, CharactersBeyondWindows1252GoAsTyped)
+{
+    const auto ansi = reportEmailAnsi;
+    const auto mark = reportEmailMarker;
+    const auto word = [](const char* utf8) { return "=?UTF-8?B?" + QByteArray(utf8).toBase64().toStdString() + "?="; };
+    const struct {
+        const char* name;
+        std::string text, header;
+    } cases[] = {
+        {"letters of Polish", ansi("Receipts Łódź"), word("Receipts Łódź")},
+        {"one marker alone", ansi("Łask"), word("Łask")},
+        {"beyond the first plane", ansi("Fees 𝄞"), word("Fees 𝄞")},
+        {"line breaks as markers", "Totals" + mark("00000D") + mark("00000a") + "Bcc: x@y.z", "Totals  Bcc: x@y.z"},
+        {"a line separator as a marker", ansi("a\u2028b"), "a b"},
+        {"a lone 0x1A", "a" + mark("") + "b", "a b"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(EncodeHeaderText(c.text), c.header) << c.name;
+
+    SmtpMessage m = reportEmailSample();
+    m.subject = ansi("Receipts Łódź");
+    m.body = ansi("Łask");
+    m.attachmentName = SafeAttachmentName(ansi("Łódź Receipts"), "PDF");
+    const std::string text = BuildMimeMessage(m, "d", "B");
+    EXPECT_NE(text.find("\r\nSubject: " + word("Receipts Łódź") + "\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+                        QByteArray("Łask\r\n").toBase64().toStdString() + "\r\n"),
+              std::string::npos)
+        << text;
+    std::string name;
+    EXPECT_EQ(reportEmailAttachment(text, name), QByteArray::fromStdString(m.attachment));
+    EXPECT_EQ(name, word("Łódź Receipts.PDF"));
+}
+
 TEST(ReportEmailMessage, AddressesAndAttachmentNames)
 {
     const struct {
@@ -141,9 +191,9 @@ TEST(ReportEmailMessage, AddressesAndAttachmentNames)
     for (const auto& c : addresses) EXPECT_EQ(IsWellFormedAddress(c.address), c.ok) << c.address;
 
     const struct {
-        const char* file;
+        std::string file;
         const char* ext;
-        const char* name;
+        std::string name;
     } names[] = {
         {"Receipts", "PDF", "Receipts.PDF"},
         {"/tmp/x/../../etc/passwd", "PDF", "passwd.PDF"},
@@ -155,6 +205,14 @@ TEST(ReportEmailMessage, AddressesAndAttachmentNames)
         {"Dept. Totals", "PDF", "Dept. Totals.PDF"},
         {"Receipts v1.2", "xlsx", "Receipts v1.2.xlsx"},
         {"Totals.", "PDF", "Totals.PDF"},
+        // A character Windows-1252 lacks is its marker, kept whole; a marker
+        // of a character a name may not hold goes whole.
+        {reportEmailAnsi("Receipts Łódź.txt"), "PDF", reportEmailAnsi("Receipts Łódź.PDF")},
+        {reportEmailAnsi("Łask.pdf"), "", reportEmailAnsi("Łask.pdf")},
+        {"a" + reportEmailMarker("00002F") + "b" + reportEmailMarker("00000A") + "c" + reportEmailMarker("000022") +
+             "d",
+         "PDF", "abcd.PDF"},
+        {"lone" + reportEmailMarker("00"), "csv", "lone00.csv"},
     };
     for (const auto& c : names) EXPECT_EQ(SafeAttachmentName(c.file, c.ext), c.name) << c.file;
 }
@@ -165,8 +223,8 @@ TEST(ReportEmailMessage, AddressesAndAttachmentNames)
 TEST(ReportEmailMessage, AttachmentNamedAfterTheReportsCaption)
 {
     const struct {
-        const char* caption;
-        const char* attachment;
+        std::string caption;
+        std::string attachment;
     } cases[] = {
         {"Receipts List&SL,PS", "Receipts List.PDF"},
         {"Receipts by Department", "Receipts by Department.PDF"},
@@ -174,6 +232,8 @@ TEST(ReportEmailMessage, AttachmentNamedAfterTheReportsCaption)
         {"Cash In/Out: Daily?&SL", "Cash In_Out_ Daily_.PDF"},
         {"a<b>c|d*e\"f\\g", "a_b_c_d_e_f_g.PDF"},
         {"Tab\there", "Tab_here.PDF"},
+        {reportEmailAnsi("Receipts Łódź&SL"), reportEmailAnsi("Receipts Łódź.PDF")},
+        {"In" + reportEmailMarker("00002F") + "Out" + reportEmailMarker("00000A"), "In_Out_.PDF"},
         {"&SL,PS", "Report.PDF"},
         {"", "Report.PDF"},
     };
@@ -459,6 +519,37 @@ TEST_F(ReportEmailSendTest, SendsThePdfOverStartTlsWithLogin)
         qortest::writeFile(sent, pdf.toStdString());
         return qortest::RunTool("pdftotext", {"-layout", sent, "-"});
     }());
+}
+
+// Without an SMTP server the report goes to the mail program with its
+// copies: those typed and "CC To Self" as a blind copy.
+TEST_F(ReportEmailSendTest, WithoutAServerTheMailProgramGetsTheCopies)
+{
+    qortest::FakeProgram mailer{"xdg-email"};
+    const std::string tmp = dir.file("tmp");
+    QDir().mkpath(QString::fromStdString(tmp));
+    qortest::ScopedEnv tmpdir{"TMPDIR", tmp};
+    TQorPrefsReportEmailExec prefs;
+    prefs.Username = "clerk@town.example";
+    prefs.CCToSelf = true;
+    TQorReportEmailSettings s = ReportEmailSettingsFor(prefs, "Receipts by Department");
+    s.Recipients = "mayor@town.example";
+    s.CarbonCopy = "treasurer@town.example; deputy@town.example";
+    s.FileName = "Receipts by Department";
+    s.ReportFormat = "Portable Document Format (PDF)";
+    s.ShowEmailDialog = false;
+    ASSERT_TRUE(SendReportByEmail(*layout, s, {}));
+    EXPECT_TRUE(presenter.Messages.empty());
+    const std::string args = mailer.recorded();
+    const std::string head =
+        "--utf8\n--cc\ntreasurer@town.example, deputy@town.example\n--bcc\nclerk@town.example\n"
+        "--subject\nReceipts by Department\n--body\nThe report is attached to this email.\n--attach\n";
+    ASSERT_EQ(args.substr(0, head.size()), head) << args;
+    EXPECT_EQ(args.substr(head.size(), tmp.size() + 1), tmp + "/") << args;
+    const std::string tail = "/Receipts by Department.PDF\nmayor@town.example\n";
+    ASSERT_GT(args.size(), head.size() + tail.size());
+    EXPECT_EQ(args.substr(args.size() - tail.size()), tail) << args;
+    EXPECT_EQ(args.find('\n', head.size()), args.size() - tail.size() + tail.find('\n'));
 }
 
 TEST_F(ReportEmailSendTest, WithoutRequireLoginStillTlsButNoAuth)

@@ -248,6 +248,35 @@ TEST_F(MailHandOffTest, ComposeWindowGetsSubjectBodyEachAttachmentAndTheRecipien
     EXPECT_EQ("--utf8\n--subject\nPacket X-A: y\n--body\nb\nc\na@b.c Bcc: x@y.z\n", recorded());
 }
 
+// The copies reach the compose window as xdg-email's --cc and --bcc; a
+// blank one is absent (xdg-email refuses an option without a value), and a
+// line break, raw or as a character's marker, is a blank.
+TEST_F(MailHandOffTest, ComposeWindowGetsTheCopies)
+{
+    const std::string lf = std::string(1, '\x1A') + "00000A";
+    const struct {
+        const char* name;
+        qor::StringList values;
+        const char* arguments;
+    } cases[] = {
+        {"copy and blind copy",
+         {"to=mayor@town.example", "cc=treasurer@town.example, deputy@town.example", "bcc=clerk@town.example",
+          "subject=Receipts", "attachment0=/tmp/r.pdf"},
+         "--utf8\n--cc\ntreasurer@town.example, deputy@town.example\n--bcc\nclerk@town.example\n--subject\n"
+         "Receipts\n--attach\n/tmp/r.pdf\nmayor@town.example\n"},
+        {"blind copy alone", {"bcc=clerk@town.example", "body=b"}, "--utf8\n--bcc\nclerk@town.example\n--body\nb\n"},
+        {"blank copies", {"cc=  ", "bcc= ", "body=b"}, "--utf8\n--body\nb\n"},
+        {"line breaks",
+         {"cc=a@b.c\rX-A: y", "bcc=d@e.f" + lf + "Bcc: z@y.x", "body=b"},
+         "--utf8\n--cc\na@b.c X-A: y\n--bcc\nd@e.f Bcc: z@y.x\n--body\nb\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(SendMailByMapi(nullptr, c.values, false));
+        EXPECT_EQ(c.arguments, recorded());
+    }
+}
+
 TEST_F(MailHandOffTest, FailureAnswersFalseAndTellsOnlyWhenAsked)
 {
     qortest::ScopedEnv exitCode{"QORTEST_FAKE_EXIT", "3"};

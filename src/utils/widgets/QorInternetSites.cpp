@@ -26,6 +26,7 @@
 #include "QorExceptions.h"
 #include "QorFileUtils.h"
 #include "QorFormatSettings.h"
+#include "QorText.h"
 
 namespace {
 
@@ -160,12 +161,19 @@ private:
     std::vector<QPointer<QWidget>> windows_;
 };
 
-// xdg-email's arguments: the texts in UTF-8, the subject and body when they
-// have a value, each attachment, and the recipient. The subject and the
-// recipient become header lines of the message xdg-email hands on.
+// xdg-email's arguments: the texts in UTF-8, the copies, the subject and
+// body when they have a value, each attachment, and the recipient. The
+// addresses and the subject become header lines of the message xdg-email
+// hands on.
 QStringList mailComposeArguments(const qor::StringList& values)
 {
     QStringList args{QStringLiteral("--utf8")};
+    for (const char* copy : {"cc", "bcc"}) {
+        // xdg-email refuses an option without its value.
+        const std::string addresses = qor::Trimmed(mailHeaderValue(values.value(copy)));
+        if (!addresses.empty())
+            args << QString::fromStdString("--" + std::string(copy)) << qor::ansiToQString(addresses);
+    }
     const std::string subject = mailHeaderValue(values.value("subject"));
     if (!subject.empty()) args << QStringLiteral("--subject") << qor::ansiToQString(subject);
     const std::string body = values.value("body");

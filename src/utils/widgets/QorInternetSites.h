@@ -40,8 +40,9 @@ void ComposeMailWithFileNote(const std::string& to, const std::string& fileName)
 void ComposeEmlFromFile(const std::string& to, const std::string& fileName, const std::string& subject);
 
 // Hands a message to the mail program's compose window: `values` holds
-// "to", "subject", "body" and "attachment0", "attachment1", ... (an empty
-// value counts as absent; the attachments end at the first absent one).
+// "to", "cc", "bcc", "subject", "body" and "attachment0", "attachment1", ...
+// (an empty value counts as absent; the attachments end at the first absent
+// one). The addresses of "cc" and "bcc" are separated by commas.
 // Runs "xdg-email" with an argument list while the program's windows are
 // disabled. False when the program is missing or ends with an error; with
 // `showError` the user is told "Error while trying to send email".
