@@ -240,21 +240,26 @@ void TCRProcessDeposits::BuildDepositsAndPostings()
     for (int i = 0; i < count; ++i) {
         TCRReceipt& receipt = *receipts.ReceiptAt(i);
         Percent = static_cast<float>(i + 1) / static_cast<float>(count) * 100.0f;
-        checkReceiptLines(receipt);
+        // A receipt of zero without lines has nothing to deposit or post: it
+        // is only marked deposited with the others (it has no bank total,
+        // and may come before any deposit of the run exists).
+        const bool posts = !TCrConsolidation::NothingToPost(receipt);
+        if (posts) checkReceiptLines(receipt);
         TCrUpdateReceiptFactory::Prepare(updater, receipt, *deposits);
-        consolidation->BeginReceiptTransaction(receipt);
+        if (posts) consolidation->BeginReceiptTransaction(receipt);
         deposits->AddReceiptToDeposits(receipt, *consolidation);
-        {
+        if (posts) {
             ProcessDepositsReadOnly readOnly(receipt);
             poster->PostReceipt(receipt, *consolidation);
         }
         updater->SetReceipt(&receipt);
         updater->UpdateStatus();
-        consolidation->LinkToDeposit(deposits->CurrentDepositId());
+        if (posts) consolidation->LinkToDeposit(deposits->CurrentDepositId());
         NotifyProgress();
         // Every deposit this receipt went into, not only its last bank
         // total's: each needs its slip.
         for (const int32_t depositId : deposits->ReceiptDepositIds()) addCreatedDeposit(depositId);
+        if (!posts) continue;
         addCreatedDeposit(deposits->CurrentDepositId());
         if (consolidation->LinkRow)
             ReceiptLinkIds.emplace_back(std::to_string(updater->Receipt()->CrReceiptId()),

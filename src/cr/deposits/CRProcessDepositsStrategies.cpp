@@ -143,8 +143,16 @@ qor::DateTime TCrConsolidation::CycleMDateOf(const std::string& cycleCode, qor::
     return cycleMDate;
 }
 
+bool TCrConsolidation::NothingToPost(TCRReceipt& receipt)
+{
+    return receipt.CRReceiptDetails().Count() == 0 && receipt.AmountDue().isZero();
+}
+
 TCustomGlTrxTransaction* TCrConsolidation::NewReceiptTransaction(TCRReceipt& receipt, qor::DateTime date)
 {
+    // An empty transaction would be posted for it, and a receipt of zero
+    // must not stop a deposit run or a save.
+    if (NothingToPost(receipt)) return nullptr;
     const qor::DateTime transactionDate = date.days() != qor::kNullDateDays ? date : TransactionDateFor(receipt);
     return crConsolidationNewTransaction(
         receipt, transactionDate, false,
@@ -281,6 +289,7 @@ TCustomGlTrxTransaction* TCrConsolidation::BeginVoidTransaction(TCRReceipt& rece
 {
     if (!transaction_) {
         SetTransaction(NewReceiptTransaction(receipt, date));
+        if (!transaction_) return nullptr;
         transaction_->SetReference(receipt.UIReceiptNbr());
         transaction_->SetDescription(qor::TrimmedView(description).empty() ? kCrVoidedTrxDescription
                                                                            : std::string(description));
@@ -398,6 +407,7 @@ TCustomCrDepositGlTrx* TCrConsolidation::LinkReturnedItemDeposit(TCustomCrDeposi
 TCustomGlTrxTransaction* TCrConsolidationNone::NewReceiptTransaction(TCRReceipt& receipt, qor::DateTime date)
 {
     TCustomGlTrxTransaction* transaction = TCrConsolidation::NewReceiptTransaction(receipt, date);
+    if (!transaction) return nullptr;
     LinkRow = NewLinkRow();
     crConsolidationLinkTo(*LinkRow, *transaction);
     return transaction;
@@ -416,7 +426,10 @@ std::string TCrConsolidationNone::EntryDescription(TCRReceipt& receipt, const TC
 TCustomGlTrxTransaction* TCrConsolidationNone::BeginReceiptTransaction(TCRReceipt& receipt)
 {
     TCrConsolidation::BeginReceiptTransaction(receipt);
-    SetTransaction(NewReceiptTransaction(receipt, qor::DateTime(qor::kNullDateDays)));
+    // A receipt with nothing to post leaves the current transaction as it is.
+    TCustomGlTrxTransaction* transaction = NewReceiptTransaction(receipt, qor::DateTime(qor::kNullDateDays));
+    if (!transaction) return Transaction();
+    SetTransaction(transaction);
     Transaction()->SetDescription(std::string(kCrDepositTrxDescription) + " - " + receipt.CustomerName());
     Transaction()->SetReference(receipt.UIReceiptNbr());
     return Transaction();
@@ -431,7 +444,9 @@ TCustomGlTrxTransaction* TCrConsolidationByAccount::BeginReceiptTransaction(TCRR
 {
     TCrConsolidation::BeginReceiptTransaction(receipt);
     if (!Transaction()) {
+        // A receipt with nothing to post begins none; the next one does.
         SetTransaction(NewReceiptTransaction(receipt, qor::DateTime(qor::kNullDateDays)));
+        if (!Transaction()) return nullptr;
         Transaction()->SetReference("");
         Transaction()->SetDescription(kCrDepositTrxDescription);
     }
@@ -476,6 +491,7 @@ TCustomGlTrxTransaction* TCrConsolidationPostPerReceipt::BeginReceiptTransaction
     if (!Transaction()) {
         SetTransaction(
             NewReceiptTransaction(receipt, DepositDate.days() != 0 ? DepositDate : qor::DateTime(qor::kNullDateDays)));
+        if (!Transaction()) return nullptr;
         Transaction()->SetReference("");
         Transaction()->SetDescription(kCrDepositTrxDescription);
     }

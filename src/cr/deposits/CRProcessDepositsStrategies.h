@@ -72,6 +72,8 @@ public:
     virtual TCustomGlTrxTransaction* Transaction() { return transaction_; }
 
     virtual TCustomGlTrxTransaction* NewDepositTransaction(TCustomCrDeposit& deposit, qor::DateTime date);
+    // None for a receipt with nothing to post (no row added, no cycle number
+    // taken); a receipt without lines of any other amount is refused.
     virtual TCustomGlTrxTransaction* NewReceiptTransaction(TCRReceipt& receipt, qor::DateTime date);
     virtual TCustomGlTrxEntry* FindEntryForAccount(const TCrReceiptDetailDistEntry& line);
     virtual TCustomGlTrxEntry* FindEntryForAccountForVoid(TCrReceiptDetailDistEntry& line);
@@ -110,6 +112,11 @@ public:
 
     // The transactions this consolidation made, in order.
     const std::vector<TCustomGlTrxTransaction*>& Transactions() const { return made_; }
+
+    // A receipt of zero without lines (the clerk confirmed it, and lines of
+    // zero are not stored) has nothing to deposit or post: it begins no
+    // transaction, and a run marks it deposited with the others.
+    static bool NothingToPost(TCRReceipt& receipt);
 
 protected:
     void SetTransaction(TCustomGlTrxTransaction* transaction);

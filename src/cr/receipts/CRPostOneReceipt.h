@@ -2,7 +2,8 @@
 // Posting one receipt to the general ledger when it is saved (posting option
 // "r"): one transaction for the receipt, dated by its payment date and
 // referenced by its number, balanced by fund, as pending rows of the save's
-// unit of work. The caller applies.
+// unit of work. The caller applies. A receipt of zero without lines posts
+// nothing and is stored as it is.
 class TCRReceipt;
 
 class TCRPostOneReceipt {

@@ -71,7 +71,8 @@ void CrApplyWithFreshNumbers(const std::function<void()>& addRows);
 // the amount. The lines are judged as the clerk entered them: the receipt
 // `enteredWithLines` had lines when the save began, though the detail
 // writer may have dropped them all since (lines of zero are not stored, and
-// a receipt of zero the clerk confirmed is stored without detail rows).
+// a receipt of zero the clerk confirmed is stored without detail rows; it
+// has nothing to deposit or post, and a deposit run takes it as deposited).
 inline constexpr const char* kCrUnfinishedReceipt =
     "A receipt without a receipt number or without transactions cannot be saved (%1, %2).  Nothing was saved.  "
     "Please cancel the receipt and enter it again.";

@@ -19,6 +19,7 @@
 #include "CRImportDOSUBFrm.h"
 #include "CRImportDataFrme.h"
 #include "CRMainFrm.h"
+#include "CRProcessDeposits.h"
 #include "CRProgramRegistration.h"
 #include "CrReceiptsWindowTest.h"
 #include "CrTyping.h"
@@ -346,6 +347,124 @@ TEST_F(CrReceiptsWindowInTheMainWindow, AReceiptOfZeroIsSavedAsTheClerkConfirmed
         }
     }
     EXPECT_EQ("1", Count("CR_RECEIPTS"));
+}
+
+// The clerk's receipt of zero (one NONE line of 0.00, Yes at the question)
+// and a stored receipt edited down to zero are deposited by the next run
+// with a receipt of 5.00, under posting by deposit and by receipt (where
+// each save posts as it is stored): all three deposited, the deposit holds
+// the 5.00, and the ledger has no row, and no empty transaction, for either
+// receipt of zero.
+TEST_F(CrReceiptsWindowInTheMainWindow, AReceiptOfZeroTheClerkConfirmedIsDepositedWithTheNextReceipt)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    TCrConsolidationFactory::RegisterLedgerConsolidations();
+    struct Unregister {
+        ~Unregister() { TCrConsolidationFactory::Register(nullptr); }
+    } unregister;
+    // The ledger's chart: the activity, the accounts and the clearing account.
+    Exec("insert into GL_CHT_ACTIVITIES (ACTIVITY_CODE, DESCRIPTION) values ('000', 'Non-departmental')");
+    for (const char* account : {"10100", "10300", "40000"})
+        Exec(std::string("insert into GL_CHT_ACCOUNTS (ACCOUNT_CODE, ACCOUNT_TYPE_CODE, DESCRIPTION) values ('") +
+             account + "', 'Current Assets', 'Account " + account + "')");
+    Exec(
+        "insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, SUBACCOUNT_CODE, DESCRIPTION) "
+        "values ('100', '000', '10300', '000', 'Clearing')");
+    ASSERT_NO_FATAL_FAILURE(openTask());
+    const std::string deposited = std::to_string(TCrConvertEnum::ReceiptStatusKey(TCrReceiptStatusEnum::esDeposited));
+    // The line's amount typed into the grid, and the save answered Yes at
+    // the zero-amount question.
+    const auto saveAtZero = [this](bool typeCode) {
+        TCRMRWDetailFrame& frame = *form->frameReceipt();
+        if (typeCode) {
+            frame.FocusTransactionCodes();
+            QApplication::processEvents();
+            for (const char key : std::string("NONE")) QTest::keyClick(QApplication::focusWidget(), key);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QApplication::processEvents();
+        }
+        ASSERT_NO_FATAL_FAILURE(crtest::TypeIntoGridCell(*frame.cxgCRReceiptDetails(), 0, mrwColAmount, "0"));
+        receipt().SetCashAmountPaid(qor::Money());
+        form->BindingManager().RefreshUIs();
+        presenter.Messages.clear();
+        presenter.QueueAnswer(mrYes);
+        ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
+            << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+        EXPECT_EQ(texts(), std::vector<std::string>{"You have entered a receipt with an amount due less than or "
+                                                    "equal to zero.  Do you wish to continue?"});
+    };
+    // The ledger transactions at the end: the run's for the 5.00 receipt;
+    // or the saves of the 3.00 and 5.00 receipts, the edit's void and the
+    // run's move from clearing.
+    const std::vector<std::pair<const char*, const char*>> postings = {{"d", "1"}, {"r", "4"}};
+    for (const auto& [posting, transactions] : postings) {
+        SCOPED_TRACE(posting);
+        // A reversing receipt names the receipt it reverses.
+        Exec("update CR_RECEIPTS set CR_ORIG_RECEIPT_RETURNED_ID = null");
+        for (const char* table : {"CR_DEPOSIT_GL_TRXS", "CR_DEPOSIT_DETAILS", "CR_DEPOSITS", "GL_TRX_ENTRIES",
+                                  "GL_TRX_TRANSACTIONS", "CR_RECEIPT_CHECK_DETAILS", "CR_RECEIPTS_WARNINGS",
+                                  "CR_RECEIPT_DETAIL_DISTS", "CR_RECEIPT_DETAILS", "CR_RECEIPT_BANKS", "CR_RECEIPTS"})
+            Exec(std::string("delete from ") + table);
+        SetOptions(posting, true);
+        errors.clear();
+
+        ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+        receipt().SetCustomerName("Zero Payer");
+        form->BindingManager().RefreshUIs();
+        ASSERT_NO_FATAL_FAILURE(saveAtZero(true));
+        const std::string zero = Value("select CR_RECEIPT_ID from CR_RECEIPTS where CUSTOMER_NAME = 'Zero Payer'");
+        ASSERT_FALSE(zero.empty());
+        EXPECT_EQ("0", Count("CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + zero));
+
+        // A receipt of 3.00 stored, then edited down to zero.
+        ASSERT_NO_FATAL_FAILURE(typeReceipt("Edited Payer", "3.00"));
+        ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
+            << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+        const int edited =
+            std::stoi(Value("select CR_RECEIPT_ID from CR_RECEIPTS where CUSTOMER_NAME = 'Edited Payer'"));
+        form->RefreshList();
+        const std::vector<std::string> numbers = column(1);
+        const auto row = std::find(numbers.begin(), numbers.end(),
+                                   TCrReceiptUtils::ReceiptNumberText(std::stoi(Col("RECEIPT_NUM", edited)), 5));
+        ASSERT_NE(row, numbers.end());
+        openRow(static_cast<int>(row - numbers.begin()));
+        ASSERT_EQ(receipt().CrReceiptId(), edited);
+        ASSERT_TRUE(run(&TCRMRWForm::btnEditClick)) << ::testing::PrintToString(errors);
+        ASSERT_TRUE(form->Editing());
+        const int copy = receipt().CrReceiptId();
+        ASSERT_NO_FATAL_FAILURE(saveAtZero(false));
+        EXPECT_EQ("0", Count("CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + std::to_string(copy)));
+
+        ASSERT_NO_FATAL_FAILURE(typeReceipt("Five Payer", "5.00"));
+        ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
+            << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+        const std::string five = Value("select CR_RECEIPT_ID from CR_RECEIPTS where CUSTOMER_NAME = 'Five Payer'");
+
+        TCRMRWSearchCriteria criteria;
+        criteria.DepartmentList = "5";
+        criteria.StatusList = "3";
+        TCRProcessDeposits deposits(criteria);
+        deposits.DepositDate = qor::DateTime::fromDate(2026, 12, 3);
+        try {
+            deposits.ProcessAll();
+        } catch (const std::exception& e) {
+            FAIL() << e.what();
+        }
+        for (const std::string& id : {zero, std::to_string(copy), five})
+            EXPECT_EQ(deposited, Col("CR_RECEIPT_STATUS_CODE_ID", std::stoi(id))) << id;
+        EXPECT_EQ("5.0000", Value("select list(CR_DEPOSIT_AMOUNT) from CR_DEPOSITS"));
+        EXPECT_EQ(five, Value("select list(CR_RECEIPT_ID) from CR_DEPOSIT_DETAILS"));
+        for (const std::string& id : {zero, std::to_string(copy)})
+            EXPECT_EQ("0",
+                      Count("GL_TRX_TRANSACTIONS where trim(REFERENCE) = '" +
+                            TCrReceiptUtils::ReceiptNumberText(std::stoi(Col("RECEIPT_NUM", std::stoi(id))), 5) + "'"));
+        EXPECT_EQ(transactions, Count("GL_TRX_TRANSACTIONS"));
+        EXPECT_EQ("0", Count("GL_TRX_TRANSACTIONS t where not exists (select 1 from GL_TRX_ENTRIES e where "
+                             "e.TRANSACTION_CYCLE_CODE = t.TRANSACTION_CYCLE_CODE and e.TRANSACTION_CYCLE_MDATE = "
+                             "t.TRANSACTION_CYCLE_MDATE and e.TRANSACTION_CYCLE_NBR = t.TRANSACTION_CYCLE_NBR)"));
+        EXPECT_EQ("0", Count("(select TRANSACTION_CYCLE_NBR, FUND_CODE from GL_TRX_ENTRIES group by "
+                             "TRANSACTION_CYCLE_NBR, FUND_CODE having sum(AMOUNT) <> 0)"));
+    }
 }
 
 }  // namespace

@@ -378,15 +378,62 @@ TEST_F(CrConsolidationDb, ZeroEntriesAreRemovedAndDateZeroIsToday)
     storage.ApplyUpdates();
     EXPECT_EQ("10-000-4100.000=-5.0000 10-100-101.000=5.0000", Entries());
     EXPECT_EQ("2025-12-02", Value("select distinct TRANSACTION_DATE_DN from GL_TRX_ENTRIES"));
-    // A receipt without lines is refused with its number.
+    // A receipt without lines of an amount is refused with its number.
     TCRReceipt& empty = NewReceipt();
     empty.SetReceiptNum(77);
+    empty.SetAmountDue(CrMoney("20.00"));
     auto none = TCrConsolidationFactory::ForDepartment(nullptr, false);
     try {
         none->NewReceiptTransaction(empty, qor::DateTime(qor::kNullDateDays));
         ADD_FAILURE() << "no error";
     } catch (const qor::Exception& e) {
         EXPECT_EQ("Cannot deposit a receipt without details - receipt# 77", std::string(e.what()));
+    }
+}
+
+// A receipt of zero without lines has nothing to post: no kind makes a
+// transaction, a link row or takes a cycle number for it, to deposit it or
+// to void it, and the run's next receipt begins the run's transaction.
+TEST_F(CrConsolidationDb, AReceiptOfZeroWithoutLinesBeginsNoTransaction)
+{
+    struct Case {
+        const char* name;
+        const char* posting;
+        bool consolidates;
+        bool oneReceipt;  // posted at save time
+    };
+    const std::vector<Case> cases = {
+        {"one transaction per receipt", "d", false, false},
+        {"one transaction for the run", "d", true, false},
+        {"moved from clearing at deposit", "r", false, false},
+        {"posted when saved", "r", false, true},
+    };
+    const char* numbers = "select coalesce(sum(LAST_NBR), 0) from GL_ACY_CYCLE_NBRS";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Options(c.posting);
+        Department().SetConsjrnlenriesynBool(c.consolidates);
+        TCRDepartment* department = c.oneReceipt ? nullptr : &Department();
+        auto consolidation = TCrConsolidationFactory::ForDepartment(department, c.oneReceipt);
+        consolidation->DepositDate = kConsolidationToday;
+        TCRReceipt& zero = NewReceipt();
+        zero.SetReceiptNum(78);
+        zero.SetCustomerName("ZERO PAYER");
+        const std::string taken = Value(numbers);
+        EXPECT_EQ(nullptr, consolidation->NewReceiptTransaction(zero, qor::DateTime(qor::kNullDateDays)));
+        EXPECT_EQ(nullptr, consolidation->BeginReceiptTransaction(zero));
+        EXPECT_EQ(nullptr, consolidation->LinkRow);
+        auto voiding = TCrConsolidationFactory::ForDepartment(department, c.oneReceipt);
+        EXPECT_EQ(nullptr, voiding->BeginVoidTransaction(zero, "", qor::DateTime(qor::kNullDateDays)));
+        EXPECT_NO_THROW(voiding->BeforeApply());
+        EXPECT_EQ(0, storage.GlTrxTransactionsWorking().Count());
+        EXPECT_EQ(0, storage.CrDepositGlTrxsWorking().Count());
+        EXPECT_EQ(taken, Value(numbers));
+        if (!c.oneReceipt) {
+            EXPECT_NE(nullptr, consolidation->BeginReceiptTransaction(Receipt(12, "SMITH")));
+            EXPECT_EQ(1, storage.GlTrxTransactionsWorking().Count());
+        }
+        storage.CancelUpdates();
     }
 }
 

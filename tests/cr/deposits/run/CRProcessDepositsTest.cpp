@@ -25,6 +25,7 @@ extern char** environ;
 
 #include "BBBanks.h"
 #include "CRDepartmentBusinessRules.h"
+#include "CRDepositBusinessRules.h"
 #include "CRListReceipts.h"
 #include "CRMRWSearchCriteria.h"
 #include "CROptionBusinessRules.h"
@@ -197,6 +198,17 @@ protected:
         EXPECT_EQ(0, storage.GlTrxTransactionsWorking().Count());
         EXPECT_EQ(0, storage.GlTrxEntriesWorking().Count());
         EXPECT_FALSE(storage.Transaction().inTransaction() && storage.UpdatesBegun());
+    }
+    // Every receipt and every row of a run gone (deposit 900 stays).
+    void DeleteReceiptsAndRuns()
+    {
+        // A reversing receipt names the receipt it reverses.
+        Exec("update CR_RECEIPTS set CR_ORIG_RECEIPT_RETURNED_ID = null");
+        for (const char* table : {"CR_DEPOSIT_GL_TRXS", "CR_DEPOSIT_DETAILS", "GL_TRX_ENTRIES", "GL_TRX_TRANSACTIONS",
+                                  "CR_RECEIPT_CHECK_DETAILS", "CR_RECEIPTS_WARNINGS", "CR_RECEIPT_DETAIL_DISTS",
+                                  "CR_RECEIPT_DETAILS", "CR_RECEIPT_BANKS", "CR_RECEIPTS"})
+            Exec(std::string("delete from ") + table);
+        Exec("delete from CR_DEPOSITS where CR_DEPOSIT_ID <> 900");
     }
     // Nothing of a run was written.
     void ExpectNothingWritten()
@@ -654,6 +666,8 @@ TEST_F(CrProcessDepositsDb, EmptySelectionIsReportedAndARunWithoutReceiptsWrites
     ExpectNothingWritten();
 }
 
+// A receipt without lines whose amount is not zero is refused by name, also
+// after a receipt of zero without lines, which has nothing to deposit.
 TEST_F(CrProcessDepositsDb, ReceiptWithoutLinesIsRefusedAndNothingStaysPending)
 {
     for (const char* posting : {"n", "d"}) {
@@ -665,6 +679,7 @@ TEST_F(CrProcessDepositsDb, ReceiptWithoutLinesIsRefusedAndNothingStaysPending)
             Exec("delete from CR_RECEIPT_DETAILS");
             Exec("delete from CR_RECEIPT_BANKS");
             Exec("delete from CR_RECEIPTS");
+            Stored({{"NONE", "0.00"}}, "ZERO PAYER");
             Stored({{"NONE", "10.00"}});
             const int bad = Stored({{"NONE", "20.00"}});
             if (distributions)
@@ -691,6 +706,170 @@ TEST_F(CrProcessDepositsDb, ReceiptWithoutLinesIsRefusedAndNothingStaysPending)
             ExpectNothingPending();
             ExpectNothingWritten();
         }
+    }
+}
+
+// A receipt of zero the clerk confirmed is stored with its number and no
+// lines (under posting by receipt its save posts nothing); the run, or a
+// transmittal run, takes it before a receipt of 5.00: both are deposited,
+// the deposit holds the 5.00 alone, and no ledger row, empty transaction or
+// link is made for the receipt of zero.
+TEST_F(CrProcessDepositsDb, AReceiptOfZeroWithoutLinesIsDepositedWithTheOthersAndPostsNothing)
+{
+    struct Case {
+        const char* name;
+        const char* posting;
+        const char* consolidates;
+        bool sends;
+        const char* deposit;
+        TCrReceiptStatusEnum status;
+        int transactions;  // in the ledger after the run
+    };
+    const std::vector<Case> cases = {
+        {"posting by deposit", "d", "n", false, "GEN 5.0000 d y 2025-12-12", TCrReceiptStatusEnum::esDeposited, 1},
+        {"one transaction for the run", "d", "y", false, "GEN 5.0000 d y 2025-12-12", TCrReceiptStatusEnum::esDeposited,
+         1},
+        {"no posting", "n", "n", false, "GEN 5.0000 d n 2025-12-12", TCrReceiptStatusEnum::esDeposited, 0},
+        // The 5.00 receipt's save and the run's move from clearing.
+        {"posting by receipt", "r", "n", false, "GEN 5.0000 d y 2025-12-12", TCrReceiptStatusEnum::esDeposited, 2},
+        {"a transmittal run", "d", "n", true, "GEN 5.0000 tr y 2025-12-12", TCrReceiptStatusEnum::esTransmitted, 0},
+        {"a transmittal run under posting by receipt", "r", "n", true, "GEN 5.0000 tr y 2025-12-12",
+         TCrReceiptStatusEnum::esTransmitted, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteReceiptsAndRuns();
+        Exec(std::string("update CR_DEPARTMENTS set CONS_JRNL_ENRIES_YN = '") + c.consolidates +
+             "' where CR_DEPT_ID = 5");
+        int zero = 0;
+        ASSERT_NO_THROW(zero = Stored({{"NONE", "0.00"}}, "ZERO PAYER", c.posting));
+        const std::string number =
+            Value("select RECEIPT_NUM from CR_RECEIPTS where CR_RECEIPT_ID = " + std::to_string(zero));
+        EXPECT_NE("0", number);
+        for (const char* table : {"CR_RECEIPT_DETAILS", "CR_RECEIPT_BANKS"})
+            EXPECT_EQ("0", Count(std::string(table) + " where CR_RECEIPT_ID = " + std::to_string(zero))) << table;
+        EXPECT_EQ("0", Count("GL_TRX_TRANSACTIONS"));
+        const int five = Stored({{"NONE", "5.00"}}, "SMITH", c.posting);
+
+        auto run = Processor(c.posting);
+        Sends(c.sends);
+        ASSERT_NO_THROW(run->CheckSelection());
+        try {
+            run->ProcessAll();
+        } catch (const std::exception& e) {
+            FAIL() << e.what();
+        }
+        Sends(false);
+        const std::string status = std::to_string(TCrConvertEnum::ReceiptStatusKey(c.status));
+        for (const int id : {zero, five})
+            EXPECT_EQ(status, Value("select CR_RECEIPT_STATUS_CODE_ID from CR_RECEIPTS where CR_RECEIPT_ID = " +
+                                    std::to_string(id)));
+        EXPECT_EQ(c.deposit, Deposits());
+        EXPECT_EQ(std::to_string(five), Value("select list(CR_RECEIPT_ID) from CR_DEPOSIT_DETAILS"));
+        EXPECT_EQ(1u, run->CreatedDepositIds.size());
+        EXPECT_EQ(std::to_string(c.transactions), Count("GL_TRX_TRANSACTIONS"));
+        const std::string zeroReference = "A" + std::string(7 - number.size(), '0') + number;
+        EXPECT_EQ("0", Count("GL_TRX_TRANSACTIONS where REFERENCE = '" + zeroReference + "'"));
+        EXPECT_EQ("0", Value("select count(*) from GL_TRX_TRANSACTIONS t where not exists (select 1 from "
+                             "GL_TRX_ENTRIES e where e.TRANSACTION_CYCLE_CODE = t.TRANSACTION_CYCLE_CODE and "
+                             "e.TRANSACTION_CYCLE_MDATE = t.TRANSACTION_CYCLE_MDATE and e.TRANSACTION_CYCLE_NBR = "
+                             "t.TRANSACTION_CYCLE_NBR)"));
+        EXPECT_EQ("0", Value("select count(*) from (select TRANSACTION_CYCLE_NBR, FUND_CODE from GL_TRX_ENTRIES group "
+                             "by TRANSACTION_CYCLE_NBR, FUND_CODE having sum(AMOUNT) <> 0)"));
+        for (const auto& [receiptId, linkId] : run->ReceiptLinkIds) EXPECT_NE(std::to_string(zero), receiptId);
+    }
+}
+
+// A run of nothing but a receipt of zero: the selection check finds no bank
+// total to deposit, as for any selection without one; the run itself marks
+// it deposited and makes no deposit and no ledger row.
+TEST_F(CrProcessDepositsDb, ARunOfAReceiptOfZeroAloneMakesNoDepositAndNoLedgerRow)
+{
+    const int zero = Stored({{"NONE", "0.00"}}, "ZERO PAYER");
+    auto run = Processor("d");
+    try {
+        run->CheckSelection();
+        ADD_FAILURE() << "the check passed";
+    } catch (const EQorSimpleOrDetailException& e) {
+        EXPECT_NE(std::string::npos,
+                  std::string(e.what()).find(
+                      "The receipts selected do not have any bank totals for them and cannot be processed."));
+    }
+    ASSERT_NO_THROW(run->ProcessAll());
+    EXPECT_TRUE(run->CreatedDepositIds.empty());
+    EXPECT_EQ("2",
+              Value("select CR_RECEIPT_STATUS_CODE_ID from CR_RECEIPTS where CR_RECEIPT_ID = " + std::to_string(zero)));
+    EXPECT_EQ("2025-12-12",
+              Value("select TRANSACTION_DATE from CR_RECEIPTS where CR_RECEIPT_ID = " + std::to_string(zero)));
+    for (const char* table : {"CR_DEPOSIT_DETAILS", "CR_DEPOSIT_GL_TRXS", "GL_TRX_TRANSACTIONS", "GL_TRX_ENTRIES"})
+        EXPECT_EQ("0", Count(table)) << table;
+    EXPECT_EQ("1", Count("CR_DEPOSITS"));
+    ExpectNothingPending();
+}
+
+// Around the run, a receipt of zero is voided as any other: before its
+// deposit (the void of an edit, also under posting by receipt) and after
+// it (a returned item), with no ledger row; the void of the deposit beside
+// it reopens the 5.00 receipt and reverses its posting alone.
+TEST_F(CrProcessDepositsDb, AReceiptOfZeroAndItsRunsDepositAreVoidedAsAnyOther)
+{
+    TCrConsolidationFactory::RegisterLedgerConsolidations();
+    const qor::DateTime voidDate = qor::DateTime::fromDate(2025, 12, 13);
+    for (const char* posting : {"d", "r"}) {
+        SCOPED_TRACE(posting);
+        DeleteReceiptsAndRuns();
+        const auto statusOf = [this](int id) {
+            return Value("select CR_RECEIPT_STATUS_CODE_ID from CR_RECEIPTS where CR_RECEIPT_ID = " +
+                         std::to_string(id));
+        };
+        const auto key = [](TCrReceiptStatusEnum status) {
+            return std::to_string(TCrConvertEnum::ReceiptStatusKey(status));
+        };
+        const auto ledger = [this] { return Count("GL_TRX_TRANSACTIONS") + "/" + Count("GL_TRX_ENTRIES"); };
+
+        const int undeposited = Stored({{"NONE", "0.00"}}, "ZERO PAYER", posting);
+        {
+            TCRReceiptBusinessRules rules(*TCRReceipt::FindCrReceipt(undeposited),
+                                          std::make_unique<ConsolidationTestDateRule>());
+            ASSERT_TRUE(rules.VoidOrReturn());
+        }
+        EXPECT_EQ(key(TCrReceiptStatusEnum::esVoided), statusOf(undeposited));
+        EXPECT_EQ("0/0", ledger());
+
+        const int zero = Stored({{"NONE", "0.00"}}, "ZERO PAYER", posting);
+        const int five = Stored({{"NONE", "5.00"}}, "SMITH", posting);
+        const std::string open = statusOf(five);
+        auto run = Processor(posting);
+        run->CheckSelection();
+        run->ProcessAll();
+        ASSERT_EQ(1u, run->CreatedDepositIds.size());
+        const int made = std::stoi(Count("GL_TRX_TRANSACTIONS"));
+
+        TCRDeposit* deposit = TCRDeposit::FindDeposit(run->CreatedDepositIds[0]);
+        ASSERT_NE(nullptr, deposit);
+        deposit->VoidDeposit();
+        deposit->ReopenDepositReceipts(nullptr, voidDate);
+        storage.ApplyUpdates();
+        EXPECT_EQ(open, statusOf(five));
+        EXPECT_EQ(key(TCrReceiptStatusEnum::esDeposited), statusOf(zero));
+        EXPECT_EQ(std::to_string(made + 1), Count("GL_TRX_TRANSACTIONS"));
+        EXPECT_EQ("0", Value("select count(*) from (select TRANSACTION_CYCLE_NBR, FUND_CODE from GL_TRX_ENTRIES "
+                             "group by TRANSACTION_CYCLE_NBR, FUND_CODE having sum(AMOUNT) <> 0)"));
+
+        const std::string voided = ledger();
+        TCRReceiptBusinessRules rules(*TCRReceipt::FindCrReceipt(zero), std::make_unique<ConsolidationTestDateRule>());
+        rules.AskVoidReason = [voidDate](std::string&, qor::DateTime& date) {
+            date = voidDate;
+            return true;
+        };
+        ASSERT_TRUE(rules.VoidOrReturn());
+        EXPECT_EQ("y",
+                  Value("select HASBEENRETURNED_YN from CR_RECEIPTS where CR_RECEIPT_ID = " + std::to_string(zero)));
+        EXPECT_EQ(key(TCrReceiptStatusEnum::esReturned),
+                  Value("select CR_RECEIPT_STATUS_CODE_ID from CR_RECEIPTS where CR_ORIG_RECEIPT_RETURNED_ID = " +
+                        std::to_string(zero)));
+        EXPECT_EQ(voided, ledger());
+        EXPECT_EQ("0", Count("CR_DEPOSITS where CR_DEPOSIT_AMOUNT = 0"));
     }
 }
 
