@@ -55,6 +55,7 @@ public:
     void SelectItem(int index) { engine_.SelectItem(index); }
     void SelectByKey(const std::string& key) { engine_.SelectByKey(key); }
     std::string SelectedKey() const { return engine_.SelectedKey(); }
+    bool HasSelectedKey() const { return engine_.HasSelectedKey(); }
     void AddItemWithKey(const std::string& row, const std::string& key) { engine_.AddItemWithKey(row, key); }
     void AddItemWithKeyAndObject(const std::string& row, const std::string& key, std::optional<TInteger> object)
     {

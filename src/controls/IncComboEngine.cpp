@@ -457,8 +457,13 @@ void TIncComboEngine::SetValue(const std::string& value)
 
 std::string TIncComboEngine::SelectedKey() const
 {
-    if (itemIndex_ < 0 || itemIndex_ >= static_cast<int>(keys_.size())) qor::throwListIndexError(itemIndex_);
+    if (!HasSelectedKey()) qor::throwListIndexError(itemIndex_);
     return keys_[static_cast<size_t>(itemIndex_)];
+}
+
+bool TIncComboEngine::HasSelectedKey() const
+{
+    return itemIndex_ >= 0 && itemIndex_ < static_cast<int>(keys_.size());
 }
 
 std::string TIncComboEngine::KeyOrText() const

@@ -127,6 +127,9 @@ public:
     int IndexOfTextAndId(const std::string& text, int id) const;
     // Key of the selected row; EListError when none is selected.
     std::string SelectedKey() const;
+    // Whether a row with a key is selected: a free text that names no row
+    // selects none, and callers that may meet one ask before SelectedKey.
+    bool HasSelectedKey() const;
 
     // --- State -----------------------------------------------------------
     const std::string& Text() const { return text_; }

@@ -82,6 +82,14 @@ protected:
         emit view_->EditorKeyDown(event->key(), current.column());
         const bool tabOffLast = event->key() == Qt::Key_Tab && current.column() >= view_->LastVisibleColumn();
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && state() == EditingState) {
+            // Enter comes here from the open editor before Qt takes its value
+            // (it only queues that): the value is taken first, as Tab takes
+            // it, so that a row being edited is checked with what was typed.
+            const bool editing = view_->rowModified_;
+            if (commitOpenEditor(current) && editing) view_->Post();
+            return;
+        }
         if ((tabOffLast || enter) && view_->rowModified_) {
             if (!view_->Post()) return;
             if (enter) return;
@@ -93,10 +101,32 @@ protected:
         QTableView::keyPressEvent(event);
     }
 
+    // Writes the value of the editor open on the cell and closes it; false
+    // when the model refused the value (the cell stays current).
+    bool commitOpenEditor(const QModelIndex& index)
+    {
+        QWidget* editor = indexWidget(index);
+        if (!editor) return true;
+        view_->refusedEditor_ = nullptr;
+        commitData(editor);
+        const bool taken = view_->refusedEditor_ != editor;
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        committedEarly_ = editor;
+        return taken;
+    }
+
+    // The commit and close Qt queued for an editor taken early have been done.
+    void commitData(QWidget* editor) override
+    {
+        if (editor && editor == committedEarly_) return;
+        QTableView::commitData(editor);
+    }
+
     // A value the model refused keeps the clerk on its cell, whatever key
     // left the editor: the next keys are that cell's again.
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
     {
+        if (editor && editor == committedEarly_) return;
         const bool refused = editor && editor == view_->refusedEditor_;
         QTableView::closeEditor(editor, refused ? QAbstractItemDelegate::NoHint : hint);
         if (refused) setFocus(Qt::OtherFocusReason);
@@ -115,6 +145,7 @@ protected:
 
 private:
     TQorGridView* view_;
+    QPointer<QWidget> committedEarly_;
 };
 
 // The cell editors by column kind.

@@ -5,10 +5,10 @@
 // below them.
 //
 // A row being edited is posted when the focus leaves it (another row, or
-// Enter, or Tab off its last cell): OnBeforePost runs first and refuses the
-// post by raising (qor::EAbort silently); a refused row stays current. A
-// cell whose value the model refuses stays current too, whatever key left
-// its editor.
+// Enter, or Tab off its last cell), after the value of a cell editor still
+// open is taken: OnBeforePost runs first and refuses the post by raising
+// (qor::EAbort silently); a refused row stays current. A cell whose value
+// the model refuses stays current too, whatever key left its editor.
 //
 // Navigator buttons by index: 0 first, 1 prior page, 2 prior, 3 next,
 // 4 next page, 5 last, 6 insert, 7 append, 8 delete, 9 edit, 10 post,

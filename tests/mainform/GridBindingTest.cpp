@@ -42,7 +42,8 @@ public:
     }
 };
 
-// A customer's row needs its name; the city "Nowhere" is refused per cell.
+// A customer's row needs its name; the city "Nowhere" is refused per cell,
+// and "Atlantis" with an error.
 class TGridBindingRowRules : public TQORBusinessRules {
 public:
     using TQORBusinessRules::TQORBusinessRules;
@@ -59,6 +60,7 @@ public:
     using TQORBusinessRules::TQORBusinessRules;
     bool CheckItemProperty(std::string_view, std::string_view item, const QVariant& value, int) override
     {
+        if (qor::sameText(item, "city") && value.toByteArray() == "Atlantis") throw qor::Exception("No such city.");
         if (qor::sameText(item, "city")) Require(value.toByteArray() != "Nowhere", "customers=We do not serve Nowhere.");
         return ErrorList().empty();
     }
@@ -284,6 +286,66 @@ TEST_F(GridBindingTest, TheUsersPlusAppendsAndTabWalksOnWhileTheRowsAreShownAgai
     EXPECT_EQ(grid->FocusedRow(), 0);
     EXPECT_EQ(grid->FocusedColumn(), 3);
     EXPECT_EQ(entered, 1) << "an editor handing the focus back is no entering";
+}
+
+// Enter posts the row being edited with the value of a cell editor still
+// open (Qt only queues taking it); a value the model refuses keeps its cell
+// and posts nothing. A row not edited before is not posted, with or
+// without an editor.
+TEST_F(GridBindingTest, EnterPostsTheRowWithTheValueOfItsOpenEditor)
+{
+    bind();
+    showActive();
+    TQorGridView* grid = frame_.grid;
+    TQORCXGDataSource* source = grid->DataSource();
+    std::vector<std::string> posted;  // the row's name and city as each post saw them
+    grid->OnBeforePost = [&](TQorGridView& view) {
+        const TCustomCrCustomer* row = customers().ModelAt(view.PostingRow());
+        posted.push_back(row->CustomerName() + " " + row->City());
+    };
+    const struct {
+        const char* name;
+        bool edited;       // another cell of the row was written before
+        bool editor;       // the city typed in its open editor, else written
+        const char* city;  // null: nothing written
+        std::vector<std::string> posted;
+        const char* stored;  // the city afterwards
+        bool refused;
+    } cases[] = {
+        {"typed in the open editor", true, true, "Bend", {"Avery Bend"}, "Bend", false},
+        {"refused in the open editor", true, true, "Atlantis", {}, "Salem", true},
+        {"written, no editor open", true, false, "Eugene", {"Avery Eugene"}, "Eugene", false},
+        {"typed in the open editor of a row not edited", false, true, "Bend", {}, "Bend", false},
+        {"nothing written, no editor open", false, false, nullptr, {}, "Salem", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        customers().ModelAt(0)->SetCity("Salem");
+        grid->SetFocusedCell(0, 1);
+        grid->TableView()->setFocus();
+        if (c.edited) source->setData(source->index(0, 0), QVariant(QByteArray("Avery")));
+        posted.clear();
+        presenter_.Messages.clear();
+        QWidget* keys = grid->TableView();
+        if (c.editor) {
+            grid->TableView()->edit(grid->TableView()->currentIndex());
+            keys = QApplication::focusWidget();
+            ASSERT_NE(keys, grid->TableView()) << "an editor is open";
+            QTest::keyClick(keys, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(keys, c.city);
+        } else if (c.city) {
+            source->setData(source->index(0, 1), QVariant(QByteArray(c.city)));
+        }
+        if (c.refused) presenter_.QueueAnswer(mrOk);
+        QTest::keyClick(keys, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(posted, c.posted);
+        EXPECT_EQ(customers().ModelAt(0)->City(), c.stored);
+        EXPECT_EQ(grid->FocusedRow(), 0);
+        EXPECT_EQ(grid->FocusedColumn(), 1);
+        EXPECT_EQ(presenter_.Messages.size(), c.refused ? 1u : 0u);
+        grid->Post();
+    }
 }
 
 TEST_F(GridBindingTest, AReadOnlyCollectionCannotBeEditedOrFocused)

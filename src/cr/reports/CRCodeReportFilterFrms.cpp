@@ -219,6 +219,9 @@ void TCRCodeTableFilterForm::FormUpdateUIActionExecute()
     if (kind_ != TCrCodeTableKind::QuickCodes) return;
     const bool chosen = !qor::Trimmed(ui_->cbDepartment->Text()).empty();
     if (chosen) {
+        // A text that names no department leaves the range combos as they
+        // are; the report then selects nothing (StoreChoices).
+        if (!ui_->cbDepartment->HasSelectedKey()) return;
         ui_->cbBeginCode->setEnabled(true);
         ui_->cbEndCode->setEnabled(true);
         const int key = CrFilterKey(ui_->cbDepartment->SelectedKey());
@@ -271,7 +274,7 @@ void TCRCodeTableFilterForm::StoreChoices(TCRCodeFilterOutputOptions& output) co
     output.DepartmentText.clear();
     if (kind_ == TCrCodeTableKind::QuickCodes && !qor::Trimmed(ui_->cbDepartment->Text()).empty()) {
         output.DepartmentText = ui_->cbDepartment->Text();
-        departmentKey = CrFilterKey(ui_->cbDepartment->SelectedKey());
+        if (ui_->cbDepartment->HasSelectedKey()) departmentKey = CrFilterKey(ui_->cbDepartment->SelectedKey());
         // A department name that is no department selects nothing rather
         // than every department.
         if (departmentKey <= 0) departmentKey = -1;

@@ -97,7 +97,7 @@ std::string TCRTransactionCodeDetail::SummaryCode() const
 void TCRTransactionCodeDetail::SetSummaryCode(std::string_view code)
 {
     const TCRSummaryCode* summary = TCRSummaryCodeBusinessRules::FindByCode(code);
-    if (!summary) return;
+    if (!summary || summary->CrSummaryId() == CrSummaryId()) return;
     SetCrSummaryId(summary->CrSummaryId());
     SetDescr(summary->SummaryDescr());
 }

@@ -33,7 +33,8 @@ public:
     const TPropertyTable& PublishedProperties() const override;
 
     // Reads "n/a" as blank; writing an unknown code changes nothing, a known
-    // one also takes its description.
+    // one that differs from the line's own also takes its description (the
+    // grid writes the same code again on Save: a typed description stays).
     std::string SummaryCode() const;
     void SetSummaryCode(std::string_view code);
     std::string ReportingCat() const;

@@ -3,19 +3,30 @@
 // with checks and cash through the whole save road and reading it back, the
 // save questions, renumbering when another workstation took the number, a
 // failed save retried, editing and voiding, and the rights. Pictures of the
-// window go to the build's screens folder.
+// window go to the build's screens folder. Last, its department filter and
+// the other windows' department combos left on a text that names no
+// department, with a hundred departments.
 #include "CRMRWFrm.h"
 
+#include <QPushButton>
+#include <QTableWidget>
+
 #include "CRCashAdjustments.h"
+#include "CRCodeReportFilterFrms.h"
+#include "CRComboCodeTables.h"
 #include "CRDepositBusinessRules.h"
 #include "CRDepositVoid.h"
 #include "CRImportQorDosDataExecUnit.h"
+#include "CRMTWFrm.h"
+#include "CRMTWToolSummaryCodeAddFrm.h"
+#include "CRMTWToolSummaryCodeFrame.h"
 #include "CRProcessDeposits.h"
 #include "CRQorDosCRModels.h"
 #include "CRReceiptVoid.h"
 #include "CrDepositRecTransmittalBusinessRules.h"
 #include "CrReceiptBeingEntered.h"
 #include "CrReceiptsWindowTest.h"
+#include "CrToolCTCFrm.h"
 
 namespace {
 
@@ -1103,6 +1114,173 @@ TEST_F(CrReceiptsWindow, AWindowClosedWhileACellIsTypedGoesWithoutAFault)
     QApplication::processEvents();
     EXPECT_TRUE(form.isNull());
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+}
+
+// With a hundred departments or more the department combos type ahead and
+// keep a text that names no department. Such a text, then Enter, Tab or OK,
+// shows no error: a filter stays as it was or selects nothing.
+class CrDepartmentTextOfNone : public CrReceiptsWindow {
+protected:
+    void SetUp() override
+    {
+        CrReceiptsWindow::SetUp();
+        Exec(
+            "execute block as declare i integer = 100; begin while (i < 200) do begin "
+            "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, ACTIVE_YN) values "
+            "(:i, 'Zone ' || :i, 'ZONE ' || :i, 'Y'); i = i + 1; end end");
+        CrDepartmentsConfigure().ForgetRecordCount();
+    }
+    void TearDown() override
+    {
+        CrDepartmentsConfigure().ForgetRecordCount();
+        CrReceiptsWindow::TearDown();
+    }
+    static void showActive(QWidget& window)
+    {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+};
+
+TEST_F(CrDepartmentTextOfNone, EnterTabOrOkAfterItShowsNoError)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    std::unique_ptr<TCRQuickCodesFilterForm> listing;
+    QPointer<TCrToolCTCForm> fromTool, toTool;
+    std::unique_ptr<TCRMTWQuickSearchForm> search;
+    std::unique_ptr<TCRMTWToolSummaryCodeAddForm> newSummary;
+    std::string filterBefore;
+    // The error boxes the windows' handlers would show.
+    std::vector<std::string> boxes;
+    qor::SetApplicationExceptionHandler([&boxes](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            boxes.push_back(e.what());
+        }
+    });
+    const auto enter = [](TIncCombo& combo) { QTest::keyClick(&combo, Qt::Key_Return); };
+    // Enter closes an open list; Enter again is the dialog's OK.
+    const auto enterToOk = [](TIncCombo& combo) {
+        if (combo.ListVisible()) QTest::keyClick(&combo, Qt::Key_Return);
+        QTest::keyClick(&combo, Qt::Key_Return);
+    };
+    const struct {
+        const char* name;
+        std::function<TIncCombo*()> open;  // the window; its department combo
+        std::function<void(TIncCombo&)> leave;
+        std::function<void()> check;
+        const char* box;  // what the one box shown says, or none
+    } cases[] = {
+        {"the receipts window's filter, Enter",
+         [&] {
+             open();
+             form->cbDeptFilter()->ShowKeyOrText("6");
+             form->cbDeptFilterCloseUp();
+             filterBefore = form->Criteria().DepartmentList;
+             EXPECT_EQ(filterBefore, "6");
+             return form->cbDeptFilter();
+         },
+         enter, [&] { EXPECT_EQ(form->Criteria().DepartmentList, filterBefore) << "as it was"; }, nullptr},
+        {"the quick-code listing, Enter and OK",
+         [&] {
+             listing = std::make_unique<TCRQuickCodesFilterForm>();
+             listing->ApplyInputOptions({});
+             showActive(*listing);
+             return listing->cbDepartment();
+         },
+         enter,
+         [&] {
+             TCRCodeFilterOutputOptions output;
+             listing->StoreChoices(output);
+             EXPECT_EQ(output.DepartmentText, "zz");
+             EXPECT_EQ(output.WhereText, " cr_quick_code_id > 0  and 1 = 0 ") << "nothing";
+         },
+         nullptr},
+        {"the copy tool's From department, Enter",
+         [&] {
+             fromTool = new TCrToolCTCForm();
+             showActive(*fromTool);
+             return fromTool->cbFromDept();
+         },
+         enter, [&] { EXPECT_EQ(fromTool->cxgFromTranCodes()->rowCount(), 0); }, nullptr},
+        {"the copy tool's To department, Copy",
+         [&] {
+             toTool = new TCrToolCTCForm();
+             showActive(*toTool);
+             toTool->cbFromDept()->ShowKeyOrText("5");
+             toTool->cbFromDeptCloseUp();
+             QTest::mouseClick(toTool->btnAddAll(), Qt::LeftButton);
+             return toTool->cbToDept();
+         },
+         [&](TIncCombo&) { QTest::mouseClick(toTool->btnOK(), Qt::LeftButton); },
+         [&] { EXPECT_EQ(Value("select count(*) from CR_TRANSACTION_CODES where CR_DEPT_ID <> 5"), "0"); },
+         kCrCopyBlankDepartments},
+        {"the transaction-code quick search, Tab",
+         [&] {
+             search = std::make_unique<TCRMTWQuickSearchForm>();
+             showActive(*search);
+             return search->cbDepartmentName();
+         },
+         [](TIncCombo& combo) { QTest::keyClick(&combo, Qt::Key_Tab); },
+         [&] { EXPECT_NE(QApplication::focusWidget(), search->cbDepartmentName()) << "left"; }, nullptr},
+        {"a new summary code, Enter to OK",
+         [&] {
+             AddBankFund(1, "GEN", "100");
+             newSummary = std::make_unique<TCRMTWToolSummaryCodeAddForm>();
+             TCRSummaryCodeOptions options;
+             options.SummaryCode = "PARK";
+             options.Description = "Park fees";
+             options.BankAccountCode = "GEN";
+             options.DebitAccount = "100-000-10100.000";
+             options.CreditAccount = "100-000-40000.000";
+             newSummary->LoadOptions(options);
+             showActive(*newSummary);
+             return newSummary->frameSummaryCode->cbCrDeptId;
+         },
+         enterToOk,
+         [&] {
+             EXPECT_EQ(Value("select coalesce(CR_DEPT_ID, 0) from CR_SUMMARY_CODES where SUMMARY_CODE = 'PARK'"), "0")
+                 << "no department";
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TIncCombo* combo = c.open();
+        ASSERT_NE(combo, nullptr);
+        ASSERT_EQ(combo->Engine().Style, TComboStyle::csIncSearchEdit) << "a type-ahead box";
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(combo, "zz");
+        combo->FireFillTimer();
+        QApplication::processEvents();
+        ASSERT_EQ(combo->Text(), "zz");
+        ASSERT_LT(combo->ItemIndex(), 0) << "no department chosen";
+        presenter.Messages.clear();
+        boxes.clear();
+        try {
+            c.leave(*combo);
+            QApplication::processEvents();
+        } catch (const std::exception& e) {
+            boxes.push_back(e.what());
+        }
+        for (const auto& m : presenter.Messages) boxes.push_back(m.Text);
+        if (c.box) {
+            ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+            EXPECT_NE(boxes.front().find(c.box), std::string::npos) << boxes.front();
+        } else {
+            EXPECT_EQ(boxes, std::vector<std::string>{});
+        }
+        try {
+            c.check();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+    delete fromTool.data();
+    delete toTool.data();
 }
 
 }  // namespace

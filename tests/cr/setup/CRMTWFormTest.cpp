@@ -483,6 +483,59 @@ TEST_F(CrMtwNewUser, TheAmtPctCellShowsTheDecimalsTheRateHolds)
     }
 }
 
+// The clerk's own description of a line is saved as typed: Tab past the
+// last cell wraps to the summary cell, whose editor opens and writes the
+// same summary code again on Save.
+TEST_F(CrMtwNewUser, ATypedDescriptionIsSavedWhenSaveFindsTheSummaryCellOpen)
+{
+    openActive();
+    newCode("Park", "Park shelter rental", form->Frame().rbCalcTypeFlat());
+    typeRow({"WATER", "Shelter deposit", "", "", "25"});
+    EXPECT_EQ(grid()->FocusedColumn(), mtwColSummaryCode);
+    EXPECT_NE(QApplication::focusWidget(), grid()->TableView()) << "the summary cell's editor is open";
+    EXPECT_EQ(cell(0, mtwColDescr), "Shelter deposit");
+    save();
+    EXPECT_EQ(messages(), std::vector<std::string>{});
+    EXPECT_EQ(mainWindow.Mode, 0);
+    EXPECT_EQ(Value("select d.CR_SUMMARY_ID || ':' || d.DESCR from CR_TRANSACTION_CODE_DETAILS d join "
+                    "CR_TRANSACTION_CODES c on c.CR_TRANSACTION_CODE_ID = d.CR_TRANSACTION_CODE_ID where "
+                    "c.TRANS_CODE = 'Park'"),
+              "1:Shelter deposit");
+}
+
+// Enter in the Amt/Pct cell posts the row with the value typed, as Tab does.
+TEST_F(CrMtwNewUser, EnterInTheAmtPctCellPostsTheRowWithTheValueTyped)
+{
+    const struct {
+        const char* typed;
+        const char* shown;
+        const char* stored;
+    } cases[] = {{"1.0083", "$1.0083", "1.0083"}, {"1.5", "$1.50", "1.5"}};
+    openActive();
+    int saved = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::string code = "Fee" + std::to_string(++saved);
+        newCode(code.c_str(), "A fee", form->Frame().rbCalcTypeFlat());
+        typeRow({"WATER", "", "", ""});
+        ASSERT_EQ(grid()->FocusedColumn(), mtwColAmtPct);
+        messages();
+        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(messages(), std::vector<std::string>{});
+        EXPECT_EQ(qortest::shownCellText(*grid()->TableView(), lines()->index(0, mtwColAmtPct)).toStdString(), c.shown);
+        EXPECT_FALSE(grid()->RowModified()) << "posted";
+        save();
+        EXPECT_EQ(messages(), std::vector<std::string>{});
+        EXPECT_EQ(mainWindow.Mode, 0);
+        EXPECT_EQ(Value("select d.AMT_PCT from CR_TRANSACTION_CODE_DETAILS d join CR_TRANSACTION_CODES c on "
+                        "c.CR_TRANSACTION_CODE_ID = d.CR_TRANSACTION_CODE_ID where c.TRANS_CODE = '" +
+                        code + "'"),
+                  c.stored);
+    }
+}
+
 TEST_F(CrMtwNewUser, ALineThatCannotBePostedIsRefusedWithTheWindowsOwnTexts)
 {
     // Summary codes a window can store: one without a credit account, one

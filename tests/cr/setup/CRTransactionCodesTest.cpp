@@ -225,8 +225,11 @@ TEST_F(CrTransactionCodeRules, DeletingAsksFirst)
     EXPECT_EQ("0", Value("select count(*) from CR_TRANSACTION_CODES"));
 }
 
+// A summary code brings its description only when it changes the line's:
+// the grid writes the same code again on Save, over a description typed.
 TEST_F(CrTransactionCodeRules, TheSummaryCodeOfALineBringsItsDescriptionTheReportingCategoryDoesNot)
 {
+    AddSummaryCode(2, "SEWER", "GEN", "100-000-10100.000", "200-000-40100.000");
     TCRTransactionCodeDetail& line = AddLine("water", "1");
     EXPECT_EQ(1, line.CrSummaryId());
     EXPECT_EQ("WATER", line.SummaryCode());
@@ -238,6 +241,11 @@ TEST_F(CrTransactionCodeRules, TheSummaryCodeOfALineBringsItsDescriptionTheRepor
     EXPECT_EQ("Meter", line.Descr());
     line.SetSummaryCode("NOSUCH");
     EXPECT_EQ(1, line.CrSummaryId());
+    line.SetSummaryCode("WATER");
+    EXPECT_EQ("Meter", line.Descr()) << "the same code again";
+    line.SetSummaryCode("sewer");
+    EXPECT_EQ(2, line.CrSummaryId());
+    EXPECT_EQ("SEWER receipts", line.Descr()) << "another code";
     // The account texts with their descriptions.
     EXPECT_EQ("", line.DebitAcntNbrWithDesc());
     line.SetDebitAcntNbrWithDesc("200-000-10100.000   Cash");

@@ -498,9 +498,11 @@ void TCRMRWForm::RefreshList()
 
 void TCRMRWForm::cbDeptFilterCloseUp()
 {
-    // An emptied combo means every department.
-    const std::string key =
-        qor::Trimmed(ui_->cbDeptFilter->Text()).empty() ? std::string() : ui_->cbDeptFilter->SelectedKey();
+    // An emptied combo means every department; a text that names none
+    // leaves the filter as it was.
+    const bool every = qor::Trimmed(ui_->cbDeptFilter->Text()).empty();
+    if (!every && !ui_->cbDeptFilter->HasSelectedKey()) return;
+    const std::string key = every ? std::string() : ui_->cbDeptFilter->SelectedKey();
     int32_t id = 0;
     try {
         id = key.empty() ? 0 : std::stoi(key);

@@ -29,9 +29,10 @@ std::string sumAddText(const QLineEdit& edit)
     return qor::qStringToAnsi(edit.text());
 }
 
+// A text that names no department is no department, as a blank one.
 int32_t sumAddDepartmentKey(TIncCombo& combo)
 {
-    if (qor::TrimmedView(combo.Text()).empty()) return 0;
+    if (qor::TrimmedView(combo.Text()).empty() || !combo.HasSelectedKey()) return 0;
     const std::string key = combo.SelectedKey();
     return key.empty() ? 0 : std::stoi(key);
 }

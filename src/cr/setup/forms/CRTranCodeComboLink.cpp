@@ -5,6 +5,7 @@
 
 int32_t CrComboKey(const TIncCombo& combo)
 {
+    if (!combo.HasSelectedKey()) return 0;
     const std::string key = combo.SelectedKey();
     return key.empty() ? 0 : static_cast<int32_t>(std::stol(key));
 }

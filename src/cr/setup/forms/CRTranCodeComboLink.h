@@ -9,7 +9,8 @@
 
 class TIncCombo;
 
-// The key chosen in a combo of keyed items; 0 when none.
+// The key chosen in a combo of keyed items; 0 when none, also for a typed
+// text that names no row.
 int32_t CrComboKey(const TIncCombo& combo);
 // Keys and "code;description" items of one department's active codes, in
 // code order.
