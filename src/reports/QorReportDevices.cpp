@@ -175,7 +175,14 @@ private:
 
 // --- Text devices --------------------------------------------------------
 // A character grid of 10 characters to the inch and 6 lines to the inch;
-// pages end with a form feed.
+// pages end with a form feed. The fonts print narrower and the bands closer
+// than the grid, so texts are not simply rounded onto it: texts whose tops
+// lie within half a grid line share a line; a page's first line takes its
+// place on the grid and each further line goes as many lines below the one
+// before as the space between them measures, at least one; a text that
+// would run into the one before it on its line starts a blank after it.
+// Each printed line keeps a line of its own, in order, and every text is
+// whole.
 class TextFileReportDevice : public TQorReportDevice {
 public:
     void begin(const ReportDefinition&, const std::string& fileName) override
@@ -186,21 +193,32 @@ public:
     void page(const ReportPage& page) override
     {
         constexpr double kColumn = 2.54, kLine = 25.4 / 6;
-        std::vector<std::string> grid(static_cast<size_t>(std::ceil(page.height / kLine)));
-        for (const PageItem& it : page.items) {
-            if (!reportDevicesHasText(it)) continue;
-            const size_t row = std::min(grid.size() - 1, static_cast<size_t>(std::max(0.0, (it.y + 0.5) / kLine)));
-            long column = std::lround(it.x / kColumn);
-            const long length = static_cast<long>(it.text.size());
-            if (it.alignment == TextAlignment::Right)
-                column = std::lround((it.x + it.width) / kColumn) - length;
-            else if (it.alignment == TextAlignment::Center)
-                column = std::lround((it.x + it.width / 2) / kColumn) - length / 2;
-            column = std::max(column, 0L);
-            std::string& line = grid[row];
-            if (line.size() < static_cast<size_t>(column + length))
-                line.resize(static_cast<size_t>(column + length), ' ');
-            line.replace(static_cast<size_t>(column), static_cast<size_t>(length), it.text);
+        std::vector<const PageItem*> texts;
+        for (const PageItem& it : page.items)
+            if (reportDevicesHasText(it)) texts.push_back(&it);
+        std::stable_sort(texts.begin(), texts.end(), [](const PageItem* a, const PageItem* b) { return a->y < b->y; });
+        std::vector<std::string> grid;
+        size_t row = 0;
+        double above = 0;  // the top of the line before
+        for (size_t first = 0; first < texts.size();) {
+            const double top = texts[first]->y;
+            size_t last = first;
+            while (last < texts.size() && texts[last]->y < top + kLine / 2) ++last;
+            row = first == 0 ? static_cast<size_t>(std::max(0.0, (top + 0.5) / kLine))
+                             : row + static_cast<size_t>(std::max(1L, std::lround((top - above) / kLine)));
+            above = top;
+            grid.resize(row + 1);
+            std::vector<std::pair<long, const PageItem*>> line;
+            for (size_t i = first; i < last; ++i) line.emplace_back(textColumn(*texts[i], kColumn), texts[i]);
+            std::stable_sort(line.begin(), line.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            std::string& text = grid[row];
+            for (const auto& [column, it] : line) {
+                const size_t at =
+                    text.empty() ? static_cast<size_t>(column) : std::max(static_cast<size_t>(column), text.size() + 1);
+                text.resize(at, ' ');
+                text += it->text;
+            }
+            first = last;
         }
         while (!grid.empty() && grid.back().find_first_not_of(' ') == std::string::npos) grid.pop_back();
         if (page.number > 1) out_ << '\f';
@@ -212,6 +230,18 @@ public:
     void end() override { reportDevicesClose(out_, fileName_); }
 
 private:
+    // The column a text starts in by its place and alignment.
+    static long textColumn(const PageItem& it, double width)
+    {
+        const long length = static_cast<long>(it.text.size());
+        long column = std::lround(it.x / width);
+        if (it.alignment == TextAlignment::Right)
+            column = std::lround((it.x + it.width) / width) - length;
+        else if (it.alignment == TextAlignment::Center)
+            column = std::lround((it.x + it.width / 2) / width) - length / 2;
+        return std::max(column, 0L);
+    }
+
     std::string fileName_;
     std::ofstream out_;
 };

@@ -65,6 +65,7 @@
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "IncCombo.h"
+#include "KYSViewBusinessRollupFrm.h"
 #include "Money.h"
 #include "QORCalendarEdit.h"
 #include "QORCurrencyEdit.h"
@@ -1198,7 +1199,9 @@ void FirstDayRoad::ReconcileTheBank()
     QApplication::processEvents();
     EXPECT_EQ(difference, "$0.00");
     EXPECT_TRUE(finished) << ::testing::PrintToString(TakeMessages());
-    EXPECT_TRUE(TakeMessages().empty());
+    // Every deposit reconciled, the list of unreconciled ones is empty: the
+    // clerk is told once that the row shown left it.
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{kSavedRowOffSearchText});
     EXPECT_EQ(Read("select BANK_REC_STATUS from CR_BANK_RECONCILIATIONS"), "r");
     EXPECT_EQ(Read("select RECONCILED_YN from CR_DEPOSITS order by CR_DEPOSIT_ID"), "y|y");
     EXPECT_EQ(Read("select cast(LAST_RECONCILE_BALANCE as numeric(18,2)) || RECONCILE_DONE_YN from BB_BANK_ACCOUNTS"),

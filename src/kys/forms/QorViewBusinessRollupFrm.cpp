@@ -149,6 +149,7 @@ void TQorViewBusinessRollupForm::LoadList()
         DisplaySuspended = false;
         if (service) service->SetWalking(false);
     };
+    positionKept_ = false;
     DisplaySuspended = true;
     if (service) service->SetWalking(true);
     try {
@@ -250,12 +251,18 @@ void TQorViewBusinessRollupForm::AfterCancel()
 void TQorViewBusinessRollupForm::KeepPositionForToolWindow()
 {
     if (HoldsUnsavedRecord()) return;
+    // A tool window may have the position kept twice, by the window that
+    // opens it and by the main window as it opens: the second keep would
+    // find the rules dropped and forget the row the first one kept.
+    if (positionKept_ && listService_ && listService_->HasNoRules()) return;
     TQORBusinessRollupForm::KeepPositionForToolWindow();
     DropAllRules();
+    positionKept_ = true;
 }
 
 void TQorViewBusinessRollupForm::RefreshAfterToolWindow()
 {
+    positionKept_ = false;
     TQORBusinessRollupForm::RefreshAfterToolWindow();
     SyncViewService();
 }

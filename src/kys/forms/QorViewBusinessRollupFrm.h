@@ -116,4 +116,7 @@ private:
 
     TQORBindingManager binding_;
     std::unique_ptr<TQorViewListViewService> listService_;
+    // The list's position was kept for a tool window and the list not read
+    // since.
+    bool positionKept_ = false;
 };

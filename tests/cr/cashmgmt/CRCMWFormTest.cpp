@@ -280,10 +280,13 @@ protected:
     }
 
     // The main window as a tool window sees it: it has the docked
-    // cash-management window read its list again.
+    // cash-management window keep its position and read its list again.
     class MainHooks : public QWidget, public IQorMainWindowHooks {
     public:
-        void PrepareForToolWindow() override {}
+        void PrepareForToolWindow() override
+        {
+            if (form) form->KeepPositionForToolWindow();
+        }
         void RefreshAfterToolWindow(bool) override
         {
             ++refreshed;
@@ -641,6 +644,62 @@ TEST_F(CrCashManagementBankRec, AFinishedReconciliationReloadsTheListAndSaysTheR
     EXPECT_EQ(rowOf("901"), -1);
     EXPECT_GE(rowOf("902"), 0);
     EXPECT_EQ(texts(), std::vector<std::string>{kSavedRowOffPageText});
+}
+
+// The wizard closed without saving, from its first page or with No to
+// saving the statement entered: the list comes back to the row the clerk
+// had selected, without a word, though the wizard and the main window
+// each kept the position.
+TEST_F(CrCashManagementBankRec, ClosedWithoutSavingTheListComesBackToTheSelectedRow)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCmwAllRights);
+    Deposit(901, "GEN", "d", "n", "25", "2025-12-10");
+    Deposit(902, "SEW", "d", "n", "40", "2025-12-11");
+    Deposit(903, "GEN", "d", "n", "15", "2025-12-12");
+    const struct {
+        const char* how;
+        bool enterStatement;
+    } cases[] = {{"Close on the first page", false}, {"No to saving the statement", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        MainHooks hooks;
+        open();
+        hooks.form = form;
+        select("902");
+        ASSERT_GT(rowOf("902"), 0);
+        const int row = rowOf("902");
+        presenter.QueueDialog([&c](QDialog& dialog) {
+            auto& wizard = dynamic_cast<TCrBRTForm&>(dialog);
+            wizard.show();
+            QApplication::processEvents();
+            if (c.enterStatement) {
+                QTest::mouseClick(wizard.btnNext(), Qt::LeftButton);
+                TCrBRTBankFrame* bank = wizard.BankFrame();
+                bank->cbBankAccount()->AssignText("GEN");
+                bank->BankAccountChosen();
+                bank->dteStatementDate()->SetDateValue(qor::DateTime::fromDate(2025, 12, 31));
+                bank->edtStartingBalance()->setText("0.00");
+                bank->edtEndingBalance()->setText("25.00");
+                QTest::mouseClick(wizard.btnNext(), Qt::LeftButton);
+            }
+            QTest::mouseClick(wizard.btnCancel(), Qt::LeftButton);
+        });
+        if (c.enterStatement) presenter.QueueAnswer(mrNo);
+        presenter.Messages.clear();
+        QTest::mouseClick(form->btnBankRec(), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(presenter.Unanswered, 0);
+        const std::vector<std::string> asked =
+            c.enterStatement ? std::vector<std::string>{kCrBrtSaveBeforeClose} : std::vector<std::string>{};
+        EXPECT_EQ(texts(), asked);
+        EXPECT_EQ(DepositState(902), "d/n");
+        const QList<QTreeWidgetItem*> selected = form->ListView()->selectedItems();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(form->ListView()->indexOfTopLevelItem(selected.front()), row);
+        EXPECT_EQ(selected.front()->text(0).toStdString(), "902");
+        delete search.data();
+        delete form.data();
+    }
 }
 
 class CrTransmittalReconciliation : public CrCashManagementWindow {

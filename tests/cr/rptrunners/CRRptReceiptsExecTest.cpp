@@ -389,6 +389,66 @@ TEST_F(CrRptRunners, TotalsOnlyHidesTheReceiptsButKeepsTheTotals)
                       "2,404.50"});
 }
 
+// Receipts by Department exported as a text file, six receipts of the
+// clerk, one with a payer of 30 characters: each receipt on a line of its
+// own with its date, payer and amount whole, its line of detail on the line
+// below, and the department's total after them with its caption whole.
+TEST_F(CrRptRunners, TheTextFileGivesEachPrintedLineALineOfItsOwnAndCutsNoField)
+{
+    const std::string longPayer = "Millbrook Valley Hardware Inc.";
+    ASSERT_EQ(longPayer.size(), 30u);
+    Exec("update CR_RECEIPTS set CUSTOMER_NAME = '" + longPayer + "' where CR_RECEIPT_ID = 3");
+    TCRRptReceiptsExec runner(rptTemplate("receiptrpts/ReceiptsByDept.rtm"));
+    runner.SkipFilterForm = true;
+    runner.Criteria().DepartmentList = "5";
+    runner.Criteria().EndReceiptNbr = 18;
+    runner.SortFields = "dep_name_upper,receipt_num";
+    const std::string file = dir.file("CRRptReceiptsByDept.txt");
+    runner.OutputDevice = "Text File";
+    runner.ReportModule().SetPrintDialogShown(false);
+    runner.ReportModule().SetTextFileName(file);
+    runner.ReportModule().SetPrintDateTime(qor::DateTime::fromDate(2026, 3, 2));
+    runner.Preview();
+    std::vector<std::string> lines;
+    std::istringstream in(qortest::readFile(file));
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    const auto endsWith = [](const std::string& line, const std::string& end) {
+        return line.size() >= end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0;
+    };
+
+    const struct {
+        const char* number;
+        const char* date;
+        std::string payer;
+        const char* code;
+        const char* amount;
+    } receipts[] = {
+        {"C0000003", "12/12/2025", longPayer, "NONE", "13.25"}, {"C0000006", "12/15/2025", Payer(6), "XFER", "16.25"},
+        {"C0000009", "12/11/2025", Payer(9), "NONE", "19.25"},  {"C0000012", "12/14/2025", Payer(12), "XFER", "22.25"},
+        {"C0000015", "12/10/2025", Payer(15), "NONE", "25.25"}, {"C0000018", "12/13/2025", Payer(18), "XFER", "28.25"},
+    };
+    auto at = lines.begin();
+    for (const auto& r : receipts) {
+        SCOPED_TRACE(r.number);
+        const auto line =
+            std::find_if(at, lines.end(), [&r](const std::string& l) { return l.find(r.number) != std::string::npos; });
+        ASSERT_TRUE(line != lines.end() && line + 1 != lines.end()) << qortest::readFile(file);
+        EXPECT_NE(line->find(std::string(r.number) + " " + r.date + " " + r.payer + " "), std::string::npos) << *line;
+        EXPECT_TRUE(endsWith(*line, std::string(" ") + r.amount)) << *line;
+        const std::string& detail = *(line + 1);
+        const size_t code = detail.find_first_not_of(' ');
+        EXPECT_TRUE(code != std::string::npos && detail.compare(code, 5, std::string(r.code) + " ") == 0) << detail;
+        EXPECT_TRUE(endsWith(detail, std::string(" ") + r.amount)) << detail;
+        at = line + 2;
+    }
+    ASSERT_TRUE(at != lines.end());
+    EXPECT_NE(at->find("Department total Clerk "), std::string::npos) << *at;
+    EXPECT_TRUE(endsWith(*at, " 124.50")) << *at;
+}
+
 TEST_F(CrRptRunners, ExceptionReportShowsTheWarningsOfEachReceipt)
 {
     TCRRptReceiptsExec runner(rptTemplate("receiptrpts/RcptExpt.rtm"));

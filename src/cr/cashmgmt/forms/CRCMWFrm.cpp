@@ -332,6 +332,7 @@ void TCRCMWForm::KeepPositionForToolWindow()
 void TCRCMWForm::RefreshAfterToolWindow()
 {
     if (HoldsUnsavedRecord()) return;
+    const int32_t kept = SavedKey;
     // A tool's apply freed every row read so far (the deposit shown, its
     // rules): nothing may point at them while the list is read again.
     ui_->frameDeposit->ShowDeposit(nullptr);
@@ -341,6 +342,13 @@ void TCRCMWForm::RefreshAfterToolWindow()
     if (TCRCMWQuickSearchForm* panel = quickSearch()) panel->ClearToDefaults();
     ResetFilterText();
     ApplyAndReload();
+    // The list read anew starts on its first row: the row the clerk had
+    // chosen is chosen again while it is still listed.
+    const int row = kept == -1 ? -1 : ListRowOfDeposit(kept);
+    if (row > 0) {
+        SelectListRow(row);
+        ShowCurrent();
+    }
 }
 
 // --- Buttons ---------------------------------------------------------------------------
