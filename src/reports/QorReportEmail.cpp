@@ -120,21 +120,21 @@ bool SendReportByEmail(TQorReportLayout& layout, TQorReportEmailSettings& settin
         // folder stays for it.
         folder.setAutoRemove(false);
         qor::StringList values;
-        values.setValue("to", settings.Recipients);
-        // The copies as the lists the SMTP message gets ("CC To Self" is a
-        // blind copy).
+        // The addresses as the lists the SMTP message gets, separated by
+        // commas as a mail program reads them ("CC To Self" is a blind copy).
         const auto joined = [](const std::vector<std::string>& addresses) {
             std::string out;
             for (const std::string& a : addresses) out += (out.empty() ? "" : ", ") + a;
             return out;
         };
+        values.setValue("to", joined(message.to));
         values.setValue("cc", joined(message.cc));
         values.setValue("bcc", joined(message.bcc));
         values.setValue("subject", settings.Subject);
         values.setValue("body", settings.Body);
         values.setValue("attachment0", file.toStdString());
-        SendMailByMapi(parent, values, true);
-        return true;
+        // A mail program that failed has shown its error: nothing was sent.
+        return SendMailByMapi(parent, values, true);
     }
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly)) throw qor::Exception("The report file for the email could not be read.");

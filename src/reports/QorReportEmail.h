@@ -63,9 +63,9 @@ bool ShowReportEmailDialog(TQorReportEmailSettings& settings);
 
 // Sends the report: the dialog (when asked), then the export into a
 // private temporary folder, the message and its transfer; the folder goes
-// whatever happens. False when the user cancelled. Raises the export's or
-// the transfer's error. `parent` is the window the mail program's compose
-// step disables.
+// whatever happens. False when the user cancelled or the mail program
+// failed (it has said so). Raises the export's or the transfer's error.
+// `parent` is the window the mail program's compose step disables.
 bool SendReportByEmail(TQorReportLayout& layout, TQorReportEmailSettings& settings,
                        const EmailDialogHook& dialog = ShowReportEmailDialog, QWidget* parent = nullptr);
 

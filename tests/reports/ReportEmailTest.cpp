@@ -533,7 +533,7 @@ TEST_F(ReportEmailSendTest, WithoutAServerTheMailProgramGetsTheCopies)
     prefs.Username = "clerk@town.example";
     prefs.CCToSelf = true;
     TQorReportEmailSettings s = ReportEmailSettingsFor(prefs, "Receipts by Department");
-    s.Recipients = "mayor@town.example";
+    s.Recipients = "mayor@town.example;council@town.example";
     s.CarbonCopy = "treasurer@town.example; deputy@town.example";
     s.FileName = "Receipts by Department";
     s.ReportFormat = "Portable Document Format (PDF)";
@@ -546,10 +546,17 @@ TEST_F(ReportEmailSendTest, WithoutAServerTheMailProgramGetsTheCopies)
         "--subject\nReceipts by Department\n--body\nThe report is attached to this email.\n--attach\n";
     ASSERT_EQ(args.substr(0, head.size()), head) << args;
     EXPECT_EQ(args.substr(head.size(), tmp.size() + 1), tmp + "/") << args;
-    const std::string tail = "/Receipts by Department.PDF\nmayor@town.example\n";
+    // The recipients as a mail program reads a list, as the copies are.
+    const std::string tail = "/Receipts by Department.PDF\nmayor@town.example, council@town.example\n";
     ASSERT_GT(args.size(), head.size() + tail.size());
     EXPECT_EQ(args.substr(args.size() - tail.size()), tail) << args;
     EXPECT_EQ(args.find('\n', head.size()), args.size() - tail.size() + tail.find('\n'));
+
+    // A mail program that fails has said so, and nothing counts as sent.
+    qortest::ScopedEnv failing{"QORTEST_FAKE_EXIT", "3"};
+    EXPECT_FALSE(SendReportByEmail(*layout, s, {}));
+    ASSERT_EQ(presenter.Messages.size(), 1u);
+    EXPECT_EQ(presenter.Messages[0].Text, "Error while trying to send email");
 }
 
 TEST_F(ReportEmailSendTest, WithoutRequireLoginStillTlsButNoAuth)
