@@ -595,6 +595,20 @@ protected:
         UnregisterCrBankRecClasses(storage);
     }
 
+    // From the wizard's first page: GEN's statement of 12/31/2025, 0.00 to
+    // 25.00, then on to the reconcile page.
+    static void enterStatementOfGen(TCrBRTForm& wizard)
+    {
+        QTest::mouseClick(wizard.btnNext(), Qt::LeftButton);
+        TCrBRTBankFrame* bank = wizard.BankFrame();
+        bank->cbBankAccount()->AssignText("GEN");
+        bank->BankAccountChosen();
+        bank->dteStatementDate()->SetDateValue(qor::DateTime::fromDate(2025, 12, 31));
+        bank->edtStartingBalance()->setText("0.00");
+        bank->edtEndingBalance()->setText("25.00");
+        QTest::mouseClick(wizard.btnNext(), Qt::LeftButton);
+    }
+
 private:
     const ModelClass& entries_ = storage.BbBankAccountEntriesClass();
 };
@@ -616,14 +630,7 @@ TEST_F(CrCashManagementBankRec, AFinishedReconciliationReloadsTheListAndSaysTheR
         auto& wizard = dynamic_cast<TCrBRTForm&>(dialog);
         wizard.show();
         QApplication::processEvents();
-        QTest::mouseClick(wizard.btnNext(), Qt::LeftButton);
-        TCrBRTBankFrame* bank = wizard.BankFrame();
-        bank->cbBankAccount()->AssignText("GEN");
-        bank->BankAccountChosen();
-        bank->dteStatementDate()->SetDateValue(qor::DateTime::fromDate(2025, 12, 31));
-        bank->edtStartingBalance()->setText("0.00");
-        bank->edtEndingBalance()->setText("25.00");
-        QTest::mouseClick(wizard.btnNext(), Qt::LeftButton);
+        enterStatementOfGen(wizard);
         QTest::mouseClick(wizard.ReconcileFrame()->lblSelectAllDeposits(), Qt::LeftButton);
         QTest::mouseClick(wizard.btnNext(), Qt::LeftButton);
         QTest::mouseClick(wizard.btnNext(), Qt::LeftButton);
@@ -672,16 +679,7 @@ TEST_F(CrCashManagementBankRec, ClosedWithoutSavingTheListComesBackToTheSelected
             auto& wizard = dynamic_cast<TCrBRTForm&>(dialog);
             wizard.show();
             QApplication::processEvents();
-            if (c.enterStatement) {
-                QTest::mouseClick(wizard.btnNext(), Qt::LeftButton);
-                TCrBRTBankFrame* bank = wizard.BankFrame();
-                bank->cbBankAccount()->AssignText("GEN");
-                bank->BankAccountChosen();
-                bank->dteStatementDate()->SetDateValue(qor::DateTime::fromDate(2025, 12, 31));
-                bank->edtStartingBalance()->setText("0.00");
-                bank->edtEndingBalance()->setText("25.00");
-                QTest::mouseClick(wizard.btnNext(), Qt::LeftButton);
-            }
+            if (c.enterStatement) enterStatementOfGen(wizard);
             QTest::mouseClick(wizard.btnCancel(), Qt::LeftButton);
         });
         if (c.enterStatement) presenter.QueueAnswer(mrNo);

@@ -358,18 +358,7 @@ TEST_F(CrReceiptsWindowInTheMainWindow, AReceiptOfZeroIsSavedAsTheClerkConfirmed
 TEST_F(CrReceiptsWindowInTheMainWindow, AReceiptOfZeroTheClerkConfirmedIsDepositedWithTheNextReceipt)
 {
     qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
-    TCrConsolidationFactory::RegisterLedgerConsolidations();
-    struct Unregister {
-        ~Unregister() { TCrConsolidationFactory::Register(nullptr); }
-    } unregister;
-    // The ledger's chart: the activity, the accounts and the clearing account.
-    Exec("insert into GL_CHT_ACTIVITIES (ACTIVITY_CODE, DESCRIPTION) values ('000', 'Non-departmental')");
-    for (const char* account : {"10100", "10300", "40000"})
-        Exec(std::string("insert into GL_CHT_ACCOUNTS (ACCOUNT_CODE, ACCOUNT_TYPE_CODE, DESCRIPTION) values ('") +
-             account + "', 'Current Assets', 'Account " + account + "')");
-    Exec(
-        "insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, SUBACCOUNT_CODE, DESCRIPTION) "
-        "values ('100', '000', '10300', '000', 'Clearing')");
+    postToTheLedger();
     ASSERT_NO_FATAL_FAILURE(openTask());
     const std::string deposited = std::to_string(TCrConvertEnum::ReceiptStatusKey(TCrReceiptStatusEnum::esDeposited));
     // The line's amount typed into the grid, and the save answered Yes at

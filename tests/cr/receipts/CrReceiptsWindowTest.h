@@ -169,9 +169,24 @@ protected:
         TCRUserOption::SetFile(nullptr);
         TCRReceiptBusinessRules::UseDefaultDepartment = true;
         procedures.reset();
+        TCrConsolidationFactory::Register(nullptr);
         crtest::CrReceiptsDbTest::TearDown();
         storage.SetCrQuickCodesClass(TDefaultCrQuickCode::Class);
         storage.SetCrQuickCodeDetailsClass(TDefaultCrQuickCodeDetail::Class);
+    }
+
+    // Receipts post to the ledger: its consolidations, and the chart they
+    // post to (the activity, the accounts and the clearing account).
+    void postToTheLedger()
+    {
+        TCrConsolidationFactory::RegisterLedgerConsolidations();
+        Exec("insert into GL_CHT_ACTIVITIES (ACTIVITY_CODE, DESCRIPTION) values ('000', 'Non-departmental')");
+        for (const char* account : {"10100", "10300", "40000"})
+            Exec(std::string("insert into GL_CHT_ACCOUNTS (ACCOUNT_CODE, ACCOUNT_TYPE_CODE, DESCRIPTION) values ('") +
+                 account + "', 'Current Assets', 'Account " + account + "')");
+        Exec(
+            "insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, SUBACCOUNT_CODE, DESCRIPTION) "
+            "values ('100', '000', '10300', '000', 'Clearing')");
     }
 
     // A stored receipt of department 5 with one FLAT line (its distribution
