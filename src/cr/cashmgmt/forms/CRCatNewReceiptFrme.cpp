@@ -7,6 +7,7 @@
 #include "CRMRWDetailFrme.h"
 #include "CRMRWPayerFrme.h"
 #include "CRReceiptBusinessRules.h"
+#include "CRReceiptDetailFocus.h"
 #include "CRReceiptDetails.h"
 #include "IncCombo.h"
 #include "KYDao.h"
@@ -14,6 +15,7 @@
 #include "QORCurrencyEdit.h"
 #include "QorAmountText.h"
 #include "QorAnsi.h"
+#include "QorApplicationExceptions.h"
 #include "QorFocusExit.h"
 #include "QorGridView.h"
 #include "QorText.h"
@@ -36,6 +38,18 @@ TCrCatNewReceiptFrame::TCrCatNewReceiptFrame(QWidget* parent)
     gridUtils_.SetNavigatorHints();
     gridUtils_.OnTestRow = [this](int row, bool& blank) { blank = lineRowIsBlank(row); };
     grid->OnBeforePost = [this](TQorGridView& view) { ValidateGridRowBeforePost(view); };
+    // The line grid's focus rules, as in the receipts window: a Window code's
+    // amount comes from the Transaction Window, and the cells a code
+    // computes (a flat line's amount, a percent line's quantity) are passed
+    // over, so the line always equals its distributions.
+    connect(grid, &TQorGridView::EditorKeyDown, this, [this](int key, int) { backtab_ = key == Qt::Key_Backtab; });
+    connect(grid, &TQorGridView::FocusedCellChanged, this, [this](int row, int column) {
+        if (row < 0 || column < 0) return;
+        qor::CallGuarded([&] {
+            TCrReceiptDetailFocus::HandleDetailCellFocus(BoundReceipt(), *ui_->cxgCRReceiptDetails, std::string(), row,
+                                                         {}, backtab_);
+        });
+    });
     if (KYDao::SuiteStorage().Active()) LoadCombos();
     SetControlStates(false);
 }

@@ -57,4 +57,5 @@ private:
 
     std::unique_ptr<Ui::CrCatNewReceiptFrame> ui_;
     TQorDevExGridUtils gridUtils_;
+    bool backtab_ = false;
 };

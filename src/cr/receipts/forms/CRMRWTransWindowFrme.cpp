@@ -1,6 +1,7 @@
 #include "CRMRWTransWindowFrme.h"
 
 #include <QComboBox>
+#include <utility>
 #include <vector>
 
 #include "CRComboReportingCats.h"
@@ -256,6 +257,11 @@ void TCRMRWTransWindowFrame::LoadRows()
     rows_->Rows.ClearModels();
     if (line_) {
         const bool viaReceipts = transWindowPostsViaReceipts();
+        // A returned item's rows not yet typed here are the code's own rows:
+        // their sides are exchanged, as a summary code entered here puts
+        // them, so the line reverses. Rows typed here before, or stored,
+        // are shown as they are.
+        const bool exchange = returned() && !line_->WindowWasUsed && !receipt_->IsModelReadOnly();
         TCrReceiptDetailDistEntries& dists = line_->CrReceiptDetailDistEntries();
         for (int i = 0; i < dists.Count(); ++i) {
             const TCrReceiptDetailDistEntry& entry = *dists.ItemAt(i);
@@ -272,6 +278,7 @@ void TCRMRWTransWindowFrame::LoadRows()
                 if (!qor::TrimmedView(depositCredit).empty()) row->DebitNbr = depositCredit;
                 if (!qor::TrimmedView(depositDebit).empty()) row->CreditNbr = depositDebit;
             }
+            if (exchange) std::swap(row->DebitNbr, row->CreditNbr);
         }
     }
     source_->SetCollection(&rows_->Rows);

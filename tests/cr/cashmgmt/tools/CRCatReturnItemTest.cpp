@@ -18,6 +18,8 @@
 #include "CRCatNewReceiptFrme.h"
 #include "CRComboTranCodes.h"
 #include "CRMRWDetailFrme.h"
+#include "CRMRWTransWindowFrm.h"
+#include "CRMRWTransWindowFrme.h"
 #include "CRReceiptDetails.h"
 #include "CrDepositsTestDb.h"
 #include "CrTyping.h"
@@ -26,6 +28,7 @@
 #include "QORCalendarEdit.h"
 #include "QORCurrencyEdit.h"
 #include "QorAnsi.h"
+#include "QorCXGDataSource.h"
 #include "QorConversions.h"
 #include "QorDialogs.h"
 #include "QorGridView.h"
@@ -280,8 +283,8 @@ protected:
     }
     // Payment method and check number, then a line as the clerk enters it:
     // "+" under the grid, its code typed, then its quantity or amount (the
-    // other left empty).
-    void EnterLine(const char* code, const char* quantity, const char* amount = "")
+    // other left empty); the line is the row'th.
+    void EnterLine(const char* code, const char* quantity, const char* amount = "", int row = 0)
     {
         window->activateWindow();
         (void)QTest::qWaitForWindowActive(window.data());
@@ -290,20 +293,20 @@ protected:
         TQorGridView& grid = *Frame().cxgCRReceiptDetails();
         QTest::mouseClick(grid.NavigatorButton(7), Qt::LeftButton);
         grid.TableView()->setFocus();
-        grid.SetFocusedCell(0, mrwColTransCode);
+        grid.SetFocusedCell(row, mrwColTransCode);
         QApplication::processEvents();
         // The first key opens the cell's editor, which takes the rest.
         for (const char* key = code; *key; ++key) QTest::keyClick(QApplication::focusWidget(), *key);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QApplication::processEvents();
-        ASSERT_EQ(NewReceipt().CRReceiptDetails().Count(), 1);
-        ASSERT_EQ(NewReceipt().CRReceiptDetails().ItemAt(0)->TransactionCode(), code);
+        ASSERT_EQ(NewReceipt().CRReceiptDetails().Count(), row + 1);
+        ASSERT_EQ(NewReceipt().CRReceiptDetails().ItemAt(row)->TransactionCode(), code);
         if (*quantity) {
-            ASSERT_NO_FATAL_FAILURE(crtest::TypeIntoGridCell(grid, 0, mrwColQuantity, quantity));
-            ASSERT_NO_FATAL_FAILURE(crtest::TypeIntoGridCell(grid, 0, mrwColQuantity, ""));
+            ASSERT_NO_FATAL_FAILURE(crtest::TypeIntoGridCell(grid, row, mrwColQuantity, quantity));
+            ASSERT_NO_FATAL_FAILURE(crtest::TypeIntoGridCell(grid, row, mrwColQuantity, ""));
         }
         if (*amount) {
-            ASSERT_NO_FATAL_FAILURE(crtest::TypeIntoGridCell(grid, 0, mrwColAmount, amount));
+            ASSERT_NO_FATAL_FAILURE(crtest::TypeIntoGridCell(grid, row, mrwColAmount, amount));
         }
     }
 };
@@ -518,6 +521,62 @@ TEST_F(CrCatNewReceiptWindow, AFlatLineOfANewReturnedReceiptReversesInItsRowsBan
         EXPECT_EQ(StoredDistTotal(voidId), reversed);
         EXPECT_EQ(StoredBankTotal(voidId), reversed);
     }
+}
+
+// The new returned receipt's line grid keeps the rules of the receipts
+// window: a flat line's amount is its code's (the cell is passed over), and
+// a Window line's amount comes from the Transaction Window, which shows the
+// code's own row for returning (revenue in Debit Nbr, cash in Credit Nbr).
+// The receipt, its rows, bank row, deposit and ledger then reverse together.
+TEST_F(CrCatNewReceiptWindow, AFlatAndAWindowLineOfANewReturnedReceiptReverseAsTheGridEntersThem)
+{
+    StartNewReceipt("NSF window");
+    ASSERT_EQ(3, Page()) << LastMessage();
+    TQorGridView& grid = *Frame().cxgCRReceiptDetails();
+    ASSERT_NO_FATAL_FAILURE(EnterLine("FLAT", "2"));
+    grid.SetFocusedCell(0, mrwColAmount);
+    QApplication::processEvents();
+    EXPECT_NE(grid.FocusedColumn(), mrwColAmount) << "a flat line's amount is not typed";
+
+    ASSERT_NO_FATAL_FAILURE(EnterLine("WIN", "", "", 1));
+    std::string shown;
+    presenter.QueueDialog([&](QDialog& dialog) {
+        auto& transactions = dynamic_cast<TCRMRWTransWindowForm&>(dialog);
+        TCRMRWTransWindowFrame& frame = *transactions.frameTransWindow();
+        TQorGridView& rows = *frame.cxgCrReceiptDetailDistEntries();
+        ASSERT_EQ(rows.DataSource()->RecordCount(), 1);
+        shown = frame.CellText(0, twColDebitNbr) + " " + frame.CellText(0, twColCreditNbr);
+        rows.DataSource()->SetValue(0, rows.Column(twColAmount)->Binding, QVariant(7.0));
+        QTest::mouseClick(transactions.btnOK(), Qt::LeftButton);
+    });
+    grid.SetFocusedCell(1, mrwColDescription);
+    QApplication::processEvents();
+    grid.SetFocusedCell(1, mrwColAmount);
+    QApplication::processEvents();
+    ASSERT_EQ(presenter.Dialogs.size(), 1u) << "the amount opens the Transaction Window";
+    EXPECT_EQ(shown, "100-000-40000.000 100-000-10100.000");
+    const TCrReceiptDetailEntries& lines = NewReceipt().CRReceiptDetails();
+    EXPECT_EQ(lines.ItemAt(0)->Amount(), crtest::CrMoney("-5.00"));
+    EXPECT_EQ(lines.ItemAt(1)->Amount(), crtest::CrMoney("-7.00"));
+    crtest::TypeOver(*Frame().edtCheckAmountPaid(), "12.00");
+    window->btnNext()->click();
+    ASSERT_EQ(4, Page()) << LastMessage();
+    window->btnFinishClick();
+    ASSERT_EQ(0, Page()) << LastMessage();
+
+    const std::string id = Value("select CR_RECEIPT_ID from CR_RECEIPTS where VOID_REASON = 'NSF window'");
+    const std::string returned = crtest::CrMoney("-12.00").toString();
+    const std::string reversed = crtest::CrMoney("12.00").toString();
+    EXPECT_EQ(AmountOf("select CHECK_AMOUNT_PAID from CR_RECEIPTS where CR_RECEIPT_ID = " + id), returned);
+    EXPECT_EQ(AmountOf("select sum(AMOUNT) from CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + id), returned);
+    EXPECT_EQ(StoredBankTotal(std::stoi(id)), returned);
+    EXPECT_EQ(Value("select d.CR_DEPOSIT_AMOUNT || '' from CR_DEPOSITS d join CR_DEPOSIT_DETAILS t on "
+                    "t.CR_DEPOSIT_ID = d.CR_DEPOSIT_ID where t.CR_RECEIPT_ID = " +
+                    id),
+              returned);
+    // Cash (WATER's debit account) is credited and the revenue debited.
+    EXPECT_EQ(LedgerTotal("t.DESCRIPTION = 'NSF window'", "10100"), returned);
+    EXPECT_EQ(LedgerTotal("t.DESCRIPTION = 'NSF window'", "40000"), reversed);
 }
 
 TEST_F(CrCatNewReceiptWindow, BackFromTheNewReceiptAsksAndReturnsWhereItCameFrom)
