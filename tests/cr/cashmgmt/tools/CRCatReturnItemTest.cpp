@@ -413,6 +413,43 @@ TEST_F(CrCatNewReceiptWindow, ANewReturnedReceiptIsEnteredReviewedAndSavedOnceEv
     EXPECT_EQ("1", Count("CR_RECEIPTS where CR_RECEIPT_ID = " + id));
 }
 
+// A new returned receipt whose one line is 0.00 has nothing to deposit or
+// post, as any receipt of zero: Finish stores it with its number and
+// without lines, and makes no returned-item deposit and no ledger row,
+// whatever the posting option.
+TEST_F(CrCatNewReceiptWindow, ANewReturnedReceiptOfZeroIsSavedWithItsNumberAndNothingToDepositOrPost)
+{
+    for (const char* posting : {"d", "r", "n"}) {
+        SCOPED_TRACE(posting);
+        Options(posting);
+        const std::string reason = std::string("Zero under ") + posting;
+        StartNewReceipt(reason.c_str());
+        ASSERT_EQ(3, Page()) << LastMessage();
+        ASSERT_NO_FATAL_FAILURE(EnterLine("NONE", "", "0"));
+        window->btnNext()->click();
+        ASSERT_EQ(4, Page()) << LastMessage();
+        const std::string transactions = Count("GL_TRX_TRANSACTIONS");
+        const std::string deposits = Count("CR_DEPOSITS");
+        try {
+            window->btnFinishClick();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            window->btnCancelClick();
+            continue;
+        }
+        EXPECT_FALSE(window->Entering());
+        const std::string id = Value("select CR_RECEIPT_ID from CR_RECEIPTS where VOID_REASON = '" + reason + "'");
+        ASSERT_FALSE(id.empty());
+        EXPECT_NE("0", Value("select RECEIPT_NUM from CR_RECEIPTS where CR_RECEIPT_ID = " + id));
+        EXPECT_EQ(std::to_string(TCrConvertEnum::ReceiptStatusKey(TCrReceiptStatusEnum::esReturned)),
+                  Value("select CR_RECEIPT_STATUS_CODE_ID from CR_RECEIPTS where CR_RECEIPT_ID = " + id));
+        for (const char* table : {"CR_RECEIPT_DETAILS", "CR_RECEIPT_BANKS", "CR_DEPOSIT_DETAILS"})
+            EXPECT_EQ("0", Count(std::string(table) + " where CR_RECEIPT_ID = " + id)) << table;
+        EXPECT_EQ(deposits, Count("CR_DEPOSITS"));
+        EXPECT_EQ(transactions, Count("GL_TRX_TRANSACTIONS"));
+    }
+}
+
 // A line computed from the quantity typed into its cell (which keeps its
 // four decimals when the clerk passes through it) and a check amount typed
 // with a third decimal are saved negated in the whole cents the page
