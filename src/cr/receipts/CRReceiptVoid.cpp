@@ -604,7 +604,9 @@ void TCRReceiptBusinessRules::PostReturnedItem()
         receipt.MarkReadOnly(true);
         poster->Execute(receipt, *consolidation);
     }
-    consolidation->LinkToDeposit(strategy->CurrentDepositId());
+    // A returned receipt of zero without lines has no bank row, so no
+    // deposit, and no transaction to link to one.
+    if (!TCrConsolidation::NothingToPost(receipt)) consolidation->LinkToDeposit(strategy->CurrentDepositId());
     if (TCustomGlTrxTransaction* transaction = consolidation->Transaction()) {
         transaction->SetDescription(CrVoidCut(receipt.VoidReason()));
         transaction->SetReference(CrVoidCut(receipt.UIReceiptNbr()));

@@ -594,10 +594,10 @@ void TCRCatForm::fillSummary()
     review_->memSummary->clear();
     if (!returnRules_) return;
     const TCRReceipt& receipt = returnRules_->Receipt();
-    // Money leaving the bank: a deposited receipt is reversed, and a new
-    // returned-item receipt is entered with a negative amount already.
+    // A deposited receipt is reversed, so a refund comes back as plus; a new
+    // returned-item receipt is stored negative, as its bank rows are.
     const qor::Money due = receipt.AmountDue();
-    const qor::Money amount = due > qor::Money() ? -due : due;
+    const qor::Money amount = newReceiptBound_ && due <= qor::Money() ? due : -due;
     const std::string date = DateToDisplay(page_->dteTransactionDate->DateValue());
     const std::string lines[] = {"A returned receipt will be created: ",
                                  "   Receipt Date: " + DateToDisplay(qor::DateTime(receipt.PaymentDate())),

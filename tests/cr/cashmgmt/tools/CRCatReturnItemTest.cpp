@@ -68,17 +68,17 @@ protected:
         clock.reset();
         CrConsolidationDb::TearDown();
     }
-    // A receipt of 25.00 of the payer in deposit `depositId` of GEN.
-    int Deposited(const char* payer, int depositId)
+    // A receipt of 25.00 (or `amount`) of the payer in deposit `depositId` of GEN.
+    int Deposited(const char* payer, int depositId, const char* amount = "25.00")
     {
-        const int id = SaveReceipt(TCrReceiptStatusEnum::esDeposited, "d", "d", "NONE", "25.00", payer);
+        const int id = SaveReceipt(TCrReceiptStatusEnum::esDeposited, "d", "d", "NONE", amount, payer);
         // The name the list searches, as the receipts window stores it.
         Exec("update CR_RECEIPTS set CUSTOMER_NAME_UPPER = upper(CUSTOMER_NAME)");
         const std::string key = std::to_string(depositId);
         Exec(
             "insert into CR_DEPOSITS (CR_DEPOSIT_ID, BANK_ID, BANK_ACCOUNT_CODE, CR_DEPOSIT_DATE, CR_DEPOSIT_AMOUNT, "
             "STATUS, RECONCILED_YN, CR_DEPT_ID) values (" +
-            key + ", 1, 'GEN', '2025-12-10', 25, 'd', 'n', 5)");
+            key + ", 1, 'GEN', '2025-12-10', " + amount + ", 'd', 'n', 5)");
         Exec(
             "insert into CR_DEPOSIT_DETAILS (CR_DEPOSIT_DETAIL_ID, CR_DEPOSIT_ID, CR_RECEIPT_ID, RECEIPTVOIDEDYN) "
             "values (" +
@@ -246,6 +246,44 @@ TEST_F(CrCatReturnItemWindow, FinishReturnsTheChosenReceiptOnceEvenAfterAFailedA
     EXPECT_EQ(0, SearchPayer("SMITH"));
 }
 
+// The review names what Finish stores: a deposited receipt is reversed,
+// so a refund (a receipt of minus 5.00) comes back as plus 5.00 in the
+// returned receipt and in cash management.
+TEST_F(CrCatReturnItemWindow, TheReviewShowsTheAmountTheReturnStores)
+{
+    Deposited("REFUND", 903, "-5.00");
+    const struct {
+        const char* payer;
+        const char* returned;
+    } cases[] = {{"SMITH", "-25.00"}, {"REFUND", "5.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.payer);
+        StartReturn();
+        window->btnNext()->click();
+        ASSERT_EQ(1, SearchPayer(c.payer));
+        Check(0);
+        window->btnNext()->click();
+        ASSERT_EQ(4, Page()) << LastMessage();
+        const std::string shown = CurrToDisplay(crtest::CrMoney(c.returned));
+        const std::string summary = window->memSummary()->toPlainText().toStdString();
+        EXPECT_NE(std::string::npos, summary.find("   Amount: " + shown + "\n")) << summary;
+        EXPECT_NE(std::string::npos, summary.find("   Total Amount: " + shown + "\n")) << summary;
+        window->btnFinishClick();
+        ASSERT_FALSE(window->Entering());
+        const std::string original =
+            Value(std::string("select CR_RECEIPT_ID from CR_RECEIPTS where CUSTOMER_NAME = '") + c.payer +
+                  "' and CR_ORIG_RECEIPT_RETURNED_ID is null");
+        const std::string reversing = " from CR_RECEIPTS where CR_ORIG_RECEIPT_RETURNED_ID = " + original;
+        EXPECT_EQ(crtest::CrMoney(c.returned), crtest::CrMoney(AmountOf("select AMOUNT_DUE" + reversing).c_str()));
+        EXPECT_EQ(crtest::CrMoney(c.returned),
+                  crtest::CrMoney(AmountOf("select d.CR_DEPOSIT_AMOUNT from CR_DEPOSITS d join CR_DEPOSIT_DETAILS t "
+                                           "on t.CR_DEPOSIT_ID = d.CR_DEPOSIT_ID where d.STATUS = 'n' and "
+                                           "t.CR_RECEIPT_ID = (select CR_RECEIPT_ID" +
+                                           reversing + ")")
+                                      .c_str()));
+    }
+}
+
 // The new returned-item receipt of JONES: New, Return Item, "Create a new
 // returned item receipt" with the reason "NSF check", Next to its page.
 class CrCatNewReceiptWindow : public CrCatReturnItemWindow {
@@ -376,6 +414,43 @@ TEST_F(CrCatNewReceiptWindow, ANewReturnedReceiptIsEnteredReviewedAndSavedOnceEv
     EXPECT_EQ("-25.0000", StoredBankTotal(std::stoi(id)));
     EXPECT_EQ(std::to_string(std::stoi(transactions) + 1), Count("GL_TRX_TRANSACTIONS"));
     EXPECT_EQ("1", Count("CR_RECEIPTS where CR_RECEIPT_ID = " + id));
+}
+
+// A new returned receipt whose one line is 0.00 has nothing to deposit or
+// post, as any receipt of zero: Finish stores it with its number and
+// without lines, and makes no returned-item deposit and no ledger row,
+// whatever the posting option.
+TEST_F(CrCatNewReceiptWindow, ANewReturnedReceiptOfZeroIsSavedWithItsNumberAndNothingToDepositOrPost)
+{
+    for (const char* posting : {"d", "r", "n"}) {
+        SCOPED_TRACE(posting);
+        Options(posting);
+        const std::string reason = std::string("Zero under ") + posting;
+        StartNewReceipt(reason.c_str());
+        ASSERT_EQ(3, Page()) << LastMessage();
+        ASSERT_NO_FATAL_FAILURE(EnterLine("NONE", "", "0"));
+        window->btnNext()->click();
+        ASSERT_EQ(4, Page()) << LastMessage();
+        const std::string transactions = Count("GL_TRX_TRANSACTIONS");
+        const std::string deposits = Count("CR_DEPOSITS");
+        try {
+            window->btnFinishClick();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            window->btnCancelClick();
+            continue;
+        }
+        EXPECT_FALSE(window->Entering());
+        const std::string id = Value("select CR_RECEIPT_ID from CR_RECEIPTS where VOID_REASON = '" + reason + "'");
+        ASSERT_FALSE(id.empty());
+        EXPECT_NE("0", Value("select RECEIPT_NUM from CR_RECEIPTS where CR_RECEIPT_ID = " + id));
+        EXPECT_EQ(std::to_string(TCrConvertEnum::ReceiptStatusKey(TCrReceiptStatusEnum::esReturned)),
+                  Value("select CR_RECEIPT_STATUS_CODE_ID from CR_RECEIPTS where CR_RECEIPT_ID = " + id));
+        for (const char* table : {"CR_RECEIPT_DETAILS", "CR_RECEIPT_BANKS", "CR_DEPOSIT_DETAILS"})
+            EXPECT_EQ("0", Count(std::string(table) + " where CR_RECEIPT_ID = " + id)) << table;
+        EXPECT_EQ(deposits, Count("CR_DEPOSITS"));
+        EXPECT_EQ(transactions, Count("GL_TRX_TRANSACTIONS"));
+    }
 }
 
 // A line computed from the quantity typed into its cell (which keeps its
