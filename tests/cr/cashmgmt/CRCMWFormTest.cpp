@@ -344,6 +344,9 @@ TEST_F(CrCashManagementWindow, ListsUnreconciledDepositsAndFiltersByTypeDatesAnd
         std::vector<std::string> expected;
     } cases[] = {
         {"credit cards", "cc", "No", {}, {}, {"902"}},
+        // The type emptied after one was chosen (as Advanced and a tool
+        // window leave it).
+        {"a blank type: every type", "", "No", {}, {}, {"904", "902", "901", "905"}},
         {"every type, reconciled too", "b", "All", {}, {}, {"904", "902", "901", "903", "905"}},
         {"reconciled only", "", "Yes", {}, {}, {"903"}},
         {"a date range",

@@ -2,7 +2,8 @@
 // a stand-in window that implements the search handler: the panel's presets
 // from the user's default payment type, what Search hands the window (a
 // blank status searches every status, a payer missing from the combo still
-// searches, a receipt id stays for later searches), Advanced without the
+// searches, a receipt id stays for later searches, a default payment type
+// no longer listed searches every method), Advanced without the
 // reports' filter form; the list form's columns and labels, the receipt's
 // payment under the list, the print buttons, the totals. Pictures of both
 // go to the build's screens folder.
@@ -138,6 +139,17 @@ TEST_F(CrMrwListForms, QuickSearchPresetsFromTheUsersPaymentType)
               " customer_name_upper starts with 'HUDSON' and cr_receipt_status_code_id = 4 and cr_payment_type_id = 7 "
               "and  cr_dept_id = 5 and  payment_date >= '2025-07-01' and  payment_date <= '2025-07-31'");
     qortest::saveScreenshot(panel, "CRMRWQuickSearchForm");
+
+    // The default payment type made inactive is not listed: the combo
+    // stays blank on no row, and Search searches every payment method.
+    Exec("update CR_PAYMENT_TYPES set ACTIVE_YN = 'n' where CR_PAYMENT_TYPE_ID = 7");
+    TCRMRWQuickSearchForm& unlisted = Panel();
+    EXPECT_EQ(unlisted.cbPaymentMethod()->Text(), "");
+    ASSERT_LT(unlisted.cbPaymentMethod()->ItemIndex(), 0);
+    EXPECT_NO_THROW(unlisted.CheckAndSearch());
+    EXPECT_EQ(window_.refreshes, 2);
+    EXPECT_EQ(window_.criteria.PaymentMethodID, 0);
+    EXPECT_EQ(window_.criteria.ReceiptStatus, TCrReceiptStatusEnum::esPending);
 }
 
 TEST_F(CrMrwListForms, QuickSearchCases)

@@ -10,6 +10,7 @@
 #include "QORCalendarEdit.h"
 #include "QorApplicationExceptions.h"
 #include "QorDebug.h"
+#include "QorText.h"
 #include "ui_CRCMWQuickSearchFrm.h"
 
 TCrCashManagementFilterDialog& CrCashManagementFilterDialogHook()
@@ -70,7 +71,11 @@ void TCRCMWQuickSearchForm::CheckAndSearch()
     const qor::DateTime begin = ui_->edtBeginDepositDate->DateValue();
     const qor::DateTime end = ui_->edtEndDepositDate->DateValue();
     criteria_->ResetToDefault();
-    criteria_->Depositstatus = ui_->cbDepositstatus->SelectedKey();
+    // A blank type is every type: the combo emptied by Advanced or after a
+    // tool window still points at the type chosen before.
+    const TIncCombo& status = *ui_->cbDepositstatus;
+    if (!qor::TrimmedView(status.Text()).empty() && status.HasSelectedKey())
+        criteria_->Depositstatus = status.SelectedKey();
     criteria_->BeginDepositDate = begin;
     criteria_->EndDepositDate = end;
     criteria_->Reconciled = ui_->cbReconciled->Text();

@@ -27,10 +27,13 @@ TCrComboConfigureReceiptStatus& mrwQuickStatusConfigure()
     return configure;
 }
 
+// The combo's key as a number; 0 for a blank combo or one on no row (a
+// default payment type no longer listed leaves it so).
 int32_t mrwQuickKey(const TIncCombo& combo)
 {
+    if (qor::TrimmedView(combo.Text()).empty() || !combo.HasSelectedKey()) return 0;
     const std::string key = qor::Trimmed(combo.SelectedKey());
-    if (key.empty() || qor::TrimmedView(combo.Text()).empty()) return 0;
+    if (key.empty()) return 0;
     try {
         return std::stoi(key);
     } catch (const std::exception&) {
