@@ -56,6 +56,7 @@ public:
     void SelectByKey(const std::string& key) { engine_.SelectByKey(key); }
     std::string SelectedKey() const { return engine_.SelectedKey(); }
     bool HasSelectedKey() const { return engine_.HasSelectedKey(); }
+    std::string ChosenKey() const { return engine_.ChosenKey(); }
     void AddItemWithKey(const std::string& row, const std::string& key) { engine_.AddItemWithKey(row, key); }
     void AddItemWithKeyAndObject(const std::string& row, const std::string& key, std::optional<TInteger> object)
     {

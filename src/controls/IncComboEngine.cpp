@@ -466,6 +466,12 @@ bool TIncComboEngine::HasSelectedKey() const
     return itemIndex_ >= 0 && itemIndex_ < static_cast<int>(keys_.size());
 }
 
+std::string TIncComboEngine::ChosenKey() const
+{
+    if (qor::TrimmedView(text_).empty() || !HasSelectedKey()) return {};
+    return keys_[static_cast<size_t>(itemIndex_)];
+}
+
 std::string TIncComboEngine::KeyOrText() const
 {
     if (ShowComboButton == TShowComboButton::scNever || (!add_ && OnNewItem)) return text_;

@@ -130,6 +130,9 @@ public:
     // Whether a row with a key is selected: a free text that names no row
     // selects none, and callers that may meet one ask before SelectedKey.
     bool HasSelectedKey() const;
+    // The key of the row the text names: empty for a blank text, or one that
+    // names no row (free text; a combo emptied keeps its old row selected).
+    std::string ChosenKey() const;
 
     // --- State -----------------------------------------------------------
     const std::string& Text() const { return text_; }

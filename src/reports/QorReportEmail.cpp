@@ -10,6 +10,7 @@
 #include "QorExceptions.h"
 #include "QorInternetSites.h"
 #include "QorReportDevices.h"
+#include "QorStrUtils.h"
 #include "QorText.h"
 #include "StringList.h"
 #include "VelnorIniFiles.h"
@@ -122,14 +123,9 @@ bool SendReportByEmail(TQorReportLayout& layout, TQorReportEmailSettings& settin
         qor::StringList values;
         // The addresses as the lists the SMTP message gets, separated by
         // commas as a mail program reads them ("CC To Self" is a blind copy).
-        const auto joined = [](const std::vector<std::string>& addresses) {
-            std::string out;
-            for (const std::string& a : addresses) out += (out.empty() ? "" : ", ") + a;
-            return out;
-        };
-        values.setValue("to", joined(message.to));
-        values.setValue("cc", joined(message.cc));
-        values.setValue("bcc", joined(message.bcc));
+        values.setValue("to", JoinNonBlank(message.to, ", "));
+        values.setValue("cc", JoinNonBlank(message.cc, ", "));
+        values.setValue("bcc", JoinNonBlank(message.bcc, ", "));
         values.setValue("subject", settings.Subject);
         values.setValue("body", settings.Body);
         values.setValue("attachment0", file.toStdString());

@@ -304,6 +304,20 @@ TEST(IncComboEngineTest, SelectedKeyWithoutASelectionIsAnIndexError)
     EXPECT_THROW(h.combo.SelectItem(5), qor::EListError);
 }
 
+// The key of the row the text names, empty where the text names none.
+TEST(IncComboEngineTest, ChosenKeyIsEmptyForABlankTextOrOneThatNamesNoRow)
+{
+    IncEngineHarness h(kEdit, kIncEngineFruit, {"1", "2"});
+    EXPECT_EQ("", h.combo.ChosenKey()) << "nothing chosen";
+    h.combo.SelectItem(1);
+    EXPECT_EQ("2", h.combo.ChosenKey()) << "a row chosen";
+    h.combo.AssignText("");
+    EXPECT_EQ("", h.combo.ChosenKey()) << "emptied, its old row still selected";
+    h.combo.SelectItem(-1);
+    h.combo.AssignText("zz");
+    EXPECT_EQ("", h.combo.ChosenKey()) << "a text of no row";
+}
+
 TEST(IncComboEngineTest, KeyOrTextAndShowKeyOrTextForKeyedAndFreeTextCombos)
 {
     IncEngineHarness keyed(kEdit, {"Apple;x", "Banana;y"}, {"1", "2"});

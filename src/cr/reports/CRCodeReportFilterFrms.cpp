@@ -221,10 +221,11 @@ void TCRCodeTableFilterForm::FormUpdateUIActionExecute()
     if (chosen) {
         // A text that names no department leaves the range combos as they
         // are; the report then selects nothing (StoreChoices).
-        if (!ui_->cbDepartment->HasSelectedKey()) return;
+        const std::string department = ui_->cbDepartment->ChosenKey();
+        if (department.empty()) return;
         ui_->cbBeginCode->setEnabled(true);
         ui_->cbEndCode->setEnabled(true);
-        const int key = CrFilterKey(ui_->cbDepartment->SelectedKey());
+        const int key = CrFilterKey(department);
         if (key != lastDepartmentKey_) {
             for (TIncCombo* combo : {ui_->cbBeginCode, ui_->cbEndCode}) {
                 combo->AssignText("");
@@ -274,7 +275,7 @@ void TCRCodeTableFilterForm::StoreChoices(TCRCodeFilterOutputOptions& output) co
     output.DepartmentText.clear();
     if (kind_ == TCrCodeTableKind::QuickCodes && !qor::Trimmed(ui_->cbDepartment->Text()).empty()) {
         output.DepartmentText = ui_->cbDepartment->Text();
-        if (ui_->cbDepartment->HasSelectedKey()) departmentKey = CrFilterKey(ui_->cbDepartment->SelectedKey());
+        departmentKey = CrFilterKey(ui_->cbDepartment->ChosenKey());
         // A department name that is no department selects nothing rather
         // than every department.
         if (departmentKey <= 0) departmentKey = -1;

@@ -10,7 +10,6 @@
 #include "QORCalendarEdit.h"
 #include "QorApplicationExceptions.h"
 #include "QorDebug.h"
-#include "QorText.h"
 #include "ui_CRCMWQuickSearchFrm.h"
 
 TCrCashManagementFilterDialog& CrCashManagementFilterDialogHook()
@@ -73,9 +72,8 @@ void TCRCMWQuickSearchForm::CheckAndSearch()
     criteria_->ResetToDefault();
     // A blank type is every type: the combo emptied by Advanced or after a
     // tool window still points at the type chosen before.
-    const TIncCombo& status = *ui_->cbDepositstatus;
-    if (!qor::TrimmedView(status.Text()).empty() && status.HasSelectedKey())
-        criteria_->Depositstatus = status.SelectedKey();
+    const std::string status = ui_->cbDepositstatus->ChosenKey();
+    if (!status.empty()) criteria_->Depositstatus = status;
     criteria_->BeginDepositDate = begin;
     criteria_->EndDepositDate = end;
     criteria_->Reconciled = ui_->cbReconciled->Text();

@@ -500,9 +500,8 @@ void TCRMRWForm::cbDeptFilterCloseUp()
 {
     // An emptied combo means every department; a text that names none
     // leaves the filter as it was.
-    const bool every = qor::Trimmed(ui_->cbDeptFilter->Text()).empty();
-    if (!every && !ui_->cbDeptFilter->HasSelectedKey()) return;
-    const std::string key = every ? std::string() : ui_->cbDeptFilter->SelectedKey();
+    const std::string key = ui_->cbDeptFilter->ChosenKey();
+    if (key.empty() && !qor::Trimmed(ui_->cbDeptFilter->Text()).empty()) return;
     int32_t id = 0;
     try {
         id = key.empty() ? 0 : std::stoi(key);

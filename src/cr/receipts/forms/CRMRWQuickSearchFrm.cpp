@@ -31,8 +31,7 @@ TCrComboConfigureReceiptStatus& mrwQuickStatusConfigure()
 // default payment type no longer listed leaves it so).
 int32_t mrwQuickKey(const TIncCombo& combo)
 {
-    if (qor::TrimmedView(combo.Text()).empty() || !combo.HasSelectedKey()) return 0;
-    const std::string key = qor::Trimmed(combo.SelectedKey());
+    const std::string key = qor::Trimmed(combo.ChosenKey());
     if (key.empty()) return 0;
     try {
         return std::stoi(key);

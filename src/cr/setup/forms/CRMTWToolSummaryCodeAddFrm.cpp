@@ -32,8 +32,7 @@ std::string sumAddText(const QLineEdit& edit)
 // A text that names no department is no department, as a blank one.
 int32_t sumAddDepartmentKey(TIncCombo& combo)
 {
-    if (qor::TrimmedView(combo.Text()).empty() || !combo.HasSelectedKey()) return 0;
-    const std::string key = combo.SelectedKey();
+    const std::string key = combo.ChosenKey();
     return key.empty() ? 0 : std::stoi(key);
 }
 
