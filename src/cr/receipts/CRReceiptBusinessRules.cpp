@@ -118,6 +118,12 @@ void TCRReceipt::ChangeStatus(TCrReceiptStatusEnum status)
     SetCrReceiptStatusCodeId(TCrConvertEnum::ReceiptStatusKey(status));
 }
 
+bool TCRReceipt::PaysBack() const
+{
+    const TCrReceiptStatusEnum status = CurrentStatus();
+    return status == TCrReceiptStatusEnum::esReturned || status == TCrReceiptStatusEnum::esVoided;
+}
+
 std::string TCRReceipt::StatusStr() const
 {
     KYDao::TStorage& storage = KYDao::SuiteStorage();
@@ -337,7 +343,9 @@ void TCRReceipt::CalculateAmounts(bool cashFromDue, bool notifyCheck)
         // its own amount, negated, as cash).
         if (cashFromDue && CurrentStatus() == TCrReceiptStatusEnum::esReturned) {
             SetCashAmountPaid(qor::Money());
-        } else if (cashFromDue) {
+        } else if (cashFromDue && (CheckAmountPaid() >= qor::Money() || PaysBack())) {
+            // A check below zero is no payment to take the rest from: the
+            // cash stays as typed and the save refuses the check.
             const qor::Money rest = AmountDue() - CheckAmountPaid();
             SetCashAmountPaid(rest < qor::Money() ? qor::Money() : rest);
         }
@@ -786,6 +794,11 @@ void TCRReceiptBusinessRules::CheckReceipt()
 
     require(r.CrDeptId() != 0, kCrRcptDeptBlank);
     require(r.PaymentDate() != 0, kCrRcptDateBlank);
+    // Money taken in is never below zero; only money paid back is.
+    if (!r.PaysBack()) {
+        require(r.CashAmountPaid() >= qor::Money(), kCrRcptCashNegative);
+        require(r.CheckAmountPaid() >= qor::Money(), kCrCheckNotNegative);
+    }
     require(r.ChangeDue() >= qor::Money(), kCrRcptChangeNegative);
     require(r.CrPaymentTypeId() > 0, kCrRcptPaymentBlank);
     require(!preview.IsOutOfBalance(), kCrRcptOutOfBalance);

@@ -75,6 +75,9 @@ public:
     TCrReceiptStatusEnum CurrentStatus() const;
     void ChangeStatus(TCrReceiptStatusEnum status);
     bool IsVoided() const { return CurrentStatus() == TCrReceiptStatusEnum::esVoided; }
+    // A returned item or a void's reversing receipt: it pays money back, so
+    // its amounts are below zero by design.
+    bool PaysBack() const;
     // The status row's code text; empty when there is none.
     std::string StatusStr() const;
     bool HasBeenReturnedYnBool() const;
@@ -204,6 +207,7 @@ private:
 // Messages of the receipt checks.
 inline constexpr const char* kCrRcptDeptBlank = "Department may not be blank.  Please enter a department.";
 inline constexpr const char* kCrRcptDateBlank = "Receipt Date may not be blank.  Please enter a receipt date.";
+inline constexpr const char* kCrRcptCashNegative = "Total Cash may not be less than zero.";
 inline constexpr const char* kCrRcptChangeNegative =
     "The Change Returned may not be less than zero.  Please correct the amount received for this receipt.";
 inline constexpr const char* kCrRcptPaymentBlank = "Payment Method may not be blank.  Please enter a payment method.";

@@ -7,6 +7,10 @@
 
 #include "Money.h"
 
+// A check tendered is never below zero: the check-details form refuses such
+// a row and the receipt rules such a check amount.
+inline constexpr const char* kCrCheckNotNegative = "Check amounts may not be less than zero.";
+
 class TReceiptPayment {
 public:
     TReceiptPayment() = default;

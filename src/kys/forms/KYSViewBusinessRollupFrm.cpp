@@ -193,7 +193,9 @@ void TKYSViewBusinessRollupForm::endEditing(bool cancelling, const std::function
     try {
         action();
     } catch (...) {
-        Adding = false;
+        // A refused save that leaves the new record open for the clerk to
+        // correct is still adding it.
+        if (cancelling || RollupMode() != 2) Adding = false;
         throw;
     }
     Adding = false;

@@ -80,7 +80,8 @@ private:
     // A warning with OK through the dialog presenter.
     static void warn(const char* text);
     // Save or cancel: the edited control's value handed over first, Adding
-    // cleared afterwards also when the action fails.
+    // cleared afterwards, also when the action fails unless a refused save
+    // left the new record open.
     void endEditing(bool cancelling, const std::function<void()>& action);
 
     KYDao::TStorage* storage_ = nullptr;

@@ -1,11 +1,11 @@
 // The receipts window on a real embedded database, driven as a clerk drives
 // it: the list and its views, the department filter, entering a receipt
 // with checks and cash through the whole save road and reading it back, the
-// save questions, renumbering when another workstation took the number, a
-// failed save retried, editing and voiding, and the rights. Pictures of the
-// window go to the build's screens folder. Last, its department filter and
-// the other windows' department combos left on a text that names no
-// department, with a hundred departments.
+// save questions, amounts below zero refused, renumbering when another
+// workstation took the number, a failed save retried, editing and voiding,
+// and the rights. Pictures of the window go to the build's screens folder.
+// Last, its department filter and the other windows' department combos left
+// on a text that names no department, with a hundred departments.
 #include "CRMRWFrm.h"
 
 #include <QPushButton>
@@ -347,6 +347,92 @@ TEST_F(CrReceiptsWindow, SaveQuestionsRefuseOrPassAsTheClerkAnswers)
     EXPECT_EQ(presenter.Messages[0].Text.rfind(kCrMrwCashCheck, 0), 0u);
     presenter.QueueAnswer(mrYes);
     EXPECT_TRUE(form->ConfirmSave(priorYear));
+}
+
+// Amounts below zero typed in Total Cash or Check(s) Amount of an ordinary
+// receipt are refused at Save, each box by name: nothing is stored and the
+// boxes keep what the clerk typed, so the amount can be corrected and the
+// receipt saved. (A check of -7.02 once made the cash follow it, from the
+// 10.00 typed to 24.04, and both were saved.)
+TEST_F(CrReceiptsWindow, AnAmountBelowZeroIsRefusedAtSaveAndTheBoxesKeepWhatWasTyped)
+{
+    using Typed = std::pair<const char*, const char*>;  // a box and the keys typed over it
+    struct Case {
+        const char* what;
+        const char* line;  // the NONE line's amount
+        std::vector<Typed> typed;
+        std::vector<std::string> refusals;
+        const char* cash;  // the boxes after the refusal
+        const char* check;
+        Typed corrected;
+        const char* stored;  // cash and check
+    };
+    const std::vector<Case> cases = {
+        // The check number takes the cash typed as the check, as ever.
+        {"a check below zero after a check number",
+         "5",
+         {{"edtCashAmountPaid", "20"}, {"edtCheckNumbers", "1003"}, {"edtCheckAmountPaid", "-15"}},
+         {kCrCheckNotNegative, kCrRcptChangeNegative},
+         "0",
+         "-15",
+         {"edtCheckAmountPaid", "15"},
+         "0.0000 15.0000"},
+        {"a check below zero beside cash",
+         "17.02",
+         {{"edtCashAmountPaid", "10"}, {"edtCheckAmountPaid", "-7.02"}},
+         {kCrCheckNotNegative, kCrRcptChangeNegative},
+         "10",
+         "-7.02",
+         {"edtCheckAmountPaid", "7.02"},
+         "10.0000 7.0200"},
+        {"cash below zero beside a check",
+         "5",
+         {{"edtCheckAmountPaid", "10"}, {"edtCashAmountPaid", "-5"}},
+         {kCrRcptCashNegative},
+         "-5",
+         "10",
+         {"edtCashAmountPaid", "0"},
+         "0.0000 10.0000"},
+    };
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    ASSERT_NO_FATAL_FAILURE(startNewReceipt());
+    int saved = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != &cases.front()) {
+            ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+        }
+        ASSERT_NO_FATAL_FAILURE(typeLine("NONE"));
+        ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColAmount, c.line));
+        const auto box = [this](const char* name) { return frame().findChild<QLineEdit*>(name); };
+        for (const auto& [name, keys] : c.typed) crtest::TypeOver(*box(name), keys);
+
+        // Save, as the program runs it: the refusal comes in the error dialog.
+        QString shown;
+        presenter.QueueDialog([&shown](QDialog& dialog) {
+            shown = dialog.findChild<QLabel*>("lblUserError")->text();
+            if (auto* details = dialog.findChild<QPlainTextEdit*>("memSystemError")) shown += details->toPlainText();
+            TQorScriptedDialogPresenter::ClickButton(dialog, "btnOK");
+        });
+        qor::CallGuarded([&] { form->actSaveExecute(); });
+        for (const std::string& refusal : c.refusals)
+            EXPECT_TRUE(shown.contains(QString::fromStdString(refusal))) << shown.toStdString();
+        EXPECT_EQ(std::to_string(saved), Count("CR_RECEIPTS"));
+        EXPECT_EQ(mainWindow.Mode, 2) << "a refused save stays in the entry";
+        EXPECT_EQ(frame().edtCashAmountPaid()->CurrencyValue(), CrMoney(c.cash));
+        EXPECT_EQ(frame().edtCheckAmountPaid()->CurrencyValue(), CrMoney(c.check));
+        EXPECT_EQ(receipt().CashAmountPaid(), CrMoney(c.cash));
+        EXPECT_EQ(receipt().CheckAmountPaid(), CrMoney(c.check));
+
+        crtest::TypeOver(*box(c.corrected.first), c.corrected.second);
+        const int id = receipt().CrReceiptId();
+        presenter.Messages.clear();
+        ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
+            << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+        EXPECT_TRUE(presenter.Messages.empty()) << ::testing::PrintToString(texts());
+        EXPECT_EQ(std::to_string(++saved), Count("CR_RECEIPTS"));
+        EXPECT_EQ(c.stored, Col("CASH_AMOUNT_PAID || ' ' || CHECK_AMOUNT_PAID", id));
+    }
 }
 
 TEST_F(CrReceiptsWindow, ADebitAccountTheLedgerLacksStopsTheSave)

@@ -26,27 +26,7 @@ using crtest::kCrMrwAllRights;
 
 class CrReceiptsWholeCents : public crtest::CrReceiptsWindow {
 protected:
-    // The window on the clerk's new receipt, active as the clerk's is.
-    void startNewReceipt()
-    {
-        open();
-        ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.data()));
-    }
-    TCRMRWDetailFrame& frame() const { return *form->frameReceipt(); }
     QTableView& lines() const { return *frame().cxgCRReceiptDetails()->TableView(); }
-    // The first line on the code, typed.
-    void typeLine(const char* code)
-    {
-        frame().FocusTransactionCodes();
-        QApplication::processEvents();
-        // The first key opens the cell's editor, which takes the rest.
-        for (const char* key = code; *key; ++key) QTest::keyClick(QApplication::focusWidget(), *key);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QApplication::processEvents();
-        ASSERT_EQ(receipt().CRReceiptDetails().Count(), 1);
-    }
     // A receipt (the one started, or a new one) of one line of the code,
     // its quantity typed, paid in cash.
     void typeLineOf(bool started, const char* code, const char* quantity, const char* cash)
@@ -58,11 +38,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColQuantity, quantity));
         typeCash(cash);
     }
-    void typeIntoCell(int column, const char* text)
-    {
-        crtest::TypeIntoGridCell(*frame().cxgCRReceiptDetails(), 0, column, text);
-    }
-    void typeCash(const char* text) { crtest::TypeOver(*frame().edtCashAmountPaid(), text); }
     std::string shown(int column) const
     {
         return qortest::shownCellText(lines(), lines().model()->index(0, column)).toStdString();

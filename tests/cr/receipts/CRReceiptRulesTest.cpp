@@ -1,7 +1,7 @@
 // The receipt checks before a save on a real database: every failing check
-// in step order in one exception, the None code with several rows, the
-// required total, the transaction date by posting option, and the missing
-// ledger accounts listed once each.
+// in step order in one exception, cash and check below zero, the None code
+// with several rows, the required total, the transaction date by posting
+// option, and the missing ledger accounts listed once each.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,6 +94,39 @@ TEST_F(CrReceiptRules, EveryFailingCheckInStepOrder)
         EXPECT_EQ(c.expected, Check(receipt, c.refusal));
         EXPECT_EQ(1, dateRuleCalls);
         EXPECT_EQ(c.noLines ? "0.0000" : "10.0000", receipt.AmountDue().toString());
+    }
+}
+
+// Cash and check below zero are refused on a receipt of money taken in,
+// each by its box's name; the returned item and a void's reversing receipt
+// pay money back, and theirs pass.
+TEST_F(CrReceiptRules, AmountsBelowZeroAreRefusedButOnReceiptsThatPayBack)
+{
+    struct Case {
+        const char* what;
+        TCrReceiptStatusEnum status;
+        const char* line;
+        const char* cash;
+        const char* check;
+        std::vector<std::string> expected;
+    };
+    using S = TCrReceiptStatusEnum;
+    const std::vector<Case> cases = {
+        {"not deposited", S::esNotDeposited, "10.00", "20.00", "-10.00", {kCrCheckNotNegative}},
+        {"pending", S::esPending, "10.00", "-5.00", "15.00", {kCrRcptCashNegative}},
+        {"summary", S::esSummary, "-10.00", "-5.00", "-5.00", {kCrRcptCashNegative, kCrCheckNotNegative}},
+        {"returned item", S::esReturned, "-10.00", "0.00", "-10.00", {}},
+        {"void's reversing receipt", S::esVoided, "-10.00", "-4.00", "-6.00", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TCRReceipt& receipt = NewReceipt(c.status);
+        AddLine(receipt, "NONE", CrMoney(c.line));
+        receipt.AutoCalculateAmounts = false;
+        receipt.SetCashAmountPaid(CrMoney(c.cash));
+        receipt.SetCheckAmountPaid(CrMoney(c.check));
+        receipt.SetTotalAmountPaid(CrMoney(c.line));
+        EXPECT_EQ(c.expected, Check(receipt));
     }
 }
 

@@ -48,6 +48,7 @@
 #include "CrCashDrawer.h"
 #include "CrMainWindowStandIn.h"
 #include "CrReceiptsTestDb.h"
+#include "CrTyping.h"
 #include "IncCombo.h"
 #include "KYDao.h"
 #include "KYDaoWriteUpdates.h"
@@ -263,6 +264,31 @@ protected:
         }
     }
     TCRReceipt& receipt() const { return form->ReceiptRules()->Receipt(); }
+    // The window on the clerk's new receipt, active as the clerk's is.
+    void startNewReceipt()
+    {
+        open();
+        ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.data()));
+    }
+    TCRMRWDetailFrame& frame() const { return *form->frameReceipt(); }
+    // The first line on the code, typed.
+    void typeLine(const char* code)
+    {
+        frame().FocusTransactionCodes();
+        QApplication::processEvents();
+        // The first key opens the cell's editor, which takes the rest.
+        for (const char* key = code; *key; ++key) QTest::keyClick(QApplication::focusWidget(), *key);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_EQ(receipt().CRReceiptDetails().Count(), 1);
+    }
+    void typeIntoCell(int column, const char* text)
+    {
+        crtest::TypeIntoGridCell(*frame().cxgCRReceiptDetails(), 0, column, text);
+    }
+    void typeCash(const char* text) { crtest::TypeOver(*frame().edtCashAmountPaid(), text); }
     // The clerk's new receipt: FLAT 3 units and THIRDS 100.00.
     void enterLines()
     {

@@ -23,7 +23,6 @@ class TQorGridView;
 class TCrCheckDetailRows;
 
 inline constexpr const char* kCrCheckNeedsAmount = "Each line in the grid must have an amount.";
-inline constexpr const char* kCrCheckNotNegative = "Check amounts may not be less than zero.";
 
 class TAmountRcvdOptions {
 public:
