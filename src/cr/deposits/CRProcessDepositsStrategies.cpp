@@ -460,12 +460,20 @@ bool TCrConsolidationPostPerReceipt::IsCashAccount(const TCrReceiptDetailDistEnt
            bank->AccountCode() == line.DebitAccount && bank->SubaccountCode() == line.DebitSubAccount;
 }
 
-bool TCrConsolidationPostPerReceipt::IsClearingAccount(const TCrReceiptDetailDistEntry& line)
+namespace {
+
+bool crConsolidationIsClearing(const std::string& activity, const std::string& account, const std::string& subaccount)
 {
     const TCROption& options = crConsolidationOptions();
-    return line.DebitActivity == options.CrClearingActivityCodeStr() &&
-           line.DebitAccount == options.CrClearingAccountCodeStr() &&
-           line.DebitSubAccount == options.CrClearingSubAcctCodeStr();
+    return activity == options.CrClearingActivityCodeStr() && account == options.CrClearingAccountCodeStr() &&
+           subaccount == options.CrClearingSubAcctCodeStr();
+}
+
+}  // namespace
+
+bool TCrConsolidationPostPerReceipt::IsClearingAccount(const TCrReceiptDetailDistEntry& line)
+{
+    return crConsolidationIsClearing(line.DebitActivity, line.DebitAccount, line.DebitSubAccount);
 }
 
 bool TCrConsolidationPostPerReceipt::IsDueToOrDueFromAccount(const TCrReceiptDetailDistEntry& line)
@@ -507,25 +515,51 @@ TCustomGlTrxEntry* TCrConsolidationPostPerReceipt::VoidDistribution(TCRReceipt& 
     const TCROption& options = crConsolidationOptions();
     const TCrReceiptStatusEnum status = receipt.CurrentStatus();
     if (status == TCrReceiptStatusEnum::esDeposited) {
+        // The deposit moved the clearing side to the bank. A deposit's void
+        // takes the other lines to the clearing account, where the reopened
+        // receipt waits for its next deposit; a returned item reverses them
+        // where the save posted them (the revenue).
         if (crConsolidationFundSet(line.PerReceiptDepositCreditFund))
             crConsolidationSetDebitSide(copy, line.PerReceiptDepositCreditFund, line.PerReceiptDepositCreditActivity,
                                         line.PerReceiptDepositCreditAccount, line.PerReceiptDepositCreditSubAccount);
-        else if (IsClearingAccount(copy))
+        else if (!ReturningItem && IsClearingAccount(copy))
             copy.Amount = -copy.Amount;
-        else if (!IsDueToOrDueFromAccount(copy))
+        else if (!ReturningItem && !IsDueToOrDueFromAccount(copy))
             crConsolidationSetDebitSide(copy, line.DebitFund, options.CrClearingActivityCodeStr(),
                                         options.CrClearingAccountCodeStr(), options.CrClearingSubAcctCodeStr());
     }
-    if (status == TCrReceiptStatusEnum::esReturned && IsClearingAccount(copy)) {
-        if (crConsolidationFundSet(line.PerReceiptDepositCreditFund)) {
-            crConsolidationSetDebitSide(copy, line.PerReceiptDepositCreditFund, line.PerReceiptDepositCreditActivity,
-                                        line.PerReceiptDepositCreditAccount, line.PerReceiptDepositCreditSubAccount);
-        } else if (const TBBBankAccount* bank = line.SummaryBankAccount()) {
-            crConsolidationSetDebitSide(copy, line.DebitFund, bank->ActivityCode(), bank->AccountCode(),
-                                        bank->SubaccountCode());
-        }
-    }
+    if (status == TCrReceiptStatusEnum::esReturned && IsClearingAccount(copy)) ClearingToCash(copy, line);
     return TCrConsolidation::VoidDistribution(receipt, copy);
+}
+
+void TCrConsolidationPostPerReceipt::AddDistribution(TCRReceipt& receipt, TCrReceiptDetailDistEntry& line)
+{
+    // Its deposit is made with it, so a returned item never waits in the
+    // clearing account for a deposit run.
+    if (!ReturningItem || !IsClearingAccount(line)) {
+        TCrConsolidation::AddDistribution(receipt, line);
+        return;
+    }
+    TCrReceiptDetailDistEntries scratch;
+    TCrReceiptDetailDistEntry& copy = *scratch.AddEntry();
+    copy.Assign(line);
+    ClearingToCash(copy, line);
+    TCrConsolidation::AddDistribution(receipt, copy);
+}
+
+void TCrConsolidationPostPerReceipt::ClearingToCash(TCrReceiptDetailDistEntry& copy,
+                                                    const TCrReceiptDetailDistEntry& line)
+{
+    // A preview line diverted again remembers the clearing account itself.
+    if (crConsolidationFundSet(line.PerReceiptDepositCreditFund) &&
+        !crConsolidationIsClearing(line.PerReceiptDepositCreditActivity, line.PerReceiptDepositCreditAccount,
+                                   line.PerReceiptDepositCreditSubAccount)) {
+        crConsolidationSetDebitSide(copy, line.PerReceiptDepositCreditFund, line.PerReceiptDepositCreditActivity,
+                                    line.PerReceiptDepositCreditAccount, line.PerReceiptDepositCreditSubAccount);
+    } else if (const TBBBankAccount* bank = line.SummaryBankAccount()) {
+        crConsolidationSetDebitSide(copy, line.DebitFund, bank->ActivityCode(), bank->AccountCode(),
+                                    bank->SubaccountCode());
+    }
 }
 
 void TCrConsolidationPostPerReceipt::LinkToDeposit(int32_t depositId)

@@ -67,6 +67,10 @@ public:
     qor::DateTime DepositDate;
     // The current link row (CR_DEPOSIT_GL_TRXS), or null.
     TCustomCrDepositGlTrx* LinkRow = nullptr;
+    // Set while a returned item is posted or a deposited receipt that the
+    // bank returned is reversed: the money leaves the bank and the revenue
+    // at once, and no deposit run will move a clearing account for it.
+    bool ReturningItem = false;
 
     // The current ledger transaction, or null.
     virtual TCustomGlTrxTransaction* Transaction() { return transaction_; }
@@ -171,6 +175,8 @@ public:
 class TCrConsolidationPostPerReceipt : public TCrConsolidation {
 public:
     TCustomGlTrxEntry* FindEntryForAccount(const TCrReceiptDetailDistEntry& line) override;
+    // A returned item's clearing line posts to the cash account it stands for.
+    void AddDistribution(TCRReceipt& receipt, TCrReceiptDetailDistEntry& line) override;
     TCustomGlTrxTransaction* BeginReceiptTransaction(TCRReceipt& receipt) override;
     TCustomGlTrxEntry* VoidDistribution(TCRReceipt& receipt, TCrReceiptDetailDistEntry& line) override;
     void LinkToDeposit(int32_t depositId) override;
@@ -178,6 +184,12 @@ public:
     static bool IsCashAccount(const TCrReceiptDetailDistEntry& line);
     static bool IsClearingAccount(const TCrReceiptDetailDistEntry& line);
     static bool IsDueToOrDueFromAccount(const TCrReceiptDetailDistEntry& line);
+
+private:
+    // The copy of a returned receipt's clearing line onto the cash account
+    // that the clearing account stands for: the per-receipt deposit credit
+    // account it replaced, else the cash account of the line's bank account.
+    static void ClearingToCash(TCrReceiptDetailDistEntry& copy, const TCrReceiptDetailDistEntry& line);
 };
 
 class TCrConsolidationPostPerReceiptSingleReceipt : public TCrConsolidationPostPerReceipt {

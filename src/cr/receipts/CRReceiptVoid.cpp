@@ -479,7 +479,10 @@ void TCRReceipt::ReturnItem(TCrConsolidation* consolidation, const std::string& 
         if (date.days() != 0) transaction->SetTransactionDate(date.days());
         transaction->SetReference(CrVoidCut(number));
     }
-    TCrReceiptUtils::ReverseLedgerPosting(this, consolidation);
+    {
+        const CrVoidFlagScope returning(consolidation->ReturningItem, true);
+        TCrReceiptUtils::ReverseLedgerPosting(this, consolidation);
+    }
     TCrReceiptUtils::MarkDepositRowsVoided(*this);
     TCrReceiptUtils::AddReturnedItemDeposits(*this, *reversing, *consolidation);
     SetMemo(kCrReversedBy + number);
@@ -588,6 +591,8 @@ void TCRReceiptBusinessRules::PostReturnedItem()
 {
     TCRReceipt& receipt = Receipt();
     std::unique_ptr<TCrConsolidation> consolidation = TCrConsolidationFactory::CreateForReturnedItem(receipt);
+    // Its returned-item deposit is made here, and no deposit run will take it.
+    consolidation->ReturningItem = true;
     std::unique_ptr<TCrPostToGL> poster = TCrPostToGLFactory::Create(*this);
     std::unique_ptr<TCrDepositStrategy> strategy =
         TCrDepositFactory::Create(receipt.Department(), receipt.CrPaymentTypeId());

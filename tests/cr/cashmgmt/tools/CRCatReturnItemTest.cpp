@@ -2,7 +2,9 @@
 // database, offscreen: the messages of each page, the search of deposited
 // receipts, the new returned-item receipt, the review, and Finish returning
 // the chosen receipt or saving the new one (also after a failed apply, which
-// must leave nothing for the retry to write twice).
+// must leave nothing for the retry to write twice); and, under each posting
+// option, what a returned check leaves in the ledger and on the bank
+// reconciliation's G/L page.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,13 +16,23 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "BBBankAccountEntries.h"
+#include "CRBankReconciliationBusinessRules.h"
 #include "CRCatFrm.h"
 #include "CRCatNewReceiptFrme.h"
 #include "CRComboTranCodes.h"
+#include "CRDepositBusinessRules.h"
+#include "CRDepositVoid.h"
 #include "CRMRWDetailFrme.h"
+#include "CRMRWSearchCriteria.h"
 #include "CRMRWTransWindowFrm.h"
 #include "CRMRWTransWindowFrme.h"
+#include "CROptionBusinessRules.h"
+#include "CRProcessDeposits.h"
 #include "CRReceiptDetails.h"
+#include "CrBRTClickLabel.h"
+#include "CrBRTFrames.h"
+#include "CrBRTFrm.h"
 #include "CrDepositsTestDb.h"
 #include "CrTyping.h"
 #include "IncCombo.h"
@@ -653,6 +665,235 @@ TEST_F(CrCatNewReceiptWindow, AFlatAndAWindowLineOfANewReturnedReceiptReverseAsT
     EXPECT_EQ(LedgerTotal("t.DESCRIPTION = 'NSF window'", "10100"), returned);
     EXPECT_EQ(LedgerTotal("t.DESCRIPTION = 'NSF window'", "40000"), reversed);
 }
+
+// What a returned check does to the books under each way of posting, the
+// options stored as the preferences store them and the department's
+// "consolidate journal entries" as the departments window stores it: a
+// receipt of 5.00 saved, deposited by Process Deposits and returned here;
+// then a new returned item of a None line of 5.00 and a Flat line of two
+// units (5.00). Either way cash is less by what the bank took back, the
+// revenue is reversed and the clearing account is back at 0, every ledger
+// transaction balances, and the bank reconciliation's G/L page equals the
+// statement that the bank side reconciles.
+struct CrReturnPostingCase {
+    const char* name;
+    const char* posting;  // "d" on Process Deposits, "r" per receipt
+    bool consolidates;
+};
+
+void PrintTo(const CrReturnPostingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CrCatReturnPosting : public CrCatNewReceiptWindow, public ::testing::WithParamInterface<CrReturnPostingCase> {
+protected:
+    void SetUp() override
+    {
+        // The reconciliation's classes take their slots before the storage opens.
+        RegisterCrBankRecClasses(storage);
+        RegisterBankAccountEntryClass(storage);
+        CrCatNewReceiptWindow::SetUp();
+        // The fixture's deposits were stored without their ledger rows; an
+        // earlier statement cleared them.
+        Exec("update CR_DEPOSITS set RECONCILED_YN = 'y'");
+    }
+    void TearDown() override
+    {
+        delete reconciliation.data();
+        CrCatNewReceiptWindow::TearDown();
+        storage.SetBbBankAccountEntriesClass(entries_);
+        UnregisterCrBankRecClasses(storage);
+    }
+    // Edit > Adjust Preferences, the accounts: Post to GL as the case says
+    // ("Per Receipt" with the clearing account 000-10300 and its sub left
+    // blank), OK; the department's flag as its window saves it.
+    void SetUpThePosting(const CrReturnPostingCase& c)
+    {
+        std::unique_ptr<TCROptionBusinessRules> rules = TCROptionBusinessRules::CreateForPreferences();
+        TCROption& row = rules->DataObject();
+        if (std::string(c.posting) == "r") {
+            row.SetPosttoGLViaReceipts(true);
+            row.SetCrClearingActivityCodeStr("000");
+            row.SetCrClearingAccountCodeStr("10300");
+            row.SetCrClearingSubAcctCodeStrBlank("");
+        } else {
+            row.SetPosttoGLViaDeposits(true);
+        }
+        rules->CheckOptions();
+        for (int i = 0; i < rules->Messages().count(); ++i)
+            ASSERT_EQ(rules->Messages()[i].rfind("?", 0), 0u) << rules->Messages()[i];
+        rules->StoreOptions();
+        Department().SetConsjrnlenriesynBool(c.consolidates);
+        storage.ApplyUpdates();
+        ASSERT_EQ(Value("select GL_POST_OPTION from CR_OPTIONS"), c.posting);
+    }
+    // Manage Receipts: 5.00 on NONE paid by check, saved by the receipt
+    // rules as the window saves it.
+    void SaveAReceipt()
+    {
+        TCRReceipt& receipt = CrReceiptsDbTest::NewReceipt(TCrReceiptStatusEnum::esNotDeposited);
+        receipt.SetReceiptNum(0);
+        receipt.SetTransactionDate(crtest::kConsolidationToday.days());
+        receipt.SetCustomerName("BROWN");
+        AddLine(receipt, "NONE", crtest::CrMoney("5.00"));
+        receipt.SetCheckNumbers("777");
+        receipt.SetCheckAmountPaid(crtest::CrMoney("5.00"));
+        receipt.SetTotalAmountPaid(crtest::CrMoney("5.00"));
+        receipt.SetAmountDue(crtest::CrMoney("5.00"));
+        TCRReceiptBusinessRules rules(receipt, std::make_unique<crtest::ConsolidationTestDateRule>());
+        rules.SaveData();
+        storage.ApplyUpdates();
+    }
+    // Process Deposits: the open receipts of the department, deposited on
+    // 12/12/2025; the deposit's key.
+    int ProcessDeposits()
+    {
+        TCRMRWSearchCriteria criteria;
+        criteria.DepartmentList = "5";
+        criteria.StatusList = std::to_string(TCrConvertEnum::ReceiptStatusKey(TCrReceiptStatusEnum::esNotDeposited));
+        TCRProcessDeposits run(criteria);
+        run.DepositDate = qor::DateTime::fromDate(2025, 12, 12);
+        run.CheckSelection();
+        EXPECT_EQ(run.SelectedReceipts().ReceiptCount(), 1);
+        run.ProcessAll();
+        return run.CreatedDepositIds.empty() ? 0 : run.CreatedDepositIds.front();
+    }
+    // Return Item, "Return a entered, deposited receipt": the receipt of
+    // 5.00 found by its amount, Finish.
+    void ReturnTheDepositedReceipt()
+    {
+        StartReturn();
+        window->btnNext()->click();
+        ASSERT_EQ(2, Page()) << LastMessage();
+        window->edtSearchAmount()->setText("5.00");
+        presenter.QueueAnswer(mrYes);
+        window->btnSearchClick();
+        ASSERT_EQ(1, window->lvReceipts()->topLevelItemCount());
+        Check(0);
+        window->btnNext()->click();
+        ASSERT_EQ(4, Page()) << LastMessage();
+        window->btnFinishClick();
+        ASSERT_FALSE(window->Entering());
+    }
+    // "Create a new returned item receipt": a None line of 5.00 and a Flat
+    // line of two units, the check of 10.00 typed, Finish.
+    void EnterANewReturnedItem()
+    {
+        StartNewReceipt("NSF both");
+        ASSERT_EQ(3, Page()) << LastMessage();
+        ASSERT_NO_FATAL_FAILURE(EnterLine("NONE", "", "5.00"));
+        ASSERT_NO_FATAL_FAILURE(EnterLine("FLAT", "2", "", 1));
+        crtest::TypeOver(*Frame().edtCheckAmountPaid(), "10.00");
+        window->btnNext()->click();
+        ASSERT_EQ(4, Page()) << LastMessage();
+        window->btnFinishClick();
+        ASSERT_FALSE(window->Entering());
+    }
+    // The ledger balance of an account of fund 100 over every transaction.
+    std::string Balance(const char* account)
+    {
+        return AmountOf(
+            "select coalesce(sum(AMOUNT), 0) from GL_TRX_ENTRIES where FUND_CODE = '100' and ACCOUNT_CODE = '" +
+            std::string(account) + "'");
+    }
+    std::string Unbalanced()
+    {
+        return Value(
+            "select count(*) from (select TRANSACTION_CYCLE_CODE, TRANSACTION_CYCLE_MDATE, TRANSACTION_CYCLE_NBR, "
+            "FUND_CODE from GL_TRX_ENTRIES group by 1, 2, 3, 4 having sum(AMOUNT) <> 0)");
+    }
+    // Cash Management > Bank Reconciliation: GEN's statement of 12/31/2025
+    // from 0.00 to `ending`, every deposit and returned item cleared; on to
+    // the G/L page.
+    void ReconcileGen(const char* ending)
+    {
+        reconciliation = new TCrBRTForm();
+        reconciliation->show();
+        QApplication::processEvents();
+        QTest::mouseClick(reconciliation->btnNext(), Qt::LeftButton);
+        TCrBRTBankFrame* bank = reconciliation->BankFrame();
+        bank->cbBankAccount()->AssignText("GEN");
+        bank->BankAccountChosen();
+        bank->dteStatementDate()->SetDateValue(qor::DateTime::fromDate(2025, 12, 31));
+        bank->edtStartingBalance()->setText("0.00");
+        bank->edtEndingBalance()->setText(ending);
+        QTest::mouseClick(reconciliation->btnNext(), Qt::LeftButton);
+        ASSERT_EQ(reconciliation->Pages()->currentIndex(), brtReconcile) << LastMessage();
+        QTest::mouseClick(reconciliation->ReconcileFrame()->lblSelectAllDeposits(), Qt::LeftButton);
+        QTest::mouseClick(reconciliation->ReconcileFrame()->lblSelectAllWithdrawals(), Qt::LeftButton);
+        QTest::mouseClick(reconciliation->btnNext(), Qt::LeftButton);
+        ASSERT_EQ(reconciliation->Pages()->currentIndex(), brtGL) << LastMessage();
+    }
+    static std::string Shown(const QLabel* label) { return qor::qStringToAnsi(label->text()); }
+    static std::string Cur(const char* amount) { return CurrToDisplay(crtest::CrMoney(amount)); }
+
+    QPointer<TCrBRTForm> reconciliation;
+
+private:
+    const ModelClass& entries_ = storage.BbBankAccountEntriesClass();
+};
+
+TEST_P(CrCatReturnPosting, AReturnedCheckTakesItsMoneyOutOfCashAndRevenue)
+{
+    const CrReturnPostingCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(SetUpThePosting(c));
+    ASSERT_NO_FATAL_FAILURE(SaveAReceipt());
+    ASSERT_NE(ProcessDeposits(), 0);
+    EXPECT_EQ(Balance("10100"), crtest::CrMoney("5.00").toString());
+    ASSERT_NO_FATAL_FAILURE(ReturnTheDepositedReceipt());
+    // The bank took the 5.00 back: nothing of it is left anywhere.
+    EXPECT_EQ(Balance("10100"), qor::Money().toString());
+    EXPECT_EQ(Balance("10300"), qor::Money().toString());
+    EXPECT_EQ(Balance("40000"), qor::Money().toString());
+    EXPECT_EQ(Unbalanced(), "0");
+
+    ASSERT_NO_FATAL_FAILURE(EnterANewReturnedItem());
+    EXPECT_EQ(Balance("10100"), crtest::CrMoney("-10.00").toString());
+    EXPECT_EQ(Balance("10300"), qor::Money().toString());
+    EXPECT_EQ(Balance("40000"), crtest::CrMoney("10.00").toString());
+    EXPECT_EQ(Unbalanced(), "0");
+
+    // The bank side: 5.00 in, 5.00 and 10.00 back out.
+    ASSERT_NO_FATAL_FAILURE(ReconcileGen("-10.00"));
+    EXPECT_EQ(Shown(reconciliation->ReconcileFrame()->lblDifferenceAmt()), Cur("0.00"));
+    EXPECT_EQ(Shown(reconciliation->GLFrame()->lblGLBalanceAmt()), Cur("-10.00"));
+    EXPECT_EQ(Shown(reconciliation->GLFrame()->lblGLDifferenceAmt()), Cur("0.00"));
+}
+
+// A deposit's void is no return: its receipt is open again and waits for
+// the next deposit where a saved receipt waits, in the clearing account when
+// receipts post per receipt.
+TEST_P(CrCatReturnPosting, AVoidedDepositLeavesItsReceiptWhereASavedReceiptWaits)
+{
+    const CrReturnPostingCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(SetUpThePosting(c));
+    ASSERT_NO_FATAL_FAILURE(SaveAReceipt());
+    const int deposit = ProcessDeposits();
+    ASSERT_NE(deposit, 0);
+    TCRDepositBusinessRules rules(TCRDeposit::FindDeposit(deposit));
+    TCRDepositVoid voider(rules);
+    voider.AskDate = [](qor::DateTime& date, const std::string&) {
+        date = crtest::kConsolidationToday;
+        return true;
+    };
+    voider.DateRule = [] { return std::make_unique<crtest::ConsolidationTestDateRule>(); };
+    voider.UpdateStartingEntries = [] {};
+    presenter.QueueAnswer(mrYes);
+    ASSERT_TRUE(voider.Execute()) << LastMessage();
+    const bool perReceipt = std::string(c.posting) == "r";
+    EXPECT_EQ(Balance("10100"), qor::Money().toString());
+    EXPECT_EQ(Balance("10300"), (perReceipt ? crtest::CrMoney("5.00") : qor::Money()).toString());
+    EXPECT_EQ(Balance("40000"), (perReceipt ? crtest::CrMoney("-5.00") : qor::Money()).toString());
+    EXPECT_EQ(Unbalanced(), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPosting, CrCatReturnPosting,
+                         ::testing::Values(CrReturnPostingCase{"OnProcessDeposits", "d", false},
+                                           CrReturnPostingCase{"OnProcessDepositsConsolidated", "d", true},
+                                           CrReturnPostingCase{"PerReceipt", "r", false},
+                                           CrReturnPostingCase{"PerReceiptConsolidated", "r", true}),
+                         [](const ::testing::TestParamInfo<CrReturnPostingCase>& info) { return info.param.name; });
 
 TEST_F(CrCatNewReceiptWindow, BackFromTheNewReceiptAsksAndReturnsWhereItCameFrom)
 {
