@@ -72,9 +72,20 @@ void TIncComboEngine::putText(const std::string& text)
         if (programAssignment_) edited_ = true;
         text_ = text;
         anchor_ = caret_ = std::min(caret_, incEngineLength(text_));
+        dropRowOfBlankText();
         display();
     }
     changeHandler();
+}
+
+void TIncComboEngine::dropRowOfBlankText()
+{
+    if (itemIndex_ < 0 || !qor::TrimmedView(text_).empty()) return;
+    // A row whose own text is blank is shown by a blank text.
+    if (itemIndex_ < items_.Count() && qor::TrimmedView(cell0(itemIndex_)).empty()) return;
+    itemIndex_ = -1;
+    value_.clear();
+    listRowChanged();
 }
 
 void TIncComboEngine::AssignText(const std::string& text)

@@ -19,7 +19,8 @@
 //    most once per assignment, only for a real change;
 //  - in the strict style (csIncSearch) a keystroke that begins no row is
 //    refused with a beep and never reaches the text;
-//  - the key list, when used, has one key per row; "-1" marks the add-new row.
+//  - the key list, when used, has one key per row; "-1" marks the add-new row;
+//  - a blank text selects no row (but a row whose own text is blank).
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -131,7 +132,7 @@ public:
     // selects none, and callers that may meet one ask before SelectedKey.
     bool HasSelectedKey() const;
     // The key of the row the text names: empty for a blank text, or one that
-    // names no row (free text; a combo emptied keeps its old row selected).
+    // names no row (free text).
     std::string ChosenKey() const;
 
     // --- State -----------------------------------------------------------
@@ -252,6 +253,10 @@ public:
 
 private:
     void putText(const std::string& text);
+    // A text emptied (typed away, cut, or assigned) is no choice: the row
+    // selected before goes with it, so that no caller reads a row the clerk
+    // no longer sees.
+    void dropRowOfBlankText();
     void changeHandler();
     void startEditing();
     void findBestRow();

@@ -69,6 +69,8 @@ int AskFiscalYearCycle(std::string& cycleCode)
     if (dialog.CycleCount <= 1) return mrOk;
     combo.AssignText(std::string());
     const int result = DialogPresenter().ExecModal(dialog);
-    cycleCode = combo.SelectedKey();
-    return result;
+    // Escape, the close box or a text that names no cycle choose none: the
+    // caller goes no further than the clerk went.
+    cycleCode = result == mrOk ? combo.ChosenKey() : std::string();
+    return cycleCode.empty() ? mrCancel : result;
 }

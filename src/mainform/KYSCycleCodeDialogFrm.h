@@ -34,5 +34,6 @@ private:
 
 // The cycle to use: with no cycle code or only one among the funds answers
 // mrOk at once (cycleCode the one code, or empty); otherwise asks and
-// answers the dialog's modal result with the chosen code.
+// answers mrOk with the chosen code, or mrCancel with none when the dialog
+// was left without a choice.
 int AskFiscalYearCycle(std::string& cycleCode);

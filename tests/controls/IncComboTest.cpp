@@ -291,6 +291,59 @@ TEST_F(IncComboTestForm, EscapeRestoresTheEntryTextOfAnEditedCombo)
     EXPECT_EQ("Clerk", department->selectedText());
 }
 
+// A combo emptied, with the keys or by the program, keeps no row: a caller
+// reading the selection finds no choice, not the row the clerk no longer
+// sees. A row whose own text is blank stays chosen.
+TEST_F(IncComboTestForm, AnEmptiedComboKeepsNoRow)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TIncCombo&)> empty;
+    };
+    const auto keys = [](Qt::Key key) {
+        return [key](TIncCombo& combo) {
+            QTest::keyClick(&combo, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(&combo, key);
+        };
+    };
+    const Case cases[] = {
+        {"select all, Delete", keys(Qt::Key_Delete)},
+        {"select all, Backspace", keys(Qt::Key_Backspace)},
+        {"select all, cut",
+         [](TIncCombo& combo) {
+             QTest::keyClick(&combo, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(&combo, Qt::Key_X, Qt::ControlModifier);
+         }},
+        {"blank assigned while focused", [](TIncCombo& combo) { combo.AssignText(""); }},
+        {"blank assigned elsewhere",
+         [this](TIncCombo& combo) {
+             focus(amount);
+             combo.AssignText("");
+         }},
+    };
+    department->Engine().CanBeBlank = true;
+    customer->Engine().CanBeBlank = true;
+    for (TIncCombo* combo : {department, customer}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(combo->objectName().toStdString() + ": " + c.name);
+            combo->SelectItem(1);
+            focus(combo);
+            c.empty(*combo);
+            EXPECT_EQ("", combo->Text());
+            EXPECT_EQ(-1, combo->ItemIndex());
+            EXPECT_FALSE(combo->HasSelectedKey());
+            EXPECT_EQ("", combo->Value());
+            focus(amount);
+            EXPECT_EQ(-1, combo->ItemIndex()) << "nor after leaving";
+        }
+    }
+    department->AddItemWithKey("", "0");
+    department->SelectByKey("0");
+    focus(department);
+    focus(amount);
+    EXPECT_EQ("0", department->SelectedKey());
+}
+
 TEST_F(IncComboTestForm, AReadOnlyComboNeitherTypesNorOpens)
 {
     department->SelectItem(0);

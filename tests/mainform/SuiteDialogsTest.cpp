@@ -2,7 +2,10 @@
 // suite database, with a stand-in for the fiscal-year rule.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTest>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +135,47 @@ TEST_F(SuiteDialogsTest, SeveralCyclesAskAndABlankChoiceIsRefused)
     EXPECT_EQ(AskFiscalYearCycle(code), mrOk);
     EXPECT_EQ(code, "01");
     EXPECT_EQ(presenter.Dialogs, std::vector<std::string>{"KYSCycleCodeDialogForm"});
+}
+
+// The question left without a choice (Escape, the close box, or a letter
+// that begins no cycle and then the close box) is a cancel: no cycle and no
+// error, whichever row the combo held before it was blanked.
+TEST_F(SuiteDialogsTest, AQuestionLeftWithoutAChoiceIsACancel)
+{
+    cycle("01", "Calendar Year");
+    cycle("02", "July - June");
+    fund("100", "02");
+    fund("200", "01");
+    struct Case {
+        const char* name;
+        std::function<void(QDialog&, TIncCombo&)> leave;
+    };
+    const Case cases[] = {
+        {"Escape", [](QDialog&, TIncCombo& combo) { QTest::keyClick(&combo, Qt::Key_Escape); }},
+        {"the close box", [](QDialog& d, TIncCombo&) { d.close(); }},
+        {"a letter of no cycle, then the close box",
+         [](QDialog& d, TIncCombo& combo) {
+             QTest::keyClicks(&combo, "x");
+             EXPECT_EQ(combo.Text(), "");
+             d.close();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter.QueueDialog([&c](QDialog& d) {
+            TIncCombo& combo = *dynamic_cast<TKYSCycleCodeDialogForm&>(d).cbCycleCode();
+            qortest::showActiveWindow(d);
+            combo.setFocus();
+            QApplication::processEvents();
+            c.leave(d, combo);
+        });
+        std::string code = "xx";
+        int result = mrOk;
+        EXPECT_NO_THROW(result = AskFiscalYearCycle(code));
+        EXPECT_EQ(result, mrCancel);
+        EXPECT_EQ(code, "");
+    }
+    EXPECT_TRUE(presenter.Messages.empty());
 }
 
 TEST_F(SuiteDialogsTest, TransactionDateStartsAtTheServerDateAndRefusesABlankDate)

@@ -100,6 +100,9 @@ void TCrCashTransfers::CollectWarnings()
     qor::StringList ignored;
     CheckFundDates(ignored);
     if (PriorYear) Warnings.add(kCrXferPriorYear);
+    // A blank fund has no balance to read (its cycle is none); CheckInput
+    // refuses it with its own message.
+    if (qor::TrimmedView(FromFund).empty()) return;
     qor::Money budget, entry, encumbrance, starting;
     TKYAccountUtils::AccountBalances(FromFund, FromBankAccount->ActivityCode(), FromBankAccount->AccountCode(),
                                      FromBankAccount->SubaccountCode(), budget, entry, encumbrance, starting);

@@ -11,6 +11,7 @@
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include "CRCopyTransactionCode.h"
 #include "CrCodesTestDb.h"
@@ -157,6 +158,53 @@ TEST_F(CrCopyTool, ACopyStoresTheCodesAndClearsTheWindow)
     EXPECT_EQ(tool->cbFromDept()->Text(), "");
     EXPECT_EQ(tool->cbToDept()->Text(), "");
     EXPECT_FALSE(tool->btnOK()->isEnabled());
+}
+
+// A To department left blank refuses the copy, whether the last copy
+// cleared it or the clerk deleted it with the keys: the department chosen
+// before is no choice any more.
+TEST_F(CrCopyTool, AToDepartmentLeftBlankRefusesTheCopy)
+{
+    struct Case {
+        const char* name;
+        bool copiedBefore;
+        Qt::Key key;  // Qt::Key_unknown: left as the window showed it
+    };
+    const Case cases[] = {{"cleared by the copy before", true, Qt::Key_unknown},
+                          {"deleted with Delete", false, Qt::Key_Delete},
+                          {"deleted with Backspace", false, Qt::Key_Backspace}};
+    tool->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tool.data()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.copiedBefore) {
+            chooseFrom("5");
+            select(tool->cxgFromTranCodes(), {0});  // Bldg
+            tool->btnAddClick();
+            tool->cbToDept()->SelectByKey("6");
+            tool->btnOKClick();
+            ASSERT_EQ(tool->cbToDept()->Text(), "");
+        }
+        chooseFrom("5");
+        select(tool->cxgFromTranCodes(), {1});  // Copies
+        tool->btnAddClick();
+        if (c.key != Qt::Key_unknown) {
+            TIncCombo* to = tool->cbToDept();
+            to->SelectByKey("6");
+            to->setFocus();
+            QApplication::processEvents();
+            QTest::keyClick(to, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(to, c.key);
+            ASSERT_EQ(to->Text(), "");
+        }
+        try {
+            tool->btnOKClick();
+            ADD_FAILURE() << "the copy went through";
+        } catch (const EQorSimpleOrDetailException& e) {
+            EXPECT_NE(std::string(e.what()).find(kCrCopyBlankDepartments), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(Value("select count(*) from CR_TRANSACTION_CODES where TRANS_CODE = 'Copies'"), "1");
+    }
 }
 
 TEST_F(CrCopyTool, IsRegisteredAndNeedsTheTransactionCodeRight)

@@ -151,10 +151,11 @@ TCRCatForm::TCRCatForm(QWidget* parent)
     grid_->RemainingAmount = [this] { return CrCashAmountOf(page_->edtAmount) - grid_->Total(); };
     CrCashSetUpAmountEdit(page_->edtAmount);
     if (KYDao::SuiteStorage().Active()) {
+        // Settled once: the dialog asks only when the funds use several fiscal
+        // years, and the window does not open on a year the clerk did not choose.
+        if (AskFiscalYearCycle(cycleCode_) != mrOk) throw qor::EAbort("");
         BBBankAccountsConfigure().SetUpCombo(*page_->cbBankAccount, false);
         CrReasonCodesConfigure().SetUpComboForType(*page_->cbReasonCode, TCrAdjustmentType::atBankCredit);
-        // Settled once: the dialog asks only when the funds use several fiscal years.
-        AskFiscalYearCycle(cycleCode_);
         // A payer typed in full or in part is searched too.
         CrCustomersConfigure(true, true).SetUpCombo(*search_->cbPayerName);
     }

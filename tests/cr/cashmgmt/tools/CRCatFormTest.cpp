@@ -21,6 +21,7 @@
 #include "IncCombo.h"
 #include "QORCalendarEdit.h"
 #include "QorDialogs.h"
+#include "QorExceptions.h"
 #include "QorText.h"
 #include "TestSupport.h"
 
@@ -106,6 +107,25 @@ TEST_F(CrCashAdjustmentsWindow, StatesAndTheLedgerPartFollowTheReasonCode)
     window->btnCancel()->click();
     EXPECT_FALSE(window->Entering());
     EXPECT_TRUE(window->isVisible());
+}
+
+// With funds of two fiscal years the window first asks which one: left
+// without a choice it does not open; opened, it checks dates against the
+// year the clerk chose.
+TEST_F(CrCashAdjustmentsWindow, OpensOnlyOnTheFiscalYearTheClerkChose)
+{
+    AddSecondCycle();
+    presenter.QueueDialog([](QDialog& d) { d.close(); });
+    EXPECT_THROW({ TCRCatForm refused; }, qor::EAbort);
+    presenter.QueueDialog([](QDialog& d) {
+        auto* combo = d.findChild<TIncCombo*>("cbCycleCode");
+        ASSERT_NE(combo, nullptr);
+        combo->SelectByKey("02");
+        TQorScriptedDialogPresenter::ClickButton(d, "OKButton");
+    });
+    TCRCatForm opened;
+    EXPECT_EQ(opened.CycleCode(), "02");
+    EXPECT_TRUE(presenter.Messages.empty());
 }
 
 TEST_F(CrCashAdjustmentsWindow, FinishSavesTheCreditSpreadOverTheFunds)

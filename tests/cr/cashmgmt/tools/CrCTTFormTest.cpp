@@ -15,6 +15,7 @@
 #include <QTextBrowser>
 
 #include "CRCashAdjustments.h"
+#include "CRCashTransfers.h"
 #include "CrCashFundGrid.h"
 #include "CrCashTestDb.h"
 #include "CrTyping.h"
@@ -155,6 +156,54 @@ TEST_F(CrCashTransferWindow, AFailedSaveKeepsTheInputAndTheRetryWritesOneTransfe
     AcceptWarning();
     EXPECT_ANY_THROW(window->btnSaveClick());
     EXPECT_EQ("2", Count("CR_DEPOSITS"));
+}
+
+// A From account of two funds and its fund left blank, never chosen or
+// chosen and then deleted with the keys: Save gives the window's own
+// message and stores nothing.
+TEST_F(CrCashTransferWindow, ABlankFromFundIsRefusedWithTheWindowsMessage)
+{
+    struct Case {
+        const char* name;
+        Qt::Key key;  // Qt::Key_unknown: never chosen
+    };
+    const Case cases[] = {{"never chosen", Qt::Key_unknown},
+                          {"deleted with Delete", Qt::Key_Delete},
+                          {"deleted with Backspace", Qt::Key_Backspace}};
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->btnNew()->click();
+        window->dteTransferDate()->SetDateValue(qor::DateTime(kCashToday));
+        window->edtAmount()->setText("10.00");
+        window->cbFromAccount()->AssignText("PAY");
+        window->cbFromAccountChange();
+        window->cbToAccount()->AssignText("GEN");
+        window->cbToAccountChange();
+        TIncCombo* fund = window->cbFromFund();
+        ASSERT_EQ(fund->Text(), "");
+        if (c.key != Qt::Key_unknown) {
+            fund->SelectByKey("100");
+            window->cbFromFundChange();
+            ASSERT_EQ(fund->Text(), "100");
+            fund->setFocus();
+            QApplication::processEvents();
+            QTest::keyClick(fund, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(fund, c.key);
+            ASSERT_EQ(fund->Text(), "");
+        }
+        try {
+            window->btnSaveClick();
+            ADD_FAILURE() << "saved";
+        } catch (const EQorDetailedException& e) {
+            EXPECT_NE(e.Detail().find(kCrXferMissingFromFund), std::string::npos) << e.Detail();
+        }
+        EXPECT_TRUE(window->Entering());
+        EXPECT_EQ("0", Count("CR_DEPOSITS"));
+        EXPECT_EQ("0", Count("GL_TRX_ENTRIES"));
+        window->btnCancelClick();
+    }
 }
 
 // The Amount box takes whole cents: a third decimal is rounded, halves
