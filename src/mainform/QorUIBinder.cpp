@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFrame>
@@ -129,6 +130,27 @@ std::string binderPropertyText(const IQorPublished* owner, const TPropInfo* prop
         return text;
     }
     return PropertyText(owner, prop, numbers);
+}
+
+// Shows a flag in a check box or radio button. An exclusive radio button
+// refuses to be unchecked, so a flag shown false would stay marked and be
+// pulled back as true over what the rules hold; it is unchecked with its
+// exclusiveness lifted for the moment, and its group may then show no
+// button marked.
+void binderShowChecked(QAbstractButton& button, bool checked)
+{
+    if (checked || !button.isChecked()) {
+        button.setChecked(checked);
+        return;
+    }
+    QButtonGroup* group = button.group();
+    const bool groupExclusive = group && group->exclusive();
+    const bool autoExclusive = button.autoExclusive();
+    if (groupExclusive) group->setExclusive(false);
+    button.setAutoExclusive(false);
+    button.setChecked(false);
+    button.setAutoExclusive(autoExclusive);
+    if (groupExclusive) group->setExclusive(true);
 }
 
 // Holds the publisher for a pass and releases it however the pass ends.
@@ -475,8 +497,8 @@ void TQORUIBinder::showValue(QWidget* control, IQorPublished* owner, const TProp
     } else if (qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control)) {
         const std::string name = text(false);
         const char first = name.empty() ? '\0' : name[0];
-        static_cast<QAbstractButton*>(control)->setChecked(first == 'T' || first == 'Y' || first == 't' ||
-                                                           first == 'y');
+        binderShowChecked(*static_cast<QAbstractButton*>(control),
+                          first == 'T' || first == 'Y' || first == 't' || first == 'y');
     } else if (auto* grid = qobject_cast<TQorGridView*>(control)) {
         if (TQORCXGDataSource* source = grid->DataSource()) {
             source->SetBusinessRules(rules_);

@@ -371,9 +371,9 @@ protected:
     TQorGridView* grid() const { return form->Frame().cxgCRTransactionCodeDetails(); }
     QAbstractItemModel* lines() const { return grid()->TableView()->model(); }
     QString cell(int row, int column) const { return lines()->index(row, column).data().toString(); }
-    // New, a code and its description typed, a calculation type clicked,
-    // then Tab on into the grid.
-    void newCode(const char* code, const char* description, QRadioButton* type, const char* department = nullptr)
+    // New, a code and its description typed, a calculation type (or the
+    // G/L summary box) clicked, then Tab on into the grid.
+    void newCode(const char* code, const char* description, QAbstractButton* type, const char* department = nullptr)
     {
         QTest::mouseClick(form->btnNew, Qt::LeftButton);
         if (department) form->Frame().cbCrdeptid()->SelectByKey(department);
@@ -382,6 +382,18 @@ protected:
         QTest::mouseClick(type, Qt::LeftButton, {}, QPoint(8, 8));
         type->setFocus();
         QTest::keyClick(type, Qt::Key_Tab);
+    }
+    // The code's row of the list opened, as a double click or Return opens it.
+    void openCode(const char* code)
+    {
+        if (form->Rollout().Collapsed()) form->Rollout().Expand();
+        const int row = column(1).indexOf(code);
+        ASSERT_GE(row, 0) << code;
+        form->SelectListRow(row);
+        form->ListView()->setCurrentItem(form->ListView()->topLevelItem(row));
+        QTest::keyClick(form->ListView(), Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(form->Frame().edtTranscode()->text(), code);
     }
     // Types the texts into the row's cells, Tab after each; the columns the
     // focus went to, in order.
@@ -444,6 +456,67 @@ TEST_F(CrMtwNewUser, ALineTakesTheSummaryCodesAccountsAndTabWalksTheRow)
                     "from CR_TRANSACTION_CODE_DETAILS d join CR_TRANSACTION_CODES c on c.CR_TRANSACTION_CODE_ID = "
                     "d.CR_TRANSACTION_CODE_ID where c.TRANS_CODE = 'Park'"),
               "1:25.0000:null:null:null");
+}
+
+// "Enter G/L Summary in receipt" clicked makes a Window code, whatever type
+// the buttons showed before and with no row, one or two; clicked again on
+// a Window code it makes a None code. Shown again after a None code, the
+// code shows the type stored: the box, and None marked only for None.
+TEST_F(CrMtwNewUser, TheGLSummaryBoxMakesAWindowCodeAndUntickedANoneCode)
+{
+    SeedTranCode(db, 14, 5, "Typed", "Typed in the receipt", 4, {{1, "0", "Typed"}});
+    SeedTranCode(db, 15, 5, "Plain", "Plain fee", 3, {{1, "0", "Plain"}});
+    const struct {
+        const char* name;
+        const char* code;
+        bool isNew;
+        int rows;  // typed in a new code
+        const char* stored;
+    } cases[] = {
+        {"a new code of one row", "Win1", true, 1, "Window"},
+        {"a new code of no row", "Win0", true, 0, "Window"},
+        {"a new code of two rows", "Win2", true, 2, "Window"},
+        {"a None code", "Copies", false, 0, "Window"},
+        {"a Flat code", "Dog", false, 0, "Window"},
+        {"a Window code", "Typed", false, 0, "None"},
+    };
+    openActive();
+    QCheckBox* box = form->Frame().ckbCalcTypeWindow();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.isNew) {
+            newCode(c.code, "Typed in the receipt", box);
+            for (int row = 0; row < c.rows; ++row) {
+                if (row > 0) clickNavigator("+");
+                typeRow({"WATER", "", "", "", "5"});
+            }
+        } else {
+            ASSERT_NO_FATAL_FAILURE(openCode(c.code));
+            QTest::mouseClick(form->btnEdit, Qt::LeftButton);
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, 8));
+        }
+        const bool window = std::string(c.stored) == "Window";
+        EXPECT_EQ(box->isChecked(), window);
+        EXPECT_EQ(form->Frame().rbCalcTypeNone()->isEnabled(), !window) << "the box takes the type over";
+        save();
+        EXPECT_EQ(messages(), std::vector<std::string>{});
+        EXPECT_EQ(mainWindow.Mode, 0);
+        EXPECT_EQ(Value("select t.CR_CALC_TYPE_DESC from CR_TRANSACTION_CODES c join CR_CALC_TYPES t on "
+                        "t.CR_CALC_TYPE_ID = c.CR_CALC_TYPE_ID where c.TRANS_CODE = '" +
+                        std::string(c.code) + "'"),
+                  c.stored);
+        if (c.isNew) {
+            EXPECT_EQ(Value("select count(*) from CR_TRANSACTION_CODE_DETAILS d join CR_TRANSACTION_CODES c on "
+                            "c.CR_TRANSACTION_CODE_ID = d.CR_TRANSACTION_CODE_ID where c.TRANS_CODE = '" +
+                            std::string(c.code) + "'"),
+                      std::to_string(c.rows));
+        }
+        ASSERT_NO_FATAL_FAILURE(openCode("Plain"));
+        ASSERT_NO_FATAL_FAILURE(openCode(c.code));
+        EXPECT_EQ(box->isChecked(), window);
+        EXPECT_EQ(form->Frame().rbCalcTypeNone()->isChecked(), !window);
+        EXPECT_FALSE(form->Frame().rbCalcTypeFlat()->isChecked());
+    }
 }
 
 // The Amt/Pct cell shows the rate it holds, typed and after the save.

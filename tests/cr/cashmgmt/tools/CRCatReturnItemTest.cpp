@@ -2,9 +2,10 @@
 // database, offscreen: the messages of each page, the search of deposited
 // receipts, the new returned-item receipt, the review, and Finish returning
 // the chosen receipt or saving the new one (also after a failed apply, which
-// must leave nothing for the retry to write twice); and, under each posting
+// must leave nothing for the retry to write twice); under each posting
 // option, what a returned check leaves in the ledger and on the bank
-// reconciliation's G/L page.
+// reconciliation's G/L page; and a Window code made in its own window,
+// followed through a receipt, a deposit and a new returned item.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,19 +22,29 @@
 #include "CRCatFrm.h"
 #include "CRCatNewReceiptFrme.h"
 #include "CRComboTranCodes.h"
+#include "CRCustomerBusinessRules.h"
 #include "CRDepositBusinessRules.h"
 #include "CRDepositVoid.h"
+#include "CRListRows.h"
 #include "CRMRWDetailFrme.h"
+#include "CRMRWFrm.h"
+#include "CRMRWListViewFrm.h"
 #include "CRMRWSearchCriteria.h"
 #include "CRMRWTransWindowFrm.h"
 #include "CRMRWTransWindowFrme.h"
+#include "CRMTWDetailFrme.h"
+#include "CRMTWFrm.h"
+#include "CRMainWindowContext.h"
 #include "CROptionBusinessRules.h"
 #include "CRProcessDeposits.h"
+#include "CRQuickCodeBusinessRules.h"
 #include "CRReceiptDetails.h"
+#include "CRUserOption.h"
 #include "CrBRTClickLabel.h"
 #include "CrBRTFrames.h"
 #include "CrBRTFrm.h"
 #include "CrDepositsTestDb.h"
+#include "CrMainWindowStandIn.h"
 #include "CrTyping.h"
 #include "IncCombo.h"
 #include "KYSClock.h"
@@ -893,6 +904,201 @@ INSTANTIATE_TEST_SUITE_P(EachPosting, CrCatReturnPosting,
                                            CrReturnPostingCase{"OnProcessDepositsConsolidated", "d", true},
                                            CrReturnPostingCase{"PerReceipt", "r", false},
                                            CrReturnPostingCase{"PerReceiptConsolidated", "r", true}),
+                         [](const ::testing::TestParamInfo<CrReturnPostingCase>& info) { return info.param.name; });
+
+// A Window code made in Manage Transaction Codes, as a clerk makes it, on
+// its way through the books: a receipt of it in Manage Receipts whose
+// amount the Transaction Window gives, Process Deposits, and a new returned
+// item of it; under posting by deposit and per receipt.
+class CrWindowCodeRoad : public CrCatReturnPosting {
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterCrTranCodeWindows();
+        RegisterCrReceiptListForms();
+        RegisterCrReceiptsWindowForms();
+    }
+    static void TearDownTestSuite()
+    {
+        UnregisterCrReceiptsWindowForms();
+        UnregisterCrTranCodeWindows();
+    }
+    void SetUp() override
+    {
+        RegisterCrListRowClasses(storage);
+        RegisterCrCustomerClass(storage);
+        RegisterCrQuickCodeClasses(storage);
+        CrCatReturnPosting::SetUp();
+        clerk.reset();
+        clerk = std::make_unique<qortest::UserWithRights>(
+            db, "manager",
+            std::vector<std::string>{"cr_manage_trancode", "cr_add_receipts", "cr_cash_adjustments",
+                                     "cr_return_receipts", "cr_upd_current_fiscal_year", "cr_upd_prior_fiscal_year"});
+        TCRUserOption::WriteDefaultPaymentType("Cash");
+        TCRUserOption::WritePrintReceiptOption(TCrPrintReceiptOption::proNever);
+        SetRollupScreenWidthProvider([](const QWidget*) { return 1280; });
+        SetCRMainWindowContext(&mainWindow);
+    }
+    void TearDown() override
+    {
+        delete codes.data();
+        delete receipts.data();
+        SetCRMainWindowContext(nullptr);
+        SetRollupScreenWidthProvider(nullptr);
+        CrCatReturnPosting::TearDown();
+        storage.SetCrQuickCodesClass(TDefaultCrQuickCode::Class);
+        storage.SetCrQuickCodeDetailsClass(TDefaultCrQuickCodeDetail::Class);
+    }
+    static void ShowActive(QWidget& shown)
+    {
+        shown.show();
+        shown.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+    }
+    // Manage Transaction Codes, the code's row opened from the list.
+    void OpenTheCode()
+    {
+        delete codes.data();
+        codes = new TCRMTWForm();
+        codes->resize(900, 640);
+        ASSERT_NO_FATAL_FAILURE(ShowActive(*codes));
+        QTreeWidget& list = *codes->ListView();
+        for (int i = 0; i < list.topLevelItemCount(); ++i)
+            if (list.topLevelItem(i)->text(1) == "Web") {
+                codes->SelectListRow(i);
+                list.setCurrentItem(list.topLevelItem(i));
+            }
+        QTest::keyClick(&list, Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(codes->Frame().edtTranscode()->text(), "Web");
+    }
+    // New, code "Web", the box ticked, one line of WATER at 0.00, Save.
+    void MakeTheWindowCode()
+    {
+        codes = new TCRMTWForm();
+        codes->resize(900, 640);
+        ASSERT_NO_FATAL_FAILURE(ShowActive(*codes));
+        TCRMTWDetailFrame& frame = codes->Frame();
+        QTest::mouseClick(codes->btnNew, Qt::LeftButton);
+        QTest::keyClicks(frame.edtTranscode(), "Web");
+        QTest::keyClicks(frame.edtTransdescr(), "Web payments");
+        QTest::mouseClick(frame.ckbCalcTypeWindow(), Qt::LeftButton, {}, QPoint(8, 8));
+        frame.ckbCalcTypeWindow()->setFocus();
+        QTest::keyClick(frame.ckbCalcTypeWindow(), Qt::Key_Tab);
+        QApplication::processEvents();
+        TQorGridView& grid = *frame.cxgCRTransactionCodeDetails();
+        for (const char* text : {"WATER", "", "", "", "0"}) {
+            if (*text) QTest::keyClicks(QApplication::focusWidget(), text);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(grid.TableView()->model()->rowCount(), 1);
+        QTest::mouseClick(codes->btnSave, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(mainWindow.Mode, 0) << LastMessage();
+    }
+    // The Transaction Window on the line: the accounts its row shows, and
+    // the amount given there, OK.
+    void AnswerTheTransactionWindow(const char* amount)
+    {
+        presenter.QueueDialog([this, amount](QDialog& dialog) {
+            auto& transactions = dynamic_cast<TCRMRWTransWindowForm&>(dialog);
+            TCRMRWTransWindowFrame& frame = *transactions.frameTransWindow();
+            TQorGridView& rows = *frame.cxgCrReceiptDetailDistEntries();
+            ASSERT_EQ(rows.DataSource()->RecordCount(), 1);
+            shownRow = frame.CellText(0, twColDebitNbr) + " " + frame.CellText(0, twColCreditNbr);
+            rows.DataSource()->SetValue(0, rows.Column(twColAmount)->Binding,
+                                        QVariant(crtest::CrMoney(amount).toDouble()));
+            QTest::mouseClick(transactions.btnOK(), Qt::LeftButton);
+        });
+    }
+    // Manage Receipts, New: a line of "Web" typed, Tab on to its amount,
+    // which the Transaction Window gives; the cash typed; Save.
+    void SaveAReceiptOfTheCode(const char* amount)
+    {
+        receipts = new TCRMRWForm();
+        receipts->resize(1100, 760);
+        ASSERT_NO_FATAL_FAILURE(ShowActive(*receipts));
+        receipts->actNewExecute();
+        ASSERT_NE(receipts->ReceiptRules(), nullptr);
+        TCRMRWDetailFrame& frame = *receipts->frameReceipt();
+        frame.FocusTransactionCodes();
+        QApplication::processEvents();
+        for (const char* key = "Web"; *key; ++key) QTest::keyClick(QApplication::focusWidget(), *key);
+        AnswerTheTransactionWindow(amount);
+        for (int tab = 0; tab < 4 && presenter.Dialogs.empty(); ++tab) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(presenter.Dialogs.size(), 1u) << "the amount opens the Transaction Window";
+        crtest::TypeOver(*frame.edtCashAmountPaid(), amount);
+        receipts->actSaveExecute();
+        ASSERT_FALSE(receipts->Editing()) << LastMessage();
+    }
+    std::string CodeKey()
+    {
+        return Value("select CR_TRANSACTION_CODE_ID from CR_TRANSACTION_CODES where TRANS_CODE = 'Web'");
+    }
+
+    crtest::TCrMainWindowStandIn mainWindow;
+    QPointer<TCRMTWForm> codes;
+    QPointer<TCRMRWForm> receipts;
+    std::string shownRow;
+};
+
+TEST_P(CrWindowCodeRoad, AWindowCodeMadeInItsWindowIsTypedInTheTransactionWindowDepositedAndReturned)
+{
+    ASSERT_NO_FATAL_FAILURE(SetUpThePosting(GetParam()));
+    ASSERT_NO_FATAL_FAILURE(MakeTheWindowCode());
+    EXPECT_EQ(Value("select t.CR_CALC_TYPE_DESC || ' ' || c.CR_DEPT_ID from CR_TRANSACTION_CODES c join "
+                    "CR_CALC_TYPES t on t.CR_CALC_TYPE_ID = c.CR_CALC_TYPE_ID where c.TRANS_CODE = 'Web'"),
+              "Window 5");
+    ASSERT_NO_FATAL_FAILURE(OpenTheCode());
+    EXPECT_TRUE(codes->Frame().ckbCalcTypeWindow()->isChecked());
+    // Closing the window drops the code lists' cache: the grids see the code.
+    delete codes.data();
+
+    ASSERT_NO_FATAL_FAILURE(SaveAReceiptOfTheCode("7.00"));
+    EXPECT_EQ(shownRow, "100-000-10100.000 100-000-40000.000") << "the code's own line";
+    const std::string line = "CR_RECEIPT_DETAILS where CR_TRANSACTION_CODE_ID = " + CodeKey();
+    EXPECT_EQ(AmountOf("select sum(AMOUNT) from " + line), crtest::CrMoney("7.00").toString());
+    EXPECT_EQ(AmountOf("select sum(d.AMOUNT) from CR_RECEIPT_DETAIL_DISTS d join CR_RECEIPT_DETAILS l on "
+                       "l.CR_RECEIPT_DETAIL_ID = d.CR_RECEIPT_DETAIL_ID where l.CR_TRANSACTION_CODE_ID = " +
+                       CodeKey()),
+              crtest::CrMoney("7.00").toString());
+    ASSERT_NE(ProcessDeposits(), 0);
+    EXPECT_EQ(Balance("10100"), crtest::CrMoney("7.00").toString());
+    EXPECT_EQ(Balance("10300"), qor::Money().toString());
+    EXPECT_EQ(Balance("40000"), crtest::CrMoney("-7.00").toString());
+    EXPECT_EQ(Unbalanced(), "0");
+
+    // Cash Adjustments, a new returned item of 3.00 on the code.
+    StartNewReceipt("NSF web");
+    ASSERT_EQ(3, Page()) << LastMessage();
+    ASSERT_NO_FATAL_FAILURE(EnterLine("Web", "", ""));
+    AnswerTheTransactionWindow("3.00");
+    TQorGridView& grid = *Frame().cxgCRReceiptDetails();
+    grid.SetFocusedCell(0, mrwColDescription);
+    QApplication::processEvents();
+    grid.SetFocusedCell(0, mrwColAmount);
+    QApplication::processEvents();
+    ASSERT_EQ(presenter.Dialogs.size(), 2u) << "the amount opens the Transaction Window";
+    EXPECT_EQ(shownRow, "100-000-40000.000 100-000-10100.000") << "the code's line, reversed";
+    crtest::TypeOver(*Frame().edtCheckAmountPaid(), "3.00");
+    window->btnNext()->click();
+    ASSERT_EQ(4, Page()) << LastMessage();
+    window->btnFinishClick();
+    ASSERT_EQ(0, Page()) << LastMessage();
+    EXPECT_EQ(AmountOf("select sum(AMOUNT) from " + line), crtest::CrMoney("4.00").toString());
+    EXPECT_EQ(Balance("10100"), crtest::CrMoney("4.00").toString());
+    EXPECT_EQ(Balance("10300"), qor::Money().toString());
+    EXPECT_EQ(Balance("40000"), crtest::CrMoney("-4.00").toString());
+    EXPECT_EQ(Unbalanced(), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(ByDepositAndPerReceipt, CrWindowCodeRoad,
+                         ::testing::Values(CrReturnPostingCase{"OnProcessDeposits", "d", false},
+                                           CrReturnPostingCase{"PerReceipt", "r", false}),
                          [](const ::testing::TestParamInfo<CrReturnPostingCase>& info) { return info.param.name; });
 
 TEST_F(CrCatNewReceiptWindow, BackFromTheNewReceiptAsksAndReturnsWhereItCameFrom)
