@@ -5,9 +5,11 @@
 // value, raw or as the marker of a character, ever reaches a header line.
 // A split list holds trimmed, non-empty addresses that split the same once
 // joined; a message that passes the checks has only its own headers, no
-// blind copies among them, its recipients and attachment unchanged; a
-// "mailto:" address keeps each value in its own field; a message file holds
-// its own headers and the file's lines. A subject reads back as the
+// blind copies among them, no line longer than a server takes (998
+// characters), its recipients, subject, attachment and the attachment's
+// name read back unchanged through the headers' folds; a "mailto:"
+// address keeps each value in its own field; a message file holds its own
+// headers and the file's lines. A subject reads back as the
 // characters of its text (markers of characters Windows-1252 lacks
 // included), each control character a blank; an attachment's name keeps
 // such a marker whole.
@@ -17,6 +19,7 @@
 // bytes.
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 #include <QUrl>
 #include <algorithm>
 #include <cstddef>
@@ -85,32 +88,61 @@ bool hasLineBreak(std::string_view text)
     return text.find('\r') != std::string_view::npos || text.find('\n') != std::string_view::npos;
 }
 
-// The header block's lines (up to the first empty line), each a header of
+// The header block's fields (up to the first empty line), each a header of
 // the allowed names, each name once; continuation lines only after a header
-// that may fold. No line holds a line break, also none that a marker of the
-// program's text stands for.
+// that may fold, and no line over the 998 characters a server takes where
+// `limited`. No line holds a line break, also none that a marker of the
+// program's text stands for. A field is given with its continuation lines
+// joined by CR LF, as folded.
 std::vector<std::string> checkHeaders(const std::string& message, const std::set<std::string>& allowed,
-                                      const std::set<std::string>& folding)
+                                      const std::set<std::string>& folding, bool limited)
 {
     const size_t end = message.find("\r\n\r\n");
     require(end != std::string::npos);
     const std::vector<std::string> lines = mailLines(message.substr(0, end), "\r\n");
+    std::vector<std::string> fields;
     std::set<std::string> seen;
     std::string last;
     for (const std::string& line : lines) {
-        require(!hasLineBreak(line));
+        require(!hasLineBreak(line) && (!limited || line.size() <= 998));
         const QString shown = qor::ansiToQString(line);
         require(!shown.contains(u'\r') && !shown.contains(u'\n'));
         if (!line.empty() && line[0] == ' ') {
-            require(folding.count(last) == 1);
+            require(folding.count(last) == 1 && line.find_first_not_of(' ') != std::string::npos);
+            fields.back() += "\r\n" + line;
             continue;
         }
         const size_t colon = line.find(": ");
         require(colon != std::string::npos);
         last = line.substr(0, colon);
         require(allowed.count(last) == 1 && seen.insert(last).second);
+        fields.push_back(line);
     }
-    return lines;
+    return fields;
+}
+
+// A folded field as a mail program reads it: each CR LF taken out.
+std::string unfolded(std::string folded)
+{
+    for (size_t at; (at = folded.find("\r\n")) != std::string::npos;) folded.erase(at, 2);
+    return folded;
+}
+
+// The field of that name among the fields, its value folded as it came;
+// empty when there is none.
+std::string fieldValue(const std::vector<std::string>& fields, const std::string& name)
+{
+    for (const std::string& f : fields)
+        if (f.rfind(name + ": ", 0) == 0) return f.substr(name.size() + 2);
+    return {};
+}
+
+// UTF-8 as text, an opening U+FEFF kept as the character it is (fromUtf8
+// takes it for a byte-order mark).
+QString utf8Text(const QByteArray& utf8)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(utf8);
 }
 
 bool breaksHeaderLine(char32_t c)
@@ -138,10 +170,27 @@ std::u32string headerDecoded(const std::string& encoded)
         utf8 += QByteArray::fromBase64(QByteArray::fromStdString(word.substr(10, word.size() - 12)));
     }
     std::u32string out;
-    for (const char32_t c : QString::fromUtf8(utf8).toUcs4()) {
+    for (const char32_t c : utf8Text(utf8).toUcs4()) {
         require(!breaksHeaderLine(c));
         out += c;
     }
+    return out;
+}
+
+// A header value read back: the text itself when it is plain ASCII and the
+// value unfolded is just that, else encoded words of its characters.
+void checkHeaderValue(const std::string& folded, const std::string& text)
+{
+    const std::u32string expected = headerExpected(text);
+    const bool ascii = std::all_of(expected.begin(), expected.end(), [](char32_t c) { return c < 0x80; });
+    if (ascii && unfolded(folded) == std::string(expected.begin(), expected.end())) return;
+    require(headerDecoded(folded) == expected);
+}
+
+std::string joinedAddresses(const std::vector<std::string>& addresses)
+{
+    std::string out;
+    for (const std::string& a : addresses) out += (out.empty() ? "" : ", ") + a;
     return out;
 }
 
@@ -183,12 +232,17 @@ void checkSmtpMessage(const std::vector<std::string>& f, const std::string& atta
     const std::string boundary = "=_qor_fuzz_";
     const std::string m = BuildMimeMessage(message, "Mon, 14 Dec 2026 03:21:58 +0000", boundary);
     const std::vector<std::string> headers = checkHeaders(
-        m, {"Date", "From", "To", "Cc", "Subject", "MIME-Version", "Content-Type"}, {"Subject"});
+        m, {"Date", "From", "To", "Cc", "Subject", "MIME-Version", "Content-Type"}, {"To", "Cc", "Subject"}, true);
     for (const std::string& h : headers) require(h.rfind("Bcc", 0) != 0);
-    // Every line of the message ends with CR LF.
-    for (size_t i = 0; i < m.size(); ++i) {
+    // The recipients and the subject read back as given.
+    require(unfolded(fieldValue(headers, "To")) == joinedAddresses(message.to));
+    require(unfolded(fieldValue(headers, "Cc")) == joinedAddresses(message.cc));
+    checkHeaderValue(fieldValue(headers, "Subject"), message.subject);
+    // Every line of the message ends with CR LF, none longer than a server
+    // takes.
+    for (size_t i = 0, start = 0; i < m.size(); ++i) {
         if (m[i] == '\n') require(i > 0 && m[i - 1] == '\r');
-        if (m[i] == '\r') require(i + 1 < m.size() && m[i + 1] == '\n');
+        if (m[i] == '\r') require(i + 1 < m.size() && m[i + 1] == '\n' && i - start <= 998), start = i + 2;
     }
     // The parts, unless the body itself holds the boundary's text: two part
     // lines and the closing line; the attachment's part has its own headers
@@ -203,7 +257,18 @@ void checkSmtpMessage(const std::vector<std::string>& f, const std::string& atta
         }
         require(parts.size() == 2 && closings == 1 && parts[1] < closing);
         size_t i = parts[1] + 1;
-        for (; i < closing && !lines[i].empty(); ++i) require(!hasLineBreak(lines[i]));
+        std::string partHead;
+        for (; i < closing && !lines[i].empty(); ++i) partHead += lines[i] + "\r\n";
+        // The part's own headers, the attachment's name read back from them.
+        const std::vector<std::string> partFields =
+            checkHeaders(partHead + "\r\n", {"Content-Type", "Content-Transfer-Encoding", "Content-Disposition"},
+                         {"Content-Type", "Content-Disposition"}, true);
+        const std::string disposition = fieldValue(partFields, "Content-Disposition");
+        const size_t name = disposition.find("filename=\"");
+        require(name != std::string::npos && unfolded(disposition.substr(0, name)) == "attachment; " &&
+                disposition.size() > name + 10 && disposition.back() == '"');
+        checkHeaderValue(disposition.substr(name + 10, disposition.size() - name - 11),
+                         SafeAttachmentName(message.attachmentName, ""));
         std::string encoded;
         for (++i; i < closing; ++i) encoded += lines[i];
         const QByteArray decoded = QByteArray::fromBase64(QByteArray::fromStdString(encoded));
@@ -222,7 +287,7 @@ void checkSmtpMessage(const std::vector<std::string>& f, const std::string& atta
 
 std::string mailDecoded(const std::string& value)
 {
-    return qor::qStringToAnsi(QString::fromUtf8(QByteArray::fromPercentEncoding(QByteArray::fromStdString(value))));
+    return qor::qStringToAnsi(utf8Text(QByteArray::fromPercentEncoding(QByteArray::fromStdString(value))));
 }
 
 void checkMailto(const std::vector<std::string>& f, std::vector<QUrl>& opened)
@@ -301,8 +366,8 @@ void checkEml(const std::vector<std::string>& f, std::vector<QUrl>& opened)
     const std::string eml = (mailTempFolder() / std::filesystem::path(name).replace_extension(".eml")).string();
     require(std::filesystem::is_regular_file(eml));
     const std::string message = fuzzscratch::readBytes(eml);
-    checkHeaders(message,
-                 {"To", "Subject", "MIME-Version", "Content-Type", "Content-Transfer-Encoding", "X-Unsent"}, {});
+    checkHeaders(message, {"To", "Subject", "MIME-Version", "Content-Type", "Content-Transfer-Encoding", "X-Unsent"},
+                 {}, false);
     // The body decodes back to the file's lines.
     const size_t body = message.find("\r\n\r\n");
     require(body != std::string::npos);

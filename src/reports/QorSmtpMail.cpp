@@ -21,6 +21,10 @@ namespace qor::reports {
 namespace {
 
 constexpr int kSmtpImplicitTlsPort = 465;
+// RFC 5322: no line of a message over 998 characters; where a header is
+// folded, lines keep to 78.
+constexpr size_t kSmtpLineLimit = 998;
+constexpr size_t kSmtpFoldWidth = 78;
 
 bool smtpIsAtext(unsigned char c)
 {
@@ -104,6 +108,106 @@ std::string smtpCrLfLines(std::string_view text)
     }
     if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0) out += "\r\n";
     return out;
+}
+
+// A header value's characters: markers decoded first (their 0x1A is part of
+// a character, and a line break a marker stands for is one as well), each
+// line break a blank.
+std::u32string smtpHeaderCharacters(std::string_view text)
+{
+    std::u32string chars;
+    for (const char32_t c : qor::ansiToQString(text).toUcs4()) chars += smtpBreaksLine(c) ? U' ' : c;
+    return chars;
+}
+
+bool smtpIsAsciiText(const std::u32string& chars)
+{
+    return std::all_of(chars.begin(), chars.end(), [](char32_t c) { return c < 0x80; });
+}
+
+// RFC 2047 encoded words of at most 75 characters (45 bytes of UTF-8 each,
+// cut between characters), one a line after the first.
+std::string smtpEncodedWords(const std::u32string& chars)
+{
+    std::string out;
+    QByteArray chunk;
+    auto flush = [&] {
+        if (chunk.isEmpty()) return;
+        if (!out.empty()) out += "\r\n ";
+        out += "=?UTF-8?B?" + chunk.toBase64().toStdString() + "?=";
+        chunk.clear();
+    };
+    for (const char32_t c : chars) {
+        const QByteArray bytes = qor::codePointToQString(c).toUtf8();
+        if (chunk.size() + bytes.size() > 45) flush();
+        chunk += bytes;
+    }
+    flush();
+    return out;
+}
+
+// The longest line of a text of CR LF lines, CR LF not counted.
+size_t smtpLongestLine(std::string_view text)
+{
+    size_t longest = 0;
+    for (size_t start = 0;;) {
+        const size_t end = text.find("\r\n", start);
+        longest = std::max(longest, (end == std::string_view::npos ? text.size() : end) - start);
+        if (end == std::string_view::npos) return longest;
+        start = end + 2;
+    }
+}
+
+// A header field (no closing CR LF) with each line over the limit folded as
+// RFC 5322 allows: CR LF put before a blank that a word follows, so that
+// its lines keep to 78 characters where the blanks allow it (a longer word
+// gets a line of its own). Lines within the limit stay as they are; the
+// blank after the field's name is no place to fold. Taking out the CR LFs
+// gives the field back.
+std::string smtpFolded(std::string_view field)
+{
+    const size_t afterName = field.find(": ");
+    std::string out;
+    for (size_t start = 0;;) {
+        const size_t end = std::min(field.find("\r\n", start), field.size());
+        const std::string_view line = field.substr(start, end - start);
+        const size_t firstWord = line.find_first_not_of(' ');
+        const bool tooLong = line.size() > kSmtpLineLimit;
+        size_t from = 0;
+        while (tooLong && firstWord != std::string_view::npos && line.size() - from > kSmtpFoldWidth) {
+            size_t cut = std::string_view::npos;
+            for (size_t i = std::max(from, firstWord) + 1; i + 1 < line.size(); ++i) {
+                if (line[i] != ' ' || line[i + 1] == ' ') continue;
+                if (start == 0 && afterName != std::string_view::npos && i <= afterName + 1) continue;
+                if (i - from > kSmtpFoldWidth && cut != std::string_view::npos) break;
+                cut = i;
+                if (i - from > kSmtpFoldWidth) break;
+            }
+            if (cut == std::string_view::npos) break;
+            out.append(line.substr(from, cut - from));
+            out += "\r\n";
+            from = cut;
+        }
+        out.append(line.substr(from));
+        if (end == field.size()) return out;
+        out += "\r\n";
+        start = end + 2;
+    }
+}
+
+// A header line with a text value between `head` and `tail` (the field's
+// name, or the part of a parameter around its value), folded and closed by
+// CR LF. Plain ASCII goes as it is unless it still has a line over the limit
+// (a run without blanks); that, and any other text, goes as encoded words.
+std::string smtpHeaderLine(std::string_view head, std::string_view text, std::string_view tail)
+{
+    const std::u32string chars = smtpHeaderCharacters(text);
+    if (smtpIsAsciiText(chars)) {
+        const std::string line =
+            smtpFolded(std::string(head) + std::string(chars.begin(), chars.end()) + std::string(tail));
+        if (smtpLongestLine(line) <= kSmtpLineLimit) return line + "\r\n";
+    }
+    return smtpFolded(std::string(head) + smtpEncodedWords(chars) + std::string(tail)) + "\r\n";
 }
 
 struct SmtpUpload {
@@ -202,29 +306,8 @@ std::string SafeAttachmentName(std::string_view fileName, std::string_view exten
 
 std::string EncodeHeaderText(std::string_view text)
 {
-    // Markers are decoded first: their 0x1A is part of a character, and a
-    // line break a marker stands for is one as well.
-    std::u32string clean;
-    for (const char32_t c : qor::ansiToQString(text).toUcs4()) clean += smtpBreaksLine(c) ? U' ' : c;
-    if (std::all_of(clean.begin(), clean.end(), [](char32_t c) { return c < 0x80; }))
-        return std::string(clean.begin(), clean.end());
-    // Encoded words of at most 75 characters: 45 bytes of UTF-8 each, cut
-    // between characters.
-    std::string out;
-    QByteArray chunk;
-    auto flush = [&] {
-        if (chunk.isEmpty()) return;
-        if (!out.empty()) out += "\r\n ";
-        out += "=?UTF-8?B?" + chunk.toBase64().toStdString() + "?=";
-        chunk.clear();
-    };
-    for (const char32_t c : clean) {
-        const QByteArray bytes = QString::fromUcs4(&c, 1).toUtf8();
-        if (chunk.size() + bytes.size() > 45) flush();
-        chunk += bytes;
-    }
-    flush();
-    return out;
+    const std::u32string chars = smtpHeaderCharacters(text);
+    return smtpIsAsciiText(chars) ? std::string(chars.begin(), chars.end()) : smtpEncodedWords(chars);
 }
 
 bool IsNameCharacterMarker(char32_t code)
@@ -257,26 +340,31 @@ std::string BuildMimeMessage(const SmtpMessage& message, std::string_view date, 
     std::string m;
     m += "Date: " + std::string(date) + "\r\n";
     m += "From: " + message.from + "\r\n";
-    if (!message.to.empty()) m += "To: " + smtpJoinAddresses(message.to) + "\r\n";
-    if (!message.cc.empty()) m += "Cc: " + smtpJoinAddresses(message.cc) + "\r\n";
-    m += "Subject: " + EncodeHeaderText(message.subject) + "\r\n";
+    // Address lists fold after a comma.
+    if (!message.to.empty()) m += smtpFolded("To: " + smtpJoinAddresses(message.to)) + "\r\n";
+    if (!message.cc.empty()) m += smtpFolded("Cc: " + smtpJoinAddresses(message.cc)) + "\r\n";
+    m += smtpHeaderLine("Subject: ", message.subject, "");
     m += "MIME-Version: 1.0\r\n";
     const std::string b(boundary);
     m += "Content-Type: multipart/mixed; boundary=\"" + b + "\"\r\n\r\n";
     m += "This is a multi-part message in MIME format.\r\n";
     m += "--" + b + "\r\n";
-    if (smtpIsAscii(message.body)) {
+    const std::string body = smtpCrLfLines(message.body);
+    // Plain ASCII in lines a server takes goes as it is; a longer line, as
+    // any other text, in base64 lines.
+    if (smtpIsAscii(message.body) && smtpLongestLine(body) <= kSmtpLineLimit) {
         m += "Content-Type: text/plain; charset=us-ascii\r\nContent-Transfer-Encoding: 7bit\r\n\r\n";
-        m += smtpCrLfLines(message.body);
+        m += body;
     } else {
         m += "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n";
-        m += smtpBase64Lines(smtpUtf8(smtpCrLfLines(message.body)));
+        m += smtpBase64Lines(smtpUtf8(body));
     }
-    const std::string name = EncodeHeaderText(SafeAttachmentName(message.attachmentName, ""));
+    const std::string name = SafeAttachmentName(message.attachmentName, "");
     m += "--" + b + "\r\n";
-    m += "Content-Type: " + smtpContentType(message.attachmentName) + "; name=\"" + name + "\"\r\n";
+    m += smtpHeaderLine("Content-Type: " + smtpContentType(message.attachmentName) + "; name=\"", name, "\"");
     m += "Content-Transfer-Encoding: base64\r\n";
-    m += "Content-Disposition: attachment; filename=\"" + name + "\"\r\n\r\n";
+    m += smtpHeaderLine("Content-Disposition: attachment; filename=\"", name, "\"");
+    m += "\r\n";
     m += smtpBase64Lines(QByteArray(message.attachment.data(), static_cast<qsizetype>(message.attachment.size())));
     m += "--" + b + "--\r\n";
     return m;

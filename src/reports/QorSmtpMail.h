@@ -62,7 +62,11 @@ void CheckSmtpMessage(const SmtpServer& server, const SmtpMessage& message);
 
 // The whole message text (CR LF lines): headers, a text part and the
 // attachment in base64. `date` is the "Date:" value, `boundary` the MIME
-// boundary (fixed in tests).
+// boundary (fixed in tests). No line is longer than the 998 characters a
+// server takes: a longer address list folds after its commas, a longer
+// subject or attachment name at its blanks (or goes as encoded words where
+// a run without blanks is too long), and a body with a longer line goes in
+// base64. Lines within the limit stay whole.
 std::string BuildMimeMessage(const SmtpMessage& message, std::string_view date, std::string_view boundary);
 // "Mon, 14 Dec 2026 03:21:58 +0000" for now.
 std::string MailDateNow();

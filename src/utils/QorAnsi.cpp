@@ -49,14 +49,20 @@ QString ansiToQString(std::string_view text)
         const auto b = static_cast<unsigned char>(text[i]);
         char32_t code = 0;
         if (b == static_cast<unsigned char>(kAnsiMarker) && ReadAnsiMarker(text.substr(i), code)) {
-            const char32_t one[] = {code};
-            out += QString::fromUcs4(one, 1);
+            out += codePointToQString(code);
             i += kAnsiMarkerSize - 1;
             continue;
         }
         out += (b >= 0x80 && b <= 0x9F) ? QChar(kAnsiHighCharacters[b - 0x80]) : QChar(static_cast<char16_t>(b));
     }
     return out;
+}
+
+QString codePointToQString(char32_t code)
+{
+    if (!QChar::requiresSurrogates(code)) return QString(QChar(static_cast<char16_t>(code)));
+    const QChar pair[] = {QChar(QChar::highSurrogate(code)), QChar(QChar::lowSurrogate(code))};
+    return QString(pair, 2);
 }
 
 std::string qStringToAnsi(const QString& text)

@@ -22,6 +22,10 @@ QString ansiToQString(std::string_view text);
 // A Qt string as 8-bit program text; each character Windows-1252 lacks
 // becomes its marker.
 std::string qStringToAnsi(const QString& text);
+// One character as a Qt string (a surrogate pair beyond the first plane).
+// U+FEFF is a character like any other here; QString::fromUcs4 would drop it
+// as a byte-order mark.
+QString codePointToQString(char32_t code);
 
 // The text holds a marker, or a piece of one that a cut left (any 0x1A byte).
 bool holdsAnsiMarker(std::string_view text);

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <chrono>
+#include <functional>
 
 #include "FakeProgram.h"
 #include "QorAnsi.h"
@@ -148,6 +149,8 @@ TEST(ReportEmailMessage, CharactersBeyondWindows1252GoAsTyped)
         {"line breaks as markers", "Totals" + mark("00000D") + mark("00000a") + "Bcc: x@y.z", "Totals  Bcc: x@y.z"},
         {"a line separator as a marker", ansi("a\u2028b"), "a b"},
         {"a lone 0x1A", "a" + mark("") + "b", "a b"},
+        {"a byte-order mark character", "a" + mark("00FEFF") + "b", word("a\uFEFFb")},
+        {"a byte-order mark character first", mark("00FEFF") + "Fees", word("\uFEFFFees")},
     };
     for (const auto& c : cases) EXPECT_EQ(EncodeHeaderText(c.text), c.header) << c.name;
 
@@ -164,6 +167,125 @@ TEST(ReportEmailMessage, CharactersBeyondWindows1252GoAsTyped)
     std::string name;
     EXPECT_EQ(reportEmailAttachment(text, name), QByteArray::fromStdString(m.attachment));
     EXPECT_EQ(name, word("Łódź Receipts.PDF"));
+}
+
+namespace {
+
+// The messages as a mail program reads them (Python's email package): for
+// each, its subject, recipients, copies, body, attachment name and bytes.
+QJsonArray reportEmailRead(const std::vector<std::string>& messages)
+{
+    qortest::TempDir dir;
+    std::vector<std::string> args{
+        "-c",
+        "import base64, email, email.policy, json, sys\n"
+        "out = []\n"
+        "for path in sys.argv[1:]:\n"
+        "  m = email.message_from_binary_file(open(path, 'rb'), policy=email.policy.default)\n"
+        "  text = next(m.iter_parts())\n"
+        "  files = list(m.iter_attachments())\n"
+        "  out.append({'subject': str(m['subject']),\n"
+        "    'to': [a.addr_spec for a in m['to'].addresses] if m['to'] else [],\n"
+        "    'cc': [a.addr_spec for a in m['cc'].addresses] if m['cc'] else [],\n"
+        "    'body': text.get_content().replace('\\r\\n', '\\n'),\n"
+        "    'name': files[0].get_filename() if files else None,\n"
+        "    'attachment': base64.b64encode(files[0].get_content()).decode() if files else None,\n"
+        "    'defects': sum(len(p.defects) for p in m.walk())})\n"
+        "print(json.dumps(out))\n"};
+    for (size_t i = 0; i < messages.size(); ++i) {
+        args.push_back(dir.file("message" + std::to_string(i) + ".eml"));
+        qortest::writeFile(args.back(), messages[i]);
+    }
+    return QJsonDocument::fromJson(QByteArray::fromStdString(qortest::RunTool("/usr/bin/python3", args))).array();
+}
+
+QJsonArray reportEmailList(const std::vector<std::string>& addresses)
+{
+    QJsonArray out;
+    for (const std::string& a : addresses) out.append(QString::fromStdString(a));
+    return out;
+}
+
+}  // namespace
+
+// However long a paragraph, a list of recipients, a subject or an
+// attachment's name, no line of the message is longer than a mail server
+// takes (998 characters), and a mail program reads back each of them as it
+// was given.
+TEST(ReportEmailMessage, NoLineTooLongForAServerAndEverythingReadsBack)
+{
+    std::string paragraph;
+    for (int i = 0; paragraph.size() < 2000; ++i) paragraph += "Receipt " + std::to_string(i) + " was deposited. ";
+    paragraph.resize(2000);
+    std::string sentence;
+    while (sentence.size() < 1320) sentence += "Receipts by Department and Fund ";
+    sentence.resize(1320);
+    std::vector<std::string> many;
+    for (int i = 1; i <= 45; ++i) many.push_back("clerk" + std::to_string(100 + i) + "@treasury.example");
+    const struct {
+        const char* name;
+        std::function<void(SmtpMessage&)> change;
+        const char* subjectRead = nullptr;  // UTF-8, where it is not plainly the text given
+    } cases[] = {
+        {"a paragraph of 2,000 characters", [&](SmtpMessage& m) { m.body = "Dear Mayor,\n" + paragraph + "\nClerk"; }},
+        {"a line of 2,000 characters without a blank", [](SmtpMessage& m) { m.body = std::string(2000, 'x'); }},
+        {"a line of 999 characters", [](SmtpMessage& m) { m.body = std::string(999, 'y') + "\r\n."; }},
+        {"45 recipients", [&](SmtpMessage& m) { m.to = many; }},
+        {"45 copies", [&](SmtpMessage& m) { m.cc = many; }},
+        {"a subject of 1,320 characters", [&](SmtpMessage& m) { m.subject = sentence; }},
+        {"a subject of 1,320 characters without a blank", [](SmtpMessage& m) { m.subject = std::string(1320, 's'); }},
+        {"a subject of 1,320 characters beyond Windows-1252",
+         [&](SmtpMessage& m) { m.subject = reportEmailAnsi("Łódź ") + sentence; }},
+        {"a subject opening with a byte-order mark character",
+         [](SmtpMessage& m) { m.subject = reportEmailMarker("00FEFF") + "Receipts"; }, "\uFEFFReceipts"},
+        {"an attachment name of 1,150 characters",
+         [&](SmtpMessage& m) { m.attachmentName = sentence.substr(0, 1146) + ".pdf"; }},
+        {"an attachment name of 1,150 characters without a blank",
+         [](SmtpMessage& m) { m.attachmentName = std::string(1146, 'n') + ".pdf"; }},
+        {"an attachment name of 1,150 characters beyond Windows-1252",
+         [&](SmtpMessage& m) { m.attachmentName = reportEmailAnsi("Łódź ") + sentence.substr(0, 1140) + ".pdf"; }},
+    };
+    std::vector<SmtpMessage> sent;
+    std::vector<std::string> texts;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpMessage m = reportEmailSample();
+        c.change(m);
+        sent.push_back(m);
+        texts.push_back(BuildMimeMessage(m, "Mon, 14 Dec 2026 03:21:58 +0000", "=_qor_1_"));
+        const std::string& text = texts.back();
+        size_t longest = 0, lines = 0;
+        for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2, ++lines)
+            longest = std::max(longest, end - start);
+        EXPECT_LE(longest, 998u);
+        // Every line ends with CR LF, and no CR or LF stands alone.
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), static_cast<ptrdiff_t>(lines));
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<ptrdiff_t>(lines));
+        EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    }
+    const QJsonArray read = reportEmailRead(texts);
+    ASSERT_EQ(read.size(), static_cast<qsizetype>(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const SmtpMessage& m = sent[i];
+        const QJsonObject r = read[static_cast<qsizetype>(i)].toObject();
+        EXPECT_EQ(r["subject"].toString().toStdString(),
+                  cases[i].subjectRead ? cases[i].subjectRead : qor::ansiToQString(m.subject).toStdString());
+        EXPECT_EQ(r["to"].toArray(), reportEmailList(m.to));
+        EXPECT_EQ(r["cc"].toArray(), reportEmailList(m.cc));
+        // The line break before a part's boundary belongs to the boundary.
+        const auto lines = [](std::string text) {
+            std::erase(text, '\r');
+            while (!text.empty() && text.back() == '\n') text.pop_back();
+            return text;
+        };
+        EXPECT_EQ(lines(r["body"].toString().toStdString()), lines(m.body));
+        EXPECT_EQ(r["name"].toString().toStdString(),
+                  qor::ansiToQString(SafeAttachmentName(m.attachmentName, "")).toStdString());
+        EXPECT_EQ(QByteArray::fromBase64(r["attachment"].toString().toLatin1()),
+                  QByteArray::fromStdString(m.attachment));
+        EXPECT_EQ(r["defects"].toInt(), 0);
+    }
 }
 
 TEST(ReportEmailMessage, AddressesAndAttachmentNames)

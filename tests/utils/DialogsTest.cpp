@@ -418,4 +418,30 @@ TEST(QStringToAnsi, CharactersWindows1252LacksComeBackWhole)
     EXPECT_EQ(qor::qStringToAnsi(QString::fromUtf8("\xE2\x82\xAC")), "\x80") << "in Windows-1252: one byte";
 }
 
+// U+FEFF (zero-width no-break space, or a byte-order mark) held as a marker is
+// a character like the others, wherever it stands in the text.
+TEST(QStringToAnsi, ByteOrderMarkCharacterIsKept)
+{
+    const std::string mark = std::string(1, '\x1A') + "00FEFF";
+    const QString bom(QChar(0xFEFF));
+    const struct {
+        const char* name;
+        std::string ansi;
+        QString shown;
+    } cases[] = {
+        {"between letters", "a" + mark + "b", "a" + bom + "b"},
+        {"first", mark + "ab", bom + "ab"},
+        {"alone", mark, bom},
+        {"twice", mark + mark, bom + bom},
+        {"beside a character beyond the 16-bit plane", mark + std::string(1, '\x1A') + "01D11E",
+         bom + QString::fromUtf8("\xF0\x9D\x84\x9E")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(qor::ansiToQString(c.ansi), c.shown) << c.name;
+        EXPECT_EQ(qor::qStringToAnsi(c.shown), c.ansi) << c.name;
+    }
+    EXPECT_EQ(qor::codePointToQString(0xFEFF), bom);
+    EXPECT_EQ(qor::codePointToQString(0x1D11E), QString::fromUtf8("\xF0\x9D\x84\x9E"));
+}
+
 }  // namespace
