@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <ibase.h>
 #include <linux/landlock.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +57,29 @@ void fuzzFirebirdWrite(const fs::path& file, const std::string& text)
     std::ofstream out(file, std::ios::trunc);
     out << text;
     if (!out.flush()) fuzzFirebirdFail("cannot write " + file.string());
+}
+
+// The answer of the thread probed last: what its attempt to create the
+// probe's file gave (0 made, else the error number).
+constexpr int kProbeUnanswered = -1;
+std::atomic<int> probeAnswer{kProbeUnanswered};
+const char* probeFile = nullptr;
+
+extern "C" void fuzzFirebirdProbeWrite(int)
+{
+    const int saved = errno;
+    const int fd = ::open(probeFile, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+    probeAnswer = fd >= 0 ? 0 : errno;
+    errno = saved;
+}
+
+std::string fuzzFirebirdThreadName(const std::string& tid)
+{
+    std::ifstream in("/proc/self/task/" + tid + "/comm");
+    std::string name;
+    std::getline(in, name);
+    return tid + " (" + name + ")";
 }
 
 }  // namespace
@@ -117,6 +143,41 @@ void ConfineWrites(const std::vector<std::string>& folders)
     if (::syscall(SYS_landlock_restrict_self, ruleset, 0) != 0)
         fuzzFirebirdFail(std::string("landlock_restrict_self: ") + std::strerror(errno));
     ::close(ruleset);
+}
+
+void ProveEveryThreadConfined(const std::string& outside)
+{
+    const int probeSignal = SIGRTMIN + 5;
+    struct sigaction probe {};
+    struct sigaction previous {};
+    probe.sa_handler = fuzzFirebirdProbeWrite;
+    probe.sa_flags = SA_RESTART;
+    sigemptyset(&probe.sa_mask);
+    if (::sigaction(probeSignal, &probe, &previous) != 0) fuzzFirebirdFail("sigaction for the thread probe");
+    probeFile = outside.c_str();
+    int refused = 0;
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task")) {
+        const std::string tid = task.path().filename().string();
+        probeAnswer = kProbeUnanswered;
+        if (::syscall(SYS_tgkill, ::getpid(), std::stoi(tid), probeSignal) != 0) continue;  // gone meanwhile
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (probeAnswer == kProbeUnanswered && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const int answer = probeAnswer;
+        if (answer == kProbeUnanswered) {
+            std::error_code ec;
+            if (!fs::exists(task.path(), ec)) continue;  // ended before it answered
+            fuzzFirebirdFail("thread " + fuzzFirebirdThreadName(tid) + " did not answer the write probe");
+        }
+        if (answer == 0) fuzzFirebirdFail("thread " + fuzzFirebirdThreadName(tid) + " could write " + outside);
+        if (answer != EACCES)
+            fuzzFirebirdFail("thread " + fuzzFirebirdThreadName(tid) + " was refused " + outside +
+                             " for another reason than the ruleset: " + std::strerror(answer));
+        ++refused;
+    }
+    ::sigaction(probeSignal, &previous, nullptr);
+    if (refused < 2) fuzzFirebirdFail("the write probe reached no thread beside the caller's");
+    std::fprintf(stderr, "fuzzer confinement: %d threads refused a file at %s\n", refused, outside.c_str());
 }
 
 std::vector<std::string> FuzzerOutputFolders(int argc, char** argv)

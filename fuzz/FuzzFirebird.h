@@ -30,6 +30,17 @@ void ConfineEngine(const std::string& root, const std::string& dataFolder);
 // the kernel cannot restrict it: these fuzzers never run unconfined.
 void ConfineWrites(const std::vector<std::string>& folders);
 
+// Proves the confinement of every thread of the process, not only the
+// caller's: Landlock binds the thread that applies it and the threads it
+// makes afterwards, so a thread made before (the engine's, Qt's) would
+// write freely. Each thread tries, from a signal handler of its own, to
+// create `outside` (a file outside the allowed folders, whose folder the
+// process could otherwise write); every one must be refused by the
+// ruleset. Call with the engine at work (an attachment open), so that its
+// threads are there: ends the process with a message naming a thread that
+// wrote or did not answer, or when no thread beside the caller's answered.
+void ProveEveryThreadConfined(const std::string& outside);
+
 // The folders libFuzzer writes in, from its arguments: the corpus (the
 // first folder argument), the artifact prefix's folder (the current folder
 // without one), and the temporary folder while it merges corpora.

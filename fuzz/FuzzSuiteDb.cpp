@@ -43,6 +43,16 @@ SuiteDb& OpenSuite(int argc, char** argv)
     ::setenv("TMPDIR", temp.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", suiteFolder("config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", suiteFolder("data").c_str(), 1);
+    const std::string runtime = suiteFolder("runtime");
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    // The writes are confined before Qt or the engine starts a thread: the
+    // ruleset binds this thread and the threads made after it, never one
+    // made before.
+    std::vector<std::string> writable = fuzzfb::FuzzerOutputFolders(argc, argv);
+    // The process's scratch folders: this one and those the fuzzer makes.
+    writable.push_back(std::filesystem::path(suiteScratch().file("x")).parent_path().parent_path().string());
+    fuzzfb::ConfineWrites(writable);
     fuzzfb::ConfineEngine(suiteFolder("engine"), temp);
     fuzzqt::ensureApplication(suiteFolder("cache"));
     static SuiteDb* db = [] {
@@ -61,10 +71,7 @@ SuiteDb& OpenSuite(int argc, char** argv)
         });
         return made;
     }();
-    std::vector<std::string> writable = fuzzfb::FuzzerOutputFolders(argc, argv);
-    // The process's scratch folders: this one and those the fuzzer makes.
-    writable.push_back(std::filesystem::path(suiteScratch().file("x")).parent_path().parent_path().string());
-    fuzzfb::ConfineWrites(writable);
+    fuzzfb::ProveEveryThreadConfined(writable.back() + "_beside");
     return *db;
 }
 

@@ -2,8 +2,8 @@
 // The suite database of the fuzzers that read through the program's storage
 // (the filter forms, the utility-billing import): the database the filter
 // and import tests use, built once in the fuzzer's scratch folder by the
-// schema manager, with the engine confined to that folder and the process
-// then confined to writing there and in libFuzzer's folders.
+// schema manager, with the engine confined to that folder and the process,
+// every thread of it, confined to writing there and in libFuzzer's folders.
 #include <string>
 
 #include "CrFilterTestDb.h"
@@ -27,8 +27,9 @@ public:
     std::string Query(const std::string& sql) { return Value(sql); }
 };
 
-// Makes the Qt application, confines the engine and builds the database,
-// then confines the process's writes. Call from LLVMFuzzerInitialize.
+// Confines the process's writes, then makes the Qt application, confines
+// the engine and builds the database, and proves that no thread can write
+// outside. Call from LLVMFuzzerInitialize, before anything starts a thread.
 SuiteDb& OpenSuite(int argc, char** argv);
 
 }  // namespace fuzzsuite

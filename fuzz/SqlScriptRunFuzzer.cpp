@@ -4,8 +4,10 @@
 // recovery answers and the statement count tag. The engine is confined to
 // that folder (its configuration allows databases, shadows, difference and
 // secondary files only there, no external tables, UDFs, other providers or
-// users) and the process can write nowhere else (Landlock); both are proven
-// at start-up by statements that try to write elsewhere.
+// users) and the process, every thread of it the engine's among them, can
+// write nowhere else (Landlock); both are proven at start-up, the engine by
+// statements that try to write elsewhere, the process by a write each of
+// its threads tries beside the folder.
 //
 // What must hold: statements run in file order from the start statement,
 // each numbered as the parser numbers it; an error names its statement and
@@ -138,6 +140,19 @@ void sqlProveEngineConfinement(const fs::path& data, const fs::path& pristine, c
     fs::remove_all(outside);
 }
 
+// Landlock in force: no thread of the process, those the engine runs for
+// an attachment among them, may make a file beside the scratch folder.
+void sqlProveProcessConfinement(const fs::path& data, const fs::path& pristine, const fs::path& beside)
+{
+    const fs::path probe = data / "probe.fdb";
+    fs::copy_file(pristine, probe, fs::copy_options::overwrite_existing);
+    fb::Attachment a;
+    a.connect(sqlParams(probe));
+    fuzzfb::ProveEveryThreadConfined(beside.string());
+    a.disconnect();
+    fs::remove(probe);
+}
+
 struct SqlRun {
     int32_t lastBefore = 0;
     int statements = 0;
@@ -155,18 +170,16 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     const fs::path root = sqlFolder("engine");
     const fs::path data = sqlFolder("data");
     const fs::path pristine = sqlFolder("pristine") / "pristine.fdb";
-    fuzzfb::ConfineEngine(root.string(), data.string());
-    sqlMakePristine(data, pristine);
-    sqlProveEngineConfinement(data, pristine, sqlFolder("outside"));
+    // The writes are confined before the engine's first use: the ruleset
+    // binds this thread and the threads made after it, the engine's among
+    // them, never one made before.
     std::vector<std::string> writable = fuzzfb::FuzzerOutputFolders(*argc, *argv);
     writable.push_back(fs::path(sqlScratch().file("x")).parent_path().string());
     fuzzfb::ConfineWrites(writable);
-    // Landlock in force: nothing may be made beside the scratch folder.
-    const fs::path beside = fs::path(sqlScratch().file("x")).parent_path().string() + "_beside";
-    if (std::FILE* f = std::fopen(beside.c_str(), "w")) {
-        std::fclose(f);
-        sqlFail("the process can still write " + beside.string());
-    }
+    fuzzfb::ConfineEngine(root.string(), data.string());
+    sqlMakePristine(data, pristine);
+    sqlProveEngineConfinement(data, pristine, sqlFolder("outside"));
+    sqlProveProcessConfinement(data, pristine, fs::path(sqlScratch().file("x")).parent_path().string() + "_beside");
     sqlWatchdog = new fuzzfb::Watchdog;
     return 0;
 }

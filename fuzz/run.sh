@@ -64,8 +64,13 @@ run_one() {
   [ -f "$here/$dict" ] && dict_option="-dict=$here/$dict"
   echo "== $1: $seconds s"
   result=0
+  # clang 14's leak checker takes a dynamic TLS block that lies 16 bytes
+  # past a page boundary for an old glibc's, reads a range from the words
+  # before it and crashes its tracer ("LeakSanitizer has encountered a
+  # fatal error"); without tracking those blocks they are still scanned as
+  # the heap blocks glibc allocates them in.
   UBSAN_OPTIONS="print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}" \
-  LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+  LSAN_OPTIONS="suppressions=$here/lsan.supp:intercept_tls_get_addr=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
   nice "$build/fuzz/${1}_fuzzer" "$corpus" "$here/seeds/$seeds" $dict_option \
       -max_total_time="$seconds" -max_len="$max_len" -timeout="$timeout" -rss_limit_mb=2048 \
       -artifact_prefix="$artifacts/" -print_final_stats=1 >"$build/fuzz-logs/$1.log" 2>&1 &
