@@ -4,7 +4,9 @@
 // refused without a receipts right, the detail pages (a receipt's ledger
 // transaction found by its number, empty zero cells), the void and
 // reconciliation buttons by status and right, the void of deposits sharing a
-// receipt through the button, and the transmittal reconciliation tool
+// receipt through the button, the void of deposits made by Process Deposits
+// from their detail, the list expanded after another window's save, and the
+// transmittal reconciliation tool
 // (difference, Save, close without saving, two users on one transmittal).
 // The transmittal receive tool: its refusals, the required total, a save
 // that writes the summary receipt with the reconciled transmittal and has
