@@ -152,10 +152,26 @@ void TQORBusinessRollupForm::SetSearch(std::unique_ptr<TQORSearch> search)
     // The page goes under a browsing list: where the list stood is kept
     // while its rows are still there, for the page read again.
     search_->OnPageReleased = [this] {
-        if (RollupMode() != 0 || inserting_) return;
-        RememberTopItemKey(ListCount() ? listView_->topLevelItem(0) : nullptr);
-        SavedRow = SelectedIndex();
+        if (RollupMode() == 0 && !inserting_) RememberReleasedPosition();
+        forgetReleasedRows();
     };
+}
+
+void TQORBusinessRollupForm::RememberReleasedPosition()
+{
+    RememberTopItemKey(ListCount() ? listView_->topLevelItem(0) : nullptr);
+    SavedRow = SelectedIndex();
+}
+
+void TQORBusinessRollupForm::forgetReleasedRows()
+{
+    // The list's items stay on screen until the page is read again, but no
+    // longer stand for any model: a row chosen or looked at meanwhile is no
+    // row at all rather than a freed one.
+    if (!listView_) return;
+    const QSignalBlocker quiet(listView_);
+    for (int i = 0; i < ListCount(); ++i)
+        listView_->topLevelItem(i)->setData(0, kRollupModelRole, QVariant::fromValue(static_cast<void*>(nullptr)));
 }
 
 bool TQORBusinessRollupForm::ReadReleasedPageAgain()
@@ -755,7 +771,8 @@ void TQORBusinessRollupForm::SelectListRow(int index)
     listView_->setCurrentItem(item);
     item->setSelected(true);
     listView_->scrollToItem(item);
-    if (viewService_) viewService_->Locate(*ModelOfItem(item));
+    if (viewService_)
+        if (TCustomModel* model = ModelOfItem(item)) viewService_->Locate(*model);
 }
 
 // --- Navigation -------------------------------------------------------------------
@@ -843,6 +860,9 @@ void TQORBusinessRollupForm::actLastPageExecute()
 
 void TQORBusinessRollupForm::RolloutExpand()
 {
+    // Rows freed under the list (a save of this or another window) are read
+    // again before one of them is chosen.
+    ReadReleasedPageAgain();
     ListExpanding();
     if (listForm_) listForm_->show();
     if (listView_ && viewService_ && viewService_->Position() >= 0 && viewService_->Position() < ListCount()) {

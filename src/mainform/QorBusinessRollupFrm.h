@@ -95,6 +95,9 @@ public:
     virtual void ReturnToSavedRow();
     virtual void RememberRow();
     virtual void RememberTopItemKey(QTreeWidgetItem* item);
+    // Where the list stood, kept as its page goes under it (the rows are
+    // still there, the rules may not be): the top row and the chosen row.
+    virtual void RememberReleasedPosition();
     virtual void ReturnToSavedPage();
     virtual void ReloadObjects() = 0;
     virtual void ShowNextPage();
@@ -263,6 +266,7 @@ protected:
 
 private:
     void takeOverListView(QTreeWidget* list);
+    void forgetReleasedRows();
     void postListShown();
     // One page read with the look-ahead row; true when it was the end.
     template <class Read>

@@ -122,6 +122,18 @@ void TKYSViewBusinessRollupForm::RememberRow()
     }
 }
 
+void TKYSViewBusinessRollupForm::RememberReleasedPosition()
+{
+    TQorViewBusinessRollupForm::RememberReleasedPosition();
+    // Only the list's own row: the rules' model may be gone already.
+    const int index = SelectedIndex();
+    const auto* exposed =
+        index >= 0 ? dynamic_cast<const IQorExposePK*>(ModelOfItem(ListView()->topLevelItem(index))) : nullptr;
+    if (!exposed) return;
+    SavedIndex = index;
+    SavedKey = exposed->PrimaryKeyValue();
+}
+
 void TKYSViewBusinessRollupForm::ReturnToSavedRow()
 {
     TQorViewBusinessRollupForm::ReturnToSavedRow();
@@ -155,6 +167,8 @@ void TKYSViewBusinessRollupForm::RolloutCollapse()
 
 void TKYSViewBusinessRollupForm::RolloutExpand()
 {
+    // A page read again has chosen its row already: that is the row kept.
+    if (ReadReleasedPageAgain()) SavedIndex = SelectedIndex();
     TQorViewBusinessRollupForm::RolloutExpand();
     if (ListView() && SavedIndex >= 0 && ListCount() > 0 && SavedIndex < ListCount()) {
         QTreeWidgetItem* item = ListView()->topLevelItem(SavedIndex);

@@ -42,6 +42,8 @@ public:
     void UpdateControlStates(bool editing) override;
     void ReturnToSavedRow() override;
     void RememberRow() override;
+    // Also the chosen row's key, so that the page read again finds it.
+    void RememberReleasedPosition() override;
     void SwitchDetailControls(bool editing) override;
     void BindForDisplay() override;
     void BindForUpdate() override;

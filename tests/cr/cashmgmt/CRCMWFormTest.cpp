@@ -4,7 +4,9 @@
 // refused without a receipts right, the detail pages (a receipt's ledger
 // transaction found by its number, empty zero cells), the void and
 // reconciliation buttons by status and right, the void of deposits sharing a
-// receipt through the button, and the transmittal reconciliation tool
+// receipt through the button, the void of deposits made by Process Deposits
+// from their detail, the list expanded after another window's save, and the
+// transmittal reconciliation tool
 // (difference, Save, close without saving, two users on one transmittal).
 // The transmittal receive tool: its refusals, the required total, a save
 // that writes the summary receipt with the reconciled transmittal and has
@@ -37,8 +39,10 @@
 #include "CRDepositVoid.h"
 #include "CRListRows.h"
 #include "CRMRWDetailFrme.h"
+#include "CRMRWSearchCriteria.h"
 #include "CRMainWindowContext.h"
 #include "CROptionBusinessRules.h"
+#include "CRProcessDeposits.h"
 #include "CRProcessDepositsStrategies.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRReceiptUtils.h"
@@ -100,6 +104,11 @@ public:
 
 private:
     bool fails_;
+};
+
+// The page model a list row stands for.
+struct CmwListRows : TCRCMWForm {
+    using TCRCMWForm::ModelOfItem;
 };
 
 class CrCashManagementWindow : public crtest::CrReceiptsDbTest {
@@ -236,6 +245,35 @@ protected:
         select(item);
         QTest::keyClick(form->ListView(), Qt::Key_Return);
         QApplication::processEvents();
+    }
+    // A row double-clicked as a clerk does it: the mouse lands in the middle
+    // of the row, so the list's current cell is not the row's first one.
+    void doubleClickRow(const std::string& item)
+    {
+        const int row = rowOf(item);
+        ASSERT_GE(row, 0) << item;
+        QTreeWidget* list = form->ListView();
+        const QPoint middle = list->visualItemRect(list->topLevelItem(row)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, middle);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, middle);
+        QApplication::processEvents();
+    }
+    // The list's rows are the models of the page its search holds now, and
+    // the row chosen (when one is) names the deposit `chosen`.
+    void expectRowsOfThePage(const std::string& chosen)
+    {
+        const TCustomModels* page = form->Search()->Page();
+        ASSERT_NE(page, nullptr);
+        QTreeWidget* list = form->ListView();
+        ASSERT_EQ(page->Count(), list->topLevelItemCount());
+        for (int i = 0; i < page->Count(); ++i)
+            EXPECT_EQ(CmwListRows::ModelOfItem(list->topLevelItem(i)), page->ModelAt(i)) << i;
+        QTreeWidgetItem* current = list->currentItem();
+        const bool any = current && current->isSelected();
+        EXPECT_EQ(any ? current->text(0).toStdString() : std::string(), chosen);
+        if (!any) return;
+        ASSERT_NE(form->CurrentListRow(), nullptr);
+        EXPECT_EQ(std::to_string(form->CurrentListRow()->CrDepositId()), chosen);
     }
     void quickSearch(const std::string& typeKey, const std::string& reconciled, qor::DateTime begin = {},
                      qor::DateTime end = {})
@@ -577,6 +615,109 @@ TEST_F(CrCashManagementWindow, RefusedAndFailedVoidsLeaveNothingWrittenOrBuffere
     storage.ApplyUpdates();
     EXPECT_EQ(DepositState(901), "d/n");
     EXPECT_EQ(Count("GL_TRX_TRANSACTIONS"), "0");
+}
+
+// Deposits made by Process Deposits, each opened in the detail (the only
+// place the button shows) and voided as a clerk does it: Yes at the
+// warning, OK at the G/L date. The void's apply frees every row read so
+// far; the list comes back expanded and read anew with a row of it chosen
+// (the one after the voided row, or before it for the last), and no row
+// the list selects on the way is one of the freed page.
+TEST_F(CrCashManagementWindow, AVoidFromTheDetailReadsTheListAnewAndChoosesOneOfItsRows)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCmwAllRights);
+    // The run checks that the due-to and due-from accounts are set up (one
+    // fund here: nothing is posted to them).
+    Exec("insert into GL_CHT_ACTIVITIES (ACTIVITY_CODE, DESCRIPTION) values ('000', 'Activity')");
+    for (const char* account : {"10100", "40000"})
+        Exec(std::string("insert into GL_CHT_ACCOUNTS (ACCOUNT_CODE, DESCRIPTION) values ('") + account +
+             "', 'Account')");
+    TCROption& options = *CurrentCrOption();
+    options.SetDueFromActivityCodeStr("000");
+    options.SetDueFromAccountCodeStr("10100");
+    options.SetDueToActivityCodeStr("000");
+    options.SetDueToAccountCodeStr("40000");
+    // One run a day: the newest deposit is listed first.
+    std::vector<std::string> listed;
+    for (int day = 8; day <= 11; ++day) {
+        SaveCashReceipt("SMITH", kCmwToday, nullptr, std::make_unique<CmwDateRule>());
+        TCRMRWSearchCriteria criteria;
+        criteria.DepartmentList = "5";
+        criteria.StatusList = std::to_string(TCrConvertEnum::ReceiptStatusKey(TCrReceiptStatusEnum::esNotDeposited));
+        TCRProcessDeposits run(criteria);
+        run.DepositDate = qor::DateTime::fromDate(2025, 12, day);
+        run.CheckSelection();
+        run.ProcessAll();
+        ASSERT_EQ(run.CreatedDepositIds.size(), 1u);
+        listed.insert(listed.begin(), std::to_string(run.CreatedDepositIds.front()));
+        storage.CancelUpdates();
+    }
+    open();
+    ASSERT_EQ(column(0), listed);
+    // Every row the list selects must be a row of the page its search holds.
+    std::vector<std::string> offPage;
+    QObject::connect(form->ListView(), &QTreeWidget::currentItemChanged, form, [&](QTreeWidgetItem* item) {
+        const TCustomModel* model = CmwListRows::ModelOfItem(item);
+        const TCustomModels* page = form->Search()->Page();
+        for (int i = 0; model && page && i < page->Count(); ++i)
+            if (page->ModelAt(i) == model) return;
+        if (item) offPage.push_back(item->text(0).toStdString());
+    });
+    const struct {
+        const char* name;
+        int row;
+        int chosen;  // -1: none (the list is empty)
+    } cases[] = {
+        {"the first row", 0, 0},
+        {"a middle row", 1, 1},
+        {"the last row", 1, 0},
+        {"the only row", 0, -1},
+    };
+    qor::TScopedRecordingExceptionHandler handler;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string item = listed[static_cast<size_t>(c.row)];
+        doubleClickRow(item);
+        ASSERT_TRUE(form->Rollout().Collapsed());
+        ASSERT_TRUE(form->btnVoid()->isVisible());
+        ASSERT_TRUE(form->btnVoid()->isEnabled());
+        presenter.Messages.clear();
+        presenter.QueueAnswer(mrYes);
+        presenter.QueueDialog([](QDialog& d) { TQorScriptedDialogPresenter::ClickButton(d, "OKButton"); });
+        QTest::mouseClick(form->btnVoid(), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(handler.Messages, std::vector<std::string>{});
+        EXPECT_EQ(texts(), std::vector<std::string>{kCrVoidDepositQuestion});
+        EXPECT_EQ(DepositState(std::stoi(item)), "v/y");
+        EXPECT_EQ(offPage, std::vector<std::string>{});
+        listed.erase(listed.begin() + c.row);
+        EXPECT_FALSE(form->Rollout().Collapsed());
+        ASSERT_EQ(column(0), listed);
+        expectRowsOfThePage(c.chosen < 0 ? std::string() : listed[static_cast<size_t>(c.chosen)]);
+    }
+}
+
+// Another window's save frees the rows the list shows while the detail of
+// one of them is open; expanded again by its header, the list is read
+// anew before a row of it is chosen.
+TEST_F(CrCashManagementWindow, ExpandedAfterAnotherWindowsSaveTheListIsReadAnewFirst)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCmwAllRights);
+    Deposit(901, "GEN");
+    Deposit(902, "GEN", "d", "n", "30", "2025-12-11");
+    open();
+    doubleClickRow("901");
+    ASSERT_TRUE(form->Rollout().Collapsed());
+    SaveCashReceipt("JONES", kCmwToday, nullptr, std::make_unique<CmwDateRule>());
+    ASSERT_TRUE(form->Search()->PageReleased());
+    qor::TScopedRecordingExceptionHandler handler;
+    QTest::mouseClick(form->Rollout().Panel().HeaderButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(handler.Messages, std::vector<std::string>{});
+    EXPECT_FALSE(form->Rollout().Collapsed());
+    EXPECT_EQ(texts(), std::vector<std::string>{});
+    EXPECT_EQ(column(0), (std::vector<std::string>{"902", "901"}));
+    expectRowsOfThePage("901");
 }
 
 // The window with the bank reconciliation wizard as the program registers

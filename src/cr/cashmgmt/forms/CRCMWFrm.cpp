@@ -235,16 +235,21 @@ void TCRCMWForm::ResetFilterText()
 void TCRCMWForm::ApplyAndReload()
 {
     if (!ListView()) return;
-    if (Rollout().Collapsed() && CurrentListRow()) Rollout().Expand();
+    const bool expand = Rollout().Collapsed() && CurrentListRow();
     std::string where;
     {
         THourglassScope hourglass;
         where = criteria_->WhereClause(true);
-        // The apply frees every row read so far: nothing may point at them
-        // afterwards.
+        // An apply (this one, or the void's own before it) frees every row
+        // read so far: the deposit shown, both services' rules and the
+        // list's rows go before the list is expanded or looked at again.
         ui_->frameDeposit->ShowDeposit(nullptr);
-        if (ListService()) ListService()->ClearRules();
-        EmptyList();
+        DropAllRules();
+        {
+            const QSignalBlocker quiet(ListView());
+            EmptyList();
+        }
+        if (expand) Rollout().Expand();
         // A pending void is written first; a failure leaves the list empty
         // until the next search.
         Storage().ApplyUpdates();
@@ -351,6 +356,14 @@ void TCRCMWForm::RefreshAfterToolWindow()
     }
 }
 
+void TCRCMWForm::DropReleasedModels()
+{
+    // Before the grids are let go: the detail's grids, moving off their
+    // rows, would look at the deposit shown.
+    ui_->frameDeposit->ShowDeposit(nullptr);
+    TCRBusinessRollupForm::DropReleasedModels();
+}
+
 // --- Buttons ---------------------------------------------------------------------------
 
 void TCRCMWForm::btnBankRecClick()
@@ -445,7 +458,8 @@ void TCRCMWForm::btnVoidClick()
     TCRDepositVoid voider(*rules);
     if (PrepareVoid) PrepareVoid(voider);
     const bool voided = voider.Execute();
-    if (Rollout().Collapsed()) Rollout().Expand();
+    // The void has applied the storage: the list is expanded over the rows
+    // read anew, not over the freed ones.
     ApplyAndReload();
     if (voided) selectRowAfterVoid(index == count - 1 ? index - 1 : index);
 }

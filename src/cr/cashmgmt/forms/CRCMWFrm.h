@@ -91,6 +91,8 @@ public:
     void QuickSearchFormClassName(std::string& name) override;
     void KeepPositionForToolWindow() override;
     void RefreshAfterToolWindow() override;
+    // The deposit shown goes with the rows an apply freed.
+    void DropReleasedModels() override;
     QWidget* CurrentView() override;
     QWidget* ViewAt(int index) override;
 
