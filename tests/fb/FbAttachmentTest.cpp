@@ -229,8 +229,8 @@ TEST_F(FbDatabaseTest, CommitOrRollbackStatementEndsTheTransaction)
         int rows;
     };
     int id = 0;
-    for (const Case& c : {Case{"commit", true, 1}, Case{"rollback", true, 1}, Case{"commit", false, 2},
-                          Case{"rollback", false, 2}}) {
+    for (const Case& c :
+         {Case{"commit", true, 1}, Case{"rollback", true, 1}, Case{"commit", false, 2}, Case{"rollback", false, 2}}) {
         SCOPED_TRACE(std::string(c.sql) + (c.prepared ? " prepared" : " immediate"));
         insert.param(0u).set(++id);
         insert.execute();
