@@ -12,7 +12,9 @@
 //
 // The interpreter never commits or rolls back: its statements run in the
 // transaction given with the database (started when not active), and the
-// caller ends it, per statement (events) or around the whole run.
+// caller ends it, per statement (events) or around the whole run. A COMMIT
+// or ROLLBACK statement of the script ends that transaction in the server
+// (it is then inactive) and the next statement starts it again.
 //
 // A database error goes to OnExecutionError when assigned (abort, fail,
 // retry, skip); raised, it is an EIbxSqlScriptError: the server's error with

@@ -193,7 +193,8 @@ void Attachment::executeImmediate(const std::string& sql, bool sensitive)
     Transaction tx(*this);
     tx.start();
     executeImmediate(tx, sql, sensitive);
-    tx.commit();
+    // A COMMIT or ROLLBACK statement has ended it already.
+    if (tx.inTransaction()) tx.commit();
 }
 
 void Attachment::executeImmediate(Transaction& transaction, const std::string& sql, bool sensitive)
@@ -203,13 +204,15 @@ void Attachment::executeImmediate(Transaction& transaction, const std::string& s
     sensitive = sensitive || carriesPassword(sql);
     core_->traceEvent(TraceKind::Statement, sql, sensitive);
     Status st;
-    att->execute(st.get(), transaction.handle(), static_cast<unsigned>(sql.size()), sql.c_str(),
-                 static_cast<unsigned>(core_->params.dialect), nullptr, nullptr, nullptr, nullptr);
+    ITransaction* after =
+        att->execute(st.get(), transaction.handle(), static_cast<unsigned>(sql.size()), sql.c_str(),
+                     static_cast<unsigned>(core_->params.dialect), nullptr, nullptr, nullptr, nullptr);
     if (st.failed()) {
         Error e = detail::errorFromStatus(st.get());
         core_->traceEvent(TraceKind::Error, e.message(), sensitive);
         throw e;
     }
+    transaction.statementRan(after);
 }
 
 int64_t Attachment::genId(Transaction& transaction, const std::string& generator, int64_t step)

@@ -694,13 +694,14 @@ void Statement::execute()
         return;
     }
     const bool returnsRow = !columns_.empty();
-    handle_->execute(st.get(), transaction_->handle(), inMeta, inBuf, returnsRow ? outMeta_ : nullptr,
-                     returnsRow ? row_.data() : nullptr);
+    ITransaction* after = handle_->execute(st.get(), transaction_->handle(), inMeta, inBuf,
+                                           returnsRow ? outMeta_ : nullptr, returnsRow ? row_.data() : nullptr);
     if (st.failed()) {
         Error e = detail::errorFromStatus(st.get());
         traceError(e);
         throw e;
     }
+    transaction_->statementRan(after);
     if (returnsRow) {
         hasRow_ = true;
         eof_ = false;

@@ -162,6 +162,17 @@ void Transaction::rollbackRetaining()
     core_->traceEvent(TraceKind::Transaction, "Rollback retaining", false);
 }
 
+void Transaction::statementRan(ITransaction* after)
+{
+    if (!handle_ || after == handle_) return;
+    // Cursors do not survive their transaction; the client has already
+    // dropped them, so closing only lets go of our references.
+    for (Statement* s : core_->statements) s->closeCursorOf(this);
+    handle_ = after;
+    core_->traceEvent(TraceKind::Transaction, after ? "Transaction replaced by a statement" : "Ended by a statement",
+                      false);
+}
+
 void Transaction::abandon()
 {
     if (handle_) handle_->release();

@@ -1,7 +1,8 @@
 #pragma once
 // A transaction on an attachment, with explicit parameters. Commit and
 // rollback close the cursors still open in it; destroying an active
-// transaction rolls it back.
+// transaction rolls it back. A COMMIT or ROLLBACK statement run in it ends it
+// just as commit() or rollback() do.
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,11 @@ public:
     const std::shared_ptr<detail::AttachmentCore>& core() const { return core_; }
     // Internal: forget the handle without ending it (its connection is gone).
     void abandon();
+    // Internal: a statement ran on this transaction and the client handed
+    // back `after`. A COMMIT or ROLLBACK statement ends the transaction (null
+    // back): the client has released the handle it was given, so it is
+    // forgotten, never used or released again.
+    void statementRan(Firebird::ITransaction* after);
 
 private:
     void end(bool commit);

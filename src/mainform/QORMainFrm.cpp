@@ -544,7 +544,8 @@ void TQORMainForm::DoAfterOpen()
                     module->IBTransaction.rollback();
                     throw;
                 }
-                module->IBTransaction.commit();
+                // The script may have ended with a commit of its own.
+                if (module->IBTransaction.inTransaction()) module->IBTransaction.commit();
             } else {
                 WriteLog(
                     "on_filenew.sql is not run: it must be a regular file of this user that nobody else may "

@@ -126,7 +126,8 @@ void TQorRunSQLScriptExec::Execute()
     };
     try {
         Interpreter->Run();
-        transaction.commit();
+        // A script whose last statement is a commit has ended the transaction itself.
+        if (transaction.inTransaction()) transaction.commit();
     } catch (const std::exception& e) {
         // Not a statement the server refused: nothing of the script stays.
         Statements.add(CurrentStackText(6));

@@ -382,6 +382,40 @@ TEST_F(ScriptRun, RunSqlScriptFileLeavesTheTransactionToTheCaller)
     EXPECT_EQ(column("select count(*) from t"), (Strings{"2"}));
 }
 
+// A COMMIT or ROLLBACK statement of the script ends the transaction in the
+// engine: the transaction is no longer active, a later statement starts it
+// again, and the caller ends what follows.
+TEST_F(ScriptRun, CommitOrRollbackStatementOfTheScriptEndsTheTransaction)
+{
+    db.execute("create table t (id integer)");
+    const std::string path = script("insert into t values (1)#\r\ncommit#\r\ninsert into t values (2)#\r\n");
+    transaction.start();
+    RunSqlScriptFile(db.attachment(), transaction, path);
+    EXPECT_TRUE(transaction.inTransaction());
+    EXPECT_EQ(column("select id from t"), (Strings{"1"}));
+    transaction.rollback();
+    EXPECT_EQ(column("select id from t"), (Strings{"1"}));
+
+    struct Case {
+        const char* script;
+        Strings rows;
+    };
+    for (const Case& c : {Case{"insert into t values (3)#\r\nset term ^#\r\ncommit#\r\n", {"1", "3"}},
+                          Case{"insert into t values (4)#\r\nrollback#\r\n", {"1", "3"}}}) {
+        SCOPED_TRACE(c.script);
+        transaction.start();
+        TIbxSqlScriptInterpreter skipping;
+        skipping.SetDatabase(db.attachment(), transaction);
+        skipping.SetFileName(script(c.script, "ends.sql"));
+        skipping.OnExecutionError = [](TIbxSqlScriptInterpreter&, const fb::Error&,
+                                       TIbxSQLScriptRecoveryAction& action) { action = raSkip; };
+        skipping.Run();
+        EXPECT_FALSE(transaction.inTransaction());
+        EXPECT_EQ(column("select id from t order by id"), c.rows);
+    }
+    db.attachment().disconnect();
+}
+
 std::string statements(int n)
 {
     std::string text;

@@ -214,6 +214,44 @@ TEST_F(FbDatabaseTest, DisconnectRollsBackAndStatementsPrepareAgainAfterReconnec
     EXPECT_EQ(countRows(att, "T"), 2);
 }
 
+// A COMMIT or ROLLBACK sent as a statement ends the transaction in the
+// engine; the transaction is then inactive and the next statement starts it.
+TEST_F(FbDatabaseTest, CommitOrRollbackStatementEndsTheTransaction)
+{
+    auto& att = db.attachment();
+    fb::Transaction tx(att);
+    fb::Statement insert(tx);
+    insert.prepare("insert into T (ID) values (?)");
+    fb::Statement ending(tx);
+    struct Case {
+        const char* sql;
+        bool prepared;
+        int rows;
+    };
+    int id = 0;
+    for (const Case& c :
+         {Case{"commit", true, 1}, Case{"rollback", true, 1}, Case{"commit", false, 2}, Case{"rollback", false, 2}}) {
+        SCOPED_TRACE(std::string(c.sql) + (c.prepared ? " prepared" : " immediate"));
+        insert.param(0u).set(++id);
+        insert.execute();
+        if (c.prepared) {
+            ending.prepare(c.sql);
+            ending.execute();
+        } else {
+            att.executeImmediate(tx, c.sql);
+        }
+        EXPECT_FALSE(tx.inTransaction());
+        EXPECT_THROW(tx.commit(), fb::Error);
+        EXPECT_EQ(countRows(att, "T"), c.rows);
+    }
+    insert.param(0u).set(++id);
+    insert.execute();
+    EXPECT_TRUE(tx.inTransaction());
+    tx.commit();
+    EXPECT_EQ(countRows(att, "T"), 3);
+    db.execute("commit");
+}
+
 TEST_F(FbDatabaseTest, ExecuteImmediateFailureRollsBackItsOwnTransaction)
 {
     try {

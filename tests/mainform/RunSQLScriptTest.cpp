@@ -173,6 +173,24 @@ TEST_F(RunSQLScriptTest, ScriptTextWithQuotesIsRecordedExactly)
     EXPECT_EQ(value("select SQL_STATEMENT from SY_SQL_SCRIPTS"), text);
 }
 
+TEST_F(RunSQLScriptTest, AScriptThatCommitsItselfRunsWithoutAnError)
+{
+    struct Case {
+        const char* text;
+        const char* rows;
+    };
+    for (const Case& c : {Case{"insert into RUN_T (N) values (1)#\ncommit#\n", "1"},
+                          Case{"insert into RUN_T (N) values (2)#\ncommit#\ninsert into RUN_T (N) values (3)#\n",
+                               "1,2,3"}}) {
+        SCOPED_TRACE(c.text);
+        TQorRunSQLScriptExec exec;
+        exec.ScriptFile = script("commits.sqlpatch", c.text);
+        exec.Execute();
+        EXPECT_FALSE(exec.HasErrors()) << (exec.Errors.empty() ? std::string() : exec.Errors[0]);
+        EXPECT_EQ(value("select list(N) from (select N from RUN_T order by N)"), c.rows);
+    }
+}
+
 TEST_F(RunSQLScriptTest, FileChecksAndACancelledWizardRecordNothing)
 {
     {
