@@ -150,10 +150,15 @@ void TQORBusinessRollupForm::SetSearch(std::unique_ptr<TQORSearch> search)
     search_ = std::move(search);
     if (!search_) return;
     // The page goes under a browsing list: where the list stood is kept
-    // while its rows are still there, for the page read again.
+    // while its rows are still there, for the page read again. Its rules go
+    // now too, while the models they stand over are still there: rules let
+    // go later would touch freed models. (A record being saved keeps its
+    // rules: they are the ones saving, and they let go of their model.)
     search_->OnPageReleased = [this] {
-        if (RollupMode() == 0 && !inserting_) RememberReleasedPosition();
+        const bool browsing = RollupMode() == 0 && !inserting_;
+        if (browsing) RememberReleasedPosition();
         forgetReleasedRows();
+        if (browsing) DropReleasedModels();
     };
 }
 

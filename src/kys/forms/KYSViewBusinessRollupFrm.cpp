@@ -77,6 +77,8 @@ void TKYSViewBusinessRollupForm::ApplyRecordChanges()
 void TKYSViewBusinessRollupForm::CancelRecordChanges()
 {
     BindingManager().PrepareCancelAll();
+    // The cancel frees the models the rules stand over: the rules go first.
+    DropAllRules();
     CancelStorage();
 }
 

@@ -19,6 +19,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 #include "CRComboCodeTables.h"
 #include "CRCopyTransactionCode.h"
@@ -35,6 +37,7 @@
 #include "CrMainWindowStandIn.h"
 #include "CrTranCodeSeed.h"
 #include "IncCombo.h"
+#include "KYDao.h"
 #include "KysComboAccounts.h"
 #include "QorApplicationExceptions.h"
 #include "QorCXGDataSource.h"
@@ -319,6 +322,71 @@ TEST_F(CrMtwWindow, PagesForwardAndBack)
     EXPECT_EQ(column(1).first(), secondFirst);
     form->actFirstPageExecute();
     EXPECT_EQ(column(1).first(), "Bldg");
+}
+
+// Whether the window still held the rules of a code when the storage freed
+// the code: rules let go afterwards touch the freed code.
+class CodeFreedWatch : public IModelsObserver {
+public:
+    CodeFreedWatch(TCRMTWForm& form, TCustomModels& rows) : form_(form), rows_(&rows) { rows.AddObserver(*this); }
+    ~CodeFreedWatch() override
+    {
+        if (rows_) rows_->RemoveObserver(*this);
+    }
+    void CollectionDestroyed(TCustomModels& /*sender*/) override
+    {
+        rows_ = nullptr;
+        freed = true;
+        rulesHeld = !form_.ListService()->HasNoRules();
+    }
+    bool freed = false;
+    bool rulesHeld = false;
+
+private:
+    TCRMTWForm& form_;
+    TCustomModels* rows_;
+};
+
+// A code shown in the detail, then the storage frees every model read: by
+// the window's own Cancel, or by another window's save before a click on
+// the list. The rules over the code go before the code does.
+TEST_F(CrMtwWindow, TheRulesOfTheCodeShownGoBeforeTheStorageFreesTheCode)
+{
+    struct Road {
+        const char* name;
+        std::function<void()> freeModels;
+    };
+    const std::vector<Road> roads{
+        {"an edit cancelled",
+         [this] {
+             form->actEditExecute();
+             run(&TCRMTWForm::actCancelExecute);
+         }},
+        {"another window's save, then a click on the list",
+         [this] {
+             qor::CallGuarded([] { KYDao::SuiteStorage().ApplyUpdates(); });
+             QTreeWidget* list = form->ListView();
+             QTreeWidgetItem* copies = list->topLevelItem(column(1).indexOf("Copies"));
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(copies).center());
+             QApplication::processEvents();
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        open();
+        form->SelectListRow(column(1).indexOf("Dog"));
+        form->ShowCurrent();
+        ASSERT_EQ(shownCode().TransCode(), "Dog");
+        ASSERT_NE(shownCode().Collection(), nullptr);
+        CodeFreedWatch watch(*form, *shownCode().Collection());
+        presenter.Messages.clear();
+        road.freeModels();
+        EXPECT_TRUE(watch.freed);
+        EXPECT_FALSE(watch.rulesHeld);
+        EXPECT_EQ(presenter.Messages.size(), 0u);
+        EXPECT_EQ(mainWindow.Mode, 0);
+        delete form.data();
+    }
 }
 
 TEST_F(CrMtwWindow, ClosingAfterASaveOffersTheRefreshAfterADeleteOnlyDropsTheCache)
