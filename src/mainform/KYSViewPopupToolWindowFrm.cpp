@@ -38,6 +38,9 @@ void TKYSViewPopupToolWindowForm::ApplyChanges()
 
 void TKYSViewPopupToolWindowForm::CancelChanges()
 {
+    // The cancel frees the models the rules stand over (a new record
+    // among them): the rules go first.
+    DropAllRules();
     KYDao::SuiteStorage().CancelUpdates();
     popSnapshot();
     DataChanged = true;

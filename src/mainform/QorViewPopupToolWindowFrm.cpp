@@ -16,10 +16,15 @@ void TQorViewPopupToolWindowForm::BindViewService(IQorListViewService* service)
     if (changed && service) service->RelateBindingManager(&FormBindingManager());
 }
 
-void TQorViewPopupToolWindowForm::AfterApplyChanges()
+void TQorViewPopupToolWindowForm::DropAllRules()
 {
     if (ViewService()) ViewService()->DropRules();
     if (listViewService_) listViewService_->ClearRules();
+}
+
+void TQorViewPopupToolWindowForm::AfterApplyChanges()
+{
+    DropAllRules();
 }
 
 void TQorViewPopupToolWindowForm::AfterCancelChanges()

@@ -34,6 +34,8 @@ public:
     IQorListViewService* ListViewService() const { return listViewService_; }
     bool Filling() const { return filling_; }
 
+    // Drops the rules of the view service and of the list view service.
+    void DropAllRules();
     void AfterApplyChanges() override;
     void AfterCancelChanges() override;
     void SyncListService() override;

@@ -370,6 +370,102 @@ TEST_F(CrToolForms, PaymentMethodsNewEditAndDelete)
     EXPECT_EQ(list->topLevelItemCount(), 4);
 }
 
+// Whether the window still held rules when the storage let go of the record
+// they stand over (its rows cleared, or the rows read by key freed): rules
+// let go afterwards touch the freed record.
+class RecordFreedWatch : public IModelsObserver {
+public:
+    RecordFreedWatch(const TQORViewService& rules, TCustomModels& rows) : rules_(rules), rows_(&rows)
+    {
+        rows.AddObserver(*this);
+    }
+    ~RecordFreedWatch() override
+    {
+        if (rows_) rows_->RemoveObserver(*this);
+    }
+    void BeforeReset(TCustomModels& /*sender*/) override { note(); }
+    void BeforeRemove(TCustomModels& /*sender*/, int /*index*/) override { note(); }
+    void CollectionDestroyed(TCustomModels& /*sender*/) override
+    {
+        note();
+        rows_ = nullptr;
+    }
+    bool freed = false;
+    bool rulesHeld = false;
+
+private:
+    void note()
+    {
+        if (freed) return;
+        freed = true;
+        rulesHeld = !rules_.HasNoRules();
+    }
+    const TQORViewService& rules_;
+    TCustomModels* rows_;
+};
+
+// New or Edit, a field typed, then the real Cancel: the rules over the
+// record go before the storage's cancel lets go of it (their destructors
+// read it), and the window is back to browsing its list.
+TEST_F(CrToolForms, ACancelledRecordsRulesGoBeforeTheStorageLetsGoOfIt)
+{
+    struct Case {
+        const char* name;
+        bool edit;
+        bool departments;
+    };
+    const Case cases[] = {
+        {"a new department", false, true},
+        {"a department edited", true, true},
+        {"a new payment method", false, false},
+        {"a payment method edited", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TKYSViewPopupToolWindowForm* window = nullptr;
+        TCRListFromListViewService* service = nullptr;
+        QLineEdit* field = nullptr;
+        if (c.departments) {
+            departments = open<TCRMRWToolDepartmentForm>();
+            window = departments.data();
+            service = &departments->ListService();
+            field = departments->Frame().edtDeptname();
+        } else {
+            payments = open<TCRMRWToolPaymentTypesForm>();
+            window = payments.data();
+            service = &payments->ListService();
+            field = payments->Frame().edtPaymenttypecode();
+        }
+        const int rows = window->ListView()->topLevelItemCount();
+        if (c.edit) {
+            pick(window, 1);
+            QTest::mouseClick(window->btnEdit, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(window->btnNew, Qt::LeftButton);
+        }
+        ASSERT_EQ(window->Mode, c.edit ? 1 : 2);
+        ASSERT_NE(service->CurrentRules(), nullptr);
+        TCustomModel* record = service->CurrentRules()->DataObject();
+        ASSERT_NE(record, nullptr);
+        ASSERT_NE(record->Collection(), nullptr);
+        RecordFreedWatch watch(*service, *record->Collection());
+        type(field, "Never Saved");
+        presenter.Messages.clear();
+        QTest::mouseClick(window->btnCancel, Qt::LeftButton);
+        // A new record is among the rows the cancel lets go of; an edited
+        // one was read before the edit's model heap and stays.
+        EXPECT_TRUE(watch.freed || c.edit);
+        EXPECT_FALSE(watch.rulesHeld);
+        EXPECT_EQ(presenter.Messages.size(), 0u);
+        EXPECT_EQ(window->Mode, 0);
+        EXPECT_EQ(window->ListView()->topLevelItemCount(), rows);
+        EXPECT_EQ(db.value("select count(*) from CR_DEPARTMENTS where DEPT_NAME = 'Never Saved'"), "0");
+        EXPECT_EQ(db.value("select count(*) from CR_PAYMENT_TYPES where PAYMENT_TYPE_CODE = 'Never Saved'"), "0");
+        crtest::closeToolWindow(departments);
+        crtest::closeToolWindow(payments);
+    }
+}
+
 // While a receipt is being entered in the receipts window, New, Edit and
 // Delete are refused before they touch a row: the receipt's save stores
 // nothing of them, and once it is saved the window works again.
