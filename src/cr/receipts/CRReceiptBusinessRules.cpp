@@ -677,7 +677,6 @@ TCRReceiptBusinessRules::TCRReceiptBusinessRules(TCRReceipt& receipt,
                                                  std::unique_ptr<IQorTransactionDateValidator> validator)
     : TKYSBusinessRules(&receipt),
       receipt_(&receipt),
-      receiptLife_(receipt.LifeToken()),
       dateValidator_(std::move(validator))
 {
     receipt.Publisher = &ChangePublisher();
@@ -686,7 +685,7 @@ TCRReceiptBusinessRules::TCRReceiptBusinessRules(TCRReceipt& receipt,
 
 TCRReceiptBusinessRules::~TCRReceiptBusinessRules()
 {
-    if (receipt_ && !receiptLife_.expired() && receipt_->Publisher == &ChangePublisher()) receipt_->Publisher = nullptr;
+    if (receipt_ && ModelAlive() && receipt_->Publisher == &ChangePublisher()) receipt_->Publisher = nullptr;
 }
 
 std::unique_ptr<TCRReceiptBusinessRules> TCRReceiptBusinessRules::CreateEmpty(
