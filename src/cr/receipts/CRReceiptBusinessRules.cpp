@@ -675,9 +675,7 @@ bool TCRReceiptBusinessRules::UseDefaultPaymentType = true;
 
 TCRReceiptBusinessRules::TCRReceiptBusinessRules(TCRReceipt& receipt,
                                                  std::unique_ptr<IQorTransactionDateValidator> validator)
-    : TKYSBusinessRules(&receipt),
-      receipt_(&receipt),
-      dateValidator_(std::move(validator))
+    : TKYSBusinessRules(&receipt), receipt_(&receipt), dateValidator_(std::move(validator))
 {
     receipt.Publisher = &ChangePublisher();
     if (!dateValidator_) dateValidator_ = std::make_unique<TKYFiscalYearDateValidator>();

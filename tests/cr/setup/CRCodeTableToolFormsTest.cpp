@@ -447,8 +447,7 @@ TEST_F(CrToolForms, ASavedNewRecordsRulesLeaveItAloneOnceTheApplyFreedIt)
     };
     const Case cases[] = {
         {"a new department", true, "select count(*) from CR_DEPARTMENTS where DEPT_NAME = 'Animal Control'"},
-        {"a new payment method", false,
-         "select count(*) from CR_PAYMENT_TYPES where PAYMENT_TYPE_CODE = 'MasterCard'"},
+        {"a new payment method", false, "select count(*) from CR_PAYMENT_TYPES where PAYMENT_TYPE_CODE = 'MasterCard'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
