@@ -125,7 +125,9 @@ void AssignPathProperty(IQorPublished* root, std::string_view path, const QVaria
 // --- Rules --------------------------------------------------------------------
 
 TQORCustomBusinessRules::TQORCustomBusinessRules(TCustomModel* dataObject)
-    : dataObject_(dataObject), errors_(std::make_unique<qor::StringList>())
+    : dataObject_(dataObject),
+      dataObjectLife_(dataObject ? dataObject->LifeToken() : std::weak_ptr<void>()),
+      errors_(std::make_unique<qor::StringList>())
 {
 }
 

@@ -142,6 +142,10 @@ public:
     bool CollectErrors = true;
 
     TCustomModel* DataObject() const { return dataObject_; }
+    // False once the data object was freed (the storage's apply or cancel
+    // frees its models, and rules may be dropped after it): destructors
+    // leave a freed data object alone.
+    bool ModelAlive() const { return !dataObjectLife_.expired(); }
 
     // The error list's lines joined by line breaks.
     virtual std::string CreationErrorsText();
@@ -181,6 +185,7 @@ protected:
 
 private:
     TCustomModel* dataObject_;
+    std::weak_ptr<void> dataObjectLife_;
     std::unique_ptr<qor::StringList> errors_;
 };
 

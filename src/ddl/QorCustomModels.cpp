@@ -44,6 +44,12 @@ TCustomModel::TCustomModel() : syncKeyID_(SyncKeyIDGenerator().NextSyncKey()) {}
 
 TCustomModel::~TCustomModel() = default;
 
+std::weak_ptr<void> TCustomModel::LifeToken() const
+{
+    if (!life_) life_ = std::make_shared<int>(0);
+    return life_;
+}
+
 int TCustomModel::Index() const
 {
     return collection_ ? collection_->IndexOfModel(this) : -1;

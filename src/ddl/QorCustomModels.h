@@ -182,6 +182,11 @@ public:
     // model with no collection calls it. Nothing here.
     virtual void SetDefaults();
 
+    // Expires when the model is freed (a storage frees its models at every
+    // apply and cancel): whoever outlives the model, such as rules dropped
+    // after the apply, tells from it whether the model may still be touched.
+    std::weak_ptr<void> LifeToken() const;
+
     const TPropertyTable& PublishedProperties() const override;
 
     AskQuestionEvent OnAskQuestion;
@@ -196,6 +201,8 @@ private:
     int32_t twinItemID_ = -1;
     bool ownReadOnly_ = false;
     std::unique_ptr<qor::StringList> lockedProperties_;
+    // Made on the first request only: most models never outlive a watcher.
+    mutable std::shared_ptr<void> life_;
 };
 
 // What happens to a model in a collection, for the collection's Notify hook.

@@ -1,7 +1,8 @@
 #pragma once
 // What the tool-window tests do to the windows and their controls: open and
-// close a window, pick a list row, type into a field as a user would, and
-// read one column of a window's list.
+// close a window, pick a list row, type into a field as a user would, read
+// one column of a window's list, and watch the record a window's rules stand
+// over.
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -9,7 +10,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "QorCustomModels.h"
 #include "QorPopuptoolWIndowFrm.h"
+#include "QorViewService.h"
 
 namespace crtest {
 
@@ -57,5 +60,51 @@ inline QStringList column(QTreeWidget* list, int c)
     for (int i = 0; i < list->topLevelItemCount(); ++i) texts << list->topLevelItem(i)->text(c);
     return texts;
 }
+
+// Whether the window still held rules when the storage let go of the record
+// they stand over (its rows cleared, or the rows read by key freed), and
+// whether rules still held once it is gone know it is gone: rules let go
+// afterwards must not touch the freed record.
+class RecordFreedWatch : public IModelsObserver {
+public:
+    RecordFreedWatch(const TQORViewService& rules, TCustomModels& rows) : rules_(rules), rows_(&rows)
+    {
+        rows.AddObserver(*this);
+    }
+    ~RecordFreedWatch() override
+    {
+        if (rows_) rows_->RemoveObserver(*this);
+    }
+    void BeforeReset(TCustomModels& /*sender*/) override { note(); }
+    void BeforeRemove(TCustomModels& /*sender*/, int /*index*/) override { note(); }
+    void AfterReset(TCustomModels& /*sender*/) override { noteGone(); }
+    void AfterRemove(TCustomModels& /*sender*/, int /*index*/) override { noteGone(); }
+    void CollectionDestroyed(TCustomModels& /*sender*/) override
+    {
+        note();
+        rows_ = nullptr;
+    }
+    bool freed = false;
+    bool rulesHeld = false;
+    // Rules still held once the record is gone, and whether they know it.
+    bool rulesHeldAfter = false;
+    bool rulesKnowItIsGone = false;
+
+private:
+    void noteGone()
+    {
+        if (rulesHeldAfter || !rules_.CurrentRules()) return;
+        rulesHeldAfter = true;
+        rulesKnowItIsGone = !rules_.CurrentRules()->ModelAlive();
+    }
+    void note()
+    {
+        if (freed) return;
+        freed = true;
+        rulesHeld = !rules_.HasNoRules();
+    }
+    const TQORViewService& rules_;
+    TCustomModels* rows_;
+};
 
 }  // namespace crtest

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,24 @@ TEST(BusinessRulesTest, AbstractOperationsAndQuestions)
     EXPECT_FALSE(rules.ItemRulesClass("lines"));
     // Two publishers are never made.
     EXPECT_EQ(&rules.ChangePublisher(), &rules.ChangePublisher());
+}
+
+// Rules may outlive their data object (a storage frees its models at every
+// apply): they tell from its life token whether it is still there. Rules
+// with no data object have none to touch.
+TEST(BusinessRulesTest, RulesKnowWhenTheirDataObjectIsFreed)
+{
+    auto payment = std::make_unique<TRulesTestPayment>();
+    TQORBusinessRules rules(payment.get());
+    TQORBusinessRules another(payment.get());
+    const std::weak_ptr<void> token = payment->LifeToken();
+    EXPECT_TRUE(rules.ModelAlive());
+    EXPECT_TRUE(another.ModelAlive());
+    payment.reset();
+    EXPECT_TRUE(token.expired());
+    EXPECT_FALSE(rules.ModelAlive());
+    EXPECT_FALSE(another.ModelAlive());
+    EXPECT_FALSE(TQORBusinessRules(nullptr).ModelAlive());
 }
 
 TEST(BusinessRulesTest, ARefusedValueIsNotWrittenAndTheScreensShowTheOldOne)

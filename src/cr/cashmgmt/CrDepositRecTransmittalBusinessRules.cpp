@@ -160,7 +160,7 @@ TCrDepositRecTransmittalBusinessRules::TCrDepositRecTransmittalBusinessRules(TCr
 
 TCrDepositRecTransmittalBusinessRules::~TCrDepositRecTransmittalBusinessRules()
 {
-    if (row_ && row_->Publisher == &ChangePublisher()) row_->Publisher = nullptr;
+    if (row_ && ModelAlive() && row_->Publisher == &ChangePublisher()) row_->Publisher = nullptr;
 }
 
 std::unique_ptr<TCrDepositRecTransmittalBusinessRules> TCrDepositRecTransmittalBusinessRules::CreateWithNewRow()

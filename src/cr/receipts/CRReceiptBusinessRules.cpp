@@ -675,10 +675,7 @@ bool TCRReceiptBusinessRules::UseDefaultPaymentType = true;
 
 TCRReceiptBusinessRules::TCRReceiptBusinessRules(TCRReceipt& receipt,
                                                  std::unique_ptr<IQorTransactionDateValidator> validator)
-    : TKYSBusinessRules(&receipt),
-      receipt_(&receipt),
-      receiptLife_(receipt.LifeToken()),
-      dateValidator_(std::move(validator))
+    : TKYSBusinessRules(&receipt), receipt_(&receipt), dateValidator_(std::move(validator))
 {
     receipt.Publisher = &ChangePublisher();
     if (!dateValidator_) dateValidator_ = std::make_unique<TKYFiscalYearDateValidator>();
@@ -686,7 +683,7 @@ TCRReceiptBusinessRules::TCRReceiptBusinessRules(TCRReceipt& receipt,
 
 TCRReceiptBusinessRules::~TCRReceiptBusinessRules()
 {
-    if (receipt_ && !receiptLife_.expired() && receipt_->Publisher == &ChangePublisher()) receipt_->Publisher = nullptr;
+    if (receipt_ && ModelAlive() && receipt_->Publisher == &ChangePublisher()) receipt_->Publisher = nullptr;
 }
 
 std::unique_ptr<TCRReceiptBusinessRules> TCRReceiptBusinessRules::CreateEmpty(

@@ -163,9 +163,6 @@ public:
 
     // Releases the lazily read collections; they are read again on next use.
     void ResetOwned();
-    // Expires when the receipt is freed (the storage frees its receipts at
-    // every apply): rules that outlive their receipt leave it alone.
-    std::weak_ptr<void> LifeToken() const { return life_; }
 
     // Void, returned item and edit by reversal (CRReceiptVoid.cpp). Each
     // works on the storage's working collections; the caller applies.
@@ -201,7 +198,6 @@ private:
     std::unique_ptr<TCrReceiptLoadGLPreview> previewBuilder_;
     TCrReceiptBanks* banks_ = nullptr;
     TCrReceiptCheckDetails* checks_ = nullptr;
-    std::shared_ptr<void> life_ = std::make_shared<int>(0);
 };
 
 // Messages of the receipt checks.
@@ -300,7 +296,6 @@ public:
 
 private:
     TCRReceipt* receipt_;
-    std::weak_ptr<void> receiptLife_;
     std::unique_ptr<IQorTransactionDateValidator> dateValidator_;
     // Row counts of the working collections before the save added its rows.
     int savedDetails_ = -1, savedDists_ = 0, savedBanks_ = 0, savedChecks_ = 0;

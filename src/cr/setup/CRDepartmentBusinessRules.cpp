@@ -198,7 +198,7 @@ TCRDepartmentBusinessRules::TCRDepartmentBusinessRules(TCRDepartment& department
 
 TCRDepartmentBusinessRules::~TCRDepartmentBusinessRules()
 {
-    if (department_ && department_->Publisher == &ChangePublisher()) department_->Publisher = nullptr;
+    if (department_ && ModelAlive() && department_->Publisher == &ChangePublisher()) department_->Publisher = nullptr;
 }
 
 std::unique_ptr<TCRDepartmentBusinessRules> TCRDepartmentBusinessRules::CreateForNew()

@@ -341,7 +341,7 @@ TCROptionBusinessRules::TCROptionBusinessRules(TCROption& row)
 
 TCROptionBusinessRules::~TCROptionBusinessRules()
 {
-    if (row_ && row_->Publisher == &ChangePublisher()) row_->Publisher = nullptr;
+    if (row_ && ModelAlive() && row_->Publisher == &ChangePublisher()) row_->Publisher = nullptr;
 }
 
 std::unique_ptr<TCROptionBusinessRules> TCROptionBusinessRules::CreateOverRow(TCROption& row)

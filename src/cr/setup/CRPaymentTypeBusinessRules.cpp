@@ -151,7 +151,7 @@ TCRPaymentTypeBusinessRules::TCRPaymentTypeBusinessRules(TCRPaymentType& payment
 
 TCRPaymentTypeBusinessRules::~TCRPaymentTypeBusinessRules()
 {
-    if (paymentType_->Publisher == &ChangePublisher()) paymentType_->Publisher = nullptr;
+    if (ModelAlive() && paymentType_->Publisher == &ChangePublisher()) paymentType_->Publisher = nullptr;
 }
 
 std::unique_ptr<TCRPaymentTypeBusinessRules> TCRPaymentTypeBusinessRules::CreateForNew()

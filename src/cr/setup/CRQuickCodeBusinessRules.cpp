@@ -226,7 +226,7 @@ TCRQuickCodeBusinessRules::TCRQuickCodeBusinessRules(TCRQuickCode& row) : TCrCod
 
 TCRQuickCodeBusinessRules::~TCRQuickCodeBusinessRules()
 {
-    if (HasRow() && QuickCode().Publisher == &ChangePublisher()) QuickCode().Publisher = nullptr;
+    if (HasRow() && ModelAlive() && QuickCode().Publisher == &ChangePublisher()) QuickCode().Publisher = nullptr;
 }
 
 std::unique_ptr<TCRQuickCodeBusinessRules> TCRQuickCodeBusinessRules::CreateOverRow(TCRQuickCode& row)

@@ -207,7 +207,7 @@ TCRReasonCodeBusinessRules::TCRReasonCodeBusinessRules(TCRReasonCode& row) : TCr
 
 TCRReasonCodeBusinessRules::~TCRReasonCodeBusinessRules()
 {
-    if (HasRow() && Code().Publisher == &ChangePublisher()) Code().Publisher = nullptr;
+    if (HasRow() && ModelAlive() && Code().Publisher == &ChangePublisher()) Code().Publisher = nullptr;
 }
 
 std::unique_ptr<TCRReasonCodeBusinessRules> TCRReasonCodeBusinessRules::CreateOverRow(TCRReasonCode& row)

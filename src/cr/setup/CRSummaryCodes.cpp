@@ -135,7 +135,7 @@ TCRSummaryCodeBusinessRules::TCRSummaryCodeBusinessRules(TCRSummaryCode& code) :
 
 TCRSummaryCodeBusinessRules::~TCRSummaryCodeBusinessRules()
 {
-    if (code_ && code_->Publisher == &ChangePublisher()) code_->Publisher = nullptr;
+    if (code_ && ModelAlive() && code_->Publisher == &ChangePublisher()) code_->Publisher = nullptr;
 }
 
 std::unique_ptr<TCRSummaryCodeBusinessRules> TCRSummaryCodeBusinessRules::CreateOverRow(TCRSummaryCode& code)

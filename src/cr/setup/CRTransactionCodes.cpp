@@ -436,7 +436,7 @@ TCRTransactionCodeBusinessRules::TCRTransactionCodeBusinessRules(TCRTransactionC
 
 TCRTransactionCodeBusinessRules::~TCRTransactionCodeBusinessRules()
 {
-    if (code_ && code_->Publisher == &ChangePublisher()) code_->Publisher = nullptr;
+    if (code_ && ModelAlive() && code_->Publisher == &ChangePublisher()) code_->Publisher = nullptr;
 }
 
 std::unique_ptr<TCRTransactionCodeBusinessRules> TCRTransactionCodeBusinessRules::CreateOverRow(

@@ -26,7 +26,7 @@ std::unique_ptr<TBBBankBusinessRules> TBBBankBusinessRules::CreateWithNewRow()
 
 TBBBankBusinessRules::~TBBBankBusinessRules()
 {
-    if (bank_) bank_->OnPropertiesChanged = nullptr;
+    if (bank_ && ModelAlive()) bank_->OnPropertiesChanged = nullptr;
 }
 
 void TBBBankBusinessRules::announce(const std::vector<std::string>& properties)

@@ -31,6 +31,7 @@
 namespace {
 
 using crtest::column;
+using crtest::RecordFreedWatch;
 using crtest::type;
 
 const char* const kCrToolDepartments[][3] = {
@@ -370,40 +371,6 @@ TEST_F(CrToolForms, PaymentMethodsNewEditAndDelete)
     EXPECT_EQ(list->topLevelItemCount(), 4);
 }
 
-// Whether the window still held rules when the storage let go of the record
-// they stand over (its rows cleared, or the rows read by key freed): rules
-// let go afterwards touch the freed record.
-class RecordFreedWatch : public IModelsObserver {
-public:
-    RecordFreedWatch(const TQORViewService& rules, TCustomModels& rows) : rules_(rules), rows_(&rows)
-    {
-        rows.AddObserver(*this);
-    }
-    ~RecordFreedWatch() override
-    {
-        if (rows_) rows_->RemoveObserver(*this);
-    }
-    void BeforeReset(TCustomModels& /*sender*/) override { note(); }
-    void BeforeRemove(TCustomModels& /*sender*/, int /*index*/) override { note(); }
-    void CollectionDestroyed(TCustomModels& /*sender*/) override
-    {
-        note();
-        rows_ = nullptr;
-    }
-    bool freed = false;
-    bool rulesHeld = false;
-
-private:
-    void note()
-    {
-        if (freed) return;
-        freed = true;
-        rulesHeld = !rules_.HasNoRules();
-    }
-    const TQORViewService& rules_;
-    TCustomModels* rows_;
-};
-
 // New or Edit, a field typed, then the real Cancel: the rules over the
 // record go before the storage's cancel lets go of it (their destructors
 // read it), and the window is back to browsing its list.
@@ -461,6 +428,68 @@ TEST_F(CrToolForms, ACancelledRecordsRulesGoBeforeTheStorageLetsGoOfIt)
         EXPECT_EQ(window->ListView()->topLevelItemCount(), rows);
         EXPECT_EQ(db.value("select count(*) from CR_DEPARTMENTS where DEPT_NAME = 'Never Saved'"), "0");
         EXPECT_EQ(db.value("select count(*) from CR_PAYMENT_TYPES where PAYMENT_TYPE_CODE = 'Never Saved'"), "0");
+        crtest::closeToolWindow(departments);
+        crtest::closeToolWindow(payments);
+    }
+}
+
+// New, a field typed, then the real Save: the rules that save apply the
+// storage themselves, so they are still held when the apply frees the new
+// record, and are let go only afterwards. They know the record is gone and
+// leave it alone (their destructors clear the record's publisher only while
+// it lives); the window is back to browsing with the saved row.
+TEST_F(CrToolForms, ASavedNewRecordsRulesLeaveItAloneOnceTheApplyFreedIt)
+{
+    struct Case {
+        const char* name;
+        bool departments;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"a new department", true, "select count(*) from CR_DEPARTMENTS where DEPT_NAME = 'Animal Control'"},
+        {"a new payment method", false, "select count(*) from CR_PAYMENT_TYPES where PAYMENT_TYPE_CODE = 'MasterCard'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TKYSViewPopupToolWindowForm* window = nullptr;
+        TCRListFromListViewService* service = nullptr;
+        if (c.departments) {
+            departments = open<TCRMRWToolDepartmentForm>();
+            window = departments.data();
+            service = &departments->ListService();
+        } else {
+            payments = open<TCRMRWToolPaymentTypesForm>();
+            window = payments.data();
+            service = &payments->ListService();
+        }
+        const int rows = window->ListView()->topLevelItemCount();
+        QTest::mouseClick(window->btnNew, Qt::LeftButton);
+        ASSERT_EQ(window->Mode, 2);
+        ASSERT_NE(service->CurrentRules(), nullptr);
+        TCustomModel* record = service->CurrentRules()->DataObject();
+        ASSERT_NE(record, nullptr);
+        ASSERT_NE(record->Collection(), nullptr);
+        RecordFreedWatch watch(*service, *record->Collection());
+        if (c.departments) {
+            TCRMRWToolDepartmentFrame& f = departments->Frame();
+            type(f.edtDeptname(), "Animal Control");
+            type(f.edtDeptprefix(), "a");
+            type(f.edtNextrcptnum(), "500");
+        } else {
+            TCRMRWToolPaymentTypesFrame& f = payments->Frame();
+            type(f.edtPaymenttypecode(), "MasterCard");
+            type(f.edtPaymenttypedescr(), "MasterCard credit cards");
+            f.cbCRPaymentCodeID()->ShowKeyOrText("2");
+        }
+        presenter.Messages.clear();
+        QTest::mouseClick(window->btnSave, Qt::LeftButton);
+        EXPECT_TRUE(watch.freed);
+        EXPECT_TRUE(watch.rulesHeldAfter);
+        EXPECT_TRUE(watch.rulesKnowItIsGone);
+        EXPECT_EQ(presenter.Messages.size(), 0u);
+        EXPECT_EQ(window->Mode, 0);
+        EXPECT_EQ(db.value(c.stored), "1");
+        EXPECT_EQ(window->ListView()->topLevelItemCount(), rows + 1);
         crtest::closeToolWindow(departments);
         crtest::closeToolWindow(payments);
     }

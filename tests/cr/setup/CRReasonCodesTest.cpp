@@ -188,6 +188,36 @@ TEST_F(CrReasonCodes, ToolWindowNewCodeDefaultsLedgerFieldsAndBlankSubaccount)
               "n||");
 }
 
+// New, the fields filled, then the real Save: the rules that save apply the
+// storage, which frees the new code while they are held; they know it is
+// gone when they are let go afterwards.
+TEST_F(CrReasonCodes, ASavedNewCodesRulesLeaveItAloneOnceTheApplyFreedIt)
+{
+    window = crtest::openToolWindow<TCrRCTForm>(520, 560);
+    const int rows = window->ListView()->topLevelItemCount();
+    QTest::mouseClick(window->btnNew, Qt::LeftButton);
+    ASSERT_EQ(window->Mode, 2);
+    TCRListFromListViewService& service = window->ListService();
+    ASSERT_NE(service.CurrentRules(), nullptr);
+    TCustomModel* code = service.CurrentRules()->DataObject();
+    ASSERT_NE(code, nullptr);
+    ASSERT_NE(code->Collection(), nullptr);
+    crtest::RecordFreedWatch watch(service, *code->Collection());
+    TCrRCTFrame& f = window->Frame();
+    type(f.cbReasonCodeName(), "NSF check fee");
+    f.cbActivityCode()->SelectItem(f.cbActivityCode()->IndexOfText("110"));
+    f.cbAccountCode()->SelectItem(f.cbAccountCode()->IndexOfText("740"));
+    presenter.Messages.clear();
+    QTest::mouseClick(window->btnSave, Qt::LeftButton);
+    EXPECT_TRUE(watch.freed);
+    EXPECT_TRUE(watch.rulesHeldAfter);
+    EXPECT_TRUE(watch.rulesKnowItIsGone);
+    EXPECT_EQ(presenter.Messages.size(), 0u);
+    EXPECT_EQ(window->Mode, 0);
+    EXPECT_EQ(db.value("select count(*) from CR_REASON_CODES where REASON_CODE_NAME = 'NSF check fee'"), "1");
+    EXPECT_EQ(window->ListView()->topLevelItemCount(), rows + 1);
+}
+
 TEST_F(CrReasonCodes, ModelReadsWithoutSideEffectsAndWritesTheLedgerState)
 {
     auto rules = TCRReasonCodeBusinessRules::CreateWithNewRow();

@@ -77,7 +77,12 @@ protected:
             Exec(std::string("update CR_SUMMARY_CODES set SUMMARY_DESCR = '") + descriptions[id - 1] +
                  "' where CR_SUMMARY_ID = " + std::to_string(id));
         refreshes = 0;
-        CrRefreshOpenReceiptsHook() = [this] { ++refreshes; };
+        // The refresh applies the storage, which frees the code shown: the
+        // window's rules over it must be gone by then.
+        CrRefreshOpenReceiptsHook() = [this] {
+            ++refreshes;
+            if (window && !window->ListService().HasNoRules()) rulesHeldAtRefresh = true;
+        };
     }
     void TearDown() override
     {
@@ -112,6 +117,7 @@ protected:
 
     QPointer<TCRMTWToolSummaryCodeForm> window;
     int refreshes = 0;
+    bool rulesHeldAtRefresh = false;
 };
 
 // Both account combos offer every ledger account, the revenue accounts as
@@ -295,6 +301,7 @@ TEST_F(CrSummaryCodeTool, ClosingOffersTheReceiptRefreshOnlyAfterAnAccountChange
                 "CR_CLEARING_SUB_ACCT_CODE = '000'");
         Exec("update CR_SUMMARY_CODES set DEBIT_ACCOUNT_CODE = '10100' where CR_SUMMARY_ID = 2");
         refreshes = 0;
+        rulesHeldAtRefresh = false;
         open();
         EXPECT_TRUE(IsFormClassAllowed("TCRMTWToolSummaryCodeForm"));
         pick("CLERKFEE");
@@ -307,6 +314,7 @@ TEST_F(CrSummaryCodeTool, ClosingOffersTheReceiptRefreshOnlyAfterAnAccountChange
         window->close();
         QApplication::processEvents();
         EXPECT_EQ(refreshes, c.refreshes);
+        EXPECT_FALSE(rulesHeldAtRefresh);
         if (window) delete window.data();
         storage.CancelUpdates();
     }

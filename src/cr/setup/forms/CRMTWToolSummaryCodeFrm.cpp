@@ -143,6 +143,9 @@ void TCRMTWToolSummaryCodeForm::cbGotoCodeCloseUp()
 
 void TCRMTWToolSummaryCodeForm::windowClosed()
 {
+    // The refresh of the open receipts applies the storage, which frees the
+    // code shown: its rules go first.
+    DropAllRules();
     watch_.WindowClosing(UserCanRefreshReceipts());
 }
 
