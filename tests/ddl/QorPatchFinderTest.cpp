@@ -209,6 +209,8 @@ TEST(PatchFinderTransfer, CancelAndEndlessCutsStopTheDownload)
 {
     HttpTestServer server;
     server.serve("/patch", {200, patchTestBody(4000000), {}, false});
+    // Slow enough that the cancel comes while the body still arrives.
+    server.pace("/patch", std::chrono::milliseconds(10));
     server.serve("/list", {200, "x", {0, 0, 0, 0, 0, 0}, false});
     TempDir dir;
     {

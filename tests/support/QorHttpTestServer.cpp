@@ -82,6 +82,12 @@ void HttpTestServer::serve(const std::string& path, Route route)
     served_[path] = 0;
 }
 
+void HttpTestServer::pace(const std::string& path, std::chrono::milliseconds betweenChunks)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    paces_[path] = betweenChunks;
+}
+
 std::string HttpTestServer::url(const std::string& path) const
 {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
@@ -132,6 +138,7 @@ void HttpTestServer::handle(int client)
     Route route;
     bool found = false;
     std::int64_t cut = -1;
+    std::chrono::milliseconds pace{0};
     {
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back(req);
@@ -139,6 +146,7 @@ void HttpTestServer::handle(int client)
         if (it != routes_.end()) {
             found = true;
             route = it->second;
+            if (auto paced = paces_.find(req.path); paced != paces_.end()) pace = paced->second;
             const size_t index = served_[req.path]++;
             if (index < route.cutAfter.size()) cut = route.cutAfter[index];
         }
@@ -171,6 +179,7 @@ void HttpTestServer::handle(int client)
         sent_ += static_cast<std::int64_t>(chunk);
         p += chunk;
         toSend -= static_cast<std::int64_t>(chunk);
+        if (toSend > 0 && pace.count() > 0) std::this_thread::sleep_for(pace);
     }
 }
 

@@ -5,6 +5,7 @@
 // number of body bytes. It listens on a port of the system's choosing and
 // stops with the object.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -39,6 +40,9 @@ public:
     HttpTestServer& operator=(const HttpTestServer&) = delete;
 
     void serve(const std::string& path, Route route);
+    // The body of this path goes out in chunks this far apart, as over a
+    // slow line, so that a transfer lasts long enough to be cancelled.
+    void pace(const std::string& path, std::chrono::milliseconds betweenChunks);
     // "http://127.0.0.1:<port>" + path.
     std::string url(const std::string& path) const;
     std::vector<Request> requests() const;
@@ -55,6 +59,7 @@ private:
     std::atomic<std::int64_t> sent_{0};
     mutable std::mutex mutex_;
     std::map<std::string, Route> routes_;
+    std::map<std::string, std::chrono::milliseconds> paces_;
     std::map<std::string, size_t> served_;
     std::vector<Request> requests_;
     std::thread thread_;
