@@ -57,7 +57,19 @@ TIncCombo::TIncCombo(QWidget* parent) : QLineEdit(parent)
         const QFontMetrics metrics(title && TitleFont ? *TitleFont : font());
         return metrics.horizontalAdvance(qor::ansiToQString(text));
     };
+    QObject::connect(this, &QLineEdit::textChanged, [this](const QString& text) { textChangedBehind(text); });
     fitTextMargins();
+}
+
+void TIncCombo::textChangedBehind(const QString& text)
+{
+    if (pushing_) return;
+    // QLineEdit's public slots (insert, clear, undo...) change the text
+    // without the engine: it takes the text as the program's, and the chosen
+    // row follows it.
+    const std::string ansi = qor::qStringToAnsi(text);
+    if (ansi == engine_.Text()) return;
+    qor::CallGuarded([&] { engine_.AssignText(ansi); });
 }
 
 TIncCombo::~TIncCombo()
@@ -246,6 +258,9 @@ void TIncCombo::QorFocusEnter(Qt::FocusReason reason)
 
 void TIncCombo::QorFocusExit()
 {
+    // A look-up still waiting for its timer is read now: the exit judges the
+    // text against the rows it names, not against the rows of before.
+    if (fillTimer_.isActive()) FireFillTimer();
     engine_.Exit();
     tracking_ = false;
     buttonPressed_ = false;
@@ -305,19 +320,19 @@ void TIncCombo::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->matches(QKeySequence::Cut)) {
-        cut();
+        EditCut();
         return;
     }
     if (event->matches(QKeySequence::Paste)) {
-        paste();
+        EditPaste();
         return;
     }
     if (event->matches(QKeySequence::Undo)) {
-        engine_.RevertText();
+        EditUndo();
         return;
     }
     if (event->matches(QKeySequence::SelectAll)) {
-        engine_.SelectAll();
+        EditSelectAll();
         return;
     }
     if (!editable) return;  // typing, deleting and the rest do nothing here
@@ -360,15 +375,38 @@ bool TIncCombo::event(QEvent* event)
     return QLineEdit::event(event);
 }
 
-void TIncCombo::cut()
+void TIncCombo::EditCut()
 {
     const std::string cut = engine_.Cut();
     if (!cut.empty()) QApplication::clipboard()->setText(qor::ansiToQString(cut));
 }
 
-void TIncCombo::paste()
+void TIncCombo::EditCopy()
+{
+    if (engine_.SelLength() == 0) return;
+    const std::string& text = engine_.Text();
+    QApplication::clipboard()->setText(qor::ansiToQString(
+        text.substr(static_cast<size_t>(engine_.SelStart()), static_cast<size_t>(engine_.SelLength()))));
+}
+
+void TIncCombo::EditPaste()
 {
     engine_.Paste(qor::qStringToAnsi(QApplication::clipboard()->text()));
+}
+
+void TIncCombo::EditClear()
+{
+    engine_.Clear();
+}
+
+void TIncCombo::EditSelectAll()
+{
+    engine_.SelectAll();
+}
+
+void TIncCombo::EditUndo()
+{
+    if (engine_.EditAllowed()) engine_.RevertText();
 }
 
 void TIncCombo::contextMenuEvent(QContextMenuEvent* event)

@@ -24,6 +24,7 @@
 
 #include "IncComboEngine.h"
 #include "IncListGeometry.h"
+#include "QorEditCommands.h"
 #include "QorFocusExit.h"
 
 class TQorComboList;
@@ -35,7 +36,7 @@ class QScrollBar;
 enum class TDropDownButtonStyle { bsCalendar, bsComboAuto, bsComboNew, bsComboOld, bsCustom, bsEllipsis, bsMemo };
 enum class TButtonDisplay { bdNever, bdAlways, bdFocused };
 
-class TIncCombo : public QLineEdit, public IQorFocusExitControl {
+class TIncCombo : public QLineEdit, public IQorFocusExitControl, public IQorEditCommands {
 public:
     explicit TIncCombo(QWidget* parent = nullptr);
     ~TIncCombo() override;
@@ -118,6 +119,14 @@ public:
     void QorFocusEnter(Qt::FocusReason reason) override;
     void QorFocusExit() override;
 
+    // The Edit menu's commands go through the search, as the keys do.
+    void EditCut() override;
+    void EditCopy() override;
+    void EditPaste() override;
+    void EditClear() override;
+    void EditSelectAll() override;
+    void EditUndo() override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -137,8 +146,8 @@ private:
     void pullSelection();
     void fitTextMargins();
     void listHidden();
-    void cut();
-    void paste();
+    // A text the edit took without the engine (QLineEdit's own slots).
+    void textChangedBehind(const QString& text);
     int buttonWidth() const;
 
     TIncComboEngine engine_;

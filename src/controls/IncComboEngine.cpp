@@ -102,7 +102,44 @@ void TIncComboEngine::AssignText(const std::string& text)
         afterTextChange();
         SelectAll();
         typed_ = text;
+    } else {
+        followAssignedText();
     }
+}
+
+void TIncComboEngine::followAssignedText()
+{
+    if (qor::TrimmedView(text_).empty()) return;  // the blank text has dropped its row already
+    if (itemIndex_ >= 0 && itemIndex_ < items_.Count() && qor::SameText1252(cell0(itemIndex_), text_)) return;
+    int row = -1;
+    for (int i = 0; i < items_.Count() && row < 0; ++i)
+        if (qor::SameText1252(cell0(i), text_)) row = i;
+    if (row < 0 && itemIndex_ < 0) return;
+    itemIndex_ = row;
+    if (row >= 0) {
+        bestRow_ = row;
+        if (row < static_cast<int>(keys_.size())) currentKey_ = keys_[static_cast<size_t>(row)];
+        matchText_ = cell0(row);
+        value_ = valueOfRow(row);
+    } else {
+        value_.clear();
+    }
+    listRowChanged();
+}
+
+TIncComboEngine::TRowChoice TIncComboEngine::rowChoice() const
+{
+    return TRowChoice{itemIndex_, bestRow_, currentKey_, value_, matchText_};
+}
+
+void TIncComboEngine::restoreRowChoice(const TRowChoice& choice)
+{
+    itemIndex_ = choice.ItemIndex < items_.Count() ? choice.ItemIndex : -1;
+    bestRow_ = choice.BestRow;
+    currentKey_ = choice.CurrentKey;
+    value_ = choice.Value;
+    matchText_ = choice.MatchText;
+    listRowChanged();
 }
 
 void TIncComboEngine::display()
@@ -174,10 +211,27 @@ void TIncComboEngine::RevertText()
     putText(entryText_);
     edited_ = false;
     // The row must follow the text, or the binder would read the key of the
-    // row typed last.
-    resyncListNow(true);
+    // row typed last; it is the row of the visit's start, which a search by
+    // the text could not tell from another row of the same text.
+    if (entryRowStillThere()) {
+        itemIndex_ = entryRow_;
+        bestRow_ = entryRow_;
+        if (!entryKey_.empty()) currentKey_ = entryKey_;
+        matchText_ = cell0(entryRow_);
+        matchFound_ = true;
+        listRowChanged();
+    } else {
+        resyncListNow(true);
+    }
     value_ = entryValue_;
     SelectAll();
+}
+
+bool TIncComboEngine::entryRowStillThere() const
+{
+    if (entryRow_ < 0 || entryRow_ >= items_.Count() || !qor::SameText1252(cell0(entryRow_), entryText_)) return false;
+    return entryKey_.empty() ||
+           (entryRow_ < static_cast<int>(keys_.size()) && keys_[static_cast<size_t>(entryRow_)] == entryKey_);
 }
 
 void TIncComboEngine::Enter(bool clickInText)
@@ -189,6 +243,8 @@ void TIncComboEngine::Enter(bool clickInText)
     startEditing();
     if (AutoSelect && !clickInText) SelectAll();
     ResyncList(true);
+    entryRow_ = itemIndex_;
+    entryKey_ = HasSelectedKey() ? keys_[static_cast<size_t>(itemIndex_)] : std::string();
     firstFocusPending_ = false;
     if (AutoDropDown == TAutoDropDown::adFocused && OnOpenList) OnOpenList(TDropDownState::dsFocused);
 }
@@ -249,6 +305,8 @@ void TIncComboEngine::handleExit()
             // The exit event kept the focus after the visit ended: a new one.
             firstFocusPending_ = false;
             startEditing();
+            entryRow_ = itemIndex_;
+            entryKey_ = HasSelectedKey() ? keys_[static_cast<size_t>(itemIndex_)] : std::string();
         }
         KeepFocus();
         throw qor::EAbort("");
@@ -334,7 +392,8 @@ bool TIncComboEngine::completeFromMatch(int pos, bool exact)
 }
 
 void TIncComboEngine::searchTyped(int pos, int selFrom, bool canBlank, bool exact, bool silent,
-                                  const std::string& oldTyped, const std::string& oldText, int selTo)
+                                  const std::string& oldTyped, const std::string& oldText, int selTo,
+                                  const TRowChoice& oldRow)
 {
     searchText_ = applyCharCase(searchText_);
     RequestFill();
@@ -349,15 +408,17 @@ void TIncComboEngine::searchTyped(int pos, int selFrom, bool canBlank, bool exac
     } else if (matchFound_) {
         afterTextChange();
     } else {
-        // Refused: the keystroke never reaches the text.
+        // Refused: the keystroke never reaches the text, and the row is the
+        // one chosen before it (a search by the old text would take the
+        // first row of that text).
         matchFound_ = true;
         typed_ = oldTyped;
         searchText_ = oldText;
-        findBestRow();
         if (silent) {
             putText(oldText);
             SelectBetween(selFrom, selTo);
         }
+        restoreRowChoice(oldRow);
     }
     if (AutoDropDown == TAutoDropDown::adChanged && OnOpenList) OnOpenList(TDropDownState::dsChanged);
 }
@@ -725,6 +786,13 @@ void TIncComboEngine::FillNow()
         throw;
     }
     release();
+    // The search was held while the rows were read: the row is now the one
+    // the text names among the new rows, so that leaving the control judges
+    // the text by them.
+    if (qor::TrimmedView(text_).empty()) return;
+    if (itemIndex_ >= items_.Count()) itemIndex_ = -1;
+    followAssignedText();
+    matchFound_ = itemIndex_ >= 0;
 }
 
 // --- Input -------------------------------------------------------------------------
@@ -749,10 +817,11 @@ bool TIncComboEngine::KeyPress(char ch)
                 if (!(BlankAllowed() || !strict)) return true;
                 const std::string oldTyped = typed_;
                 const std::string oldText = text_;
+                const TRowChoice oldRow = rowChoice();
                 edited_ = true;
                 searchText_.clear();
                 typed_.clear();
-                searchTyped(0, 0, BlankAllowed(), !strict, false, oldTyped, oldText, 0);
+                searchTyped(0, 0, BlankAllowed(), !strict, false, oldTyped, oldText, 0, oldRow);
                 changeHandler();
                 return true;
             }
@@ -777,10 +846,11 @@ bool TIncComboEngine::KeyPress(char ch)
         if (OnBeep) OnBeep();
         return true;
     }
+    const TRowChoice oldRow = rowChoice();
     typed_ = newTyped;
     edited_ = true;
     searchText_ = typed_;
-    searchTyped(delFrom + incEngineLength(insert), 0, false, backspace && !strict, false, oldTyped, text_, 0);
+    searchTyped(delFrom + incEngineLength(insert), 0, false, backspace && !strict, false, oldTyped, text_, 0, oldRow);
     changeHandler();
     return true;
 }
@@ -796,10 +866,11 @@ void TIncComboEngine::KeyDelete()
     if (l == 0 && p >= incEngineLength(text_)) return;
     const std::string oldTyped = typed_;
     const std::string oldText = text_;
+    const TRowChoice oldRow = rowChoice();
     edited_ = true;
     typed_ = incEngineSplice(typed_.empty() ? text_ : typed_, p, l > 0 ? p + l : p + 1, "");
     searchText_ = typed_;
-    searchTyped(p, 0, BlankAllowed(), !strict, false, oldTyped, oldText, 0);
+    searchTyped(p, 0, BlankAllowed(), !strict, false, oldTyped, oldText, 0, oldRow);
     changeHandler();
 }
 
@@ -816,6 +887,7 @@ void TIncComboEngine::clipboardEdit(bool paste, const std::string& insert)
     const std::string oldText = text_;
     const int oldAnchor = anchor_;
     const int oldCaret = caret_;
+    const TRowChoice oldRow = rowChoice();
     const int p = SelStart();
     std::string edited = text_;
     edited.replace(static_cast<size_t>(p), static_cast<size_t>(SelLength()), insert);
@@ -834,7 +906,7 @@ void TIncComboEngine::clipboardEdit(bool paste, const std::string& insert)
     // put the old typed text back over a cut.
     typed_ = text_;
     edited_ = true;
-    searchTyped(pos, oldAnchor, BlankAllowed(), !strict && !paste, true, oldTyped, oldText, oldCaret);
+    searchTyped(pos, oldAnchor, BlankAllowed(), !strict && !paste, true, oldTyped, oldText, oldCaret, oldRow);
     changeHandler();
 }
 

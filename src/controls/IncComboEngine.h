@@ -252,6 +252,24 @@ public:
     void ItemsEdited();
 
 private:
+    // The row chosen with everything the search keeps about it, so that an
+    // edit taken back (Escape, undo, a refused keystroke or clipboard edit)
+    // returns to that row and not to the first row of the same text.
+    struct TRowChoice {
+        int ItemIndex = -1;
+        int BestRow = 0;
+        std::string CurrentKey = "-1";
+        std::string Value;
+        std::string MatchText;
+    };
+    TRowChoice rowChoice() const;
+    void restoreRowChoice(const TRowChoice& choice);
+    // The visit's entry row, when the rows still hold it (a fill may have
+    // replaced them since).
+    bool entryRowStillThere() const;
+    // After a program's text: the row follows the text (kept when it shows
+    // that text, else the first row of exactly that text, else none).
+    void followAssignedText();
     void putText(const std::string& text);
     // A text emptied (typed away, cut, or assigned) is no choice: the row
     // selected before goes with it, so that no caller reads a row the clerk
@@ -262,7 +280,7 @@ private:
     void findBestRow();
     bool completeFromMatch(int pos, bool exact);
     void searchTyped(int pos, int selFrom, bool canBlank, bool exact, bool silent, const std::string& oldTyped,
-                     const std::string& oldText, int selTo);
+                     const std::string& oldText, int selTo, const TRowChoice& oldRow);
     void afterTextChange();
     void resyncListNow(bool fromFocus);
     void fireNewItem();
@@ -286,6 +304,9 @@ private:
     std::string lastText_;
     std::string entryText_;
     std::string entryValue_;
+    // The row chosen when the visit began, and its key.
+    int entryRow_ = -1;
+    std::string entryKey_;
     std::string value_;
     std::string searchText_;
     std::string matchText_;

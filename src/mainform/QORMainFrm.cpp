@@ -30,6 +30,7 @@
 #include "QorDebug.h"
 #include "QorDesktop.h"
 #include "QorDialogs.h"
+#include "QorEditCommands.h"
 #include "QorExceptionReport.h"
 #include "QorExceptionTracker.h"
 #include "QorFileUtils.h"
@@ -850,6 +851,23 @@ void TQORMainForm::EditCommand(QAction* action)
 {
     QWidget* focused = QApplication::focusWidget();
     if (!focused) return;
+    // A control with rules for its text takes the command itself: the
+    // edit's own slots would change the text behind those rules.
+    if (auto* commands = dynamic_cast<IQorEditCommands*>(focused)) {
+        if (action == EditCutAction)
+            commands->EditCut();
+        else if (action == EditCopyAction)
+            commands->EditCopy();
+        else if (action == EditPasteAction)
+            commands->EditPaste();
+        else if (action == EditDeleteAction)
+            commands->EditClear();
+        else if (action == EditSelectAllAction)
+            commands->EditSelectAll();
+        else if (action == EditUndoAction)
+            commands->EditUndo();
+        return;
+    }
     if (auto* combo = qobject_cast<QComboBox*>(focused)) focused = combo->lineEdit();
     if (auto* spin = qobject_cast<QAbstractSpinBox*>(focused)) {
         if (action == EditSelectAllAction) spin->selectAll();

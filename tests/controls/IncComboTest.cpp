@@ -344,6 +344,115 @@ TEST_F(IncComboTestForm, AnEmptiedComboKeepsNoRow)
     EXPECT_EQ("0", department->SelectedKey());
 }
 
+// Two rows of one text (a second department "Treasurer", a second payer
+// "Baker Hardware"), the second one chosen: on every road that changes the
+// text the row is the one the text shows, and where the text is taken back
+// it is the row chosen when the visit began, not the first of that text.
+TEST_F(IncComboTestForm, TheChosenRowIsTheRowTheTextShowsOnEveryRoad)
+{
+    struct Combo {
+        TIncCombo* combo;
+        std::string twin, twinKey;    // the second row of a shared text
+        std::string other, otherKey;  // another row, named by a prefix
+        std::string prefix;
+    };
+    department->AddItemWithKey("Treasurer", "16");
+    customer->AddItemWithKey("Baker Hardware;C-1012;9 Oak Lane", "22");
+    const Combo combos[] = {{department, "Treasurer", "16", "Utilities", "7", "Util"},
+                            {customer, "Baker Hardware", "22", "Adams, Ruth", "11", "Adams"}};
+    const auto selectAll = [](TIncCombo& c) { QTest::keyClick(&c, Qt::Key_A, Qt::ControlModifier); };
+    const auto emptied = [&](TIncCombo& c) {
+        selectAll(c);
+        QTest::keyClick(&c, Qt::Key_Delete);
+        ASSERT_EQ("", c.Text());
+        ASSERT_FALSE(c.HasSelectedKey());
+    };
+    struct Road {
+        const char* name;
+        bool strictOnly;
+        // Takes the road; answers true when the text ends as the other row's.
+        std::function<bool(TIncCombo&, const Combo&)> take;
+    };
+    const Road roads[] = {
+        {"emptied with the keys, then Escape", false,
+         [&](TIncCombo& c, const Combo&) {
+             emptied(c);
+             QTest::keyClick(&c, Qt::Key_Escape);
+             return false;
+         }},
+        {"emptied with the keys, then Ctrl+Z", false,
+         [&](TIncCombo& c, const Combo&) {
+             emptied(c);
+             QTest::keyClick(&c, Qt::Key_Z, Qt::ControlModifier);
+             return false;
+         }},
+        {"a prefix typed, then Escape", false,
+         [&](TIncCombo& c, const Combo& k) {
+             QTest::keyClicks(&c, k.prefix.c_str());
+             EXPECT_EQ(k.other, c.Text());
+             QTest::keyClick(&c, Qt::Key_Escape);
+             return false;
+         }},
+        {"a cut refused where blank is not allowed", true,
+         [&](TIncCombo& c, const Combo&) {
+             c.Engine().CanBeBlank = false;
+             selectAll(c);
+             QTest::keyClick(&c, Qt::Key_X, Qt::ControlModifier);
+             c.Engine().CanBeBlank = true;
+             return false;
+         }},
+        {"a keystroke refused", true,
+         [&](TIncCombo& c, const Combo&) {
+             QTest::keyClick(&c, Qt::Key_End);
+             QTest::keyClick(&c, Qt::Key_Q);
+             EXPECT_EQ(1, beeps);
+             return false;
+         }},
+        {"a prefix pasted over the text", false,
+         [&](TIncCombo& c, const Combo& k) {
+             QApplication::clipboard()->setText(QString::fromStdString(k.prefix));
+             selectAll(c);
+             QTest::keyClick(&c, Qt::Key_V, Qt::ControlModifier);
+             return true;
+         }},
+        {"the edit's own paste slot", false,
+         [&](TIncCombo& c, const Combo& k) {
+             QApplication::clipboard()->setText(QString::fromStdString(k.other));
+             selectAll(c);
+             static_cast<QLineEdit&>(c).paste();
+             return true;
+         }},
+        {"the program's text while the focus is elsewhere", false,
+         [&](TIncCombo& c, const Combo& k) {
+             focus(amount);
+             c.AssignText(k.other);
+             return true;
+         }},
+    };
+    department->Engine().CanBeBlank = true;
+    customer->Engine().CanBeBlank = true;
+    for (const Combo& k : combos) {
+        for (const Road& road : roads) {
+            if (road.strictOnly && k.combo->Engine().Style != TComboStyle::csIncSearch) continue;
+            SCOPED_TRACE(k.combo->objectName().toStdString() + ": " + road.name);
+            beeps = 0;
+            focus(amount);
+            k.combo->SelectByKey(k.twinKey);
+            focus(k.combo);
+            const bool other = road.take(*k.combo, k);
+            EXPECT_EQ(other ? k.other : k.twin, k.combo->Text());
+            ASSERT_TRUE(k.combo->HasSelectedKey());
+            EXPECT_EQ(other ? k.otherKey : k.twinKey, k.combo->SelectedKey());
+            EXPECT_EQ(other ? k.otherKey : k.twinKey, k.combo->KeyOrText());
+            focus(amount);
+            EXPECT_EQ(other ? k.otherKey : k.twinKey, k.combo->KeyOrText()) << "and after leaving";
+        }
+        SCOPED_TRACE(k.combo->objectName().toStdString());
+        k.combo->AssignText("Nowhere Street");
+        EXPECT_FALSE(k.combo->HasSelectedKey()) << "a text of no row is no choice";
+    }
+}
+
 TEST_F(IncComboTestForm, AReadOnlyComboNeitherTypesNorOpens)
 {
     department->SelectItem(0);

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 
 #include "FbStatement.h"
 #include "FbTransaction.h"
+#include "IncCombo.h"
 #include "MetadataTestDb.h"
 #include "QORExceptionDialogFrm.h"
 #include "QORMainFrm.h"
@@ -778,3 +780,67 @@ TEST(MainFormEdit, EditCommandsActOnTheFocusedEditor)
     EXPECT_EQ(edit->text(), "alpha");
     EXPECT_TRUE(presenter.Messages.empty());
 }
+
+namespace {
+
+// The Edit menu on a focused incremental combo (strict, blank allowed, two
+// rows named "Clerk"): each command goes through the combo's search as its
+// key does, so the row chosen is always the one the text shows.
+TEST(MainFormEdit, EditCommandsOnAComboKeepItsRowWithItsText)
+{
+    qortest::ScopedProgramOptions program;
+    TQorScriptedDialogPresenter presenter;
+    TScopedDialogPresenter scope{presenter};
+    LoginTestMainForm form;
+    auto* combo = new TIncCombo(&form);
+    combo->Engine().CanBeBlank = true;
+    for (const auto& [row, key] : std::vector<std::pair<const char*, const char*>>{
+             {"Clerk", "5"}, {"Treasurer", "6"}, {"Utilities", "7"}, {"Clerk", "9"}})
+        combo->AddItemWithKey(row, key);
+    form.setCentralWidget(combo);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    struct Case {
+        const char* name;
+        const char* clipboard;
+        std::vector<QAction*> commands;
+        const char* text;
+        const char* key;  // "" for no row
+    };
+    const Case cases[] = {
+        {"paste a name over the text", "Utilities", {form.EditSelectAllAction, form.EditPasteAction}, "Utilities", "7"},
+        {"paste a prefix", "tre", {form.EditSelectAllAction, form.EditPasteAction}, "Treasurer", "6"},
+        {"paste what names no row: refused", "Police", {form.EditSelectAllAction, form.EditPasteAction}, "Clerk", "9"},
+        {"cut the text", "", {form.EditSelectAllAction, form.EditCutAction}, "", ""},
+        {"clear the selection", "", {form.EditSelectAllAction, form.EditDeleteAction}, "", ""},
+        {"clear, then undo", "", {form.EditSelectAllAction, form.EditDeleteAction, form.EditUndoAction}, "Clerk", "9"},
+        {"paste, then undo",
+         "Utilities",
+         {form.EditSelectAllAction, form.EditPasteAction, form.EditUndoAction},
+         "Clerk",
+         "9"},
+        {"copy", "", {form.EditSelectAllAction, form.EditCopyAction}, "Clerk", "9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.setFocus();
+        combo->SelectByKey("9");  // the second "Clerk"
+        combo->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), combo);
+        QApplication::clipboard()->setText(c.clipboard);
+        for (QAction* command : c.commands) command->trigger();
+        EXPECT_EQ(combo->Text(), c.text);
+        EXPECT_EQ(combo->text().toStdString(), c.text) << "the box shows the engine's text";
+        EXPECT_EQ(combo->HasSelectedKey() ? combo->SelectedKey() : "", c.key);
+        EXPECT_EQ(combo->KeyOrText(), c.key);
+    }
+    EXPECT_EQ(QApplication::clipboard()->text(), "Clerk") << "copy put the selection on the clipboard";
+    combo->SelectByKey("9");
+    combo->setFocus();
+    form.EditSelectAllAction->trigger();
+    form.EditCutAction->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "Clerk") << "cut too";
+    EXPECT_TRUE(presenter.Messages.empty());
+}
+
+}  // namespace

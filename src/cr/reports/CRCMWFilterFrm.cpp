@@ -196,13 +196,17 @@ void TCRCMWFilterForm::WriteOutputOptions(TCRCMWOutputOptions& output)
     if (input_.ShowOrderPage) {
         TIncCombo& first = *SortByIncCombo(1);
         TIncCombo& second = *SortByIncCombo(2);
-        const std::string desc1 = rbDescending(1)->isChecked() ? " desc " : "";
-        output.OrderByKeys = first.SelectedKey() + desc1;
-        output.OrderByCaptions = first.Text() + desc1;
-        if (second.SelectedKey() != kCmwNoneKey) {
-            const std::string desc2 = rbDescending(2)->isChecked() ? " desc " : "";
-            output.OrderByKeys += "," + second.SelectedKey() + desc2;
-            output.OrderByCaptions += "," + second.Text() + desc2;
+        // A level that shows no row reads as "<None>": the report keeps its
+        // own order for it.
+        output.OrderByKeys.clear();
+        output.OrderByCaptions.clear();
+        for (int level : {1, 2}) {
+            TIncCombo& combo = level == 1 ? first : second;
+            if (!combo.HasSelectedKey() || combo.SelectedKey() == kCmwNoneKey) continue;
+            const std::string desc = rbDescending(level)->isChecked() ? " desc " : "";
+            const std::string comma = output.OrderByKeys.empty() ? "" : ",";
+            output.OrderByKeys += comma + combo.SelectedKey() + desc;
+            output.OrderByCaptions += comma + combo.Text() + desc;
         }
     }
     if (TCRCMWSearchCriteria* criteria = output.Criteria) {

@@ -51,7 +51,7 @@ void rfSelectKey(TIncCombo& combo, const std::string& key)
 
 std::string rfShownKey(TIncCombo& combo)
 {
-    return combo.ItemIndex() >= 0 ? combo.SelectedKey() : std::string();
+    return combo.HasSelectedKey() ? combo.SelectedKey() : std::string();
 }
 
 }  // namespace
@@ -357,7 +357,9 @@ bool TCRReceiptFilterForm::eventFilter(QObject* watched, QEvent* event)
 void TCRReceiptFilterForm::enterEndField(QObject* field)
 {
     if (field == ui_->cbEndTranCode) {
-        if (qor::Trimmed(ui_->cbEndTranCode->Text()).empty() && !qor::Trimmed(ui_->cbBeginTranCode->Text()).empty())
+        // A beginning code that names no row leaves the end alone.
+        if (qor::Trimmed(ui_->cbEndTranCode->Text()).empty() && !qor::Trimmed(ui_->cbBeginTranCode->Text()).empty() &&
+            ui_->cbBeginTranCode->HasSelectedKey())
             ui_->cbEndTranCode->ShowKeyOrText(ui_->cbBeginTranCode->SelectedKey());
         return;
     }
@@ -473,7 +475,7 @@ bool TCRReceiptFilterForm::CloseQuery(int modalResult)
     if (!TCRTabbedFilterForm::CloseQuery(modalResult)) return false;
     if (modalResult != mrOk) return true;
     bool close = true;
-    if (input_.ShowFiscalYear && qor::Trimmed(ui_->cbFiscalYear->Text()).empty()) {
+    if (input_.ShowFiscalYear && !ui_->cbFiscalYear->HasSelectedKey()) {
         ShowMsgDialog(kCrNeedCycleCode, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
         close = false;
     }
@@ -541,7 +543,7 @@ void TCRReceiptFilterForm::WriteOutputOptions(TReceiptOutputOptions& output)
         criteria->BeginDocNbr = qor::qStringToAnsi(ui_->edtBeginDocNbr->text());
         criteria->EndDocNbr = qor::qStringToAnsi(ui_->edtEndDocNbr->text());
         criteria->ReportingCatList = CrCheckedKeys(*ui_->frameReportingCats);
-        criteria->CycleCode = input_.ShowFiscalYear ? ui_->cbFiscalYear->SelectedKey() : std::string();
+        criteria->CycleCode = input_.ShowFiscalYear ? rfShownKey(*ui_->cbFiscalYear) : std::string();
     }
 
     const qor::StringList& statuses = ui_->frameStatus->CheckedKeysList();

@@ -343,7 +343,7 @@ void TKYSTabbedFilterForm::sortOrderBy(std::string& text, bool keys) const
     for (int level = 1; level <= 4; ++level) {
         TIncCombo& combo = *SortByIncCombo(level);
         const int item = combo.ItemIndex();
-        if (item < 0 || combo.Text() == NoneItem) continue;
+        if (item < 0 || combo.Text() == NoneItem || (keys && !combo.HasSelectedKey())) continue;
         if (!text.empty()) text += ",";
         text += keys ? combo.SelectedKey() : combo.Items()[item];
         if (rbDescending(level)->isChecked()) text += " desc ";

@@ -62,7 +62,7 @@ bool ChooseColumnCollection(int& reportId)
     }
     if (DialogPresenter().ExecModal(dialog) != mrOk) return false;
     int chosen = -1;
-    if (combo.ItemIndex() >= 0) {
+    if (combo.HasSelectedKey()) {
         const std::string key = combo.SelectedKey();
         char* end = nullptr;
         const long value = std::strtol(key.c_str(), &end, 10);

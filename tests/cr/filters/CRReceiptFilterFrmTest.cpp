@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "CRComboTranCodes.h"
 #include "CRFilterDialogs.h"
 #include "CRMRWQuickSearchFrm.h"
 #include "CRMRWSearchCriteria.h"
@@ -359,6 +361,57 @@ TEST_F(CrReceiptFilterDb, CancelLeavesTheCallersRecordsAlone)
     EXPECT_EQ(criteria.StatusList, "3");
     EXPECT_EQ(output.OrderByKeys, "previous");
     EXPECT_EQ(output.ScreenValues.count(), 1);
+}
+
+// With 30 codes or more the code boxes look codes up as they are typed. A
+// code typed in a freshly opened filter is kept whether the clerk leaves the
+// box at once, before the look-up ran, or after it: the filter runs with it,
+// and the end box, entered next, copies it.
+TEST_F(CrReceiptFilterDb, ACodeTypedBeforeItsLookUpRanIsKept)
+{
+    const int ofClerk = std::stoi(Value("select count(*) from CR_TRANSACTION_CODES where CR_DEPT_ID = 5"));
+    int next = 1;
+    const auto codesUpTo = [&](int count) {
+        for (; ofClerk + next - 1 < count; ++next)
+            AddCode(300 + next, "C" + std::string(next < 10 ? "0" : "") + std::to_string(next), 3);
+        // The table-change event of the program.
+        CrTranCodesConfigure().ClearCodeCache();
+        CrTranCodesConfigure().ForgetRecordCount();
+    };
+    struct Case {
+        int codes;
+        bool waitForTheLookUp;
+    };
+    for (const Case c : {Case{30, false}, Case{30, true}, Case{35, false}}) {
+        SCOPED_TRACE(std::to_string(c.codes) + (c.waitForTheLookUp ? " codes, the look-up waited for" : " codes"));
+        codesUpTo(c.codes);
+        TCRMRWSearchCriteria criteria;
+        TReceiptOutputOptions output;
+        output.Criteria = &criteria;
+        presenter.QueueDialog([&](QDialog& dialog) {
+            auto& form = dynamic_cast<TCRReceiptFilterForm&>(dialog);
+            form.FormCore().RunPendingStartup();
+            form.show();
+            form.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            TIncCombo& begin = *form.cbBeginTranCode();
+            ASSERT_NE(begin.Engine().ComboList(), nullptr) << "the codes are looked up as typed";
+            begin.setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            QTest::keyClicks(&begin, "C05");
+            if (c.waitForTheLookUp) QTest::qWait(begin.FillTimer().interval() + 100);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(begin.Text(), "C05");
+            EXPECT_TRUE(begin.HasSelectedKey());
+            EXPECT_EQ(QApplication::focusWidget(), form.cbEndTranCode());
+            EXPECT_EQ(form.cbEndTranCode()->Text(), "C05");
+            form.OKButton()->click();
+        });
+        ASSERT_TRUE(RunReceiptFilterDialog(TReceiptInputOptions(), output));
+        EXPECT_EQ(criteria.BeginTranCode, "C05");
+        EXPECT_EQ(criteria.EndTranCode, "C05");
+        EXPECT_TRUE(presenter.Messages.empty());
+    }
 }
 
 TEST_F(CrReceiptFilterDb, ReceiptsWindowSearchesThroughItsAdvancedFilter)

@@ -23,10 +23,13 @@
 #include "CRCMWSearchCriteria.h"
 #include "CRCashDrawerReportFilterFrm.h"
 #include "CRComboTransmittals.h"
+#include "CRCustomerFilterFrm.h"
 #include "CRDepositSlipFilterFrm.h"
 #include "CRFilterDialogs.h"
 #include "CRLedgerDistFilterFrm.h"
+#include "CRMCWSearchCriteria.h"
 #include "CRMRWQuickSearchFrm.h"
+#include "CRMRWSearchCriteria.h"
 #include "CRMTWFrm.h"
 #include "CRMTWSearchCriteria.h"
 #include "CRReceiptFilterFrm.h"
@@ -36,7 +39,9 @@
 #include "KYSComboSyAthUsers.h"
 #include "QORCalendarEdit.h"
 #include "QORComboBox.h"
+#include "QorApplicationExceptions.h"
 #include "QorConversions.h"
+#include "QorExceptions.h"
 #include "QorFormCore.h"
 #include "QorRadioGroup.h"
 #include "TestQorCheckBox.h"
@@ -483,6 +488,177 @@ TEST_F(CrReportFilterFormsDb, EveryFilterFormStaysOnItsScreenWhateverPageIsShown
                 qortest::saveScreenshot(*form, "CRReceiptFilterFormOnScreen" + std::to_string(page + 1));
         }
     }
+}
+
+// A form whose saved filter is given here rather than read from its row.
+struct CrSavedText {
+    std::string Saved;
+};
+template <class Form>
+class CrSavedTextForm : public Form, public CrSavedText {
+public:
+    void ReadSavedFilterValues(const std::string&, std::string& text) override { text = Saved; }
+};
+
+// A saved filter that lacks any one of the values the form saves (an older
+// program saved it, or the row was changed by hand), OK pressed: every
+// filter form restores it and hands its report the criteria without an
+// internal error; a sort level the filter lacks shows no row and reads as
+// "<None>".
+TEST_F(CrReportFilterFormsDb, ASavedFilterLackingAnyOfItsValuesRestoresAndRuns)
+{
+    struct Form {
+        const char* name;
+        std::function<std::unique_ptr<TKYSTabbedFilterForm>()> open;
+        std::function<void(TKYSTabbedFilterForm&)> write;
+    };
+    const auto open = [](auto form, auto input) {
+        form->ReadInputOptions(input);
+        form->show();
+        form->FormCore().RunPendingStartup();
+        return std::unique_ptr<TKYSTabbedFilterForm>(std::move(form));
+    };
+    const Form forms[] = {
+        {"receipts",
+         [] {
+             auto form = std::make_unique<CrSavedTextForm<TCRReceiptFilterForm>>();
+             TReceiptInputOptions input;
+             input.ShowFiscalYear = true;
+             input.ShowSubTotal = true;
+             form->SetInputOptions(input);
+             form->ReadInputOptions();
+             form->show();
+             form->FormCore().RunPendingStartup();
+             return std::unique_ptr<TKYSTabbedFilterForm>(std::move(form));
+         },
+         [](TKYSTabbedFilterForm& f) {
+             TCRMRWSearchCriteria criteria;
+             TReceiptOutputOptions output;
+             output.Criteria = &criteria;
+             dynamic_cast<TCRReceiptFilterForm&>(f).WriteOutputOptions(output);
+         }},
+        {"ledger distribution",
+         [&] {
+             return open(std::make_unique<CrSavedTextForm<TCRLedgerDistFilterForm>>(), TCRLedgerDistInputOptions());
+         },
+         [](TKYSTabbedFilterForm& f) {
+             TCRLedgerDistOutputOptions output;
+             dynamic_cast<TCRLedgerDistFilterForm&>(f).WriteOutputOptions(output);
+         }},
+        {"deposit slip",
+         [&] {
+             return open(std::make_unique<CrSavedTextForm<TCRDepositSlipFilterForm>>(), TCRDepositSlipInputOptions());
+         },
+         [](TKYSTabbedFilterForm& f) {
+             TCRDepositSlipOutputOptions output;
+             dynamic_cast<TCRDepositSlipFilterForm&>(f).WriteOutputOptions(output);
+         }},
+        {"cash drawer",
+         [&] {
+             return open(std::make_unique<CrSavedTextForm<TCRCashDrawerReportFilterForm>>(),
+                         TCRCashDrawerInputOptions());
+         },
+         [](TKYSTabbedFilterForm& f) {
+             TCRCashDrawerOutputOptions output;
+             dynamic_cast<TCRCashDrawerReportFilterForm&>(f).WriteOutputOptions(output);
+         }},
+        {"cash management",
+         [&] {
+             TCRCMWInputOptions input;
+             input.ShowOrderPage = true;
+             input.ShowDetailSummary = true;
+             return open(std::make_unique<CrSavedTextForm<TCRCMWFilterForm>>(), input);
+         },
+         [](TKYSTabbedFilterForm& f) {
+             TCRCMWSearchCriteria criteria;
+             TCRCMWOutputOptions output;
+             output.Criteria = &criteria;
+             dynamic_cast<TCRCMWFilterForm&>(f).WriteOutputOptions(output);
+         }},
+        {"bank deposit",
+         [&] {
+             TCRBankDepositInputOptions input;
+             input.ShowUsers = true;
+             input.ShowDetailSummary = true;
+             return open(std::make_unique<CrSavedTextForm<TCRBankDepositFilterForm>>(), input);
+         },
+         [](TKYSTabbedFilterForm& f) {
+             TCRBankDepositOutputOptions output;
+             dynamic_cast<TCRBankDepositFilterForm&>(f).WriteOutputOptions(output);
+         }},
+        {"payers",
+         [] {
+             auto form = std::make_unique<CrSavedTextForm<TCRCustomerFilterForm>>();
+             TCRCustomerFilterInputOptions input;
+             input.PayerReport = true;
+             form->ApplyInputOptions(input);
+             form->show();
+             form->FormCore().RunPendingStartup();
+             return std::unique_ptr<TKYSTabbedFilterForm>(std::move(form));
+         },
+         [](TKYSTabbedFilterForm& f) {
+             TCrMCWSearchCriteria criteria;
+             TCRCustomerFilterOutputOptions output;
+             output.Criteria = &criteria;
+             dynamic_cast<TCRCustomerFilterForm&>(f).StoreChoices(output);
+         }},
+        {"transaction codes",
+         [&] {
+             TCRTransactionCodesInputOptions input;
+             input.ShowDetailSummary = true;
+             return open(std::make_unique<CrSavedTextForm<TCRTransactionCodesFilterForm>>(), input);
+         },
+         [](TKYSTabbedFilterForm& f) {
+             TCRMTWSearchCriteria criteria;
+             TCRTransactionCodesOutputOptions output;
+             output.Criteria = &criteria;
+             dynamic_cast<TCRTransactionCodesFilterForm&>(f).WriteOutputOptions(output);
+         }},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        std::unique_ptr<TKYSTabbedFilterForm> f = form.open();
+        presenter.Messages.clear();
+        std::string full;
+        f->CaptureScreenValues(full);
+        std::vector<std::string> values;
+        for (size_t start = 0; start <= full.size();) {
+            const size_t end = std::min(full.find('&', start), full.size());
+            values.push_back(full.substr(start, end - start));
+            start = end + 1;
+        }
+        ASSERT_GT(values.size(), 3u);
+        for (size_t lacking = 0; lacking < values.size(); ++lacking) {
+            SCOPED_TRACE("without " + values[lacking]);
+            std::string saved;
+            for (size_t i = 0; i < values.size(); ++i)
+                if (i != lacking) saved += (saved.empty() ? "" : "&") + values[i];
+            dynamic_cast<CrSavedText&>(*f).Saved = saved;
+            qor::TScopedRecordingExceptionHandler handler;
+            EXPECT_NO_THROW(f->RestoreFilter("Lacking"));
+            f->OKButton()->click();
+            EXPECT_NO_THROW(form.write(*f));
+            EXPECT_TRUE(handler.Messages.empty()) << handler.Messages.front();
+        }
+    }
+
+    // Cash management's filter without either sort level: the report keeps
+    // its own order.
+    TCRCMWInputOptions input;
+    input.ShowOrderPage = true;
+    auto cmw = std::make_unique<CrSavedTextForm<TCRCMWFilterForm>>();
+    cmw->ReadInputOptions(input);
+    cmw->show();
+    cmw->FormCore().RunPendingStartup();
+    cmw->Saved = "EDTBEGINDEPOSITNBR=12&SORTDESC1=1";
+    cmw->RestoreFilter("Lacking");
+    EXPECT_FALSE(cmw->SortByIncCombo(1)->HasSelectedKey());
+    TCRCMWSearchCriteria criteria;
+    TCRCMWOutputOptions output;
+    output.Criteria = &criteria;
+    cmw->WriteOutputOptions(output);
+    EXPECT_EQ(output.OrderByKeys, "");
+    EXPECT_EQ(criteria.BeginDepositNbr, 12);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // reloads it, so the receipt saved afterwards is stored as typed and the
 // receipt saved before it stays as it was.
 #include <QAction>
+#include <QClipboard>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -593,6 +594,142 @@ TEST_F(CrReceiptsWindowInTheProgram, EveryItemOfTheMainWindowLeavesAReceiptBeing
         EXPECT_TRUE(std::none_of(taken.begin(), taken.end(), [shut](const std::string& t) {
             return t.rfind(shut, 0) == 0;
         })) << shut;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A box of the receipt changed through the main window's Edit menu (or
+// emptied and taken back with the keys), then the receipt saved: what is
+// stored is what the box showed. A second department "Clerk" (7) stands
+// beside the first; department 6 has a code of its own.
+TEST_F(CrReceiptsWindowInTheMainWindow, TheEditMenuOnABoxOfTheReceiptStoresWhatTheBoxShows)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    Exec(
+        "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, ACTIVE_YN, DEPT_PREFIX, NEXT_RCPT_NUM) "
+        "values (7, 'Clerk', 'CLERK', 'Y', 'Q', 700)");
+    Exec("update CR_DEPARTMENTS set DEPT_PREFIX = 'T', NEXT_RCPT_NUM = 600 where CR_DEPT_ID = 6");
+    AddCode(60, "TREAS", 3, 6);
+    AddCodeRow(601, 60, 1, "0");
+    AddCode(70, "CLERK7", 3, 7);
+    AddCodeRow(701, 70, 1, "0");
+    ASSERT_NO_FATAL_FAILURE(openTask());
+    main_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+    TCRMRWDetailFrame& detail = *form->frameReceipt();
+    // The clerk goes to the box; a list it opens on entering closes as the
+    // Edit menu is opened.
+    const auto click = [this](TIncCombo& box) {
+        main_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+        box.setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        box.CloseDropDown();
+        ASSERT_EQ(QApplication::focusWidget(), &box);
+    };
+    const auto command = [this](QAction* action, const char* clipboard = nullptr) {
+        if (clipboard) QApplication::clipboard()->setText(clipboard);
+        action->trigger();
+    };
+    // The box left; a department changed takes the lines, so a line of its
+    // own code is typed again, paid in cash.
+    const auto lineOf = [this](const char* code) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        if (receipt().CRReceiptDetails().Count() > 0) return;
+        TypeLine(receipt(), code, CrMoney("5.00"));
+        receipt().SetCashAmountPaid(CrMoney("5.00"));
+        form->BindingManager().RefreshUIs();
+        QApplication::processEvents();
+    };
+    struct Case {
+        const char* payer;
+        std::function<void()> road;
+        const char* shown;   // what the box shows before the save
+        const char* stored;  // department, payment type, payer; "" when refused
+    };
+    const Case cases[] = {
+        {"Pay Box",
+         [&] {
+             click(*detail.cbCrPaymentTypeId());
+             command(main_->CREditSelectTextAction);
+             command(main_->CREditPasteAction, "Box");
+             EXPECT_EQ(detail.cbCrPaymentTypeId()->Text(), "Box");
+             lineOf("NONE");
+         },
+         "Box", "5 8 Pay Box"},
+        {"Pay Payer",
+         [&] {
+             TIncCombo& payer = *detail.framePayer()->cbCustomerName();
+             click(payer);
+             command(main_->CREditSelectTextAction);
+             command(main_->CREditPasteAction, "Pasted Name");
+             EXPECT_EQ(payer.Text(), "Pasted Name");
+             lineOf("NONE");
+         },
+         "Pasted Name", "5 6 Pasted Name"},
+        {"Pay Treasurer",
+         [&] {
+             click(*detail.cbCrdeptid());
+             command(main_->CREditSelectTextAction);
+             command(main_->CREditPasteAction, "Treasurer");
+             EXPECT_EQ(detail.cbCrdeptid()->Text(), "Treasurer");
+             lineOf("TREAS");
+             EXPECT_EQ(receipt().CrDeptId(), 6);
+         },
+         "Treasurer", "6 6 Pay Treasurer"},
+        {"Pay Cut",
+         [&] {
+             click(*detail.cbCrdeptid());
+             command(main_->CREditSelectTextAction);
+             command(main_->CREditCutAction);
+             EXPECT_EQ(detail.cbCrdeptid()->Text(), "");
+             lineOf("NONE");
+         },
+         "", ""},
+        {"Pay Second Clerk",
+         [&] {
+             // The second "Clerk" chosen in the list, then emptied and taken back.
+             TIncCombo& department = *detail.cbCrdeptid();
+             click(department);
+             QTest::keyClick(&department, Qt::Key_Down);
+             while (department.KeyOrText() != "7") QTest::keyClick(&department, Qt::Key_Down);
+             QTest::keyClick(&department, Qt::Key_Return);
+             lineOf("CLERK7");
+             click(department);
+             QTest::keyClick(&department, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(&department, Qt::Key_Delete);
+             QTest::keyClick(&department, Qt::Key_Escape);
+             QTest::keyClick(&department, Qt::Key_Escape);
+             QTest::keyClick(&department, Qt::Key_Tab);
+             QApplication::processEvents();
+             EXPECT_EQ(receipt().CrDeptId(), 7);
+         },
+         "Clerk", "7 6 Pay Second Clerk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.payer);
+        ASSERT_NO_FATAL_FAILURE(typeReceipt(c.payer, "5.00"));
+        main_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main_.get()));
+        ASSERT_NO_FATAL_FAILURE(c.road());
+        const bool saved = run(&TCRMRWForm::actSaveExecute);
+        const std::string stored = Value(
+            "select coalesce(min(CR_DEPT_ID || ' ' || CR_PAYMENT_TYPE_ID || ' ' || CUSTOMER_NAME), '') from "
+            "CR_RECEIPTS where CUSTOMER_NAME = '" +
+            std::string(std::string(c.payer) == "Pay Payer" ? "Pasted Name" : c.payer) + "'");
+        EXPECT_EQ(stored, c.stored) << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+        EXPECT_EQ(saved, *c.stored != 0);
+        if (!saved) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_NE(errors[0].find("Department may not be blank."), std::string::npos) << errors[0];
+            ASSERT_TRUE(run(&TCRMRWForm::actCancelExecute)) << ::testing::PrintToString(errors);
+        }
+        errors.clear();
+        presenter.Messages.clear();
     }
 }
 

@@ -42,7 +42,7 @@ std::string cttCode(const TIncCombo* combo)
 // The chosen fund's code, else the typed text.
 std::string cttFund(const TIncCombo* combo)
 {
-    return combo->ItemIndex() >= 0 && !combo->SelectedKey().empty() ? combo->SelectedKey() : cttCode(combo);
+    return combo->HasSelectedKey() && !combo->SelectedKey().empty() ? combo->SelectedKey() : cttCode(combo);
 }
 
 const TCROption* cttOptions()

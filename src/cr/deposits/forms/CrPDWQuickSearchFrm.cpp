@@ -24,7 +24,7 @@ namespace {
 // The combo's key as a number; 0 for a blank combo or a key that is none.
 int32_t pdwQuickKey(const TIncCombo& combo)
 {
-    if (qor::TrimmedView(combo.Text()).empty() || combo.ItemIndex() < 0) return 0;
+    if (qor::TrimmedView(combo.Text()).empty() || !combo.HasSelectedKey()) return 0;
     const std::string key = qor::Trimmed(combo.SelectedKey());
     if (key.empty()) return 0;
     try {

@@ -524,7 +524,7 @@ void TCRMRWDetailFrame::cbQuickCodeCloseUp()
     if (!receipt) return;
     // A list closed without a choice keeps the lines: the fill of no quick
     // code would clear the lines just typed or loaded.
-    if (ui_->cbQuickCode->ItemIndex() < 0) return;
+    if (!ui_->cbQuickCode->HasSelectedKey()) return;
     const std::string key = ui_->cbQuickCode->SelectedKey();
     int32_t quickCode = 0;
     if (!key.empty()) quickCode = static_cast<int32_t>(std::stol(key));

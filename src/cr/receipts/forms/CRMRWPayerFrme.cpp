@@ -96,7 +96,7 @@ void TCRMRWPayerFrame::cbCustomerNameExit()
 
 void TCRMRWPayerFrame::cbAddress1Exit()
 {
-    if (ui_->cbAddress1->Keys().size() <= 1 || ui_->cbAddress1->ItemIndex() < 0) return;
+    if (ui_->cbAddress1->Keys().size() <= 1 || !ui_->cbAddress1->HasSelectedKey()) return;
     const std::string key = ui_->cbAddress1->SelectedKey();
     if (key.empty()) return;
     copyAddressOf(static_cast<int32_t>(std::stol(key)));
