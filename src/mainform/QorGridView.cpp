@@ -169,6 +169,7 @@ public:
                 return new TcxComboBox(parent);
             case TQorGridEditorKind::ButtonEdit: {
                 auto* edit = new QLineEdit(parent);
+                limitLength(edit, index);
                 QAction* button = edit->addAction(QIcon(), QLineEdit::TrailingPosition);
                 button->setText(QStringLiteral("..."));
                 const int row = index.row(), column = index.column();
@@ -179,7 +180,9 @@ public:
             case TQorGridEditorKind::Text:
                 break;
         }
-        return QStyledItemDelegate::createEditor(parent, option, index);
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) limitLength(line, index);
+        return editor;
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
@@ -225,6 +228,12 @@ public:
     }
 
 private:
+    void limitLength(QLineEdit* edit, const QModelIndex& index) const
+    {
+        if (index.column() >= view_->ColumnCount()) return;
+        const int most = view_->Column(index.column())->MaxLength;
+        if (most > 0) edit->setMaxLength(most);
+    }
     TQorGridEditorKind kindOf(const QModelIndex& index) const
     {
         return index.column() < view_->ColumnCount() ? view_->Column(index.column())->EditorKind

@@ -58,6 +58,9 @@ public:
     int Binding = 0;
     bool Editable = true;
     bool Focusable = true;
+    // The most characters the bound property holds (0: no limit): a text
+    // cell's editor takes no more, so the cell shows what is stored.
+    int MaxLength = 0;
 };
 
 class TQorGridView : public QWidget, public IQorEditOptionsView {

@@ -119,6 +119,22 @@ std::string binderVariantText(const QVariant& v)
 // The text of a property as the editable controls show it: amounts with their
 // four decimals (read back as they are), everything else as PropertyText.
 // Display-only controls (labels, titles) take PropertyText itself.
+// A nullable text column holds a lone NUL character while it is null. A
+// box shows it blank: shown as it is, the caret would sit after an invisible
+// character and what the clerk types would follow it.
+bool binderIsNullText(std::string_view text)
+{
+    return text.size() == 1 && text[0] == '\0';
+}
+
+// A box left blank over a property that is null keeps it null: the box never
+// showed anything else.
+bool binderKeepsNull(const IQorPublished* owner, const TPropInfo* prop, const QVariant& value)
+{
+    return prop && owner && prop->Get && !binderIsNumericKind(prop) && binderIsEmptyText(value) &&
+           binderIsNullText(PropertyText(owner, prop, false));
+}
+
 std::string binderPropertyText(const IQorPublished* owner, const TPropInfo* prop, bool numbers)
 {
     if (prop->Kind == TTypeKind::tkFloat && prop->TypeName == "Currency" && prop->Get) {
@@ -129,7 +145,9 @@ std::string binderPropertyText(const IQorPublished* owner, const TPropInfo* prop
         if (dot != std::string::npos) text[dot] = qor::formatSettings().decimalSeparator;
         return text;
     }
-    return PropertyText(owner, prop, numbers);
+    std::string text = PropertyText(owner, prop, numbers);
+    if (binderIsNullText(text)) text.clear();
+    return text;
 }
 
 // Shows a flag in a check box or radio button. An exclusive radio button
@@ -676,6 +694,7 @@ void TQORUIBinder::PullValues()
                 }
             }
         }
+        if (binderKeepsNull(owner, prop, value)) continue;
         // A path key writes the property of the object it reaches.
         AssignPropertyVariant(owner, prop->Name, value);
     }
@@ -707,7 +726,7 @@ void TQORUIBinder::PushControlValue(QWidget* control)
         // A control whose key names no property takes part in no transfer.
         if (!prop) return;
         const QVariant value = ControlValue(control, prop);
-        if (!value.isValid()) return;
+        if (!value.isValid() || binderKeepsNull(owner, prop, value)) return;
         rules_->AssignChecked(key, value);
     } else {
         qor::StringList values;
@@ -793,6 +812,7 @@ void TQORUIBinder::BindGridView(TQORCustomBindableBusinessRules* rules, std::str
         if (!prop) continue;
         source->ColumnProperties().add(property);
         column->Binding = source->ColumnProperties().count();
+        column->MaxLength = binderIsNumericKind(prop) ? 0 : std::max(0, prop->MaxLength);
         if (collection->ReadOnly() || (!prop->Set && prop->Kind != TTypeKind::tkClass)) {
             column->Editable = false;
             column->Focusable = false;

@@ -7,6 +7,7 @@
 #include "CRReceiptBusinessRules.h"
 #include "CRReceiptLoadGLPreview.h"
 #include "CRTransactionCodes.h"
+#include "KYDao_Models.h"
 #include "KysRounding.h"
 #include "MoneyProduct.h"
 #include "QorConversions.h"
@@ -223,11 +224,18 @@ const TPropertyTable& TCrReceiptDetailEntry::PublishedProperties() const
                 [field](const C& m) { return QVariant(static_cast<qlonglong>(m.*field)); },
                 [field](C& m, const QVariant& v) { m.*field = static_cast<int32_t>(v.toLongLong()); }));
         };
-        auto text = [&t](const char* name, std::string C::*field) {
-            t.Add(MakeProp<C>(
+        // A text of a stored column carries its width, so that a box or a
+        // cell takes no more than the column holds.
+        auto text = [&t](const char* name, std::string C::*field, const char* column = nullptr) {
+            TPropInfo prop = MakeProp<C>(
                 name, TTypeKind::tkLString, "string",
                 [field](const C& m) { return QVariant(QByteArray::fromStdString(m.*field)); },
-                [field](C& m, const QVariant& v) { m.*field = v.toByteArray().toStdString(); }));
+                [field](C& m, const QVariant& v) { m.*field = v.toByteArray().toStdString(); });
+            if (column) {
+                const kydao::TableInfo& table = kydao::info::table_CR_RECEIPT_DETAILS;
+                prop.MaxLength = table.column(table.columnIndex(column)).width;
+            }
+            t.Add(std::move(prop));
         };
         // The amount as the clerk types it (the grid and the binding write
         // here); the program's own writers go through SetAmount.
@@ -238,7 +246,7 @@ const TPropertyTable& TCrReceiptDetailEntry::PublishedProperties() const
         integer("CrReceiptID", &C::CrReceiptID);
         integer("Crtransactioncodeid", &C::Crtransactioncodeid);
         integer("Crreceiptdetailid", &C::Crreceiptdetailid);
-        text("Description", &C::Description);
+        text("Description", &C::Description, "DESCRIPTION");
         t.Add(MakeProp<C>(
             "TransactionCode", TTypeKind::tkLString, "string",
             [](const C& m) { return QVariant(QByteArray::fromStdString(m.TransactionCode())); },

@@ -6,6 +6,7 @@
 #include "CrCodeUsage.h"
 #include "KYDao.h"
 #include "KYDao_DomainValidates.h"
+#include "KYDao_Domains.h"
 #include "KYDao_Lookups.h"
 #include "KYDao_StorageLookups.h"
 #include "KYSAccountLabels.h"
@@ -100,8 +101,9 @@ void TCRReasonCode::SetActiveynBool(bool value)
 
 std::string TCRReasonCode::SubaccountCodeText() const
 {
+    // A new code's subaccount is null until one is given.
     const std::string& code = SubaccountCode();
-    return code.empty() ? std::string("000") : code.substr(0, 3);
+    return code.empty() || IsNullString(code) ? std::string("000") : code.substr(0, 3);
 }
 
 std::string TCRReasonCode::SubAccountStrBlank() const

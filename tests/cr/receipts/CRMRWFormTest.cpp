@@ -435,6 +435,28 @@ TEST_F(CrReceiptsWindow, AnAmountBelowZeroIsRefusedAtSaveAndTheBoxesKeepWhatWasT
     }
 }
 
+// A line's description typed longer than its column holds (50): the cell's
+// editor takes what the column holds, so the cell shows what is stored.
+TEST_F(CrReceiptsWindow, ALinesDescriptionTakesNoMoreThanItsColumnHolds)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    ASSERT_NO_FATAL_FAILURE(startNewReceipt());
+    ASSERT_NO_FATAL_FAILURE(typeLine("NONE"));
+    ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColAmount, "5"));
+    const std::string typed = "Annual permit renewal for the north lot, paid at the counter by check 1042 today";
+    ASSERT_EQ(typed.size(), 80u);
+    ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColDescription, typed.c_str()));
+    const std::string held = typed.substr(0, 50);
+    EXPECT_EQ(receipt().CRReceiptDetails().ItemAt(0)->Description, held);
+    TQorGridView& grid = *frame().cxgCRReceiptDetails();
+    EXPECT_EQ(grid.DataSource()->index(0, mrwColDescription).data().toString().toStdString(), held);
+    typeCash("5");
+    const int id = receipt().CrReceiptId();
+    ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
+        << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+    EXPECT_EQ(Value("select DESCRIPTION from CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + std::to_string(id)), held);
+}
+
 TEST_F(CrReceiptsWindow, ADebitAccountTheLedgerLacksStopsTheSave)
 {
     qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);

@@ -188,6 +188,60 @@ TEST_F(CrReasonCodes, ToolWindowNewCodeDefaultsLedgerFieldsAndBlankSubaccount)
               "n||");
 }
 
+// New, then the ledger fields clicked into and typed as a clerk does,
+// without picking from the lists or selecting first: what the boxes show
+// before and after Save, and when the code is opened again, is what is
+// stored; a subaccount of 000 is stored 000 and shown blank.
+TEST_F(CrReasonCodes, LedgerFieldsTypedAfterAClickAreStoredAsShown)
+{
+    window = crtest::openToolWindow<TCrRCTForm>(520, 560);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
+    TCrRCTFrame& f = window->Frame();
+    QTest::mouseClick(window->btnNew, Qt::LeftButton);
+    ASSERT_EQ(window->Mode, 2);
+    // The clerk clicks into the box: the focus comes by the mouse, and the
+    // click puts the caret where it lands. A list the combo opens on
+    // entering is closed first (offscreen, a closing list leaves no window
+    // active).
+    const auto clickAndType = [this](QLineEdit* box, const char* text) {
+        box->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        if (auto* combo = dynamic_cast<TIncCombo*>(box)) combo->CloseDropDown();
+        QApplication::setActiveWindow(window.data());
+        box->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(box->hasFocus());
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 3, box->height() / 2));
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    const auto shown = [&f] {
+        return f.cbActivityCode()->Text() + "|" + f.cbAccountCode()->Text() + "|" +
+               f.edtSubAccountStrBlank()->text().toStdString();
+    };
+    for (QLineEdit* box : {static_cast<QLineEdit*>(f.cbActivityCode()), static_cast<QLineEdit*>(f.cbAccountCode()),
+                           f.edtSubAccountStrBlank()})
+        EXPECT_EQ(box->text(), "") << box->objectName().toStdString() << ": a new code's box starts empty";
+    type(f.cbReasonCodeName(), "Bank interest");
+    ASSERT_NO_FATAL_FAILURE(clickAndType(f.cbActivityCode(), "000"));
+    ASSERT_NO_FATAL_FAILURE(clickAndType(f.cbAccountCode(), "740"));
+    ASSERT_NO_FATAL_FAILURE(clickAndType(f.edtSubAccountStrBlank(), "000"));
+    EXPECT_EQ(shown(), "000|740|000");
+    QTest::mouseClick(window->btnSave, Qt::LeftButton);
+    ASSERT_EQ(window->Mode, 0) << ::testing::PrintToString(presenter.Messages.size());
+    EXPECT_EQ(db.value("select '[' || ACTIVITY_CODE || '|' || ACCOUNT_CODE || '|' || SUBACCOUNT_CODE || ']' from "
+                       "CR_REASON_CODES where REASON_CODE_NAME = 'Bank interest'"),
+              "[000|740|000]");
+    EXPECT_EQ(shown(), "000|740|");
+    crtest::pickRow(window.data(), 0);  // Bank interest
+    window->actEditExecute();
+    ASSERT_EQ(f.cbReasonCodeName()->text(), "Bank interest");
+    EXPECT_EQ(shown(), "000|740|");
+    window->actCancelExecute();
+}
+
 // New, the fields filled, then the real Save: the rules that save apply the
 // storage, which frees the new code while they are held; they know it is
 // gone when they are let go afterwards.

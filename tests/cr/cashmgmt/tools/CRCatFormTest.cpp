@@ -15,8 +15,12 @@
 #include <QTest>
 
 #include "CRCashAdjustments.h"
+#include "CRListRows.h"
 #include "CrCashFundGrid.h"
 #include "CrCashTestDb.h"
+#include "CrRCTFrm.h"
+#include "CrRCTFrme.h"
+#include "CrToolWindowTestSupport.h"
 #include "CrTyping.h"
 #include "IncCombo.h"
 #include "QORCalendarEdit.h"
@@ -143,6 +147,54 @@ TEST_F(CrCashAdjustmentsWindow, FinishSavesTheCreditSpreadOverTheFunds)
                                         "200-000-10100.000 40.00"}),
               StoredEntries());
     EXPECT_EQ("bc", Value("select STATUS from CR_DEPOSITS"));
+}
+
+// A reason code made in its own window, its ledger boxes clicked into and
+// typed (no pick from the lists), then a bank credit of it finished: the
+// credit posts to the account the code showed.
+TEST_F(CrCashAdjustmentsWindow, AReasonCodeTypedInItsWindowPostsTheBankCreditToItsAccount)
+{
+    Exec("insert into GL_CHT_ACTIVITIES (ACTIVITY_CODE, DESCRIPTION) values ('000', 'Non-departmental')");
+    Exec(
+        "insert into GL_CHT_ACCOUNTS (ACCOUNT_CODE, ACCOUNT_TYPE_CODE, DESCRIPTION) values ('4610', 'Revenues', "
+        "'Interest')");
+    Exec("alter sequence cr_reason_code_ids restart with 100");
+    // The program's classes of the list rows, as its open gives them.
+    RegisterCrListRowClasses(storage);
+    RegisterCrReasonCodeToolForms();
+    QPointer<TCrRCTForm> codes = crtest::openToolWindow<TCrRCTForm>(520, 560);
+    TCrRCTFrame& f = codes->Frame();
+    QTest::mouseClick(codes->btnNew, Qt::LeftButton);
+    ASSERT_EQ(codes->Mode, 2);
+    crtest::type(f.cbReasonCodeName(), "Bank interest");
+    for (const auto& [box, keys] : std::vector<std::pair<QLineEdit*, const char*>>{
+             {f.cbActivityCode(), "000"}, {f.cbAccountCode(), "4610"}, {f.edtSubAccountStrBlank(), "000"}}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        box->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        if (auto* combo = dynamic_cast<TIncCombo*>(box)) combo->CloseDropDown();
+        QApplication::setActiveWindow(codes.data());
+        box->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 3, box->height() / 2));
+        ASSERT_TRUE(box->hasFocus());
+        QTest::keyClicks(box, keys);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    QTest::mouseClick(codes->btnSave, Qt::LeftButton);
+    ASSERT_EQ(codes->Mode, 0);
+    crtest::closeToolWindow(codes.data());
+    UnregisterCrReasonCodeToolForms();
+    EXPECT_EQ(Value("select ACTIVITY_CODE || '-' || ACCOUNT_CODE || '.' || SUBACCOUNT_CODE from CR_REASON_CODES "
+                    "where REASON_CODE_NAME = 'Bank interest'"),
+              "000-4610.000");
+
+    Enter("Bank interest", "100.00");
+    ASSERT_EQ(window->FundGrid().RowCount(), 2);
+    window->FundGrid().SetAmountAt(0, qor::Money::parse("100.00"));
+    window->btnFinishClick();
+    EXPECT_FALSE(window->Entering());
+    EXPECT_EQ((std::vector<std::string>{"100-000-4610.000 -100.00", "100-000-10100.000 100.00"}), StoredEntries());
 }
 
 TEST_F(CrCashAdjustmentsWindow, WarningsMayBeAcceptedAndAFailedSaveKeepsTheInput)
