@@ -542,7 +542,13 @@ void TQORMainForm::DoAfterOpen()
                     RunSqlScriptFile(module->IBDatabase, module->IBTransaction,
                                      std::filesystem::absolute(script, ec).string());
                 } catch (...) {
-                    module->IBTransaction.rollback();
+                    // A script that committed itself before it failed has no
+                    // transaction left to roll back; its own error goes on.
+                    try {
+                        if (module->IBTransaction.inTransaction()) module->IBTransaction.rollback();
+                    } catch (const std::exception& rollbackError) {
+                        WriteExceptionLog(rollbackError, "");
+                    }
                     throw;
                 }
                 // The script may have ended with a commit of its own.

@@ -309,6 +309,12 @@ int TQORSearch::AddCopy(TCustomModel& model)
     return found->Index();
 }
 
+int TQORSearch::AddBlank()
+{
+    if (!page_) throw qor::EAssertionFailed("Assertion failure");
+    return page_->AddModel()->Index();
+}
+
 void TQORSearch::AppendCondition(std::string_view condition, bool orCondition)
 {
     additions_ += orCondition ? " or " : " and ";

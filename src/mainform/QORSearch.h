@@ -70,6 +70,8 @@ public:
 
     // A copy of the model appended to the page; its index.
     int AddCopy(TCustomModel& model);
+    // A new model of the page's class appended to the page; its index.
+    int AddBlank();
     void AppendCondition(std::string_view condition, bool orCondition);
     void ClearConditions() { additions_.clear(); }
 

@@ -82,7 +82,10 @@ int TQORViewService::InsertNew()
     currentRules_ = CreateRulesFor(nullptr);
     HookRules();
     inserting_ = true;
-    const int index = search_->AddCopy(*currentRules_->DataObject());
+    // Rules that stand over no data object (editing rules a window makes
+    // from the page's row itself) give the page a blank row to stand for it.
+    TCustomModel* data = currentRules_ ? currentRules_->DataObject() : nullptr;
+    const int index = data ? search_->AddCopy(*data) : search_->AddBlank();
     MoveTo(index);
     inserting_ = true;
     return index;

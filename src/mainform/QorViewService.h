@@ -43,7 +43,8 @@ public:
     virtual int PoseQuestion(const std::string& text, TMsgDlgButtons buttons);
     // The first page model equal to the given one becomes current.
     virtual bool Locate(const TCustomModel& model);
-    // Rules over a new record whose copy joins the page; its index.
+    // Rules over a new record whose copy joins the page (a blank row for
+    // rules without a data object); its index.
     virtual int InsertNew();
     // The whole-object check of the current rules.
     virtual void ValidateCurrent();

@@ -2,9 +2,11 @@
 // rules, the user list with the user dialog, and the whole File New path of
 // a desktop user without a server (an embedded database in the program's
 // data folder with its users, groups and grants, no server account), ending
-// in a login as one of the new users.
+// in a login as one of the new users; a new-database script that fails
+// after a commit of its own reports its own error.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,7 +176,8 @@ TEST_F(NewDatabaseWizard, ThePictureBesideThePagesShowsTheStepsAndWhereTheUserIs
         return form.WizardImage()->text().contains(QStringLiteral("&#9656; ") + QString::fromUtf8(step));
     };
     const QString text = form.WizardImage()->text();
-    EXPECT_TRUE(text.contains(QString::fromStdString(VersionInfoValue(ProgramFileName(), "ProductName")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromStdString(VersionInfoValue(ProgramFileName(), "ProductName"))))
+        << text.toStdString();
     EXPECT_TRUE(marked("1. Create a New Database")) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("2. User Setup"))) << text.toStdString();
     form.edtDataBaseName()->setText("TOWN");
@@ -430,6 +433,38 @@ TEST_F(NewDatabaseWizard, ANameTheDatabaseCannotHoldIsRefusedAndLeavesNoDatabase
     EXPECT_EQ(meta.column("select count(*) from DB_ALIASES where ALIAS_NAME = 'TOWN OF OAK'"), "0");
 }
 
+// The new database's own script (on_filenew.sql in the folder the program
+// runs in) commits part of its work and then fails: the clerk reads the
+// script's error and statement, not the rollback's, and the half-made
+// database goes again.
+TEST_F(NewDatabaseWizard, ANewDatabaseScriptThatCommitsAndThenFailsReportsItsOwnError)
+{
+    const fs::path saved = fs::current_path();
+    qortest::TempDir work;
+    fs::current_path(work.path());
+    struct Back {
+        fs::path p;
+        ~Back() { fs::current_path(p); }
+    } back{saved};
+    qortest::writeFile(work.path() / "on_filenew.sql",
+                       "create table ON_NEW (N integer)#\ncommit#\nno such statement#\n");
+    ::chmod("on_filenew.sql", 0600);
+    TNewDatabaseEntry entry;
+    entry.DatabaseName = entry.Organization = "Town of Ash";
+    presenter.QueueDialog([&entry](QDialog& d) { FillNewDatabaseWizard(d, entry); });
+    NewDbTestMainForm form;
+    form.show();
+    form.FileNewAction->trigger();
+
+    const std::vector<std::string> texts = messageTexts();
+    ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
+    EXPECT_NE(texts[0].find("Token unknown"), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("on_filenew.sql\", statement 3, line 3"), std::string::npos) << texts[0];
+    EXPECT_EQ(texts[0].find("Transaction is not active"), std::string::npos) << texts[0];
+    EXPECT_FALSE(form.DatabaseConnected());
+    EXPECT_FALSE(fs::exists(meta.dir().path() / "TOWN OF ASH.fdb"));
+}
+
 TEST_F(NewDatabaseWizard, AnOlderWizardDatabaseGivesItsUsersTheUseOfEverythingWhenUpgraded)
 {
     // The program before the grants of generators, exceptions and functions.
@@ -443,8 +478,7 @@ TEST_F(NewDatabaseWizard, AnOlderWizardDatabaseGivesItsUsersTheUseOfEverythingWh
     ASSERT_NE(line, std::string::npos);
     // Its scripts end before the grants: later scripts were not written yet.
     size_t end = line;
-    while (ism.compare(end, 26, "assign KYS_Schema_Manager.") == 0)
-        end = ism.find('\n', end) + 1;
+    while (ism.compare(end, 26, "assign KYS_Schema_Manager.") == 0) end = ism.find('\n', end) + 1;
     ism.erase(line, end - line);
     qortest::writeFile(olderFolder + "App.ism", ism);
 

@@ -40,6 +40,15 @@ bool CrDepositYes(const std::string& flag)
     return qor::UpperAscii(flag) == "Y";
 }
 
+// A receipt of the deposit the bank returned: a return keeps the deposited
+// status and marks the receipt returned.
+bool CrDepositRowReturned(const TCustomCrListDepositReceipt& row)
+{
+    if (row.StatusCode() == kCrReturnedStatusCode) return true;
+    const TCRReceipt* receipt = TCRReceipt::FindCrReceipt(row.CrReceiptId());
+    return receipt && receipt->HasBeenReturnedYnBool();
+}
+
 }  // namespace
 
 TCRDeposit::TCRDeposit()
@@ -248,7 +257,10 @@ void TCRDeposit::ReopenDepositReceipts(TCrConsolidation* consolidation, qor::Dat
         const TCustomCrListDepositReceipt& row = *rows.ModelAt(i);
         TCRReceipt* receipt = TCRReceipt::FindCrReceipt(row.CrReceiptId());
         if (!receipt) continue;
-        if (CrDepositYes(row.Receiptvoidedyn()) && !transmittals) continue;
+        // A row voided in its deposit is skipped without transmittals. With
+        // them it still reopens a transmitted receipt whose bank deposit was
+        // voided, but never one the bank returned: its return reversed it.
+        if (CrDepositYes(row.Receiptvoidedyn()) && (!transmittals || receipt->HasBeenReturnedYnBool())) continue;
         if (work && work->ReopenedReceipts.count(receipt->CrReceiptId()) > 0) continue;
         if (!consolidation) {
             own = TCrConsolidationFactory::ForReopenedReceipt(*receipt, false);
@@ -349,7 +361,7 @@ void TCRDepositBusinessRules::ReturnedReceiptsMessage(std::string& text, qor::Mo
         TCrListDepositReceipts& rows = deposit->DepositReceipts();
         for (int i = 0; i < rows.Count(); ++i) {
             const TCustomCrListDepositReceipt& row = *rows.ModelAt(i);
-            if (row.StatusCode() != kCrReturnedStatusCode) continue;
+            if (!CrDepositRowReturned(row)) continue;
             total = total + row.DepositAmt();
             auto [it, added] = sums.try_emplace(row.BankAccountCode(), qor::Money());
             if (added) codes.push_back(row.BankAccountCode());

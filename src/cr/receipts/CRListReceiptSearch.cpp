@@ -417,7 +417,7 @@ void TCRListReceiptSearch::mergeAlwaysShown(std::string_view displayOrder, bool 
 
 std::unique_ptr<TQORCustomBusinessRules> TCRListReceiptViewService::CreateRulesFor(TCustomModel* model)
 {
-    if (!model) return TCRListReceiptBusinessRules::CreateEmpty();
+    if (!model) return TCRListReceiptBusinessRules::CreateEmptyRow();
     return TCRListReceiptBusinessRules::CreateOverRow(model);
 }
 

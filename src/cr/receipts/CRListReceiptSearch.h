@@ -109,7 +109,8 @@ private:
     bool compound_ = false;
 };
 
-// Wraps each receipts list row in its list rules.
+// Wraps each receipts list row in its list rules; a new record's rules stand
+// over a new row of the list's class.
 class TCRListReceiptViewService : public TKYSViewService {
 public:
     using TKYSViewService::TKYSViewService;

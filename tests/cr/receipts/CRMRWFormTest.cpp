@@ -3,9 +3,10 @@
 // with checks and cash through the whole save road and reading it back, the
 // save questions, amounts below zero refused, renumbering when another
 // workstation took the number, a failed save retried, editing and voiding,
-// and the rights. Pictures of the window go to the build's screens folder.
-// Last, its department filter and the other windows' department combos left
-// on a text that names no department, with a hundred departments.
+// the rights, and the list's row of a new receipt. Pictures of the window
+// go to the build's screens folder. Last, its department filter and the
+// other windows' department combos left on a text that names no
+// department, with a hundred departments.
 #include "CRMRWFrm.h"
 
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "CRDepositBusinessRules.h"
 #include "CRDepositVoid.h"
 #include "CRImportQorDosDataExecUnit.h"
+#include "CRListReceipts.h"
 #include "CRMTWFrm.h"
 #include "CRMTWToolSummaryCodeAddFrm.h"
 #include "CRMTWToolSummaryCodeFrame.h"
@@ -260,6 +262,42 @@ TEST_F(CrReceiptsWindow, EndToEndACashAndCheckReceiptIsSavedWholeAndReadsBack)
     // The saved receipt is listed, the drawer opened for the cash.
     EXPECT_EQ(column(1).front(), "P0000100");
     EXPECT_EQ(opened, 1);
+}
+
+// A receipts list row that notes the model each copy into it came from.
+class CrCopyNotingListRow : public TCRListReceipt {
+public:
+    static const ModelClass Class;
+    static inline std::vector<const void*> sources;
+    void CopyValues(TCustomModel& source) override
+    {
+        sources.push_back(&source);
+        TCRListReceipt::CopyValues(source);
+    }
+};
+const ModelClass CrCopyNotingListRow::Class{"CrCopyNotingListRow", &MakeModel<CrCopyNotingListRow>};
+
+// New gives the list a row for the receipt being made: every copy into the
+// list comes from a real row, as the rules of a new record stand over a new
+// data object, never from none.
+TEST_F(CrReceiptsWindow, NewCopiesIntoTheListOnlyFromARealRow)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    StoreReceipt(1, 7, "2026-01-05", "Baker, Maria", TCrReceiptStatusEnum::esNotDeposited, "25.00");
+    storage.SetCrListReceiptsClass(CrCopyNotingListRow::Class);
+    open();
+    CrCopyNotingListRow::sources.clear();
+    qor::TScopedRecordingExceptionHandler handler;
+    QTest::mouseClick(form->btnNew(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(handler.Messages, std::vector<std::string>{});
+    ASSERT_NE(form->ReceiptRules(), nullptr);
+    EXPECT_EQ(mainWindow.Mode, 2);
+    const std::vector<const void*>& sources = CrCopyNotingListRow::sources;
+    EXPECT_FALSE(sources.empty());
+    EXPECT_EQ(std::count(sources.begin(), sources.end(), nullptr), 0) << sources.size() << " copies";
+    QTest::mouseClick(form->btnCancel(), Qt::LeftButton);
+    storage.SetCrListReceiptsClass(TCRListReceipt::Class);
 }
 
 TEST_F(CrReceiptsWindow, TheDepartmentBoxKeepsTheSavedReceiptsDepartment)

@@ -4,8 +4,10 @@
 // the chosen receipt or saving the new one (also after a failed apply, which
 // must leave nothing for the retry to write twice); under each posting
 // option, what a returned check leaves in the ledger and on the bank
-// reconciliation's G/L page; and a Window code made in its own window,
-// followed through a receipt, a deposit and a new returned item.
+// reconciliation's G/L page; the void in Cash Management of a deposit one
+// of whose receipts was returned, with transmittals in use and without; and
+// a Window code made in its own window, followed through a receipt, a
+// deposit and a new returned item.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,6 +21,8 @@
 
 #include "BBBankAccountEntries.h"
 #include "CRBankReconciliationBusinessRules.h"
+#include "CRCMWFrm.h"
+#include "CRCMWQuickSearchFrm.h"
 #include "CRCatFrm.h"
 #include "CRCatNewReceiptFrme.h"
 #include "CRComboTranCodes.h"
@@ -51,6 +55,7 @@
 #include "QORCalendarEdit.h"
 #include "QORCurrencyEdit.h"
 #include "QorAnsi.h"
+#include "QorApplicationExceptions.h"
 #include "QorCXGDataSource.h"
 #include "QorConversions.h"
 #include "QorDialogs.h"
@@ -690,6 +695,7 @@ struct CrReturnPostingCase {
     const char* name;
     const char* posting;  // "d" on Process Deposits, "r" per receipt
     bool consolidates;
+    bool transmittals = false;  // departments use interdepartmental transmittals
 };
 
 void PrintTo(const CrReturnPostingCase& c, std::ostream* os)
@@ -731,6 +737,7 @@ protected:
         } else {
             row.SetPosttoGLViaDeposits(true);
         }
+        if (c.transmittals) row.SetUseTransmittalYesBool(true);
         rules->CheckOptions();
         for (int i = 0; i < rules->Messages().count(); ++i)
             ASSERT_EQ(rules->Messages()[i].rfind("?", 0), 0u) << rules->Messages()[i];
@@ -739,26 +746,26 @@ protected:
         storage.ApplyUpdates();
         ASSERT_EQ(Value("select GL_POST_OPTION from CR_OPTIONS"), c.posting);
     }
-    // Manage Receipts: 5.00 on NONE paid by check, saved by the receipt
-    // rules as the window saves it.
-    void SaveAReceipt()
+    // Manage Receipts: 5.00 (or `amount`) on NONE paid by check, saved by
+    // the receipt rules as the window saves it.
+    void SaveAReceipt(const char* amount = "5.00", const char* payer = "BROWN")
     {
         TCRReceipt& receipt = CrReceiptsDbTest::NewReceipt(TCrReceiptStatusEnum::esNotDeposited);
         receipt.SetReceiptNum(0);
         receipt.SetTransactionDate(crtest::kConsolidationToday.days());
-        receipt.SetCustomerName("BROWN");
-        AddLine(receipt, "NONE", crtest::CrMoney("5.00"));
+        receipt.SetCustomerName(payer);
+        AddLine(receipt, "NONE", crtest::CrMoney(amount));
         receipt.SetCheckNumbers("777");
-        receipt.SetCheckAmountPaid(crtest::CrMoney("5.00"));
-        receipt.SetTotalAmountPaid(crtest::CrMoney("5.00"));
-        receipt.SetAmountDue(crtest::CrMoney("5.00"));
+        receipt.SetCheckAmountPaid(crtest::CrMoney(amount));
+        receipt.SetTotalAmountPaid(crtest::CrMoney(amount));
+        receipt.SetAmountDue(crtest::CrMoney(amount));
         TCRReceiptBusinessRules rules(receipt, std::make_unique<crtest::ConsolidationTestDateRule>());
         rules.SaveData();
         storage.ApplyUpdates();
     }
-    // Process Deposits: the open receipts of the department, deposited on
-    // 12/12/2025; the deposit's key.
-    int ProcessDeposits()
+    // Process Deposits: the open receipts of the department (`receipts` of
+    // them), deposited on 12/12/2025; the deposit's key.
+    int ProcessDeposits(int receipts = 1)
     {
         TCRMRWSearchCriteria criteria;
         criteria.DepartmentList = "5";
@@ -766,7 +773,7 @@ protected:
         TCRProcessDeposits run(criteria);
         run.DepositDate = qor::DateTime::fromDate(2025, 12, 12);
         run.CheckSelection();
-        EXPECT_EQ(run.SelectedReceipts().ReceiptCount(), 1);
+        EXPECT_EQ(run.SelectedReceipts().ReceiptCount(), receipts);
         run.ProcessAll();
         return run.CreatedDepositIds.empty() ? 0 : run.CreatedDepositIds.front();
     }
@@ -904,6 +911,117 @@ INSTANTIATE_TEST_SUITE_P(EachPosting, CrCatReturnPosting,
                                            CrReturnPostingCase{"OnProcessDepositsConsolidated", "d", true},
                                            CrReturnPostingCase{"PerReceipt", "r", false},
                                            CrReturnPostingCase{"PerReceiptConsolidated", "r", true}),
+                         [](const ::testing::TestParamInfo<CrReturnPostingCase>& info) { return info.param.name; });
+
+// A deposit of two receipts, 5.00 of BROWN and 7.00 of GREEN, whose 5.00
+// the bank returned (Cash Adjustments > Return Item), then voided in Cash
+// Management as a clerk does it: the deposit's row double-clicked, Void
+// Deposit, Yes at the warning, OK at the G/L date. With transmittals in use
+// or not, the question names the returned amount, the returned receipt
+// stays as its return left it, only GREEN's 7.00 is reversed and reopened,
+// and cash and revenue are back at 0.00.
+class CrReturnedThenVoided : public CrCatReturnPosting {
+protected:
+    static void SetUpTestSuite() { RegisterCrCashManagementForms(); }
+    static void TearDownTestSuite() { UnregisterCrCashManagementForms(); }
+    void SetUp() override
+    {
+        RegisterCrListRowClasses(storage);
+        CrCatReturnPosting::SetUp();
+        clerk.reset();
+        clerk = std::make_unique<qortest::UserWithRights>(
+            db, "cashier",
+            std::vector<std::string>{"cr_cash_management", "cr_add_receipts", "cr_void_deposits", "cr_cash_adjustments",
+                                     "cr_return_receipts", "cr_upd_current_fiscal_year", "cr_upd_prior_fiscal_year"});
+        SetRollupScreenWidthProvider([](const QWidget*) { return 1280; });
+        SetCRMainWindowContext(&mainWindow);
+    }
+    void TearDown() override
+    {
+        delete cash.data();
+        delete quick.data();
+        SetCRMainWindowContext(nullptr);
+        SetRollupScreenWidthProvider(nullptr);
+        CrCatReturnPosting::TearDown();
+    }
+    // Tools > Cash Management, the deposit's row double-clicked to its
+    // detail, Void Deposit clicked; Yes at the question, OK at the date.
+    void VoidInCashManagement(int deposit)
+    {
+        cash = new TCRCMWForm();
+        cash->resize(1000, 700);
+        quick = new TCRCMWQuickSearchForm();
+        cash->AttachQuickSearchForm(quick);
+        cash->show();
+        QApplication::processEvents();
+        QTreeWidget* list = cash->ListView();
+        const QList<QTreeWidgetItem*> rows = list->findItems(QString::number(deposit), Qt::MatchExactly, 0);
+        ASSERT_EQ(rows.size(), 1);
+        const QPoint middle = list->visualItemRect(rows.front()).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, middle);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, middle);
+        QApplication::processEvents();
+        ASSERT_TRUE(cash->btnVoid()->isVisible());
+        ASSERT_TRUE(cash->btnVoid()->isEnabled());
+        presenter.Messages.clear();
+        presenter.QueueAnswer(mrYes);
+        presenter.QueueDialog([](QDialog& d) { TQorScriptedDialogPresenter::ClickButton(d, "OKButton"); });
+        QTest::mouseClick(cash->btnVoid(), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    std::string StatusOf(const char* payer)
+    {
+        return Value(
+            "select s.STATUS_CODE || ' ' || r.HASBEENRETURNED_YN from CR_RECEIPTS r join CR_RECEIPT_STATUS_CODES s "
+            "on s.CR_RECEIPT_STATUS_CODE_ID = r.CR_RECEIPT_STATUS_CODE_ID where r.CUSTOMER_NAME = '" +
+            std::string(payer) + "' and r.CR_ORIG_RECEIPT_RETURNED_ID is null");
+    }
+
+    crtest::TCrMainWindowStandIn mainWindow;
+    QPointer<TCRCMWForm> cash;
+    QPointer<TCRCMWQuickSearchForm> quick;
+};
+
+TEST_P(CrReturnedThenVoided, TheVoidOfTheDepositLeavesTheReturnedReceiptAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(SetUpThePosting(GetParam()));
+    ASSERT_NO_FATAL_FAILURE(SaveAReceipt("5.00", "BROWN"));
+    ASSERT_NO_FATAL_FAILURE(SaveAReceipt("7.00", "GREEN"));
+    const int deposit = ProcessDeposits(2);
+    ASSERT_NE(deposit, 0);
+    ASSERT_NO_FATAL_FAILURE(ReturnTheDepositedReceipt());
+    ASSERT_EQ(StatusOf("BROWN"), "Deposited y");
+    ASSERT_EQ(StatusOf("GREEN"), "Deposited n");
+
+    qor::TScopedRecordingExceptionHandler handler;
+    ASSERT_NO_FATAL_FAILURE(VoidInCashManagement(deposit));
+    EXPECT_EQ(handler.Messages, std::vector<std::string>{});
+    ASSERT_EQ(presenter.Messages.size(), 1u) << LastMessage();
+    EXPECT_EQ(presenter.Messages[0].Text,
+              "WARNING, This deposit contains receipt(s) that have been returned. Voiding the Deposit will REOPEN "
+              "the receipts that were not returned and CANNOT be undone. \n\r\n\rDeposit amount is : " +
+                  Cur("12.00") + "\n\rReceipts have been returned for: \r\nbank account GEN, for " + Cur("5.00") +
+                  "\r\n\r\nG/L entries will be created for the deposit minus the returned amount: " + Cur("7.00") +
+                  ". \n\r\n\rAre you sure you want to continue?");
+    EXPECT_EQ(Value("select STATUS || '/' || RECONCILED_YN from CR_DEPOSITS where CR_DEPOSIT_ID = " +
+                    std::to_string(deposit)),
+              "v/y");
+
+    // The returned receipt stays as its return left it; GREEN is open again.
+    EXPECT_EQ(StatusOf("BROWN"), "Deposited y");
+    EXPECT_EQ(StatusOf("GREEN"), "Open n");
+    // The void reverses GREEN's 7.00 only: the bank holds nothing.
+    const std::string voided = "t.DESCRIPTION = 'VOIDED DEPOSIT FROM CASH RECEIPTS'";
+    EXPECT_EQ(LedgerTotal(voided, "10100"), crtest::CrMoney("-7.00").toString());
+    EXPECT_EQ(LedgerTotal(voided, "40000"), crtest::CrMoney("7.00").toString());
+    EXPECT_EQ(Balance("10100"), qor::Money().toString());
+    EXPECT_EQ(Balance("40000"), qor::Money().toString());
+    EXPECT_EQ(Unbalanced(), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutTransmittals, CrReturnedThenVoided,
+                         ::testing::Values(CrReturnPostingCase{"WithoutTransmittals", "d", false, false},
+                                           CrReturnPostingCase{"WithTransmittals", "d", false, true}),
                          [](const ::testing::TestParamInfo<CrReturnPostingCase>& info) { return info.param.name; });
 
 // A Window code made in Manage Transaction Codes, as a clerk makes it, on
