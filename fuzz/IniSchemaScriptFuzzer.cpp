@@ -128,8 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const qor::Exception& e) {
         // The script's own refusals: a statement short of a word (named by
         // the script and line), an unknown verb, a file it cannot read or write.
-        require(fuzzscratch::documentedRefusal<qor::EListError>(e, {"List index out of bounds ("}) &&
-                    e.message().find(" on line ") != std::string::npos ||
+        require((fuzzscratch::documentedRefusal<qor::EListError>(e, {"List index out of bounds ("}) &&
+                 e.message().find(" on line ") != std::string::npos) ||
                 fuzzscratch::documentedRefusal<qor::Exception>(e, {"Unknown verb ("}) ||
                 fuzzscratch::documentedRefusal<qor::EInOutError>(e, {"Unable to read "}) ||
                 fuzzscratch::documentedRefusal<qor::EIniFileException>(e, {"Unable to write to "}));

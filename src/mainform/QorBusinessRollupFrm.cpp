@@ -309,6 +309,9 @@ void TQORBusinessRollupForm::takeOverListView(QTreeWidget* list)
     connect(list, &QTreeWidget::itemClicked, this, [this, list] {
         if (list == listView_) ListClicked();
     });
+    // A tree's header sends no clicks until it is made clickable; the
+    // window's own sorting answers them, not the tree's.
+    list->header()->setSectionsClickable(true);
     connect(list->header(), &QHeaderView::sectionClicked, this, [this, list](int column) {
         if (list == listView_) ListColumnClicked(column);
     });

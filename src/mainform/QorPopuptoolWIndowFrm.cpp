@@ -258,6 +258,9 @@ void TQorPopupToolWindowForm::takeOverListView(QTreeWidget* list)
     connect(list, &QTreeWidget::currentItemChanged, this, [this, list] {
         if (list == listView_) ListSelectionChange();
     });
+    // A tree's header sends no clicks until it is made clickable; the
+    // window's own sorting answers them, not the tree's.
+    list->header()->setSectionsClickable(true);
     connect(list->header(), &QHeaderView::sectionClicked, this, [this, list](int column) {
         if (list == listView_) SortListByColumn(column);
     });

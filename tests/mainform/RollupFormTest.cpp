@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <set>
 
+#include "HeaderClick.h"
 #include "QorBusinessRollupFrm.h"
 #include "QorFormRegistry.h"
 #include "QorScriptedDialogPresenter.h"
@@ -192,27 +193,29 @@ TEST_F(RollupForm, PagesOfFortyAndSixtyCrossedByArrowKeysEveryRowOnce)
     }
 }
 
-TEST_F(RollupForm, SortingTogglesAndRefusesAColumnWithoutSortFields)
+// Sorting is the clerk's click on a column header.
+TEST_F(RollupForm, AHeaderClickSortsTogglesAndRefusesAColumnWithoutSortFields)
 {
     open();
+    QTreeWidget& list = *form->ListView();
     const std::vector<int32_t> byName = listedKeys();
-    form->ListColumnClicked(0);  // a first click sorts ascending
+    qortest::clickHeader(list, 0);  // a first click sorts ascending
     EXPECT_TRUE(RollupSortState().Ascending);
     EXPECT_EQ(listedKeys(), byName);
-    form->ListColumnClicked(0);  // the same column again: descending
+    qortest::clickHeader(list, 0);  // the same column again: descending
     EXPECT_FALSE(RollupSortState().Ascending);
     EXPECT_EQ(form->SortFields, "DEP_NAME_UPPER DESC ");
-    EXPECT_GE(form->ListView()->topLevelItem(0)->text(0).toStdString(),
-              form->ListView()->topLevelItem(1)->text(0).toStdString());
-    EXPECT_EQ(form->ListView()->topLevelItem(0)->text(0).left(4), "BETA");
-    form->ListColumnClicked(3);
+    EXPECT_GE(list.topLevelItem(0)->text(0).toStdString(), list.topLevelItem(1)->text(0).toStdString());
+    EXPECT_EQ(list.topLevelItem(0)->text(0).left(4), "BETA");
+    qortest::clickHeader(list, 3);
     EXPECT_TRUE(RollupSortState().Ascending);
     EXPECT_EQ(listedKeys().front(), 1);
     EXPECT_EQ(listedKeys()[59], 60);
-    form->ListColumnClicked(1);
+    qortest::clickHeader(list, 1);
     ASSERT_EQ(presenter.Messages.size(), 1u);
     EXPECT_EQ(presenter.Messages[0].Text, "Cannot sort by Prefix");
-    form->ListColumnClicked(0);
+    EXPECT_EQ(listedKeys().front(), 1);  // the order stays
+    qortest::clickHeader(list, 0);
     EXPECT_TRUE(RollupSortState().Ascending);
     EXPECT_EQ(listedKeys(), byName);
 }

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "HeaderClick.h"
 #include "KYSViewPopupToolWindowFrm.h"
 #include "QORChildFrm.h"
 #include "QORQuickSearchFrm.h"
@@ -272,14 +273,17 @@ TEST_F(ToolWindow, EmptyListSortStateNavigationAndClose)
 {
     open();
     qortest::saveScreenshot(*window, "PopupToolWindowView");
-    // The sort state is shared: the first click on column 0 sorts ascending.
+    // A click on a column header sorts. The sort state is shared: the
+    // first click on column 0 sorts ascending, the second descending.
     PopupToolWindowSortState() = TQorPopupSortState{};
-    window->SortListByColumn(0);
+    QTreeWidget& list = *window->ListView();
+    qortest::clickHeader(list, 0);
     EXPECT_TRUE(PopupToolWindowSortState().ListSortAscending);
-    window->SortListByColumn(0);
+    EXPECT_LE(list.topLevelItem(0)->text(0), list.topLevelItem(1)->text(0));
+    qortest::clickHeader(list, 0);
     EXPECT_FALSE(PopupToolWindowSortState().ListSortAscending);
-    EXPECT_GE(window->ListView()->topLevelItem(0)->text(0), window->ListView()->topLevelItem(1)->text(0));
-    window->SortListByColumn(3);
+    EXPECT_GE(list.topLevelItem(0)->text(0), list.topLevelItem(1)->text(0));
+    qortest::clickHeader(list, 3);
     EXPECT_TRUE(PopupToolWindowSortState().ListSortAscending);
 
     pick(0);

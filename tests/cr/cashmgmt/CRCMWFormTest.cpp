@@ -58,6 +58,7 @@
 #include "CrToolReconcileTransmittalFrm.h"
 #include "CrToolReconcileTransmittalFrme.h"
 #include "CrTransmittalReceiveTool.h"
+#include "HeaderClick.h"
 #include "IncCombo.h"
 #include "KYDao.h"
 #include "KYSStoredProcDM.h"
@@ -400,20 +401,29 @@ TEST_F(CrCashManagementWindow, ListsUnreconciledDepositsAndFiltersByTypeDatesAnd
         quickSearch(c.type, c.reconciled, c.begin, c.end);
         EXPECT_EQ(column(0), c.expected);
     }
-    // Every column sorts, each row once.
+    // A click on a column header sorts by it: every column, each row once;
+    // the same column again turns the order round.
     quickSearch("b", "All");
     for (int c = 0; c < 8; ++c) {
         SCOPED_TRACE(c);
-        form->ListColumnClicked(c);
-        QApplication::processEvents();
+        qortest::clickHeader(*list, c);
         std::vector<std::string> items = column(0);
         std::sort(items.begin(), items.end());
         EXPECT_EQ(items, (std::vector<std::string>{"901", "902", "903", "904", "905"}));
     }
-    form->ListColumnClicked(0);
-    const std::vector<std::string> byItem = column(0);
-    EXPECT_TRUE(byItem == (std::vector<std::string>{"901", "902", "903", "904", "905"}) ||
-                byItem == (std::vector<std::string>{"905", "904", "903", "902", "901"}));
+    const struct {
+        int column;
+        std::vector<std::string> items;
+    } clicks[] = {
+        {0, {"901", "902", "903", "904", "905"}}, {0, {"905", "904", "903", "902", "901"}},
+        {1, {"904", "902", "901", "903", "905"}},  // the deposit date sorts newest first
+        {1, {"905", "903", "901", "902", "904"}}, {0, {"901", "902", "903", "904", "905"}},
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(list->headerItem()->text(click.column).toStdString());
+        qortest::clickHeader(*list, click.column);
+        EXPECT_EQ(column(0), click.items);
+    }
     // Advanced waits for the reports' filter.
     presenter.Messages.clear();
     QTest::mouseClick(search->btnAdvanced, Qt::LeftButton);

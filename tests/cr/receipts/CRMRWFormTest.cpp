@@ -29,6 +29,7 @@
 #include "CrReceiptBeingEntered.h"
 #include "CrReceiptsWindowTest.h"
 #include "CrToolCTCFrm.h"
+#include "HeaderClick.h"
 
 namespace {
 
@@ -126,6 +127,40 @@ TEST_F(CrReceiptsWindow, BrowsesAPageOfSixtyReceipts)
     EXPECT_EQ(column(1).size(), 60u);
     EXPECT_EQ(column(1).front(), "P0000070");
     qortest::saveScreenshot(*form, "CRMRWFormList");
+}
+
+// A click on a column header sorts the receipts by that column; the same
+// column again turns the order round, another starts ascending.
+TEST_F(CrReceiptsWindow, AClickOnAColumnHeaderSortsTheReceiptsAndASecondClickTurnsTheOrder)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    StoreReceipt(1, 101, "2026-01-05", "Baker, Maria", TCrReceiptStatusEnum::esNotDeposited, "40.00");
+    StoreReceipt(2, 102, "2026-01-03", "Smith Hardware", TCrReceiptStatusEnum::esNotDeposited, "25.00");
+    StoreReceipt(3, 103, "2026-01-04", "Anderson Plumbing", TCrReceiptStatusEnum::esNotDeposited, "10.00");
+    open();
+    form->SwitchView(-5);
+    ASSERT_EQ(column(1), (std::vector<std::string>{"P0000101", "P0000103", "P0000102"}));  // latest payment first
+    const struct {
+        const char* header;
+        int column;
+        std::vector<std::string> receipts;
+    } clicks[] = {
+        {"Payer Name", 2, {"P0000103", "P0000101", "P0000102"}},
+        {"Payer Name", 2, {"P0000102", "P0000101", "P0000103"}},
+        {"Amount", 4, {"P0000103", "P0000102", "P0000101"}},
+        {"Amount", 4, {"P0000101", "P0000102", "P0000103"}},
+        {"Receipt Number", 1, {"P0000101", "P0000102", "P0000103"}},
+        {"Receipt Number", 1, {"P0000103", "P0000102", "P0000101"}},
+        {"Receipt Date", 0, {"P0000101", "P0000103", "P0000102"}},
+        {"Receipt Date", 0, {"P0000102", "P0000103", "P0000101"}},
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.header);
+        ASSERT_EQ(form->ListView()->headerItem()->text(click.column).toStdString(), click.header);
+        qortest::clickHeader(*form->ListView(), click.column);
+        EXPECT_EQ(column(1), click.receipts);
+    }
+    EXPECT_TRUE(presenter.Messages.empty());
 }
 
 // The window's own order, latest payment first, reads its next pages and

@@ -6,6 +6,8 @@
 // realistic rows go to the build's screens folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -20,6 +22,7 @@
 #include "CRPaymentTypeBusinessRules.h"
 #include "CrReceiptBeingEntered.h"
 #include "CrToolWindowTestSupport.h"
+#include "HeaderClick.h"
 #include "IncCombo.h"
 #include "KYDao.h"
 #include "QorConversions.h"
@@ -293,6 +296,41 @@ TEST_F(CrToolForms, AFailedNewOrSaveLeavesTheDepartmentsWindowToBeClosed)
     presenter.QueueAnswer(mrYes);
     EXPECT_TRUE(departments->close());
     EXPECT_EQ(db.value("select count(*) from CR_DEPARTMENTS"), "8");
+}
+
+// A click on a column header of the departments list sorts it; the same
+// column again turns the order round, another starts ascending. The row
+// picked afterwards is the department shown.
+TEST_F(CrToolForms, AClickOnAColumnHeaderSortsTheDepartmentsAndASecondClickTurnsTheOrder)
+{
+    departments = open<TCRMRWToolDepartmentForm>();
+    QTreeWidget* list = departments->ListView();
+    PopupToolWindowSortState() = TQorPopupSortState{};
+    const QStringList byPrefix{"Building Permits", "Clerk-Treasurer",      "Cemetery",          "Court Fines",
+                               "Police",           "Parks and Recreation", "Utilities Billing", "Public Works"};
+    QStringList byPrefixDescending = byPrefix;
+    std::reverse(byPrefixDescending.begin(), byPrefixDescending.end());
+    const QStringList byName{"Building Permits",     "Cemetery", "Clerk-Treasurer", "Court Fines",
+                             "Parks and Recreation", "Police",   "Public Works",    "Utilities Billing"};
+    const struct {
+        int column;
+        QStringList names;
+    } clicks[] = {{1, byPrefix}, {1, byPrefixDescending}, {0, byName}};
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(list->headerItem()->text(click.column).toStdString());
+        qortest::clickHeader(*list, click.column);
+        EXPECT_EQ(column(list, 0), click.names);
+    }
+    // Status: the inactive department last, then first.
+    qortest::clickHeader(*list, 2);
+    EXPECT_EQ(column(list, 0).last(), "Building Permits");
+    qortest::clickHeader(*list, 2);
+    EXPECT_EQ(column(list, 0).first(), "Building Permits");
+
+    pick(departments.data(), 1);
+    departments->actEditExecute();
+    EXPECT_EQ(departments->Frame().edtDeptname()->text(), list->topLevelItem(1)->text(0));
+    departments->actCancelExecute();
 }
 
 TEST_F(CrToolForms, DepartmentsNavigationAndTheCloseQuestion)

@@ -31,6 +31,7 @@
 #include "CRMCWSearchCriteria.h"
 #include "CRMainWindowContext.h"
 #include "CrReceiptBeingEntered.h"
+#include "HeaderClick.h"
 #include "IncCombo.h"
 #include "KYDao.h"
 #include "KysExceptionHandler.h"
@@ -477,7 +478,7 @@ TEST_F(CrPayerWindow, SortedByCityThePagesNeitherLoseNorRepeatAPayer)
                "iif(mod(:i, 2) = 0, 'NY', 'CT'), iif(mod(:i, 2) = 0, 'NY', 'CT'), 12500 + mod(:i, 5), "
                "12500 + mod(:i, 5), 'y', 0); i = i + 1; end end");
     open<TCrMcwFifteenRowsForm>();
-    form->ListColumnClicked(2);
+    qortest::clickHeader(*form->ListView(), 2);
     std::vector<std::string> payers, cities;
     const auto take = [&] {
         for (int i = 0; i < form->ListView()->topLevelItemCount(); ++i) {

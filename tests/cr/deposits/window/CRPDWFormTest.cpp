@@ -37,6 +37,7 @@
 #include "CrPDWListViewFrm.h"
 #include "CrPDWQuickSearchFrm.h"
 #include "CrReceiptsTestDb.h"
+#include "HeaderClick.h"
 #include "IncCombo.h"
 #include "KYSStoredProcDM.h"
 #include "KYSUpdateStartingEntries.h"
@@ -229,7 +230,8 @@ TEST_F(CrProcessDepositsWindow, ListsTheWaitingReceiptsWithTotalsOverTheWholeSel
     EXPECT_EQ(list().lblDepartmentFld()->text(), "Clerk");
     qortest::saveScreenshot(*form, "cr_process_deposits_window");
 
-    // Every column sorts; the first click on the payer column ascends.
+    // A click on any column header sorts by it; the first click on the
+    // payer column ascends.
     struct SortCase {
         int column;
         std::string first;
@@ -237,8 +239,7 @@ TEST_F(CrProcessDepositsWindow, ListsTheWaitingReceiptsWithTotalsOverTheWholeSel
     for (const SortCase& s : {SortCase{3, "Payer 1"}, SortCase{5, "$10.25"}, SortCase{4, "MARGARET"},
                               SortCase{0, "Cash"}, SortCase{2, "1/28/2026"}, SortCase{1, "P0000101"}}) {
         SCOPED_TRACE(s.column);
-        form->ListColumnClicked(s.column);
-        QApplication::processEvents();
+        qortest::clickHeader(*form->ListView(), s.column);
         ASSERT_GT(view->topLevelItemCount(), 0);
         EXPECT_EQ(column(s.column).front(), s.first);
         EXPECT_EQ(list().pnlTotalReceiptsFld()->text(), "65");
