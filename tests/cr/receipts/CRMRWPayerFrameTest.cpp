@@ -119,6 +119,54 @@ TEST_F(CrMRWPayerFrame, OneAddressFillsTheRestTwoWaitForThePickAnUnknownNameEmpt
     EXPECT_EQ(addressFields(), (std::vector<std::string>{"", "", "", ""}));
 }
 
+// Two payers of one name at one street, in Easton and in Weston: the Weston
+// one picked in the address box, the box then emptied and taken back with
+// Escape or Ctrl+Z and left. The address is still the Weston payer's.
+TEST_F(CrMRWPayerFrame, AnAddressEmptiedAndTakenBackIsThePayerPickedNotTheFirstOfItsText)
+{
+    addPayer(21, "Baker, Tom", "5 Oak Lane", "", "Easton", "PA", "18040", "y");
+    addPayer(22, "Baker, Tom", "5 Oak Lane", "", "Weston", "MA", "02493", "y");
+    TIncCombo& address = *frame->cbAddress1();
+    const auto enterAddress = [&] {
+        frame->activateWindow();
+        (void)QTest::qWaitForWindowActive(frame.get());
+        address.setFocus();
+        QApplication::processEvents();
+        address.CloseDropDown();
+        ASSERT_TRUE(address.hasFocus());
+    };
+    for (const Qt::Key takeBack : {Qt::Key_Escape, Qt::Key_Z}) {
+        SCOPED_TRACE(takeBack == Qt::Key_Escape ? "Escape" : "Ctrl+Z");
+        enterName("Baker, Tom");
+        ASSERT_EQ(address.Keys(), (std::vector<std::string>{"21", "22"}));
+        ASSERT_NO_FATAL_FAILURE(enterAddress());
+        const auto chosen = [&] { return address.HasSelectedKey() ? address.SelectedKey() : std::string(); };
+        QTest::keyClick(&address, Qt::Key_Down);
+        for (int i = 0; i < 3 && chosen() != "22"; ++i) QTest::keyClick(&address, Qt::Key_Down);
+        ASSERT_EQ(chosen(), "22");
+        QTest::keyClick(&address, Qt::Key_Return);
+        QTest::keyClick(&address, Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_EQ(addressFields()[1], "Weston");
+
+        ASSERT_NO_FATAL_FAILURE(enterAddress());
+        QTest::keyClick(&address, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&address, Qt::Key_Delete);
+        ASSERT_EQ(address.Text(), "");
+        if (takeBack == Qt::Key_Escape) {
+            QTest::keyClick(&address, Qt::Key_Escape);
+            QTest::keyClick(&address, Qt::Key_Escape);
+        } else {
+            QTest::keyClick(&address, Qt::Key_Z, Qt::ControlModifier);
+        }
+        EXPECT_EQ(address.Text(), "5 Oak Lane");
+        EXPECT_EQ(chosen(), "22");
+        QTest::keyClick(&address, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(addressFields(), (std::vector<std::string>{"", "Weston", "MA", "02493"}));
+    }
+}
+
 // A payer's zip code shows as the payer has it, without the hyphen a masked
 // field left hanging on a code without its extension, and reaches the
 // receipt that way.
