@@ -596,13 +596,8 @@ TEST_F(MainFormLogin, NoPasswordReachesAFileTheProgramWrites)
 
 TEST_F(MainFormLogin, NewDatabaseScriptRunsOnlyWhenTheUserOwnsIt)
 {
-    const fs::path saved = fs::current_path();
     qortest::TempDir work;
-    fs::current_path(work.path());
-    struct Back {
-        fs::path p;
-        ~Back() { fs::current_path(p); }
-    } back{saved};
+    const qortest::ScopedCurrentDir inWork(work.path());
     qortest::writeFile(work.path() / "on_filenew.sql", "create table ON_NEW (N integer)#\n");
     LoginTestMainForm form;
     form.SecurityEnabled = false;

@@ -439,13 +439,8 @@ TEST_F(NewDatabaseWizard, ANameTheDatabaseCannotHoldIsRefusedAndLeavesNoDatabase
 // database goes again.
 TEST_F(NewDatabaseWizard, ANewDatabaseScriptThatCommitsAndThenFailsReportsItsOwnError)
 {
-    const fs::path saved = fs::current_path();
     qortest::TempDir work;
-    fs::current_path(work.path());
-    struct Back {
-        fs::path p;
-        ~Back() { fs::current_path(p); }
-    } back{saved};
+    const qortest::ScopedCurrentDir inWork(work.path());
     qortest::writeFile(work.path() / "on_filenew.sql",
                        "create table ON_NEW (N integer)#\ncommit#\nno such statement#\n");
     ::chmod("on_filenew.sql", 0600);

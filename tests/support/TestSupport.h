@@ -43,6 +43,22 @@ private:
     bool had_ = false;
 };
 
+// Makes the folder the current one for the life of the object; the old one
+// comes back afterwards.
+class ScopedCurrentDir {
+public:
+    explicit ScopedCurrentDir(const std::filesystem::path& folder) : old_(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~ScopedCurrentDir() { std::filesystem::current_path(old_); }
+    ScopedCurrentDir(const ScopedCurrentDir&) = delete;
+    ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
+
+private:
+    std::filesystem::path old_;
+};
+
 // Saves a picture of the widget as build/screens/<name>.png and answers
 // the file's path (empty when it could not be written).
 std::string saveScreenshot(QWidget& widget, const std::string& name);
