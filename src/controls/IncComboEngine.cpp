@@ -115,6 +115,11 @@ void TIncComboEngine::followAssignedText()
     for (int i = 0; i < items_.Count() && row < 0; ++i)
         if (qor::SameText1252(cell0(i), text_)) row = i;
     if (row < 0 && itemIndex_ < 0) return;
+    takeRow(row);
+}
+
+void TIncComboEngine::takeRow(int row)
+{
     itemIndex_ = row;
     if (row >= 0) {
         bestRow_ = row;
@@ -125,6 +130,12 @@ void TIncComboEngine::followAssignedText()
         value_.clear();
     }
     listRowChanged();
+}
+
+void TIncComboEngine::rememberEntryRow()
+{
+    entryRow_ = itemIndex_;
+    entryKey_ = HasSelectedKey() ? keys_[static_cast<size_t>(itemIndex_)] : std::string();
 }
 
 TIncComboEngine::TRowChoice TIncComboEngine::rowChoice() const
@@ -214,12 +225,8 @@ void TIncComboEngine::RevertText()
     // row typed last; it is the row of the visit's start, which a search by
     // the text could not tell from another row of the same text.
     if (entryRowStillThere()) {
-        itemIndex_ = entryRow_;
-        bestRow_ = entryRow_;
-        if (!entryKey_.empty()) currentKey_ = entryKey_;
-        matchText_ = cell0(entryRow_);
+        takeRow(entryRow_);
         matchFound_ = true;
-        listRowChanged();
     } else {
         resyncListNow(true);
     }
@@ -243,8 +250,7 @@ void TIncComboEngine::Enter(bool clickInText)
     startEditing();
     if (AutoSelect && !clickInText) SelectAll();
     ResyncList(true);
-    entryRow_ = itemIndex_;
-    entryKey_ = HasSelectedKey() ? keys_[static_cast<size_t>(itemIndex_)] : std::string();
+    rememberEntryRow();
     firstFocusPending_ = false;
     if (AutoDropDown == TAutoDropDown::adFocused && OnOpenList) OnOpenList(TDropDownState::dsFocused);
 }
@@ -305,8 +311,7 @@ void TIncComboEngine::handleExit()
             // The exit event kept the focus after the visit ended: a new one.
             firstFocusPending_ = false;
             startEditing();
-            entryRow_ = itemIndex_;
-            entryKey_ = HasSelectedKey() ? keys_[static_cast<size_t>(itemIndex_)] : std::string();
+            rememberEntryRow();
         }
         KeepFocus();
         throw qor::EAbort("");
@@ -790,7 +795,6 @@ void TIncComboEngine::FillNow()
     // the text names among the new rows, so that leaving the control judges
     // the text by them.
     if (qor::TrimmedView(text_).empty()) return;
-    if (itemIndex_ >= items_.Count()) itemIndex_ = -1;
     followAssignedText();
     matchFound_ = itemIndex_ >= 0;
 }

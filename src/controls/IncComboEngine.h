@@ -270,6 +270,10 @@ private:
     // After a program's text: the row follows the text (kept when it shows
     // that text, else the first row of exactly that text, else none).
     void followAssignedText();
+    // Row `row` (-1: none) chosen, with its key, value and match text.
+    void takeRow(int row);
+    // The visit's entry row and its key, as the visit begins.
+    void rememberEntryRow();
     void putText(const std::string& text);
     // A text emptied (typed away, cut, or assigned) is no choice: the row
     // selected before goes with it, so that no caller reads a row the clerk

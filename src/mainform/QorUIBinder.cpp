@@ -116,9 +116,6 @@ std::string binderVariantText(const QVariant& v)
     return qor::qStringToAnsi(v.toString());
 }
 
-// The text of a property as the editable controls show it: amounts with their
-// four decimals (read back as they are), everything else as PropertyText.
-// Display-only controls (labels, titles) take PropertyText itself.
 // A nullable text column holds a lone NUL character while it is null. A
 // box shows it blank: shown as it is, the caret would sit after an invisible
 // character and what the clerk types would follow it.
@@ -135,6 +132,10 @@ bool binderKeepsNull(const IQorPublished* owner, const TPropInfo* prop, const QV
            binderIsNullText(PropertyText(owner, prop, false));
 }
 
+// The text of a property as the editable controls show it: amounts with their
+// four decimals (read back as they are), null text blank, everything else as
+// PropertyText.
+// Display-only controls (labels, titles) take PropertyText itself.
 std::string binderPropertyText(const IQorPublished* owner, const TPropInfo* prop, bool numbers)
 {
     if (prop->Kind == TTypeKind::tkFloat && prop->TypeName == "Currency" && prop->Get) {

@@ -202,10 +202,11 @@ void TCRCMWFilterForm::WriteOutputOptions(TCRCMWOutputOptions& output)
         output.OrderByCaptions.clear();
         for (int level : {1, 2}) {
             TIncCombo& combo = level == 1 ? first : second;
-            if (!combo.HasSelectedKey() || combo.SelectedKey() == kCmwNoneKey) continue;
+            const std::string key = combo.ChosenKey();
+            if (key.empty() || key == kCmwNoneKey) continue;
             const std::string desc = rbDescending(level)->isChecked() ? " desc " : "";
             const std::string comma = output.OrderByKeys.empty() ? "" : ",";
-            output.OrderByKeys += comma + combo.SelectedKey() + desc;
+            output.OrderByKeys += comma + key + desc;
             output.OrderByCaptions += comma + combo.Text() + desc;
         }
     }

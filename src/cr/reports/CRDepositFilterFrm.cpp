@@ -45,7 +45,7 @@ void TCRDepositFilterForm::ApplyControlValues()
 int32_t TCRDepositFilterForm::SelectedPaymentMethod() const
 {
     const TIncCombo& combo = *controls_.PayMethod;
-    return qor::TrimmedView(combo.Text()).empty() || !combo.HasSelectedKey() ? 0 : CrFilterKey(combo.SelectedKey());
+    return CrFilterKey(combo.ChosenKey());
 }
 
 std::string TCRDepositFilterForm::CheckedDepartmentKeys() const

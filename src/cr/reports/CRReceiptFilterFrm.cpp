@@ -49,11 +49,6 @@ void rfSelectKey(TIncCombo& combo, const std::string& key)
         }
 }
 
-std::string rfShownKey(TIncCombo& combo)
-{
-    return combo.HasSelectedKey() ? combo.SelectedKey() : std::string();
-}
-
 }  // namespace
 
 TCRReceiptFilterForm::TCRReceiptFilterForm(QWidget* parent)
@@ -285,7 +280,7 @@ void TCRReceiptFilterForm::FillSortChoices(int level)
     TIncCombo& third = *SortByIncCombo(3);
     TIncCombo& fourth = *SortByIncCombo(4);
     if (level <= 1) {
-        const std::string shown = rfShownKey(first);
+        const std::string shown = first.ChosenKey();
         first.ClearItemsAndKeys();
         first.AddItemWithKey("Department Name", "dep_name_upper");
         first.AddItemWithKey("Receipt Date", "payment_date");
@@ -295,8 +290,8 @@ void TCRReceiptFilterForm::FillSortChoices(int level)
         rfSelectKey(first, shown.empty() ? firstField : shown);
     }
 
-    const std::string firstKey = qor::LowerAscii(rfShownKey(first));
-    const std::string shownSecond = rfShownKey(second);
+    const std::string firstKey = qor::LowerAscii(first.ChosenKey());
+    const std::string shownSecond = second.ChosenKey();
     second.ClearItemsAndKeys();
     if (firstKey == "receipt_num") {
         second.AddItemWithKey(kRfNone, kRfNone);
@@ -313,7 +308,7 @@ void TCRReceiptFilterForm::FillSortChoices(int level)
         if (second.ItemIndex() < 0) second.SelectItem(2);
     }
 
-    const std::string secondKey = qor::LowerAscii(rfShownKey(second));
+    const std::string secondKey = qor::LowerAscii(second.ChosenKey());
     third.ClearItemsAndKeys();
     if (secondKey != "receipt_num" && secondKey != "<none>")
         third.AddItemWithKey(kRfReceiptNumber, "receipt_num");
@@ -517,7 +512,7 @@ void TCRReceiptFilterForm::WriteOutputOptions(TReceiptOutputOptions& output)
     SortKeyOrderBy(output.OrderByKeys);
     SortCaptionOrderBy(output.OrderByCaptions);
     TIncCombo& second = *SortByIncCombo(2);
-    output.SubTotalKey = rfShownKey(second);
+    output.SubTotalKey = second.ChosenKey();
     output.SubTotalCaption = second.Text();
     output.ToPrinter = ckbToPrinter()->isChecked();
 
@@ -543,7 +538,7 @@ void TCRReceiptFilterForm::WriteOutputOptions(TReceiptOutputOptions& output)
         criteria->BeginDocNbr = qor::qStringToAnsi(ui_->edtBeginDocNbr->text());
         criteria->EndDocNbr = qor::qStringToAnsi(ui_->edtEndDocNbr->text());
         criteria->ReportingCatList = CrCheckedKeys(*ui_->frameReportingCats);
-        criteria->CycleCode = input_.ShowFiscalYear ? rfShownKey(*ui_->cbFiscalYear) : std::string();
+        criteria->CycleCode = input_.ShowFiscalYear ? ui_->cbFiscalYear->ChosenKey() : std::string();
     }
 
     const qor::StringList& statuses = ui_->frameStatus->CheckedKeysList();

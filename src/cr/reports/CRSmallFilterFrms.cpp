@@ -138,7 +138,7 @@ bool TCRTransmittalReportFilterForm::CloseQuery(int modalResult)
 
 void TCRTransmittalReportFilterForm::WriteOutputOptions(TCRTransmittalOutputOptions& output) const
 {
-    output.DepositKey = CrFilterKey(ui_->cbTransmittal->HasSelectedKey() ? ui_->cbTransmittal->SelectedKey() : "");
+    output.DepositKey = CrFilterKey(ui_->cbTransmittal->ChosenKey());
     output.ToPrinter = !ui_->ckbToPrinter->isHidden() && ui_->ckbToPrinter->isChecked();
 }
 

@@ -42,7 +42,8 @@ std::string cttCode(const TIncCombo* combo)
 // The chosen fund's code, else the typed text.
 std::string cttFund(const TIncCombo* combo)
 {
-    return combo->HasSelectedKey() && !combo->SelectedKey().empty() ? combo->SelectedKey() : cttCode(combo);
+    const std::string key = combo->ChosenKey();
+    return key.empty() ? cttCode(combo) : key;
 }
 
 const TCROption* cttOptions()

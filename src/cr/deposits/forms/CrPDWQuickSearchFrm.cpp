@@ -24,8 +24,7 @@ namespace {
 // The combo's key as a number; 0 for a blank combo or a key that is none.
 int32_t pdwQuickKey(const TIncCombo& combo)
 {
-    if (qor::TrimmedView(combo.Text()).empty() || !combo.HasSelectedKey()) return 0;
-    const std::string key = qor::Trimmed(combo.SelectedKey());
+    const std::string key = qor::Trimmed(combo.ChosenKey());
     if (key.empty()) return 0;
     try {
         size_t used = 0;
