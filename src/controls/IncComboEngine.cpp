@@ -111,11 +111,24 @@ void TIncComboEngine::followAssignedText()
 {
     if (qor::TrimmedView(text_).empty()) return;  // the blank text has dropped its row already
     if (itemIndex_ >= 0 && itemIndex_ < items_.Count() && qor::SameText1252(cell0(itemIndex_), text_)) return;
-    int row = -1;
-    for (int i = 0; i < items_.Count() && row < 0; ++i)
-        if (qor::SameText1252(cell0(i), text_)) row = i;
+    const int row = firstRowOfText(text_);
     if (row < 0 && itemIndex_ < 0) return;
     takeRow(row);
+}
+
+int TIncComboEngine::firstRowOfText(const std::string& text) const
+{
+    for (int i = 0; i < items_.Count(); ++i)
+        if (qor::SameText1252(cell0(i), text)) return i;
+    return -1;
+}
+
+int TIncComboEngine::rowOfKey(const std::string& key) const
+{
+    const int count = std::min(items_.Count(), static_cast<int>(keys_.size()));
+    for (int i = 0; i < count; ++i)
+        if (keys_[static_cast<size_t>(i)] == key) return i;
+    return -1;
 }
 
 void TIncComboEngine::takeRow(int row)
@@ -606,6 +619,11 @@ void TIncComboEngine::AddItemWithKeyAndObject(const std::string& row, const std:
 
 void TIncComboEngine::ClearItemsAndKeys()
 {
+    // The add-new row is never chosen again.
+    if (!rowsReplaced_)
+        rowsReplaced_ = TRowsReplaced{text_, HasSelectedKey() && keys_[static_cast<size_t>(itemIndex_)] != "-1"
+                                                 ? keys_[static_cast<size_t>(itemIndex_)]
+                                                 : std::string()};
     keys_.clear();
     items_.BeginUpdate();
     values_.Clear();
@@ -613,7 +631,69 @@ void TIncComboEngine::ClearItemsAndKeys()
     itemIndex_ = -1;
     bestRow_ = 0;
     items_.EndUpdate();
-    AssignText("");
+    if (!items_.Updating()) endRowsReplaced();
+}
+
+void TIncComboEngine::ReplaceItems(const std::function<void()>& fill)
+{
+    BeginItemsUpdate();
+    try {
+        ClearItemsAndKeys();
+        fill();
+    } catch (...) {
+        EndItemsUpdate();
+        throw;
+    }
+    EndItemsUpdate();
+}
+
+void TIncComboEngine::endRowsReplaced()
+{
+    if (!rowsReplaced_) return;
+    const TRowsReplaced shown = std::move(*rowsReplaced_);
+    rowsReplaced_.reset();
+    // A text the program put while the rows were filled is its own choice,
+    // and the old row's key goes with the old text.
+    const std::string key = text_ == shown.Text ? shown.Key : std::string();
+    const bool blank = qor::TrimmedView(text_).empty();
+    int row = key.empty() ? -1 : rowOfKey(key);
+    if (row < 0 && !key.empty() && list_ && !blank) row = readRowOfKey(key);
+    if (row < 0 && !blank) row = firstRowOfText(text_);
+    takeRow(row);
+    if (row >= 0) {
+        // The row's own text: a renamed record shows its new name.
+        if (!qor::SameText1252(cell0(row), text_)) putText(cell0(row));
+    } else {
+        matchText_.clear();
+        if (Style == TComboStyle::csIncSearch && !text_.empty()) putText("");  // a pick list shows rows only
+    }
+    searchText_ = text_;
+    matchFound_ = row >= 0 || text_.empty();
+    // The visit's entry row, found again among the new rows.
+    if (InVisit()) entryRow_ = !entryKey_.empty() ? rowOfKey(entryKey_) : firstRowOfText(entryText_);
+}
+
+int TIncComboEngine::readRowOfKey(const std::string& key)
+{
+    // A type-ahead list holds the rows of what was typed only: the row of the
+    // key is read through the list, as ShowKeyOrText reads it.
+    int id = 0;
+    try {
+        id = std::stoi(key);
+    } catch (...) {
+        return -1;
+    }
+    const std::string text = list_->TextOfKey(id);
+    if (text.empty()) return -1;
+    items_.BeginUpdate();
+    try {
+        list_->Refill(*this, items_, text);
+    } catch (...) {
+        items_.EndUpdate();
+        throw;
+    }
+    items_.EndUpdate();
+    return rowOfKey(key);
 }
 
 int TIncComboEngine::IndexOfText(const std::string& text) const
@@ -640,6 +720,7 @@ void TIncComboEngine::BeginItemsUpdate()
 void TIncComboEngine::EndItemsUpdate()
 {
     items_.EndUpdate();
+    if (!items_.Updating()) endRowsReplaced();
 }
 
 void TIncComboEngine::ItemsEdited()

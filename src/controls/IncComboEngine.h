@@ -120,8 +120,17 @@ public:
     const std::vector<std::string>& Keys() const { return keys_; }
     void AddItemWithKey(const std::string& row, const std::string& key);
     void AddItemWithKeyAndObject(const std::string& row, const std::string& key, std::optional<TInteger> object);
-    // Empties the text, the rows, the keys and the values.
+    // Empties the rows, the keys and the values. Rows emptied within
+    // BeginItemsUpdate/EndItemsUpdate are being replaced: when the last
+    // update ends, the combo keeps the row it showed by its key while the new
+    // rows hold it, else takes the row its text names; failing both, a
+    // free-text combo keeps its text and a pick-list combo shows nothing.
+    // Emptied outside an update, the rows are gone at once and the same rule
+    // meets no row.
     void ClearItemsAndKeys();
+    // The rows and keys replaced by those `fill` adds: ClearItemsAndKeys
+    // within one update, which ends also when `fill` throws.
+    void ReplaceItems(const std::function<void()>& fill);
     // First row whose text before the first ";" equals `text` exactly.
     int IndexOfText(const std::string& text) const;
     // The same, among rows that carry a TInteger of `id`.
@@ -236,7 +245,8 @@ public:
     void RequestFill();
     // Resynchronises the text with the rows (from focusing: no correction).
     void ResyncList(bool fromFocus);
-    // Holds the reaction to row changes while many rows are added.
+    // Holds the reaction to row changes while many rows are added; the end of
+    // the last update ends a replacement of the rows (ClearItemsAndKeys).
     void BeginItemsUpdate();
     void EndItemsUpdate();
     // The comparison of the search (accents folded, OnCompareSearchText).
@@ -267,6 +277,17 @@ private:
     // The visit's entry row, when the rows still hold it (a fill may have
     // replaced them since).
     bool entryRowStillThere() const;
+    // What the combo showed when its rows were emptied, kept until the new
+    // rows are in.
+    struct TRowsReplaced {
+        std::string Text;
+        std::string Key;
+    };
+    // The new rows are in: the row and text of the rows replaced, again.
+    void endRowsReplaced();
+    int rowOfKey(const std::string& key) const;
+    int readRowOfKey(const std::string& key);
+    int firstRowOfText(const std::string& text) const;
     // After a program's text: the row follows the text (kept when it shows
     // that text, else the first row of exactly that text, else none).
     void followAssignedText();
@@ -311,6 +332,7 @@ private:
     // The row chosen when the visit began, and its key.
     int entryRow_ = -1;
     std::string entryKey_;
+    std::optional<TRowsReplaced> rowsReplaced_;
     std::string value_;
     std::string searchText_;
     std::string matchText_;

@@ -37,17 +37,18 @@ void TKYSCycleCodeDialogForm::LoadCycleCodes()
     for (auto cycles = TGlAcyCyclesEnumerator::OpenAll(storage); cycles->NextRow();)
         descriptions.emplace(cycles->Current()->CycleCode(), cycles->Current()->Description());
     TIncCombo& combo = *ui_->cbCycleCode;
-    combo.ClearItemsAndKeys();
     CycleCount = 0;
-    for (auto funds = TGlChtFundsEnumerator::OpenAll(storage); funds->NextRow();) {
-        const std::string code = funds->Current()->CycleCode();
-        bool known = false;
-        for (const std::string& key : combo.Keys()) known = known || key == code;
-        if (known) continue;
-        const auto description = descriptions.find(code);
-        combo.AddItemWithKey(description == descriptions.end() ? std::string() : description->second, code);
-        ++CycleCount;
-    }
+    combo.Engine().ReplaceItems([&] {
+        for (auto funds = TGlChtFundsEnumerator::OpenAll(storage); funds->NextRow();) {
+            const std::string code = funds->Current()->CycleCode();
+            bool known = false;
+            for (const std::string& key : combo.Keys()) known = known || key == code;
+            if (known) continue;
+            const auto description = descriptions.find(code);
+            combo.AddItemWithKey(description == descriptions.end() ? std::string() : description->second, code);
+            ++CycleCount;
+        }
+    });
 }
 
 bool TKYSCycleCodeDialogForm::CloseQuery(int modalResult)

@@ -32,10 +32,9 @@ void TQorComboConfigurePrinters::SetUpCombo(TIncCombo& combo, bool canBeBlank)
     ApplyToCombo(e);
     e.AutoDropDown = TAutoDropDown::adChanged;
     e.DropDownOptions.Width = 500;
-    e.BeginItemsUpdate();
-    e.ClearItemsAndKeys();
-    for (const QString& name : PrinterNames()) e.Items().Add(qor::qStringToAnsi(name));
-    e.EndItemsUpdate();
+    e.ReplaceItems([&] {
+        for (const QString& name : PrinterNames()) e.Items().Add(qor::qStringToAnsi(name));
+    });
     e.SetListSorted(false);
     e.Style = TComboStyle::csIncSearch;
     e.CanBeBlank = canBeBlank;

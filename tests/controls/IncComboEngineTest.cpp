@@ -147,6 +147,110 @@ TEST(IncComboEngineTest, TheSelectedRowWinsAmongRowsOfTheSameTextWhenKeysAreKept
     EXPECT_EQ(0, noKeys.combo.ItemIndex());
 }
 
+// Rows replaced under the combo (a configurator's set-up again, a refill on
+// a table event, a dependent list filled anew): the row chosen stays chosen
+// by its key while the new rows hold it, else the row the text names; a free
+// text stays; a pick list whose text names no new row shows nothing. Focused
+// or not; focused, Escape afterwards returns to the visit's row.
+TEST(IncComboEngineTest, RowsReplacedUnderTheComboKeepItsRowByKeyElseByText)
+{
+    using Rows = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* name;
+        TComboStyle style;
+        Rows before;
+        int chosen;  // the row chosen before; -1: `typed` assigned instead
+        const char* typed;
+        Rows after;
+        const char* text;  // shown after the rows were replaced
+        const char* key;   // chosen after; "" for none
+    };
+    const Case cases[] = {
+        {"the second of two rows of one text, by its key",
+         kStrict,
+         {{"5 Oak Lane", "21"}, {"5 Oak Lane", "22"}},
+         1,
+         "",
+         {{"5 Oak Lane", "21"}, {"5 Oak Lane", "22"}},
+         "5 Oak Lane",
+         "22"},
+        {"its key in another place",
+         kStrict,
+         {{"Clerk", "1"}, {"Clerk", "7"}},
+         1,
+         "",
+         {{"Audit", "3"}, {"Clerk", "1"}, {"Clerk", "7"}},
+         "Clerk",
+         "7"},
+        {"a renamed record shows its new name",
+         kStrict,
+         {{"Clerk", "1"}, {"Treasurer", "2"}},
+         0,
+         "",
+         {{"Clerk Office", "1"}, {"Treasurer", "2"}},
+         "Clerk Office",
+         "1"},
+        {"its key gone, the row its text names",
+         kStrict,
+         {{"Clerk", "1"}, {"Treasurer", "2"}},
+         1,
+         "",
+         {{"Treasurer", "9"}, {"Clerk", "8"}},
+         "Treasurer",
+         "9"},
+        {"a pick list without its text shows nothing",
+         kStrict,
+         {{"Apple", "1"}, {"Banana", "2"}},
+         1,
+         "",
+         {{"Apple", "1"}},
+         "",
+         ""},
+        {"a free text stays without a row",
+         kEdit,
+         {{"Apple", "1"}},
+         -1,
+         "Cherry",
+         {{"Apple", "1"}, {"Banana", "2"}},
+         "Cherry",
+         ""},
+        {"a blank text stays blank", kStrict, {{"Apple", "1"}}, -1, "", {{"Apple", "1"}}, "", ""},
+    };
+    for (const Case& c : cases) {
+        for (const bool focused : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (focused ? ", focused" : ""));
+            std::vector<std::string> texts, keys;
+            for (const auto& [text, key] : c.before) {
+                texts.push_back(text);
+                keys.push_back(key);
+            }
+            IncEngineHarness h(c.style, texts, keys);
+            h.focused = false;
+            if (c.chosen >= 0)
+                h.combo.SelectItem(c.chosen);
+            else
+                h.combo.AssignText(c.typed);
+            const std::string before = h.combo.Text();
+            h.focused = focused;
+            if (focused) h.enter();
+            const int changes = h.changes;
+            h.combo.BeginItemsUpdate();
+            h.combo.ClearItemsAndKeys();
+            for (const auto& [text, key] : c.after) h.combo.AddItemWithKey(text, key);
+            h.combo.EndItemsUpdate();
+            EXPECT_EQ(h.combo.Text(), c.text);
+            EXPECT_EQ(h.combo.ChosenKey(), c.key);
+            EXPECT_EQ(h.changes - changes, before == c.text ? 0 : 1);
+            if (!focused || before != c.text) continue;
+            h.combo.SelectAll();
+            h.type("\b");
+            h.combo.RevertText();
+            EXPECT_EQ(h.combo.Text(), c.text);
+            EXPECT_EQ(h.combo.ChosenKey(), c.key);
+        }
+    }
+}
+
 TEST(IncComboEngineTest, FreeTextSelectsNoRowButTheListKeepsTheBestRow)
 {
     IncEngineHarness h(kEdit, {"Apple", "Banana", "Bandit"});

@@ -35,10 +35,9 @@ void TCrComboConfigureDepositStatus::SetUpCombo(TIncCombo& combo)
     e.SetListSorted(false);
     std::vector<std::string> items, keys;
     depositStatusLists(items, keys, withAll_);
-    e.BeginItemsUpdate();
-    e.ClearItemsAndKeys();
-    for (size_t i = 0; i < items.size(); ++i) e.AddItemWithKey(items[i], keys[i]);
-    e.EndItemsUpdate();
+    e.ReplaceItems([&] {
+        for (size_t i = 0; i < items.size(); ++i) e.AddItemWithKey(items[i], keys[i]);
+    });
     e.SelectItem(0);
     e.CanBeBlank = false;
     e.AttachComboAdd(nullptr);

@@ -14,10 +14,9 @@ void TKysComboConfigureStatus::SetUpCombo(TIncCombo& combo)
     e.AutoDropDown = TAutoDropDown::adChanged;
     std::vector<std::string> items;
     LoadStatusItems(items);
-    e.BeginItemsUpdate();
-    e.ClearItemsAndKeys();
-    for (const std::string& item : items) e.AddItemWithKey(item, item);
-    e.EndItemsUpdate();
+    e.ReplaceItems([&] {
+        for (const std::string& item : items) e.AddItemWithKey(item, item);
+    });
     e.SelectItem(0);
     e.SetListSorted(false);
     e.Style = TComboStyle::csIncSearch;

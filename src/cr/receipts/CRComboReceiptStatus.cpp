@@ -40,10 +40,9 @@ void TCrComboConfigureReceiptStatus::SetUpCombo(TIncCombo& combo)
     e.DropDownOptions.Width = 200;
     std::vector<std::string> items, keys;
     FillReceiptStatusLists(items, keys, withAll_, withVoided_);
-    e.BeginItemsUpdate();
-    e.ClearItemsAndKeys();
-    for (size_t i = 0; i < items.size(); ++i) e.AddItemWithKey(items[i], keys[i]);
-    e.EndItemsUpdate();
+    e.ReplaceItems([&] {
+        for (size_t i = 0; i < items.size(); ++i) e.AddItemWithKey(items[i], keys[i]);
+    });
     const auto open = std::find(items.begin(), items.end(), "Open");
     if (open != items.end()) e.SelectItem(static_cast<int>(open - items.begin()));
     e.SetListSorted(false);

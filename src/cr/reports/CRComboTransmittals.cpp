@@ -77,10 +77,9 @@ void TCrComboConfigureTranmittal::SetUpCombo(TIncCombo& combo)
     e.DropDownOptions.Width = 500;
     std::vector<std::string> captions, keys;
     BuildItems(ReadEntries(), captions, keys);
-    e.BeginItemsUpdate();
-    e.ClearItemsAndKeys();
-    for (size_t i = 0; i < captions.size(); ++i) e.AddItemWithKey(captions[i], keys[i]);
-    e.EndItemsUpdate();
+    e.ReplaceItems([&] {
+        for (size_t i = 0; i < captions.size(); ++i) e.AddItemWithKey(captions[i], keys[i]);
+    });
     e.SetListSorted(false);
     e.CanBeBlank = true;
     e.AttachComboAdd(nullptr);

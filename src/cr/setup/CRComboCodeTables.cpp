@@ -17,25 +17,6 @@ namespace {
 constexpr int32_t kCrComboTypeAheadRows = 100;
 constexpr int kCrComboWholeListLimit = 100;
 
-// Both lists cleared and filled under begin/end update, ended also on error.
-template <class Fill>
-void crComboFill(TIncComboEngine& e, Fill&& fill)
-{
-    // A combo filled again (its table changed: saving a receipt advances its
-    // department's next number) keeps showing its row.
-    const std::string shown = e.KeyOrText();
-    e.BeginItemsUpdate();
-    try {
-        e.ClearItemsAndKeys();
-        fill();
-    } catch (...) {
-        e.EndItemsUpdate();
-        throw;
-    }
-    e.EndItemsUpdate();
-    if (!shown.empty()) e.ShowKeyOrText(shown);
-}
-
 // Auto drop-down on change, titles shown.
 void crComboDropDown(TIncComboEngine& e, const char* titles, const char* widths, int width)
 {
@@ -142,7 +123,7 @@ void TCrComboConfigureDepartments::SetUpCombo(TIncCombo& combo)
         e.AttachComboList(nullptr);
         std::vector<std::string> items, keys;
         FillDepartmentLists(&items, &keys);
-        crComboFill(e, [&] {
+        e.ReplaceItems([&] {
             for (size_t i = 0; i < items.size(); ++i) e.AddItemWithKey(items[i], keys[i]);
         });
         e.SetListSorted(true);
@@ -180,7 +161,7 @@ void TCrComboDepartmentTransmittalTypes::SetUpCombo(TIncCombo& combo)
     TIncComboEngine& e = combo.Engine();
     crComboDropDown(e, "Type;Description", "10;30", 210);
     TCrDepartmentTrnsmttlTypes& types = KYDao::SuiteStorage().LoadAllCrDepartmentTrnsmttlTypes();
-    crComboFill(e, [&] {
+    e.ReplaceItems([&] {
         for (int i = 0; i < types.Count(); ++i) {
             const TCustomCrDepartmentTrnsmttlType& t = *types.ModelAt(i);
             e.AddItemWithKey(CrComboCodeRow(t.TransmittalCode(), t.TransmittalDescr()),
@@ -231,7 +212,7 @@ void TCrComboConfigurePaymentTypes::SetUpCombo(TIncCombo& combo)
     std::vector<std::string> rows, keys;
     FillPaymentTypeLists(&rows, &keys, withCategories_);
     e.AttachComboList(nullptr);
-    crComboFill(e, [&] {
+    e.ReplaceItems([&] {
         for (size_t i = 0; i < rows.size(); ++i) e.AddItemWithKey(rows[i], keys[i]);
     });
     crComboPickList(e, false);
@@ -260,7 +241,7 @@ void TCrComboConfigurePaymentCodes::SetUpCombo(TIncCombo& combo)
     TIncComboEngine& e = combo.Engine();
     crComboDropDown(e, "Category;Description", "15;50", 400);
     auto reader = KYDao::SuiteStorage().EnumerateCrPaymentCodesFirstPage(INT32_MAX, "", "payment_code_upper");
-    crComboFill(e, [&] {
+    e.ReplaceItems([&] {
         while (reader->NextRow())
             e.AddItemWithKey(CrComboCodeRow(reader->Current()->PaymentCode(), reader->Current()->Descr()),
                              std::to_string(reader->Current()->CrPaymentCodeId()));

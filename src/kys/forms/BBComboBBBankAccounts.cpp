@@ -66,8 +66,10 @@ void TPrComboConfigureBankAccounts::SetUpCombo(TIncCombo& combo, bool useLoaded)
 {
     ApplyToCombo(combo.Engine());
     BBPickListComboSetUp(combo, "Bank Account Code", "40", false);
-    FillBankAccountItems(&combo.Items(), nullptr, nullptr, useLoaded);
-    combo.Keys() = combo.Items().Texts();
+    combo.Engine().ReplaceItems([&] {
+        FillBankAccountItems(&combo.Items(), nullptr, nullptr, useLoaded);
+        combo.Keys() = combo.Items().Texts();
+    });
     BBPickListComboFinish(combo);
 }
 

@@ -57,7 +57,7 @@ void TPrComboConfigureBanks::SetUpCombo(TIncCombo& combo, bool useLoaded)
 {
     ApplyToCombo(combo.Engine());
     BBPickListComboSetUp(combo, "Name", "40", false);
-    FillBankItems(&combo.Items(), &combo.Keys(), useLoaded);
+    combo.Engine().ReplaceItems([&] { FillBankItems(&combo.Items(), &combo.Keys(), useLoaded); });
     BBPickListComboFinish(combo);
 }
 

@@ -531,7 +531,7 @@ void TKYSComboConfigureFundCode::SetUpCombo(TIncCombo& combo, std::string_view c
     const std::string caption = kysCaption(&TKYSAccountLabels::ShortFundCaption);
     kysAccountDropDown(e, caption.empty() ? "Fund Code;Description" : caption + ";Description");
     e.SetListSorted(false);
-    FillFundItems(cycleCode, &e.Items(), &e.Keys(), nullptr);
+    e.ReplaceItems([&] { FillFundItems(cycleCode, &e.Items(), &e.Keys(), nullptr); });
     kysDetachOwnedList(combo);
     e.AttachComboAdd(nullptr);
     e.AttachComboValidate(&KysFundCodeValidator());
@@ -564,7 +564,7 @@ void TKYSComboConfigureActivityCode::SetUpCombo(TIncCombo& combo, bool useLoaded
     const std::string caption = kysCaption(&TKYSAccountLabels::ShortDepartmentCaption);
     kysAccountDropDown(e, caption.empty() ? "Department Code;Description" : caption + ";Description");
     e.SetListSorted(false);
-    FillActivityItems(&e.Items(), &e.Keys(), useLoaded);
+    e.ReplaceItems([&] { FillActivityItems(&e.Items(), &e.Keys(), useLoaded); });
     kysDetachOwnedList(combo);
     e.AttachComboAdd(nullptr);
     e.AttachComboValidate(&KysActivityCodeValidator());
@@ -604,7 +604,7 @@ void TKYSComboConfigureAccountCode::SetUpCombo(TIncCombo& combo, TKysAccountType
         kysTypeAhead(combo, &KysAccountCodeList(), std::move(own), KysAccountCodeValidator());
     } else {
         kysWholeList(combo);
-        FillAccountCodeItems(&e.Items(), &e.Keys(), types, useLoaded);
+        e.ReplaceItems([&] { FillAccountCodeItems(&e.Items(), &e.Keys(), types, useLoaded); });
     }
     e.SetListSorted(true);
 }
@@ -643,7 +643,7 @@ void TKYSComboConfigureLedgerAccount::SetUpCombo(TIncCombo& combo, TKysAccountTy
         kysTypeAhead(combo, &KysLedgerAccountList(), std::move(own), KysLedgerAccountValidator());
     } else {
         kysWholeList(combo);
-        FillLedgerAccountItems(&e.Items(), &e.Keys(), types, useLoaded);
+        e.ReplaceItems([&] { FillLedgerAccountItems(&e.Items(), &e.Keys(), types, useLoaded); });
     }
     e.SetListSorted(true);
 }

@@ -51,10 +51,9 @@ void TKYSComboConfigureCycleCode::SetUpCombo(TIncCombo& combo)
     else
         FillCycleCodeLists(&items, &keys);
     e.SetListSorted(false);
-    e.BeginItemsUpdate();
-    e.ClearItemsAndKeys();
-    for (size_t i = 0; i < items.size(); ++i) e.AddItemWithKey(items[i], keys[i]);
-    e.EndItemsUpdate();
+    e.ReplaceItems([&] {
+        for (size_t i = 0; i < items.size(); ++i) e.AddItemWithKey(items[i], keys[i]);
+    });
     e.AutoDropDown = TAutoDropDown::adChanged;
     e.Style = TComboStyle::csIncSearch;
     e.CanBeBlank = true;

@@ -83,10 +83,12 @@ void TBBComboConfigureBankAccountFunds::SetUpCombo(TIncCombo& combo, std::string
 {
     ApplyToCombo(combo.Engine());
     BBPickListComboSetUp(combo, "Fund Code;Description", "20;40", true);
-    if (listFunds)
-        FillBankAccountFundItems(nullptr, &combo.Items(), &combo.Keys(), nullptr, bankAccountCode, includeOwnFund);
-    else
-        FillOwnFundItem(nullptr, &combo.Items(), &combo.Keys(), bankAccountCode);
+    combo.Engine().ReplaceItems([&] {
+        if (listFunds)
+            FillBankAccountFundItems(nullptr, &combo.Items(), &combo.Keys(), nullptr, bankAccountCode, includeOwnFund);
+        else
+            FillOwnFundItem(nullptr, &combo.Items(), &combo.Keys(), bankAccountCode);
+    });
     BBPickListComboFinish(combo);
 }
 

@@ -87,8 +87,9 @@ void TSyComboConfigureColumnCollections::ApplyToCombo(TIncComboEngine& combo)
     combo.DropDownOptions.Width = 300;
     qor::StringList names, keys;
     FillColumnCollectionList(&names, &keys);
-    combo.ClearItemsAndKeys();
-    for (int i = 0; i < names.count(); ++i) combo.AddItemWithKey(names[i], keys[i]);
+    combo.ReplaceItems([&] {
+        for (int i = 0; i < names.count(); ++i) combo.AddItemWithKey(names[i], keys[i]);
+    });
     combo.AttachComboList(nullptr);
     combo.AttachComboAdd(nullptr);
     combo.AutoDropDown = TAutoDropDown::adChanged;

@@ -9,8 +9,10 @@
 // department, with a hundred departments.
 #include "CRMRWFrm.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <tuple>
 
 #include "CRCashAdjustments.h"
 #include "CRCodeReportFilterFrms.h"
@@ -19,6 +21,7 @@
 #include "CRDepositVoid.h"
 #include "CRImportQorDosDataExecUnit.h"
 #include "CRListReceipts.h"
+#include "CRMRWPayerFrme.h"
 #include "CRMTWFrm.h"
 #include "CRMTWToolSummaryCodeAddFrm.h"
 #include "CRMTWToolSummaryCodeFrame.h"
@@ -528,6 +531,93 @@ TEST_F(CrReceiptsWindow, ALinesDescriptionTakesNoMoreThanItsColumnHolds)
     ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
         << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
     EXPECT_EQ(Value("select DESCRIPTION from CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + std::to_string(id)), held);
+}
+
+// Two active payers "Baker, Tom" at "5 Oak Lane", in Easton and in Weston:
+// the Weston one picked in the address box, then a line and the cash typed
+// (each refreshes the editor, which builds the address list again), then the
+// box passed again without typing, or not at all: Weston is stored.
+TEST_F(CrReceiptsWindow, APayerPickedByAddressIsStoredAfterTheEditorBuildsItsListAgain)
+{
+    for (const auto& [id, city, state, zip] :
+         {std::tuple{21, "Easton", "PA", "18040"}, std::tuple{22, "Weston", "MA", "02493"}})
+        Exec(
+            "insert into CR_CUSTOMERS (CR_CUSTOMER_ID, CUSTOMER_NAME, CUSTOMER_NAME_UPPER, ADDRESS1, CITY, STATE, "
+            "ZIPCODE, ACTIVEYN) values (" +
+            std::to_string(id) + ", 'Baker, Tom', 'BAKER, TOM', '5 Oak Lane', '" + city + "', '" + state + "', '" +
+            zip + "', 'y')");
+    struct Case {
+        const char* road;
+        std::function<void(TIncCombo& address)> passAgain;
+    };
+    const Case cases[] = {
+        {"not passed again", [](TIncCombo&) {}},
+        {"a click into the box, then Tab",
+         [](TIncCombo& address) {
+             QTest::mouseClick(&address, Qt::LeftButton, {}, QPoint(address.width() / 3, address.height() / 2));
+             address.CloseDropDown();
+             ASSERT_TRUE(address.hasFocus());
+             QTest::keyClick(&address, Qt::Key_Tab);
+         }},
+        {"Shift+Tab back into the box, then Tab",
+         [this](TIncCombo& address) {
+             QLineEdit& next = *frame().framePayer()->edtAddress2();
+             next.setFocus(Qt::TabFocusReason);
+             QApplication::processEvents();
+             QTest::keyClick(&next, Qt::Key_Backtab);
+             address.CloseDropDown();
+             ASSERT_TRUE(address.hasFocus());
+             QTest::keyClick(&address, Qt::Key_Tab);
+         }},
+    };
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    ASSERT_NO_FATAL_FAILURE(startNewReceipt());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        if (&c != &cases[0]) {
+            ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+        }
+        TCRMRWPayerFrame& payer = *frame().framePayer();
+        TIncCombo& name = *payer.cbCustomerName();
+        TIncCombo& address = *payer.cbAddress1();
+        // The lists the boxes open take the activation: the window has it back.
+        const auto activate = [this] {
+            form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.data()));
+        };
+        ASSERT_NO_FATAL_FAILURE(activate());
+        name.setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClicks(&name, "Baker, Tom");
+        name.CloseDropDown();
+        ASSERT_NO_FATAL_FAILURE(activate());
+        QTest::keyClick(&name, Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_TRUE(address.hasFocus());
+        ASSERT_EQ(address.Keys(), (std::vector<std::string>{"21", "22"}));
+        QTest::keyClick(&address, Qt::Key_Down);
+        for (int i = 0; i < 3 && address.ChosenKey() != "22"; ++i) QTest::keyClick(&address, Qt::Key_Down);
+        ASSERT_EQ(address.ChosenKey(), "22");
+        QTest::keyClick(&address, Qt::Key_Return);
+        QTest::keyClick(&address, Qt::Key_Tab);
+        QApplication::processEvents();
+        ASSERT_EQ(payer.edtCity()->text().toStdString(), "Weston");
+
+        ASSERT_NO_FATAL_FAILURE(activate());
+        ASSERT_NO_FATAL_FAILURE(typeLine("NONE"));
+        ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColAmount, "5"));
+        typeCash("5");
+        EXPECT_EQ(address.Text(), "5 Oak Lane");
+        EXPECT_EQ(address.ChosenKey(), "22");
+        ASSERT_NO_FATAL_FAILURE(activate());
+        ASSERT_NO_FATAL_FAILURE(c.passAgain(address));
+        QApplication::processEvents();
+        EXPECT_EQ(payer.edtCity()->text().toStdString(), "Weston");
+        const int id = receipt().CrReceiptId();
+        ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
+            << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+        EXPECT_EQ(Col("ADDRESS1 || ' ' || CITY || ' ' || STATE || ' ' || ZIPCODE", id), "5 Oak Lane Weston MA 02493");
+    }
 }
 
 TEST_F(CrReceiptsWindow, ADebitAccountTheLedgerLacksStopsTheSave)

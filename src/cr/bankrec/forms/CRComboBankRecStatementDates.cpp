@@ -23,10 +23,7 @@ void TCrComboConfigureBankRecStatementDates::SetUpCombo(const std::string& bankA
     e.DropDownOptions.TitleText = "Statement Date;Status";
     e.DropDownOptions.ColWidths = "20;25";
     e.DropDownOptions.Width = 250;
-    e.BeginItemsUpdate();
-    e.ClearItemsAndKeys();
-    FillStatementDates(bankAccountCode, &e.Items(), e.Keys());
-    e.EndItemsUpdate();
+    e.ReplaceItems([&] { FillStatementDates(bankAccountCode, &e.Items(), e.Keys()); });
     e.SetListSorted(false);
     // The date can be typed as well as chosen.
     e.Style = TComboStyle::csIncSearchEdit;

@@ -92,11 +92,7 @@ TQORCalendarEdit* TCrPDWQuickSearchForm::edtEndreceiptdate() const
 
 void TCrPDWQuickSearchForm::ComboSourceChanged(const IQorTableObserver& observer)
 {
-    if (observer.EventName() == "cr_departments") {
-        const std::string text = ui_->cbDepartment->Text();
-        CrDepartmentsConfigure().SetUpCombo(*ui_->cbDepartment);
-        ui_->cbDepartment->AssignText(text);
-    }
+    if (observer.EventName() == "cr_departments") CrDepartmentsConfigure().SetUpCombo(*ui_->cbDepartment);
     if (observer.EventName() == "cr_payment_types")
         CrPaymentTypesWithCategoriesConfigure().SetUpCombo(*ui_->cbPaymentMethod);
 }

@@ -85,9 +85,7 @@ void TCrComboConfigureCustomers::SetUpCombo(TIncCombo& combo)
         e.SetListSorted(false);
     } else {
         e.AttachComboList(nullptr);
-        e.BeginItemsUpdate();
-        e.ClearItemsAndKeys();
-        try {
+        e.ReplaceItems([&] {
             auto reader = KYDao::SuiteStorage().EnumerateCrCustomersFirstPage(
                 INT32_MAX, " cr_customer_id > 0 " + custActiveTerm(), "Customer_Name_Upper");
             std::unordered_set<std::string> names;
@@ -100,11 +98,7 @@ void TCrComboConfigureCustomers::SetUpCombo(TIncCombo& combo)
                     e.AddItemWithKey(row->CustomerName() + ";" + row->Address1(), std::to_string(row->CrCustomerId()));
                 }
             }
-        } catch (...) {
-            e.EndItemsUpdate();
-            throw;
-        }
-        e.EndItemsUpdate();
+        });
         e.SetListSorted(true);
         e.Style = editable_ ? TComboStyle::csIncSearchEdit : TComboStyle::csIncSearch;
         e.CanBeBlank = true;

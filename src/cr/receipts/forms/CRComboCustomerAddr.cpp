@@ -28,20 +28,14 @@ void TCrComboConfigureCustomerAddrs::SetUpCombo(TIncCombo& combo, std::string_vi
     e.DropDownOptions.ColWidths = "30";
     e.DropDownOptions.Width = 275;
     e.AttachComboList(nullptr);
-    e.BeginItemsUpdate();
-    e.ClearItemsAndKeys();
-    try {
+    e.ReplaceItems([&] {
         auto reader = KYDao::SuiteStorage().EnumerateCrCustomersFirstPage(INT32_MAX, AddressCondition(name),
                                                                           "Customer_Name_Upper");
         while (reader->NextRow()) {
             const auto* row = reader->Current();
             e.AddItemWithKey(row->Address1(), std::to_string(row->CrCustomerId()));
         }
-    } catch (...) {
-        e.EndItemsUpdate();
-        throw;
-    }
-    e.EndItemsUpdate();
+    });
     e.Style = TComboStyle::csIncSearchEdit;
     e.CanBeBlank = true;
     if (!e.OnNewItem) e.OnNewItem = AcceptNewItem;

@@ -26,10 +26,9 @@ void TCrComboConfigureDefaultDate::SetUpCombo(TIncCombo& combo)
     e.DropDownOptions.Width = 200;
     std::vector<std::string> items, keys;
     FillDefaultDateLists(&items, &keys);
-    e.BeginItemsUpdate();
-    e.ClearItemsAndKeys();
-    for (size_t i = 0; i < items.size(); ++i) e.AddItemWithKey(items[i], keys[i]);
-    e.EndItemsUpdate();
+    e.ReplaceItems([&] {
+        for (size_t i = 0; i < items.size(); ++i) e.AddItemWithKey(items[i], keys[i]);
+    });
     e.SetListSorted(false);
     e.Style = TComboStyle::csIncSearch;
     e.CanBeBlank = false;

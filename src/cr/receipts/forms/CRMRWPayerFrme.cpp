@@ -70,10 +70,8 @@ void TCRMRWPayerFrame::SwitchEditMode(bool editing)
 
 void TCRMRWPayerFrame::setUpAddresses()
 {
-    // The list is rebuilt under the text shown, which stays as it is.
-    const std::string shown = ui_->cbAddress1->Text();
+    // The list is rebuilt under the address shown, which keeps its payer.
     CrCustomerAddrsConfigure().SetUpCombo(*ui_->cbAddress1, ui_->cbCustomerName->Text());
-    if (ui_->cbAddress1->Text() != shown) ui_->cbAddress1->AssignText(shown);
 }
 
 void TCRMRWPayerFrame::cbCustomerNameExit()

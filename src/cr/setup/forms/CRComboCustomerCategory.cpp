@@ -83,11 +83,10 @@ void TCrComboConfigureCustomerCategories::SetUpCombo(TIncCombo& combo)
     e.DropDownOptions.Width = 300;
     std::vector<std::string> items, keys;
     FillCustomerCategoryLists(items, keys);
-    e.BeginItemsUpdate();
-    e.ClearItemsAndKeys();
-    if (mayAdd_) e.AddItemWithKey("<Add New>", "-1");
-    for (size_t i = 0; i < items.size(); ++i) e.AddItemWithKey(items[i], keys[i]);
-    e.EndItemsUpdate();
+    e.ReplaceItems([&] {
+        if (mayAdd_) e.AddItemWithKey("<Add New>", "-1");
+        for (size_t i = 0; i < items.size(); ++i) e.AddItemWithKey(items[i], keys[i]);
+    });
     if (mayAdd_) {
         e.Style = TComboStyle::csIncSearchEdit;
         e.AttachComboAdd(add_.get());

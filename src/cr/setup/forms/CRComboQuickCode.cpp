@@ -104,9 +104,7 @@ void TCrComboConfigureQuickCodes::SetUpCombo(TIncCombo& combo, int32_t departmen
     e.DropDownOptions.ColWidths = "40";
     e.DropDownOptions.Width = 275;
     if (RecordCount >= kQuickComboTypeAheadFrom) {
-        e.BeginItemsUpdate();
-        e.ClearItemsAndKeys();
-        e.EndItemsUpdate();
+        e.ReplaceItems([] {});
         e.Values().Add("CrDeptID=" + std::to_string(departmentKey_));
         e.AttachComboList(&CrQuickCodesList());
         e.SetListSorted(false);
@@ -115,10 +113,9 @@ void TCrComboConfigureQuickCodes::SetUpCombo(TIncCombo& combo, int32_t departmen
         std::vector<std::string> items, keys;
         LoadQuickCodeList(departmentKey_, &items, &keys);
         e.SetListSorted(false);
-        e.BeginItemsUpdate();
-        e.ClearItemsAndKeys();
-        for (size_t i = 0; i < items.size(); ++i) e.AddItemWithKey(items[i], keys[i]);
-        e.EndItemsUpdate();
+        e.ReplaceItems([&] {
+            for (size_t i = 0; i < items.size(); ++i) e.AddItemWithKey(items[i], keys[i]);
+        });
         e.SetListSorted(true);
         e.Style = TComboStyle::csIncSearchEdit;
         e.CanBeBlank = true;

@@ -116,11 +116,10 @@ void TCrComboConfigureReasonCodes::setUp(TIncCombo& combo, int tag, const std::s
     e.DropDownOptions.Width = 300;
     std::vector<std::string> names, keys;
     FillReasonCodeLists(typeCode, names, keys);
-    e.BeginItemsUpdate();
-    e.ClearItemsAndKeys();
-    if (addNew_) e.AddItemWithKey("<Add New>", "-1");
-    for (size_t i = 0; i < names.size(); ++i) e.AddItemWithKey(names[i], keys[i]);
-    e.EndItemsUpdate();
+    e.ReplaceItems([&] {
+        if (addNew_) e.AddItemWithKey("<Add New>", "-1");
+        for (size_t i = 0; i < names.size(); ++i) e.AddItemWithKey(names[i], keys[i]);
+    });
     e.SetListSorted(true);
     e.Style = addNew_ ? TComboStyle::csIncSearchEdit : TComboStyle::csIncSearch;
     e.CanBeBlank = true;

@@ -174,11 +174,10 @@ void TCrComboConfigureReportingCats::SetUpCombo(TIncCombo& combo)
         std::vector<std::string> keys;
         TIncComboItems rows;
         FillReportingCatLists(&rows, nullptr, nullptr, nullptr, &keys);
-        e.BeginItemsUpdate();
-        e.ClearItemsAndKeys();
-        if (mayAdd_) e.AddItemWithKey("<Add New>", "-1");
-        for (int i = 0; i < rows.Count(); ++i) e.AddItemWithKey(rows[i], keys[static_cast<size_t>(i)]);
-        e.EndItemsUpdate();
+        e.ReplaceItems([&] {
+            if (mayAdd_) e.AddItemWithKey("<Add New>", "-1");
+            for (int i = 0; i < rows.Count(); ++i) e.AddItemWithKey(rows[i], keys[static_cast<size_t>(i)]);
+        });
         e.SetListSorted(false);
     }
     e.Style = mayAdd_ ? TComboStyle::csIncSearchEdit : TComboStyle::csIncSearch;

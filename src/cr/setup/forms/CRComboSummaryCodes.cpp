@@ -221,12 +221,14 @@ void TCrComboConfigureSummaryCodes::SetUpCombo(TIncCombo& combo, const std::stri
         e.Style = TComboStyle::csIncSearchEdit;
     } else {
         e.AttachComboList(nullptr);
-        LoadSummaryCodeLists(&e.Items(), nullptr, nullptr, departmentList_, bankAccountCode_, bankKey_, departmentKey_,
-                             nullptr, &e.Keys());
-        if (AllowAddNew) {
-            e.Items().Insert(0, "<Add New>");
-            e.Keys().insert(e.Keys().begin(), "-1");
-        }
+        e.ReplaceItems([&] {
+            LoadSummaryCodeLists(&e.Items(), nullptr, nullptr, departmentList_, bankAccountCode_, bankKey_,
+                                 departmentKey_, nullptr, &e.Keys());
+            if (AllowAddNew) {
+                e.Items().Insert(0, "<Add New>");
+                e.Keys().insert(e.Keys().begin(), "-1");
+            }
+        });
         e.Style = AllowAddNew ? TComboStyle::csIncSearchEdit : TComboStyle::csIncSearch;
     }
     e.SetListSorted(false);

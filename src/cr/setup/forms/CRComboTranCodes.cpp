@@ -311,9 +311,7 @@ void TCrComboConfigureTranCodes::configure(TIncCombo& combo, int typeAheadFrom)
     e.DropDownOptions.Width = ShowDepartment ? 500 : 400;
     e.Style = AllowTyping ? TComboStyle::csIncSearchEdit : TComboStyle::csIncSearch;
     if (RecordCount >= typeAheadFrom) {
-        e.BeginItemsUpdate();
-        e.ClearItemsAndKeys();
-        e.EndItemsUpdate();
+        e.ReplaceItems([] {});
         e.Values().Add("CrDeptID=" + std::to_string(departmentKey_));
         if (!departmentList_.empty()) e.Values().Add("CrDeptIDs=" + CrDepartmentKeyText(departmentList_));
         e.AttachComboList(&CrTranCodesList());
@@ -324,15 +322,9 @@ void TCrComboConfigureTranCodes::configure(TIncCombo& combo, int typeAheadFrom)
         LoadTranCodeLists(departmentKey_, departmentList_, "", nullptr, ShowDepartment ? &items : nullptr, &keys,
                           nullptr, nullptr, ShowDepartment ? nullptr : &items);
         e.SetListSorted(false);
-        e.BeginItemsUpdate();
-        try {
-            e.ClearItemsAndKeys();
+        e.ReplaceItems([&] {
             for (size_t i = 0; i < items.size(); ++i) e.AddItemWithKey(items[i], keys[i]);
-        } catch (...) {
-            e.EndItemsUpdate();
-            throw;
-        }
-        e.EndItemsUpdate();
+        });
         e.SetListSorted(true);
     }
     e.CanBeBlank = true;

@@ -105,9 +105,7 @@ void TCRMTWToolQuickCodeFrame::ComboSourceChanged(const IQorTableObserver& obser
 {
     const std::string name = observer.EventName();
     if (name == "cr_departments") {
-        const std::string key = cbCrdeptid->KeyOrText();
         CrDepartmentsConfigure().SetUpCombo(*cbCrdeptid);
-        cbCrdeptid->ShowKeyOrText(key);
     } else if (name == "cr_transaction_codes") {
         // The configurator dropped its cache: the column reads it again.
         CrTranCodesConfigure().SetUpGridColumn(*cxgQuickCodeDetails, kQuickFrameCodeColumn, DepartmentKey());

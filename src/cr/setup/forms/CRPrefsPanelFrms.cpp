@@ -52,10 +52,9 @@ Frame* crPrefsHoldFrame(QWidget& panel)
 void crPrefsFillList(TIncCombo& combo, const std::vector<std::string>& items)
 {
     TIncComboEngine& e = combo.Engine();
-    e.BeginItemsUpdate();
-    e.ClearItemsAndKeys();
-    for (const std::string& item : items) e.Items().Add(item);
-    e.EndItemsUpdate();
+    e.ReplaceItems([&] {
+        for (const std::string& item : items) e.Items().Add(item);
+    });
 }
 
 std::string crPrefsText(const QLineEdit* edit)
@@ -132,16 +131,14 @@ void TCRPrefsPanelGeneralFrame::ShowUserOptions()
 {
     TIncComboEngine& print = ui_->cbPrintreceiptoption->Engine();
     print.UseValues = true;
-    print.BeginItemsUpdate();
-    print.ClearItemsAndKeys();
-    print.Values().Clear();
-    static const std::pair<const char*, const char*> printChoices[] = {
-        {"Always", "always"}, {"Ask", "ask"}, {"Never", "never"}};
-    for (const auto& [caption, value] : printChoices) {
-        print.Items().Add(caption);
-        print.Values().Add(value);
-    }
-    print.EndItemsUpdate();
+    print.ReplaceItems([&] {
+        static const std::pair<const char*, const char*> printChoices[] = {
+            {"Always", "always"}, {"Ask", "ask"}, {"Never", "never"}};
+        for (const auto& [caption, value] : printChoices) {
+            print.Items().Add(caption);
+            print.Values().Add(value);
+        }
+    });
     print.SetListSorted(false);
 
     ui_->edtNbrreceiptstoprint->setText(QString::number(TCRUserOption::ReadReceiptCopies()));
