@@ -59,7 +59,7 @@ TCRCMWFilterForm::TCRCMWFilterForm(QWidget* parent)
         if (auto* level = findChild<QGroupBox*>(QString::fromLatin1(name))) level->hide();
     SortByIncCombo(1)->OnCloseUp = [this](TIncCombo&) {
         qor::CallGuarded([this] {
-            FillSortChoices(false);
+            RefillSortLevelsBelow(1);
             SortByIncComboChange();
         });
     };
@@ -134,6 +134,11 @@ void TCRCMWFilterForm::FillSortChoices(bool firstLevelToo)
         second.AddItemWithKey("Bank Account", "BANK_ACCOUNT_CODE");
     second.AddItemWithKey("<None>", kCmwNoneKey);
     second.SelectItem(0);
+}
+
+void TCRCMWFilterForm::RefillSortLevelsBelow(int level)
+{
+    if (level == 1) FillSortChoices(false);
 }
 
 void TCRCMWFilterForm::LoadLists()

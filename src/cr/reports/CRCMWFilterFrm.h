@@ -49,6 +49,7 @@ public:
     void WriteOutputOptions(TCRCMWOutputOptions& output);
     void LoadLists() override;
     void InitControlStates() override;
+    void RefillSortLevelsBelow(int level) override;
     void CollectControlValues() override;
     void ApplyControlValues() override;
     // Level 1 "Date" or "Bank Account"; level 2 the other one or "<None>".

@@ -81,7 +81,7 @@ TCRReceiptFilterForm::TCRReceiptFilterForm(QWidget* parent)
     for (int level = 1; level <= 2; ++level)
         SortByIncCombo(level)->OnCloseUp = [this, level](TIncCombo&) {
             qor::CallGuarded([this, level] {
-                FillSortChoices(level);
+                RefillSortLevelsBelow(level);
                 SortByIncComboChange();
             });
         };
@@ -321,6 +321,11 @@ void TCRReceiptFilterForm::FillSortChoices(int level)
     fourth.SelectItem(0);
 
     if (input_.LockFirstSort) ModeSetter().SwitchControls(&first, false);
+}
+
+void TCRReceiptFilterForm::RefillSortLevelsBelow(int level)
+{
+    if (level <= 2) FillSortChoices(level);
 }
 
 void TCRReceiptFilterForm::FormUpdateUIActionExecute()

@@ -78,6 +78,7 @@ public:
     void CollectControlValues() override;
     void ApplyControlValues() override;
     void InitControlStates() override;
+    void RefillSortLevelsBelow(int level) override;
 
     // The first time every list; then only the transaction code combos
     // (of the checked departments).

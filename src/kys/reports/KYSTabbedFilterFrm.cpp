@@ -265,14 +265,23 @@ void TKYSTabbedFilterForm::CaptureScreenValues(std::string& text)
 
 void TKYSTabbedFilterForm::ApplyScreenValues()
 {
-    TQorSetScreenContents::RestoreScreenContents(screenContents_, this);
-    // A sort level is its item, not only its text.
-    for (int level = 1; level <= 4; ++level) {
-        TIncCombo& combo = *SortByIncCombo(level);
+    // A sort level is its item, not only its text; and its rows depend on
+    // the level above, which is given its value and fills them first.
+    auto selectShownItem = [](TIncCombo& combo) {
         const int item = combo.IndexOfText(combo.Text());
         if (item >= 0) combo.SelectItem(item);
+    };
+    for (int level = 1; level <= 4; ++level) {
+        TIncCombo& combo = *SortByIncCombo(level);
+        TQorSetScreenContents::RestoreScreenContents(screenContents_, &combo);
+        selectShownItem(combo);
+        RefillSortLevelsBelow(level);
     }
+    TQorSetScreenContents::RestoreScreenContents(screenContents_, this);
+    for (int level = 1; level <= 4; ++level) selectShownItem(*SortByIncCombo(level));
 }
+
+void TKYSTabbedFilterForm::RefillSortLevelsBelow(int) {}
 
 void TKYSTabbedFilterForm::ClearControlValues()
 {

@@ -62,6 +62,9 @@ public:
     virtual void StoreFilter(const std::string& name);
     virtual void ApplyControlValues() = 0;
     virtual void InitControlStates();
+    // A sort level was given its value: the levels whose rows depend on it
+    // are filled again, as closing its list fills them.
+    virtual void RefillSortLevelsBelow(int level);
 
     void SaveFilterButtonClick();
     void DeleteFilterButtonClick();

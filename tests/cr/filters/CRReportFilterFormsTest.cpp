@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTest>
 #include <functional>
 #include <memory>
 
@@ -416,6 +418,84 @@ TEST_F(CrReportFilterFormsDb, CashManagementSortLevelsAndCriteria)
     EXPECT_NO_THROW(Value("select count(*) from cr_deposits where " + criteria.WhereClause(false)));
     form->resize(form->sizeHint());
     qortest::saveScreenshot(*form, "CRCMWFilterForm");
+}
+
+// A filter saved with sort levels whose rows depend on the level above,
+// then picked in the filter box of the form opened afresh: each level is
+// filled for the level above before it is given its saved choice, so every
+// level shows its choice with its row and the report is ordered by them all.
+TEST_F(CrReportFilterFormsDb, ASavedFilterFillsEachSortLevelForTheLevelAboveBeforeGivingItsChoice)
+{
+    struct Case {
+        const char* name;
+        bool cashManagement;  // else the receipt filter
+        std::vector<std::string> levels;
+        const char* ordered;  // the order keys (and, for receipts, "|" and the subtotal key)
+    };
+    const Case cases[] = {
+        {"by bank account, then date", true, {"Bank Account", "Date"}, "BANK_ACCOUNT_CODE,CR_DEPOSIT_DATE"},
+        {"by date, then bank account", true, {"Date", "Bank Account"}, "CR_DEPOSIT_DATE,BANK_ACCOUNT_CODE"},
+        {"by receipt number alone", false, {"Receipt Number", "<None>"}, "receipt_num|<None>"},
+        {"by payer, then receipt number",
+         false,
+         {"Payor Name", "Receipt Number"},
+         "customer_name_upper,receipt_num|receipt_num"},
+    };
+    const auto open = [this](bool cashManagement) -> std::unique_ptr<TKYSTabbedFilterForm> {
+        if (cashManagement) {
+            TCRCMWInputOptions input;
+            input.ShowOrderPage = true;
+            return Open<TCRCMWFilterForm>(input);
+        }
+        auto form = std::make_unique<TCRReceiptFilterForm>();
+        form->SetInputOptions(TReceiptInputOptions());
+        form->ReadInputOptions();
+        form->show();
+        form->FormCore().RunPendingStartup();
+        return form;
+    };
+    const auto ordered = [](TKYSTabbedFilterForm& form) {
+        if (auto* cmw = dynamic_cast<TCRCMWFilterForm*>(&form)) {
+            TCRCMWSearchCriteria criteria;
+            TCRCMWOutputOptions output;
+            output.Criteria = &criteria;
+            cmw->WriteOutputOptions(output);
+            return output.OrderByKeys;
+        }
+        TCRMRWSearchCriteria criteria;
+        TReceiptOutputOptions output;
+        output.Criteria = &criteria;
+        dynamic_cast<TCRReceiptFilterForm&>(form).WriteOutputOptions(output);
+        return output.OrderByKeys + "|" + output.SubTotalKey;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::unique_ptr<TKYSTabbedFilterForm> form = open(c.cashManagement);
+            for (size_t level = 0; level < c.levels.size(); ++level)
+                ChooseSort(*form, static_cast<int>(level) + 1, c.levels[level]);
+            ASSERT_EQ(ordered(*form), c.ordered);
+            presenter.QueueAnswer(mrOk);
+            form->FilterComboBox()->setEditText(QString::fromLatin1(c.name));
+            form->SaveFilterButton()->click();
+        }
+        std::unique_ptr<TKYSTabbedFilterForm> form = open(c.cashManagement);
+        QComboBox& filters = *form->FilterComboBox();
+        const int saved = filters.findText(QString::fromLatin1(c.name));
+        ASSERT_GE(saved, 1);
+        {
+            const QSignalBlocker blocker(filters);
+            filters.setCurrentIndex(saved - 1);
+        }
+        QTest::keyClick(&filters, Qt::Key_Down);
+        ASSERT_EQ(filters.currentIndex(), saved);
+        for (size_t level = 0; level < c.levels.size(); ++level) {
+            TIncCombo& combo = *form->SortByIncCombo(static_cast<int>(level) + 1);
+            EXPECT_EQ(combo.Text(), c.levels[level]) << "level " << level + 1;
+            EXPECT_NE(combo.ChosenKey(), "") << "level " << level + 1;
+        }
+        EXPECT_EQ(ordered(*form), c.ordered);
+    }
 }
 
 // A clerk turns to every page of every filter form: the form stays within
