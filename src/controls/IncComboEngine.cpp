@@ -311,9 +311,12 @@ void TIncComboEngine::handleExit()
 {
     if (items_.Empty() && !text_.empty()) RequestFill();
     if (exitChecksArmed_) {
+        // The text the box shows, completion and all: the clerk leaves what
+        // is seen, not the part of it typed before the caret.
+        const std::string shown = text_;
         bool added = true;
-        if (add_) added = add_->AddIfNew(*this, TextBeforeSelection());
-        if ((!add_ || added) && validate_) validate_->CheckValue(*this, TextBeforeSelection());
+        if (add_) added = add_->AddIfNew(*this, shown);
+        if ((!add_ || added) && validate_) validate_->CheckValue(*this, shown);
     }
     if (!keepFocus_) {
         focusLost();

@@ -98,18 +98,23 @@ bool TQorComboAdd::IsCached(TIncComboEngine& combo, const std::string& text)
 bool TQorComboAdd::AddIfNew(TIncComboEngine& combo, const std::string& text)
 {
     if (qor::TrimmedView(combo.Text()).empty()) return true;
+    // A copy: the text handed in may be the combo's own, which is cleared.
+    std::string name = text;
     bool create = false;
     if (qor::Upper1252(combo.Text()) == "<ADD NEW>") {
+        // The add-new row asks for a record of no name, whatever part of its
+        // text lies before the caret.
+        name = combo.Text();
         combo.AssignText("");
         create = true;
     } else {
-        create = !ExistsInCombo(combo, text) && !IsCached(combo, text) && !ExistsInDatabase(combo, text);
+        create = !ExistsInCombo(combo, name) && !IsCached(combo, name) && !ExistsInDatabase(combo, name);
     }
     if (!create) return true;
     int newId = 0;
     bool created = false;
     try {
-        created = CreateRecord(combo, text, newId);
+        created = CreateRecord(combo, name, newId);
     } catch (...) {
         qor::HandleApplicationException(std::current_exception());
         created = false;

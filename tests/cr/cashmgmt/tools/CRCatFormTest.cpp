@@ -16,6 +16,7 @@
 
 #include "CRCashAdjustments.h"
 #include "CRListRows.h"
+#include "CRReasonCodeAddFrm.h"
 #include "CrCashFundGrid.h"
 #include "CrCashTestDb.h"
 #include "CrRCTFrm.h"
@@ -195,6 +196,115 @@ TEST_F(CrCashAdjustmentsWindow, AReasonCodeTypedInItsWindowPostsTheBankCreditToI
     window->btnFinishClick();
     EXPECT_FALSE(window->Entering());
     EXPECT_EQ((std::vector<std::string>{"100-000-4610.000 -100.00", "100-000-10100.000 100.00"}), StoredEntries());
+}
+
+// A bank debit whose reason code is made on the spot: "<Add New>" chosen in
+// the Reason Code box (its row clicked in the list, or typed up to its first
+// character and left), Yes at the question, the New Reason Code dialog
+// filled and OK: the box shows and chooses the new code, and Finish saves the
+// debit on it without asking again.
+TEST_F(CrCashAdjustmentsWindow, AReasonCodeAddedOnTheSpotIsTheChosenRowAndFinishSavesOnIt)
+{
+    struct Case {
+        const char* road;
+        const char* name;
+        std::function<void(TIncCombo& reason)> choose;
+    };
+    const Case cases[] = {
+        {"its row clicked in the list", "Wire fee",
+         [](TIncCombo& reason) {
+             QTest::mouseClick(&reason, Qt::LeftButton, {}, reason.ButtonRect().center());
+             ASSERT_TRUE(reason.ListVisible());
+             ASSERT_EQ(reason.Items()[0], "<Add New>");
+             QTest::mouseClick(reason.ListWindow(), Qt::LeftButton, {}, reason.ListWindow()->RowRect(0).center());
+         }},
+        {"its first character typed, then Tab", "Courier fee",
+         [](TIncCombo& reason) {
+             reason.setFocus(Qt::TabFocusReason);
+             QApplication::processEvents();
+             QTest::keyClicks(&reason, "<");
+             ASSERT_EQ(reason.Text(), "<Add New>");
+             QTest::keyClick(&reason, Qt::Key_Tab);
+         }},
+    };
+    Exec("alter sequence cr_reason_code_ids restart with 100");
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
+    int debits = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        QTest::mouseClick(window->btnNew(), Qt::LeftButton);
+        QTest::mouseClick(window->rbBankDebit(), Qt::LeftButton);
+        ASSERT_TRUE(window->rbBankDebit()->isChecked());
+        window->dteTransactionDate()->SetDateValue(qor::DateTime(kCashToday));
+        window->edtAmount()->setText("12.00");
+        window->cbBankAccount()->AssignText("GEN");
+        window->cbBankAccountChange();
+        TIncCombo& reason = *window->cbReasonCode();
+        presenter.Messages.clear();
+        presenter.QueueAnswer(mrYes);
+        const std::string name = c.name;
+        presenter.QueueDialog([name](QDialog& d) {
+            TCrRCTFrame& f = *dynamic_cast<TCRReasonCodeAddForm&>(d).Frame();
+            f.cbReasonCodeName()->setText(QString::fromStdString(name));
+            f.ckbUseGLynBool()->setChecked(true);
+            f.cbActivityCode()->AssignText("000");
+            f.cbAccountCode()->AssignText("5100");
+            d.findChild<QPushButton*>("btnOK")->click();
+        });
+        ASSERT_NO_FATAL_FAILURE(c.choose(reason));
+        QApplication::processEvents();
+        // The dialog gone, the window is the clerk's again, its focus back
+        // in the box.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
+        if (!QApplication::focusWidget()) reason.setFocus(Qt::ActiveWindowFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(presenter.Messages.size(), 1u);
+        EXPECT_EQ(presenter.Messages[0].Text, "Add new reason code");
+        EXPECT_EQ(reason.Text(), c.name);
+        const std::string key = reason.ChosenKey();
+        ASSERT_NE(key, "");
+        EXPECT_EQ(reason.Items()[reason.ItemIndex()], c.name);
+        EXPECT_EQ(window->lblAccount()->text().toStdString(), "5100");
+
+        ASSERT_EQ(window->FundGrid().RowCount(), 2);
+        window->FundGrid().SetAmountAt(0, qor::Money::parse("12.00"));
+        QTest::mouseClick(window->btnFinish(), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(presenter.Messages.size(), 1u) << presenter.Messages.back().Text;
+        EXPECT_FALSE(window->Entering());
+        EXPECT_EQ(Value("select count(*) from CR_DEPOSITS where STATUS = 'bd'"), std::to_string(++debits));
+        EXPECT_EQ(
+            Value("select REASON_CODE_NAME || ' ' || ACCOUNT_CODE from CR_REASON_CODES where CR_REASON_CODE_ID = " +
+                  key),
+            std::string(c.name) + " 5100");
+        EXPECT_EQ(Value("select count(*) from GL_TRX_ENTRIES where ACCOUNT_CODE = '5100' and AMOUNT = 12"),
+                  std::to_string(debits));
+    }
+}
+
+// A listed reason code typed in part, its completion shown, and the box
+// left: the code the box shows is taken, with no question about the part
+// typed before the caret.
+TEST_F(CrCashAdjustmentsWindow, AReasonCodeTypedInPartAndLeftIsTheCodeItShows)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
+    QTest::mouseClick(window->btnNew(), Qt::LeftButton);
+    QTest::mouseClick(window->rbBankDebit(), Qt::LeftButton);
+    TIncCombo& reason = *window->cbReasonCode();
+    reason.setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QTest::keyClicks(&reason, "CH");
+    ASSERT_EQ(reason.Text(), "CHARGE");
+    ASSERT_EQ(reason.Engine().TextBeforeSelection(), "CH");
+    presenter.QueueAnswer(mrNo);
+    QTest::keyClick(&reason, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_TRUE(presenter.Messages.empty()) << presenter.Messages.front().Text;
+    EXPECT_EQ(reason.Text(), "CHARGE");
+    EXPECT_EQ(reason.ChosenKey(), "2");
 }
 
 TEST_F(CrCashAdjustmentsWindow, WarningsMayBeAcceptedAndAFailedSaveKeepsTheInput)
