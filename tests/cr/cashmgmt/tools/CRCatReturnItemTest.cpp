@@ -998,6 +998,9 @@ protected:
         EXPECT_EQ(Value("select STATUS from CR_DEPOSITS where CR_DEPOSIT_ID = " + std::to_string(transmittal)), "tr");
         return DepositTransmittedReceipts(receipts);
     }
+    // A receipt reopened by a void, deposited again (with transmittals it
+    // is transmitted still, and the Treasurer deposits it).
+    int DepositAgain() { return GetParam().transmittals ? DepositTransmittedReceipts(1) : ProcessDeposits(1); }
     // The amounts of the reconcile page's grid.
     std::vector<std::string> Offered(TCrBRTGridModel& rows, int amountColumn)
     {
@@ -1097,6 +1100,28 @@ TEST_P(CrReturnedThenVoided, TheVoidOfTheDepositLeavesTheReturnedReceiptAlone)
     EXPECT_EQ(Balance("10100"), qor::Money().toString());
     EXPECT_EQ(Balance("40000"), qor::Money().toString());
     EXPECT_EQ(Unbalanced(), "0");
+}
+
+// The void takes the returned item off the bank reconciliation with the
+// deposit: GREEN deposited again, the items offered add up to the ledger's
+// cash and both pages balance.
+TEST_P(CrReturnedThenVoided, TheVoidTakesTheReturnedItemOffTheReconciliation)
+{
+    ASSERT_NO_FATAL_FAILURE(SetUpThePosting(GetParam()));
+    ASSERT_NO_FATAL_FAILURE(SaveAReceipt("5.00", "BROWN"));
+    ASSERT_NO_FATAL_FAILURE(SaveAReceipt("7.00", "GREEN"));
+    const int deposit = ToTheBank(2);
+    ASSERT_NE(deposit, 0);
+    ASSERT_NO_FATAL_FAILURE(ReturnTheDepositedReceipt());
+    ASSERT_NO_FATAL_FAILURE(VoidInCashManagement(deposit));
+    delete cash.data();
+    ASSERT_NE(DepositAgain(), 0);
+    ASSERT_EQ(Balance("10100"), crtest::CrMoney("7.00").toString());
+
+    ASSERT_NO_FATAL_FAILURE(ReconcileGen("7.00"));
+    EXPECT_EQ(DepositsOffered(), std::vector<std::string>{Cur("7.00")});
+    EXPECT_EQ(WithdrawalsOffered(), std::vector<std::string>{});
+    ExpectBothPagesBalance("7.00");
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutTransmittals, CrReturnedThenVoided,
