@@ -1001,6 +1001,32 @@ protected:
     // A receipt reopened by a void, deposited again (with transmittals it
     // is transmitted still, and the Treasurer deposits it).
     int DepositAgain() { return GetParam().transmittals ? DepositTransmittedReceipts(1) : ProcessDeposits(1); }
+    // The reconciliation begun, saved with Save, and its window closed.
+    void SaveGenAndClose(const char* ending)
+    {
+        ASSERT_NO_FATAL_FAILURE(ReconcileGen(ending));
+        QTest::mouseClick(reconciliation->btnFinishLater(), Qt::LeftButton);
+        ASSERT_EQ(Value("select BANK_REC_STATUS from CR_BANK_RECONCILIATIONS"), "s") << LastMessage();
+        QTest::mouseClick(reconciliation->btnCancel(), Qt::LeftButton);
+        delete reconciliation.data();
+    }
+    // Bank Reconciliation, the saved statement of GEN resumed, every item
+    // cleared; on to the G/L page.
+    void ResumeGen()
+    {
+        reconciliation = new TCrBRTForm();
+        reconciliation->show();
+        QApplication::processEvents();
+        reconciliation->StartFrame()->rbResume()->setChecked(true);
+        QTest::mouseClick(reconciliation->btnNext(), Qt::LeftButton);
+        ASSERT_EQ(reconciliation->Pages()->currentIndex(), brtBank) << LastMessage();
+        QTest::mouseClick(reconciliation->btnNext(), Qt::LeftButton);
+        ASSERT_EQ(reconciliation->Pages()->currentIndex(), brtReconcile) << LastMessage();
+        QTest::mouseClick(reconciliation->ReconcileFrame()->lblSelectAllDeposits(), Qt::LeftButton);
+        QTest::mouseClick(reconciliation->ReconcileFrame()->lblSelectAllWithdrawals(), Qt::LeftButton);
+        QTest::mouseClick(reconciliation->btnNext(), Qt::LeftButton);
+        ASSERT_EQ(reconciliation->Pages()->currentIndex(), brtGL) << LastMessage();
+    }
     // The amounts of the reconcile page's grid.
     std::vector<std::string> Offered(TCrBRTGridModel& rows, int amountColumn)
     {
@@ -1119,6 +1145,28 @@ TEST_P(CrReturnedThenVoided, TheVoidTakesTheReturnedItemOffTheReconciliation)
     ASSERT_EQ(Balance("10100"), crtest::CrMoney("7.00").toString());
 
     ASSERT_NO_FATAL_FAILURE(ReconcileGen("7.00"));
+    EXPECT_EQ(DepositsOffered(), std::vector<std::string>{Cur("7.00")});
+    EXPECT_EQ(WithdrawalsOffered(), std::vector<std::string>{});
+    ExpectBothPagesBalance("7.00");
+}
+
+// A reconciliation saved while the deposit and its returned item were
+// outstanding, resumed after the void: both lose their lines, the deposit
+// made again is added, and it balances as a new one would.
+TEST_P(CrReturnedThenVoided, ASavedReconciliationResumedAfterTheVoidDropsTheReturnedItem)
+{
+    ASSERT_NO_FATAL_FAILURE(SetUpThePosting(GetParam()));
+    ASSERT_NO_FATAL_FAILURE(SaveAReceipt("5.00", "BROWN"));
+    ASSERT_NO_FATAL_FAILURE(SaveAReceipt("7.00", "GREEN"));
+    const int deposit = ToTheBank(2);
+    ASSERT_NE(deposit, 0);
+    ASSERT_NO_FATAL_FAILURE(ReturnTheDepositedReceipt());
+    ASSERT_NO_FATAL_FAILURE(SaveGenAndClose("7.00"));
+    ASSERT_NO_FATAL_FAILURE(VoidInCashManagement(deposit));
+    delete cash.data();
+    ASSERT_NE(DepositAgain(), 0);
+
+    ASSERT_NO_FATAL_FAILURE(ResumeGen());
     EXPECT_EQ(DepositsOffered(), std::vector<std::string>{Cur("7.00")});
     EXPECT_EQ(WithdrawalsOffered(), std::vector<std::string>{});
     ExpectBothPagesBalance("7.00");
