@@ -171,10 +171,14 @@ void TCRBankRecManager::SaveReconciliation()
     if (!reconciliation_) return;
     reconciliation_->SetBankrecStatusEnum(TCrBankRecStatus::brsSaved);
     const int32_t key = reconciliation_->CrBankReconciliationId();
+    // Not stored: the G/L page's ledger balance goes over to the
+    // reconciliation read back, so the pages keep their figures.
+    const qor::Money glBalance = reconciliation_->GLBalanceAsOf();
     BankRecStorage().ApplyUpdates();
     // The apply emptied the working collections: read everything again.
     reconciliation_ = nullptr;
     ReopenReconciliation(key);
+    reconciliation_->SetGLBalanceAsOf(glBalance);
 }
 
 void TCRBankRecManager::AbandonReconciliation()
