@@ -998,9 +998,27 @@ protected:
         EXPECT_EQ(Value("select STATUS from CR_DEPOSITS where CR_DEPOSIT_ID = " + std::to_string(transmittal)), "tr");
         return DepositTransmittedReceipts(receipts);
     }
-    // A receipt reopened by a void, deposited again (with transmittals it
-    // is transmitted still, and the Treasurer deposits it).
-    int DepositAgain() { return GetParam().transmittals ? DepositTransmittedReceipts(1) : ProcessDeposits(1); }
+    // BROWN's 5.00 and GREEN's 7.00 to the bank in one deposit (its key in
+    // `deposit`), and BROWN's returned.
+    void DepositBothAndReturnBrown()
+    {
+        ASSERT_NO_FATAL_FAILURE(SetUpThePosting(GetParam()));
+        ASSERT_NO_FATAL_FAILURE(SaveAReceipt("5.00", "BROWN"));
+        ASSERT_NO_FATAL_FAILURE(SaveAReceipt("7.00", "GREEN"));
+        deposit = ToTheBank(2);
+        ASSERT_NE(deposit, 0);
+        ASSERT_NO_FATAL_FAILURE(ReturnTheDepositedReceipt());
+    }
+    // The deposit voided and Cash Management closed; GREEN, reopened by the
+    // void, deposited again (with transmittals it is transmitted still, and
+    // the Treasurer deposits it). Cash holds GREEN's 7.00.
+    void VoidAndDepositGreenAgain()
+    {
+        ASSERT_NO_FATAL_FAILURE(VoidInCashManagement(deposit));
+        delete cash.data();
+        ASSERT_NE(GetParam().transmittals ? DepositTransmittedReceipts(1) : ProcessDeposits(1), 0);
+        ASSERT_EQ(Balance("10100"), crtest::CrMoney("7.00").toString());
+    }
     // The reconciliation begun, saved with Save, and its window closed.
     void SaveGenAndClose(const char* ending)
     {
@@ -1060,6 +1078,7 @@ protected:
     crtest::TCrMainWindowStandIn mainWindow;
     QPointer<TCRCMWForm> cash;
     QPointer<TCRCMWQuickSearchForm> quick;
+    int deposit = 0;
 };
 
 // A receipt the bank returned leaves the bank once: one returned item of
@@ -1070,7 +1089,7 @@ TEST_P(CrReturnedThenVoided, AReturnedReceiptLeavesTheBankOnce)
 {
     ASSERT_NO_FATAL_FAILURE(SetUpThePosting(GetParam()));
     ASSERT_NO_FATAL_FAILURE(SaveAReceipt("5.00", "BROWN"));
-    const int deposit = ToTheBank(1);
+    deposit = ToTheBank(1);
     ASSERT_NE(deposit, 0);
     ASSERT_NO_FATAL_FAILURE(ReturnTheDepositedReceipt());
     const std::string account = "BANK_ID || ' ' || BANK_ACCOUNT_CODE || ' ' || coalesce(CR_DEPT_ID, 0)";
@@ -1092,12 +1111,7 @@ TEST_P(CrReturnedThenVoided, AReturnedReceiptLeavesTheBankOnce)
 // reversed and reopened, and cash and revenue are back at 0.00.
 TEST_P(CrReturnedThenVoided, TheVoidOfTheDepositLeavesTheReturnedReceiptAlone)
 {
-    ASSERT_NO_FATAL_FAILURE(SetUpThePosting(GetParam()));
-    ASSERT_NO_FATAL_FAILURE(SaveAReceipt("5.00", "BROWN"));
-    ASSERT_NO_FATAL_FAILURE(SaveAReceipt("7.00", "GREEN"));
-    const int deposit = ToTheBank(2);
-    ASSERT_NE(deposit, 0);
-    ASSERT_NO_FATAL_FAILURE(ReturnTheDepositedReceipt());
+    ASSERT_NO_FATAL_FAILURE(DepositBothAndReturnBrown());
     ASSERT_EQ(StatusOf("BROWN"), "Deposited y");
     ASSERT_EQ(StatusOf("GREEN"), "Deposited n");
 
@@ -1133,16 +1147,8 @@ TEST_P(CrReturnedThenVoided, TheVoidOfTheDepositLeavesTheReturnedReceiptAlone)
 // cash and both pages balance.
 TEST_P(CrReturnedThenVoided, TheVoidTakesTheReturnedItemOffTheReconciliation)
 {
-    ASSERT_NO_FATAL_FAILURE(SetUpThePosting(GetParam()));
-    ASSERT_NO_FATAL_FAILURE(SaveAReceipt("5.00", "BROWN"));
-    ASSERT_NO_FATAL_FAILURE(SaveAReceipt("7.00", "GREEN"));
-    const int deposit = ToTheBank(2);
-    ASSERT_NE(deposit, 0);
-    ASSERT_NO_FATAL_FAILURE(ReturnTheDepositedReceipt());
-    ASSERT_NO_FATAL_FAILURE(VoidInCashManagement(deposit));
-    delete cash.data();
-    ASSERT_NE(DepositAgain(), 0);
-    ASSERT_EQ(Balance("10100"), crtest::CrMoney("7.00").toString());
+    ASSERT_NO_FATAL_FAILURE(DepositBothAndReturnBrown());
+    ASSERT_NO_FATAL_FAILURE(VoidAndDepositGreenAgain());
 
     ASSERT_NO_FATAL_FAILURE(ReconcileGen("7.00"));
     EXPECT_EQ(DepositsOffered(), std::vector<std::string>{Cur("7.00")});
@@ -1155,16 +1161,9 @@ TEST_P(CrReturnedThenVoided, TheVoidTakesTheReturnedItemOffTheReconciliation)
 // made again is added, and it balances as a new one would.
 TEST_P(CrReturnedThenVoided, ASavedReconciliationResumedAfterTheVoidDropsTheReturnedItem)
 {
-    ASSERT_NO_FATAL_FAILURE(SetUpThePosting(GetParam()));
-    ASSERT_NO_FATAL_FAILURE(SaveAReceipt("5.00", "BROWN"));
-    ASSERT_NO_FATAL_FAILURE(SaveAReceipt("7.00", "GREEN"));
-    const int deposit = ToTheBank(2);
-    ASSERT_NE(deposit, 0);
-    ASSERT_NO_FATAL_FAILURE(ReturnTheDepositedReceipt());
+    ASSERT_NO_FATAL_FAILURE(DepositBothAndReturnBrown());
     ASSERT_NO_FATAL_FAILURE(SaveGenAndClose("7.00"));
-    ASSERT_NO_FATAL_FAILURE(VoidInCashManagement(deposit));
-    delete cash.data();
-    ASSERT_NE(DepositAgain(), 0);
+    ASSERT_NO_FATAL_FAILURE(VoidAndDepositGreenAgain());
 
     ASSERT_NO_FATAL_FAILURE(ResumeGen());
     EXPECT_EQ(DepositsOffered(), std::vector<std::string>{Cur("7.00")});
