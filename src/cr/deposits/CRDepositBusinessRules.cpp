@@ -245,6 +245,21 @@ void TCRDeposit::VoidDeposit()
     StoreStatusEnum(StatusEnum() == TCrDepositStatus::dsTransmittal ? TCrDepositStatus::dsVoidedTransmittal
                                                                     : TCrDepositStatus::dsVoid);
     StoreReconciledYnBool(true);
+    // The bank's returns of this deposit's receipts leave the reconciliation
+    // with it: a return offered without its deposit would take money the
+    // ledger never counted off the bank side.
+    const std::string returned = kydao::textLiteral(TCrConvertEnum::DepositStatusCode(TCrDepositStatus::dsNSFVoid));
+    TCrDeposits* returns = KYDao::SuiteStorage().FetchCrDepositsFirstPage(
+        kCrDepositAllRows,
+        "Status = " + returned + " and RECONCILED_YN = " + kydao::textLiteral("n") + " and " +
+            CrDepositKeyFilter("Bank_ID", BankId()) +
+            " and Bank_Account_Code = " + kydao::textLiteral(BankAccountCode()) +
+            " and CR_DEPOSIT_ID in (select t.CR_DEPOSIT_ID from CR_DEPOSIT_DETAILS t join CR_RECEIPTS r on "
+            "r.CR_RECEIPT_ID = t.CR_RECEIPT_ID join CR_DEPOSIT_DETAILS o on o.CR_RECEIPT_ID = "
+            "r.CR_ORIG_RECEIPT_RETURNED_ID where " +
+            CrDepositKeyFilter("o.CR_DEPOSIT_ID", CrDepositId()) + ")",
+        "");
+    for (int i = 0, n = returns ? returns->Count() : 0; i < n; ++i) returns->ModelAt(i)->SetReconciledYn("y");
 }
 
 void TCRDeposit::ReopenDepositReceipts(TCrConsolidation* consolidation, qor::DateTime date, TCrDepositVoidWork* work)

@@ -64,7 +64,8 @@ public:
     std::string DeptName();
     bool IsReceivedTransmittal() const;
 
-    // Status "vt" for a transmittal, else "v"; reconciled "y".
+    // Status "vt" for a transmittal, else "v"; reconciled "y", and so are the
+    // unreconciled returned items ("n") of its receipts in the same account.
     void VoidDeposit();
     // Reverses the ledger posting of every receipt of the deposit into the
     // consolidation (one made for the first receipt when none is given) and

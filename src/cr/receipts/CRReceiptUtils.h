@@ -49,7 +49,8 @@ public:
     // transaction, or null.
     static TCustomGlTrxTransaction* ReverseLedgerPosting(TCRReceipt* receipt, TCrConsolidation* consolidation);
     static void MarkDepositRowsVoided(TCRReceipt& receipt);
-    // One returned-item deposit per deposit that holds the old receipt.
+    // One returned-item deposit per bank deposit that holds the old receipt
+    // (a transmittal that holds it too makes none).
     static void AddReturnedItemDeposits(TCRReceipt& oldReceipt, TCRReceipt& reversing, TCrConsolidation& consolidation);
 
     // Seven digits, zero-padded (longer numbers keep their last seven);

@@ -360,8 +360,12 @@ void TCrReceiptUtils::AddReturnedItemDeposits(TCRReceipt& oldReceipt, TCRReceipt
     for (int i = 0; i < rows.Count(); ++i) depositKeys.push_back(rows.ModelAt(i)->CrDepositId());
     const TCROption* options = CurrentCrOption();
     for (const int32_t key : depositKeys) {
-        TCustomCrDeposit* deposit = TCRDeposit::FindDeposit(key);
+        TCRDeposit* deposit = TCRDeposit::FindDeposit(key);
         if (!deposit) continue;
+        // A transmittal only handed the receipt to the receiving department;
+        // the bank deposit that holds it too is what the bank takes back.
+        const TCrDepositStatus status = deposit->StatusEnum();
+        if (status == TCrDepositStatus::dsTransmittal || status == TCrDepositStatus::dsVoidedTransmittal) continue;
         auto* nsf = static_cast<TCustomCrDeposit*>(storage.CrDepositsWorking().AddModel());
         nsf->CopyValues(*deposit);
         nsf->SetCrDepositId(storage.NextGeneratorValue("cr_deposits_ids", 1));

@@ -171,10 +171,14 @@ void TCRBankRecManager::SaveReconciliation()
     if (!reconciliation_) return;
     reconciliation_->SetBankrecStatusEnum(TCrBankRecStatus::brsSaved);
     const int32_t key = reconciliation_->CrBankReconciliationId();
+    // Not stored: the G/L page's ledger balance goes over to the
+    // reconciliation read back, so the pages keep their figures.
+    const qor::Money glBalance = reconciliation_->GLBalanceAsOf();
     BankRecStorage().ApplyUpdates();
     // The apply emptied the working collections: read everything again.
     reconciliation_ = nullptr;
     ReopenReconciliation(key);
+    reconciliation_->SetGLBalanceAsOf(glBalance);
 }
 
 void TCRBankRecManager::AbandonReconciliation()
@@ -318,18 +322,39 @@ void TCRBankRecManager::LoadCandidateDeposits()
 
     // Deposits voided within the year before the statement lose their lines.
     const qor::DateTime statementDate(rec.StatementDate());
-    TCrDeposits* voided = storage.FetchCrDepositsFirstPage(
-        kBankRecManagerAllRows,
+    const std::string voidedWhere =
         "Bank_Account_Code = " + kydao::textLiteral(rec.BankAccountCode()) +
-            " and Status = " + kydao::textLiteral(TCrConvertEnum::DepositStatusCode(TCrDepositStatus::dsVoid)) +
-            " and Cr_Deposit_Date between " + kydao::dateLiteral(BankRecYearBefore(statementDate)) + " and " +
-            kydao::dateLiteral(statementDate),
-        "");
+        " and Status = " + kydao::textLiteral(TCrConvertEnum::DepositStatusCode(TCrDepositStatus::dsVoid)) +
+        " and Cr_Deposit_Date between " + kydao::dateLiteral(BankRecYearBefore(statementDate)) + " and " +
+        kydao::dateLiteral(statementDate);
+    TCrDeposits* voided = storage.FetchCrDepositsFirstPage(kBankRecManagerAllRows, voidedWhere, "");
     std::unordered_set<int32_t> voidedIds;
     for (int i = 0, n = voided ? voided->Count() : 0; i < n; ++i) voidedIds.insert(voided->ModelAt(i)->CrDepositId());
     if (voidedIds.empty()) return;
     for (int i = lines.Count() - 1; i >= 0; --i)
         if (voidedIds.count(lines.ModelAt(i)->CrDepositId())) lines.DeleteModel(i);
+
+    // So do the bank's returns of their receipts, which the void took off
+    // the reconciliation with them.
+    TCrDeposits* returns = storage.FetchCrDepositsFirstPage(
+        kBankRecManagerAllRows,
+        "Bank_Account_Code = " + kydao::textLiteral(rec.BankAccountCode()) +
+            " and Status = " + kydao::textLiteral(TCrConvertEnum::DepositStatusCode(TCrDepositStatus::dsNSFVoid)) +
+            " and CR_DEPOSIT_ID in (select t.CR_DEPOSIT_ID from CR_DEPOSIT_DETAILS t join CR_RECEIPTS r on "
+            "r.CR_RECEIPT_ID = t.CR_RECEIPT_ID join CR_DEPOSIT_DETAILS o on o.CR_RECEIPT_ID = "
+            "r.CR_ORIG_RECEIPT_RETURNED_ID where o.CR_DEPOSIT_ID in (select v.CR_DEPOSIT_ID from CR_DEPOSITS v where " +
+            voidedWhere + "))",
+        "");
+    std::unordered_set<int32_t> returnIds;
+    for (int i = 0, n = returns ? returns->Count() : 0; i < n; ++i)
+        returnIds.insert(returns->ModelAt(i)->CrDepositId());
+    if (returnIds.empty()) return;
+    TCrBankRecWithdrawals& withdrawals = rec.CRBankRecWithdrawals();
+    for (int i = withdrawals.Count() - 1; i >= 0; --i) {
+        const TCustomCrBankRecWithdrawal* line = withdrawals.ModelAt(i);
+        if (line->BankAccountEntryId() == NullInteger && returnIds.count(line->CrDepositId()))
+            withdrawals.DeleteModel(i);
+    }
 }
 
 void TCRBankRecManager::LoadCandidateWithdrawals()

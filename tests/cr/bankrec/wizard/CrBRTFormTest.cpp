@@ -322,6 +322,44 @@ TEST_F(BankRecWizard, NewReconciliationToAZeroDifferenceAndFinish)
     EXPECT_EQ(reports[0].second, "VIEW");
 }
 
+// Save and View Report leave the summary page's figures as the G/L page
+// found them: the reconciliation read back after the save keeps its G/L
+// balance.
+TEST_F(BankRecWizard, SaveAndViewReportLeaveTheSummaryFiguresAsTheyWere)
+{
+    Ledger("10200", "000", "37.25");
+    Open();
+    Next();
+    // Every item of PAY cleared: 1,269.69 + 2,042.65 - 3,275.09.
+    NewStatement("PAY", "37.25", "1269.69");
+    Next();
+    ASSERT_EQ(Page(), brtReconcile) << LastMessage();
+    QTest::mouseClick(window->ReconcileFrame()->lblSelectAllDeposits(), Qt::LeftButton);
+    QTest::mouseClick(window->ReconcileFrame()->lblSelectAllWithdrawals(), Qt::LeftButton);
+    Next();
+    Next();
+    ASSERT_EQ(Page(), brtSummary);
+    const auto figures = [this] {
+        std::vector<std::string> shown;
+        for (const char* name : {"lblSmryGLBalanceAmt", "lblSmryOutstandingBalanceAmt", "lblSmryGLDifferenceAmt"})
+            shown.push_back(Text(window->findChild<QLabel*>(name)));
+        shown.push_back(Green(window->findChild<QLabel*>("lblSmryGLDifferenceAmt")) ? "green" : "red");
+        return shown;
+    };
+    const std::vector<std::string> before = figures();
+    ASSERT_EQ(before, (std::vector<std::string>{Cur("37.25"), Cur("37.25"), Cur("0.00"), "green"}));
+
+    window->SummaryFrame()->chkPrintReport()->click();
+    Click(window->btnFinishLater());
+    ASSERT_EQ(Value("select BANK_REC_STATUS from CR_BANK_RECONCILIATIONS"), "s");
+    EXPECT_EQ(figures(), before) << "after Save";
+    presenter.QueueAnswer(mrYes);
+    Click(window->btnPreview());
+    EXPECT_EQ(LastMessage(), kCrBrtSaveBeforePreview);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(figures(), before) << "after View Report";
+}
+
 TEST_F(BankRecWizard, SavedWorkIsResumedWithItsMarksAndNewItemsUnselected)
 {
     SaveGen();

@@ -4,10 +4,11 @@
 // the chosen receipt or saving the new one (also after a failed apply, which
 // must leave nothing for the retry to write twice); under each posting
 // option, what a returned check leaves in the ledger and on the bank
-// reconciliation's G/L page; the void in Cash Management of a deposit one
-// of whose receipts was returned, with transmittals in use and without; and
-// a Window code made in its own window, followed through a receipt, a
-// deposit and a new returned item.
+// reconciliation's G/L page; with transmittals in use and without, a
+// returned receipt on the bank reconciliation and the void in Cash
+// Management of a deposit one of whose receipts was returned; and a Window
+// code made in its own window, followed through a receipt, a deposit and a
+// new returned item.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QTreeWidget>
 
 #include "BBBankAccountEntries.h"
+#include "CRBankRecManager.h"
 #include "CRBankReconciliationBusinessRules.h"
 #include "CRCMWFrm.h"
 #include "CRCMWQuickSearchFrm.h"
@@ -47,6 +49,7 @@
 #include "CrBRTClickLabel.h"
 #include "CrBRTFrames.h"
 #include "CrBRTFrm.h"
+#include "CrBRTGridModel.h"
 #include "CrDepositsTestDb.h"
 #include "CrMainWindowStandIn.h"
 #include "CrTyping.h"
@@ -743,6 +746,12 @@ protected:
             ASSERT_EQ(rules->Messages()[i].rfind("?", 0), 0u) << rules->Messages()[i];
         rules->StoreOptions();
         Department().SetConsjrnlenriesynBool(c.consolidates);
+        // The departments window's transmittal types: the clerk's office
+        // sends, the Treasurer receives.
+        if (c.transmittals) {
+            Department().SetTransmittalRole(TCrTransmittalTypeEnum::ttSend);
+            TCRDepartment::FindByKey(6)->SetTransmittalRole(TCrTransmittalTypeEnum::ttReceive);
+        }
         storage.ApplyUpdates();
         ASSERT_EQ(Value("select GL_POST_OPTION from CR_OPTIONS"), c.posting);
     }
@@ -770,6 +779,19 @@ protected:
         TCRMRWSearchCriteria criteria;
         criteria.DepartmentList = "5";
         criteria.StatusList = std::to_string(TCrConvertEnum::ReceiptStatusKey(TCrReceiptStatusEnum::esNotDeposited));
+        return RunDeposits(criteria, receipts);
+    }
+    // Process Deposits in the Treasurer's office: the receipts the other
+    // departments transmitted, as its window selects them.
+    int DepositTransmittedReceipts(int receipts = 1)
+    {
+        TCRUserOption::WriteDefaultDepartment("Treasurer");
+        TCRMRWSearchCriteria criteria;
+        criteria.ResetForProcessDeposits();
+        return RunDeposits(criteria, receipts);
+    }
+    int RunDeposits(TCRMRWSearchCriteria& criteria, int receipts)
+    {
         TCRProcessDeposits run(criteria);
         run.DepositDate = qor::DateTime::fromDate(2025, 12, 12);
         run.CheckSelection();
@@ -913,13 +935,11 @@ INSTANTIATE_TEST_SUITE_P(EachPosting, CrCatReturnPosting,
                                            CrReturnPostingCase{"PerReceiptConsolidated", "r", true}),
                          [](const ::testing::TestParamInfo<CrReturnPostingCase>& info) { return info.param.name; });
 
-// A deposit of two receipts, 5.00 of BROWN and 7.00 of GREEN, whose 5.00
-// the bank returned (Cash Adjustments > Return Item), then voided in Cash
-// Management as a clerk does it: the deposit's row double-clicked, Void
-// Deposit, Yes at the warning, OK at the G/L date. With transmittals in use
-// or not, the question names the returned amount, the returned receipt
-// stays as its return left it, only GREEN's 7.00 is reversed and reopened,
-// and cash and revenue are back at 0.00.
+// A receipt the bank returned (Cash Adjustments > Return Item), on the bank
+// side and after its deposit is voided in Cash Management as a clerk does
+// it: the deposit's row double-clicked, Void Deposit, Yes at the warning,
+// OK at the G/L date. Without transmittals the clerk's office deposits its
+// receipts; with them it transmits them and the Treasurer deposits them.
 class CrReturnedThenVoided : public CrCatReturnPosting {
 protected:
     static void SetUpTestSuite() { RegisterCrCashManagementForms(); }
@@ -969,6 +989,84 @@ protected:
         QTest::mouseClick(cash->btnVoid(), Qt::LeftButton);
         QApplication::processEvents();
     }
+    // The receipts to the bank, as the departments take them there; the
+    // bank deposit's key.
+    int ToTheBank(int receipts)
+    {
+        if (!GetParam().transmittals) return ProcessDeposits(receipts);
+        const int transmittal = ProcessDeposits(receipts);
+        EXPECT_EQ(Value("select STATUS from CR_DEPOSITS where CR_DEPOSIT_ID = " + std::to_string(transmittal)), "tr");
+        return DepositTransmittedReceipts(receipts);
+    }
+    // BROWN's 5.00 and GREEN's 7.00 to the bank in one deposit (its key in
+    // `deposit`), and BROWN's returned.
+    void DepositBothAndReturnBrown()
+    {
+        ASSERT_NO_FATAL_FAILURE(SetUpThePosting(GetParam()));
+        ASSERT_NO_FATAL_FAILURE(SaveAReceipt("5.00", "BROWN"));
+        ASSERT_NO_FATAL_FAILURE(SaveAReceipt("7.00", "GREEN"));
+        deposit = ToTheBank(2);
+        ASSERT_NE(deposit, 0);
+        ASSERT_NO_FATAL_FAILURE(ReturnTheDepositedReceipt());
+    }
+    // The deposit voided and Cash Management closed; GREEN, reopened by the
+    // void, deposited again (with transmittals it is transmitted still, and
+    // the Treasurer deposits it). Cash holds GREEN's 7.00.
+    void VoidAndDepositGreenAgain()
+    {
+        ASSERT_NO_FATAL_FAILURE(VoidInCashManagement(deposit));
+        delete cash.data();
+        ASSERT_NE(GetParam().transmittals ? DepositTransmittedReceipts(1) : ProcessDeposits(1), 0);
+        ASSERT_EQ(Balance("10100"), crtest::CrMoney("7.00").toString());
+    }
+    // The reconciliation begun, saved with Save, and its window closed.
+    void SaveGenAndClose(const char* ending)
+    {
+        ASSERT_NO_FATAL_FAILURE(ReconcileGen(ending));
+        QTest::mouseClick(reconciliation->btnFinishLater(), Qt::LeftButton);
+        ASSERT_EQ(Value("select BANK_REC_STATUS from CR_BANK_RECONCILIATIONS"), "s") << LastMessage();
+        QTest::mouseClick(reconciliation->btnCancel(), Qt::LeftButton);
+        delete reconciliation.data();
+    }
+    // Bank Reconciliation, the saved statement of GEN resumed, every item
+    // cleared; on to the G/L page.
+    void ResumeGen()
+    {
+        reconciliation = new TCrBRTForm();
+        reconciliation->show();
+        QApplication::processEvents();
+        reconciliation->StartFrame()->rbResume()->setChecked(true);
+        QTest::mouseClick(reconciliation->btnNext(), Qt::LeftButton);
+        ASSERT_EQ(reconciliation->Pages()->currentIndex(), brtBank) << LastMessage();
+        QTest::mouseClick(reconciliation->btnNext(), Qt::LeftButton);
+        ASSERT_EQ(reconciliation->Pages()->currentIndex(), brtReconcile) << LastMessage();
+        QTest::mouseClick(reconciliation->ReconcileFrame()->lblSelectAllDeposits(), Qt::LeftButton);
+        QTest::mouseClick(reconciliation->ReconcileFrame()->lblSelectAllWithdrawals(), Qt::LeftButton);
+        QTest::mouseClick(reconciliation->btnNext(), Qt::LeftButton);
+        ASSERT_EQ(reconciliation->Pages()->currentIndex(), brtGL) << LastMessage();
+    }
+    // The amounts of the reconcile page's grid.
+    std::vector<std::string> Offered(TCrBRTGridModel& rows, int amountColumn)
+    {
+        std::vector<std::string> amounts;
+        for (int row = 0; row < rows.rowCount(); ++row) amounts.push_back(rows.Grid().Text(row, amountColumn));
+        return amounts;
+    }
+    std::vector<std::string> WithdrawalsOffered()
+    {
+        return Offered(reconciliation->ReconcileFrame()->Withdrawals(), TCRBankRecManager::wcAmount);
+    }
+    std::vector<std::string> DepositsOffered()
+    {
+        return Offered(reconciliation->ReconcileFrame()->Deposits(), TCRBankRecManager::dcAmount);
+    }
+    // The reconcile page and the G/L page balance, on a G/L balance of `cash`.
+    void ExpectBothPagesBalance(const char* cash)
+    {
+        EXPECT_EQ(Shown(reconciliation->ReconcileFrame()->lblDifferenceAmt()), Cur("0.00"));
+        EXPECT_EQ(Shown(reconciliation->GLFrame()->lblGLBalanceAmt()), Cur(cash));
+        EXPECT_EQ(Shown(reconciliation->GLFrame()->lblGLDifferenceAmt()), Cur("0.00"));
+    }
     std::string StatusOf(const char* payer)
     {
         return Value(
@@ -980,16 +1078,40 @@ protected:
     crtest::TCrMainWindowStandIn mainWindow;
     QPointer<TCRCMWForm> cash;
     QPointer<TCRCMWQuickSearchForm> quick;
+    int deposit = 0;
 };
 
-TEST_P(CrReturnedThenVoided, TheVoidOfTheDepositLeavesTheReturnedReceiptAlone)
+// A receipt the bank returned leaves the bank once: one returned item of
+// the bank deposit's account and department, one withdrawal on the
+// reconciliation, and the bank side agrees with the ledger. A transmittal
+// that also holds the receipt moved no money at the bank.
+TEST_P(CrReturnedThenVoided, AReturnedReceiptLeavesTheBankOnce)
 {
     ASSERT_NO_FATAL_FAILURE(SetUpThePosting(GetParam()));
     ASSERT_NO_FATAL_FAILURE(SaveAReceipt("5.00", "BROWN"));
-    ASSERT_NO_FATAL_FAILURE(SaveAReceipt("7.00", "GREEN"));
-    const int deposit = ProcessDeposits(2);
+    deposit = ToTheBank(1);
     ASSERT_NE(deposit, 0);
     ASSERT_NO_FATAL_FAILURE(ReturnTheDepositedReceipt());
+    const std::string account = "BANK_ID || ' ' || BANK_ACCOUNT_CODE || ' ' || coalesce(CR_DEPT_ID, 0)";
+    EXPECT_EQ(
+        Value("select list(" + account + " || ' ' || CR_DEPOSIT_AMOUNT, ' | ') from CR_DEPOSITS where STATUS = 'n'"),
+        Value("select " + account +
+              " || ' -5.0000' from CR_DEPOSITS where CR_DEPOSIT_ID = " + std::to_string(deposit)));
+    EXPECT_EQ(Balance("10100"), qor::Money().toString());
+
+    ASSERT_NO_FATAL_FAILURE(ReconcileGen("0.00"));
+    EXPECT_EQ(DepositsOffered(), std::vector<std::string>{Cur("5.00")});
+    EXPECT_EQ(WithdrawalsOffered(), std::vector<std::string>{Cur("5.00")});
+    ExpectBothPagesBalance("0.00");
+}
+
+// A deposit of two receipts, 5.00 of BROWN and 7.00 of GREEN, whose 5.00
+// the bank returned, then voided: the question names the returned amount,
+// the returned receipt stays as its return left it, only GREEN's 7.00 is
+// reversed and reopened, and cash and revenue are back at 0.00.
+TEST_P(CrReturnedThenVoided, TheVoidOfTheDepositLeavesTheReturnedReceiptAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(DepositBothAndReturnBrown());
     ASSERT_EQ(StatusOf("BROWN"), "Deposited y");
     ASSERT_EQ(StatusOf("GREEN"), "Deposited n");
 
@@ -1007,9 +1129,10 @@ TEST_P(CrReturnedThenVoided, TheVoidOfTheDepositLeavesTheReturnedReceiptAlone)
                     std::to_string(deposit)),
               "v/y");
 
-    // The returned receipt stays as its return left it; GREEN is open again.
+    // The returned receipt stays as its return left it; GREEN is open again
+    // (with transmittals, transmitted to the Treasurer still).
     EXPECT_EQ(StatusOf("BROWN"), "Deposited y");
-    EXPECT_EQ(StatusOf("GREEN"), "Open n");
+    EXPECT_EQ(StatusOf("GREEN"), GetParam().transmittals ? "Transmitted n" : "Open n");
     // The void reverses GREEN's 7.00 only: the bank holds nothing.
     const std::string voided = "t.DESCRIPTION = 'VOIDED DEPOSIT FROM CASH RECEIPTS'";
     EXPECT_EQ(LedgerTotal(voided, "10100"), crtest::CrMoney("-7.00").toString());
@@ -1017,6 +1140,35 @@ TEST_P(CrReturnedThenVoided, TheVoidOfTheDepositLeavesTheReturnedReceiptAlone)
     EXPECT_EQ(Balance("10100"), qor::Money().toString());
     EXPECT_EQ(Balance("40000"), qor::Money().toString());
     EXPECT_EQ(Unbalanced(), "0");
+}
+
+// The void takes the returned item off the bank reconciliation with the
+// deposit: GREEN deposited again, the items offered add up to the ledger's
+// cash and both pages balance.
+TEST_P(CrReturnedThenVoided, TheVoidTakesTheReturnedItemOffTheReconciliation)
+{
+    ASSERT_NO_FATAL_FAILURE(DepositBothAndReturnBrown());
+    ASSERT_NO_FATAL_FAILURE(VoidAndDepositGreenAgain());
+
+    ASSERT_NO_FATAL_FAILURE(ReconcileGen("7.00"));
+    EXPECT_EQ(DepositsOffered(), std::vector<std::string>{Cur("7.00")});
+    EXPECT_EQ(WithdrawalsOffered(), std::vector<std::string>{});
+    ExpectBothPagesBalance("7.00");
+}
+
+// A reconciliation saved while the deposit and its returned item were
+// outstanding, resumed after the void: both lose their lines, the deposit
+// made again is added, and it balances as a new one would.
+TEST_P(CrReturnedThenVoided, ASavedReconciliationResumedAfterTheVoidDropsTheReturnedItem)
+{
+    ASSERT_NO_FATAL_FAILURE(DepositBothAndReturnBrown());
+    ASSERT_NO_FATAL_FAILURE(SaveGenAndClose("7.00"));
+    ASSERT_NO_FATAL_FAILURE(VoidAndDepositGreenAgain());
+
+    ASSERT_NO_FATAL_FAILURE(ResumeGen());
+    EXPECT_EQ(DepositsOffered(), std::vector<std::string>{Cur("7.00")});
+    EXPECT_EQ(WithdrawalsOffered(), std::vector<std::string>{});
+    ExpectBothPagesBalance("7.00");
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutTransmittals, CrReturnedThenVoided,
