@@ -859,6 +859,11 @@ protected:
         bank->edtStartingBalance()->setText("0.00");
         bank->edtEndingBalance()->setText(ending);
         QTest::mouseClick(reconciliation->btnNext(), Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(ClearEverythingOnTheReconcilePage());
+    }
+    // On the reconcile page: Select All on both sides, then on to the G/L page.
+    void ClearEverythingOnTheReconcilePage()
+    {
         ASSERT_EQ(reconciliation->Pages()->currentIndex(), brtReconcile) << LastMessage();
         QTest::mouseClick(reconciliation->ReconcileFrame()->lblSelectAllDeposits(), Qt::LeftButton);
         QTest::mouseClick(reconciliation->ReconcileFrame()->lblSelectAllWithdrawals(), Qt::LeftButton);
@@ -1039,11 +1044,7 @@ protected:
         QTest::mouseClick(reconciliation->btnNext(), Qt::LeftButton);
         ASSERT_EQ(reconciliation->Pages()->currentIndex(), brtBank) << LastMessage();
         QTest::mouseClick(reconciliation->btnNext(), Qt::LeftButton);
-        ASSERT_EQ(reconciliation->Pages()->currentIndex(), brtReconcile) << LastMessage();
-        QTest::mouseClick(reconciliation->ReconcileFrame()->lblSelectAllDeposits(), Qt::LeftButton);
-        QTest::mouseClick(reconciliation->ReconcileFrame()->lblSelectAllWithdrawals(), Qt::LeftButton);
-        QTest::mouseClick(reconciliation->btnNext(), Qt::LeftButton);
-        ASSERT_EQ(reconciliation->Pages()->currentIndex(), brtGL) << LastMessage();
+        ASSERT_NO_FATAL_FAILURE(ClearEverythingOnTheReconcilePage());
     }
     // The amounts of the reconcile page's grid.
     std::vector<std::string> Offered(TCrBRTGridModel& rows, int amountColumn)
