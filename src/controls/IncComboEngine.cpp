@@ -530,8 +530,7 @@ void TIncComboEngine::SelectItemNow(int index)
 
 void TIncComboEngine::SelectByKey(const std::string& key)
 {
-    const auto at = std::find(keys_.begin(), keys_.end(), key);
-    SelectItem(at == keys_.end() ? -1 : static_cast<int>(at - keys_.begin()));
+    SelectItem(rowOfKey(key));
 }
 
 void TIncComboEngine::SetValue(const std::string& value)
@@ -587,22 +586,34 @@ void TIncComboEngine::ShowKeyOrText(const std::string& keyOrText)
     SelectByKey(keyOrText);
     if (itemIndex_ != -1) return;
     AssignText("");
-    if (!list_) return;
-    int key = 0;
-    try {
-        key = std::stoi(keyOrText);
-    } catch (...) {
-        key = 0;
-    }
-    const std::string text = list_->TextOfKey(key);
-    if (text.empty()) return;
-    items_.BeginUpdate();
-    {
-        IncComboEngineFinally release([&] { items_.EndUpdate(); });
-        list_->Refill(*this, items_, text);
-    }
+    std::string text;
+    if (!readRowsOfKey(keyOrText, text)) return;
     AssignText(text);
     SelectByKey(keyOrText);
+}
+
+bool TIncComboEngine::readRowsOfKey(const std::string& key, std::string& text)
+{
+    // A type-ahead list holds the rows of what was typed only: the rows that
+    // hold the key are read through the list, by the key's own text.
+    if (!list_) return false;
+    int id = 0;
+    try {
+        id = std::stoi(key);
+    } catch (...) {
+        return false;
+    }
+    text = list_->TextOfKey(id);
+    if (text.empty()) return false;
+    items_.BeginUpdate();
+    try {
+        list_->Refill(*this, items_, text);
+    } catch (...) {
+        items_.EndUpdate();
+        throw;
+    }
+    items_.EndUpdate();
+    return true;
 }
 
 // --- Rows ------------------------------------------------------------------------
@@ -622,11 +633,11 @@ void TIncComboEngine::AddItemWithKeyAndObject(const std::string& row, const std:
 
 void TIncComboEngine::ClearItemsAndKeys()
 {
-    // The add-new row is never chosen again.
-    if (!rowsReplaced_)
-        rowsReplaced_ = TRowsReplaced{text_, HasSelectedKey() && keys_[static_cast<size_t>(itemIndex_)] != "-1"
-                                                 ? keys_[static_cast<size_t>(itemIndex_)]
-                                                 : std::string()};
+    if (!rowsReplaced_) {
+        const std::string key = HasSelectedKey() ? keys_[static_cast<size_t>(itemIndex_)] : std::string();
+        // The add-new row is never chosen again.
+        rowsReplaced_ = TRowsReplaced{text_, key == "-1" ? std::string() : key};
+    }
     keys_.clear();
     items_.BeginUpdate();
     values_.Clear();
@@ -660,7 +671,8 @@ void TIncComboEngine::endRowsReplaced()
     const std::string key = text_ == shown.Text ? shown.Key : std::string();
     const bool blank = qor::TrimmedView(text_).empty();
     int row = key.empty() ? -1 : rowOfKey(key);
-    if (row < 0 && !key.empty() && list_ && !blank) row = readRowOfKey(key);
+    std::string keyText;
+    if (row < 0 && !key.empty() && !blank && readRowsOfKey(key, keyText)) row = rowOfKey(key);
     if (row < 0 && !blank) row = firstRowOfText(text_);
     takeRow(row);
     if (row >= 0) {
@@ -674,29 +686,6 @@ void TIncComboEngine::endRowsReplaced()
     matchFound_ = row >= 0 || text_.empty();
     // The visit's entry row, found again among the new rows.
     if (InVisit()) entryRow_ = !entryKey_.empty() ? rowOfKey(entryKey_) : firstRowOfText(entryText_);
-}
-
-int TIncComboEngine::readRowOfKey(const std::string& key)
-{
-    // A type-ahead list holds the rows of what was typed only: the row of the
-    // key is read through the list, as ShowKeyOrText reads it.
-    int id = 0;
-    try {
-        id = std::stoi(key);
-    } catch (...) {
-        return -1;
-    }
-    const std::string text = list_->TextOfKey(id);
-    if (text.empty()) return -1;
-    items_.BeginUpdate();
-    try {
-        list_->Refill(*this, items_, text);
-    } catch (...) {
-        items_.EndUpdate();
-        throw;
-    }
-    items_.EndUpdate();
-    return rowOfKey(key);
 }
 
 int TIncComboEngine::IndexOfText(const std::string& text) const

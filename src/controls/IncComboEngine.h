@@ -286,7 +286,9 @@ private:
     // The new rows are in: the row and text of the rows replaced, again.
     void endRowsReplaced();
     int rowOfKey(const std::string& key) const;
-    int readRowOfKey(const std::string& key);
+    // Through the type-ahead list: the rows of the key's text; false, and
+    // the rows untouched, without a list or a text of that key.
+    bool readRowsOfKey(const std::string& key, std::string& text);
     int firstRowOfText(const std::string& text) const;
     // After a program's text: the row follows the text (kept when it shows
     // that text, else the first row of exactly that text, else none).

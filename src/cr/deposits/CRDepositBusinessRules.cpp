@@ -238,6 +238,17 @@ void TCRDeposit::ReleaseLists()
     recTransmittals_ = nullptr;
 }
 
+std::string TCRDeposit::ReturnedItemsFilter(const std::string& originalKeys)
+{
+    // A returned item's deposit row holds the reversing receipt, which names
+    // the receipt it reverses; that receipt's rows name its deposits.
+    return "Status = " + kydao::textLiteral(TCrConvertEnum::DepositStatusCode(TCrDepositStatus::dsNSFVoid)) +
+           " and CR_DEPOSIT_ID in (select t.CR_DEPOSIT_ID from CR_DEPOSIT_DETAILS t join CR_RECEIPTS r on "
+           "r.CR_RECEIPT_ID = t.CR_RECEIPT_ID join CR_DEPOSIT_DETAILS o on o.CR_RECEIPT_ID = "
+           "r.CR_ORIG_RECEIPT_RETURNED_ID where o.CR_DEPOSIT_ID " +
+           originalKeys + ")";
+}
+
 // --- Void ---------------------------------------------------------------------------
 
 void TCRDeposit::VoidDeposit()
@@ -248,16 +259,11 @@ void TCRDeposit::VoidDeposit()
     // The bank's returns of this deposit's receipts leave the reconciliation
     // with it: a return offered without its deposit would take money the
     // ledger never counted off the bank side.
-    const std::string returned = kydao::textLiteral(TCrConvertEnum::DepositStatusCode(TCrDepositStatus::dsNSFVoid));
     TCrDeposits* returns = KYDao::SuiteStorage().FetchCrDepositsFirstPage(
         kCrDepositAllRows,
-        "Status = " + returned + " and RECONCILED_YN = " + kydao::textLiteral("n") + " and " +
-            CrDepositKeyFilter("Bank_ID", BankId()) +
-            " and Bank_Account_Code = " + kydao::textLiteral(BankAccountCode()) +
-            " and CR_DEPOSIT_ID in (select t.CR_DEPOSIT_ID from CR_DEPOSIT_DETAILS t join CR_RECEIPTS r on "
-            "r.CR_RECEIPT_ID = t.CR_RECEIPT_ID join CR_DEPOSIT_DETAILS o on o.CR_RECEIPT_ID = "
-            "r.CR_ORIG_RECEIPT_RETURNED_ID where " +
-            CrDepositKeyFilter("o.CR_DEPOSIT_ID", CrDepositId()) + ")",
+        ReturnedItemsFilter("= " + kydao::integerLiteral(CrDepositId())) +
+            " and RECONCILED_YN = " + kydao::textLiteral("n") + " and " + CrDepositKeyFilter("Bank_ID", BankId()) +
+            " and Bank_Account_Code = " + kydao::textLiteral(BankAccountCode()),
         "");
     for (int i = 0, n = returns ? returns->Count() : 0; i < n; ++i) returns->ModelAt(i)->SetReconciledYn("y");
 }

@@ -41,6 +41,10 @@ public:
     // The first working deposit of that bank and exactly that account code
     // (the deposit run empties the collection before it starts).
     static TCRDeposit* RunDepositForBankAccount(int64_t bankId, std::string_view bankAccountCode);
+    // The filter of the returned-item deposits ("n") of the receipts of the
+    // deposits whose key `originalKeys` admits: an SQL condition on
+    // "o.CR_DEPOSIT_ID" (`= 12`, `in (select ...)`).
+    static std::string ReturnedItemsFilter(const std::string& originalKeys);
     // The latest transmittal ("tr") of the department (upper-cased; blank:
     // the user's department); null when there is none.
     static TCRDeposit* LatestTransmittal(std::string_view departmentName);

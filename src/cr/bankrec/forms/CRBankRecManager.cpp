@@ -10,6 +10,7 @@
 #include "BBBanks.h"
 #include "CRBankRecClearChecks.h"
 #include "CRBankReconciliationBusinessRules.h"
+#include "CRDepositBusinessRules.h"
 #include "CROptionBusinessRules.h"
 #include "CrTypes.h"
 #include "KYDao.h"
@@ -338,12 +339,8 @@ void TCRBankRecManager::LoadCandidateDeposits()
     // the reconciliation with them.
     TCrDeposits* returns = storage.FetchCrDepositsFirstPage(
         kBankRecManagerAllRows,
-        "Bank_Account_Code = " + kydao::textLiteral(rec.BankAccountCode()) +
-            " and Status = " + kydao::textLiteral(TCrConvertEnum::DepositStatusCode(TCrDepositStatus::dsNSFVoid)) +
-            " and CR_DEPOSIT_ID in (select t.CR_DEPOSIT_ID from CR_DEPOSIT_DETAILS t join CR_RECEIPTS r on "
-            "r.CR_RECEIPT_ID = t.CR_RECEIPT_ID join CR_DEPOSIT_DETAILS o on o.CR_RECEIPT_ID = "
-            "r.CR_ORIG_RECEIPT_RETURNED_ID where o.CR_DEPOSIT_ID in (select v.CR_DEPOSIT_ID from CR_DEPOSITS v where " +
-            voidedWhere + "))",
+        "Bank_Account_Code = " + kydao::textLiteral(rec.BankAccountCode()) + " and " +
+            TCRDeposit::ReturnedItemsFilter("in (select v.CR_DEPOSIT_ID from CR_DEPOSITS v where " + voidedWhere + ")"),
         "");
     std::unordered_set<int32_t> returnIds;
     for (int i = 0, n = returns ? returns->Count() : 0; i < n; ++i)
