@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,14 +9,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "BBBanks.h"
 #include "BBComboBBBankAccounts.h"
 #include "CRAuthenticationDefs.h"
-#include "CRCatNewReceiptFrme.h"
 #include "CRCashAdjustments.h"
+#include "CRCatNewReceiptFrme.h"
 #include "CRComboCustomer.h"
 #include "CRComboReasonCodes.h"
 #include "CRListReceipts.h"
@@ -357,7 +357,11 @@ bool TCRCatForm::BankAccountReady()
 {
     const std::string code = catCode(page_->cbBankAccount);
     if (code.empty() || !page_->chkCreateGL->isChecked()) return true;
-    if (CrCashCheckBankFundsSetUp(code)) return true;
+    bool setUpNow = false;
+    if (CrCashCheckBankFundsSetUp(code, &setUpNow)) {
+        if (setUpNow) RefreshState();  // the grid of the funds just set up
+        return true;
+    }
     page_->chkCreateGL->setChecked(false);
     page_->cbBankAccount->AssignText("");
     RefreshState();

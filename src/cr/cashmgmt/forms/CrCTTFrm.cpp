@@ -53,12 +53,15 @@ const TCROption* cttOptions()
 
 }  // namespace
 
-bool CrCashCheckBankFundsSetUp(const std::string& bankAccountCode)
+bool CrCashCheckBankFundsSetUp(const std::string& bankAccountCode, bool* setUpNow)
 {
+    if (setUpNow) *setUpNow = false;
     if (qor::TrimmedView(bankAccountCode).empty()) return true;
-    TBBBankAccount* account = TBBBankAccount::LookUpCode(bankAccountCode);
-    if (!account) return false;
-    if (account->HasCashAccountFunds()) return true;
+    {
+        const TBBBankAccount* account = TBBBankAccount::LookUpCode(bankAccountCode);
+        if (!account) return false;
+        if (account->HasCashAccountFunds()) return true;
+    }
     const std::string question = "You must setup bank account fund(s) for " + bankAccountCode +
                                  " before you may save this record.  Do you wish to edit them now?";
     if (ShowMsgDialog(question, TMsgDlgType::mtError, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes) return false;
@@ -71,14 +74,22 @@ bool CrCashCheckBankFundsSetUp(const std::string& bankAccountCode)
     const KYDao::TStorage::TWorkMark work(storage);
     storage.PushModelHeap();
     try {
-        account->StoreFundList(codes);
-        storage.ApplyUpdates();
+        // Read again in this heap: the funds dialog ran the event loop.
+        if (TBBBankAccount* account = TBBBankAccount::LookUpCode(bankAccountCode)) {
+            account->StoreFundList(codes);
+            storage.ApplyUpdates();
+        }
     } catch (...) {
         storage.PopModelHeap();
         throw;
     }
     storage.PopModelHeap();
-    return account->HasCashAccountFunds();
+    // The apply let go of every model read before it, the account too: the
+    // answer comes from the account as stored now.
+    const TBBBankAccount* stored = TBBBankAccount::LookUpCode(bankAccountCode);
+    const bool ready = stored && stored->HasCashAccountFunds();
+    if (setUpNow) *setUpNow = ready;
+    return ready;
 }
 
 TCrCTTForm::TCrCTTForm(QWidget* parent) : TKYSToolWindowForm(parent), ui_(std::make_unique<Ui::CrCTTForm>())
@@ -163,20 +174,32 @@ void TCrCTTForm::cbFromAccountChange()
     ui_->edtFromBalance->setText(code.empty() ? QString()
                                               : qor::ansiToQString(CurrToDisplay(TCrCashTransfers::LedgerBalanceAsOf(
                                                     code, ui_->dteTransferDate->DateValue()))));
+    chooseOnlyFromFund();
+    RefreshState();
+    if (!code.empty() && ui_->chkCreateGL->isChecked()) {
+        bool setUpNow = false;
+        if (CrCashCheckBankFundsSetUp(code, &setUpNow)) {
+            setUpFromFunds();
+            // Funds set up just now: the one fund is chosen as for any account.
+            if (setUpNow) {
+                chooseOnlyFromFund();
+                RefreshState();
+            }
+        } else {
+            ui_->cbFromAccount->AssignText("");
+        }
+    }
+    SyncTransferFunds();
+}
+
+void TCrCTTForm::chooseOnlyFromFund()
+{
     if (ui_->cbFromFund->Items().Count() == 1) {
         ui_->cbFromFund->SelectItem(0);
         cbFromFundChange();
     } else {
         ui_->cbFromFund->AssignText("");
     }
-    RefreshState();
-    if (!code.empty() && ui_->chkCreateGL->isChecked()) {
-        if (CrCashCheckBankFundsSetUp(code))
-            setUpFromFunds();
-        else
-            ui_->cbFromAccount->AssignText("");
-    }
-    SyncTransferFunds();
 }
 
 void TCrCTTForm::cbFromFundChange()
@@ -198,9 +221,12 @@ void TCrCTTForm::cbToAccountChange()
                                                   code, ui_->dteTransferDate->DateValue()))));
     grid_->Clear();
     RefreshState();
-    if (!code.empty() && ui_->chkCreateGL->isChecked() && !CrCashCheckBankFundsSetUp(code)) {
+    bool setUpNow = false;
+    if (!code.empty() && ui_->chkCreateGL->isChecked() && !CrCashCheckBankFundsSetUp(code, &setUpNow)) {
         ui_->cbToAccount->AssignText("");
         RefreshState();
+    } else if (setUpNow) {
+        RefreshState();  // the grid of the funds just set up
     }
     SyncTransferFunds();
 }

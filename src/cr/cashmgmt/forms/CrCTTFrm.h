@@ -78,7 +78,8 @@ protected:
 
 private:
     void setUpFromFunds();
-    bool checkBankFundsSetUp(TIncCombo* combo);
+    // The from account's one fund is chosen; with several, none.
+    void chooseOnlyFromFund();
     void refillGrid();
     void blankControls();
 
@@ -91,8 +92,9 @@ private:
 // Asks for the funds of a bank account without cash-account funds and
 // stores them (in a model heap of their own); true when the account has
 // funds afterwards or the code is blank, false for an unknown account or
-// when the clerk declined.
-bool CrCashCheckBankFundsSetUp(const std::string& bankAccountCode);
+// when the clerk declined. `setUpNow` tells whether funds were stored just
+// now, so that a window builds again what it built of none.
+bool CrCashCheckBankFundsSetUp(const std::string& bankAccountCode, bool* setUpNow = nullptr);
 
 void RegisterCrCashTransferTool();
 void UnregisterCrCashTransferTool();

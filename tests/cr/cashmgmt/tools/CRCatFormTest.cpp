@@ -307,6 +307,57 @@ TEST_F(CrCashAdjustmentsWindow, AReasonCodeTypedInPartAndLeftIsTheCodeItShows)
     EXPECT_EQ(reason.ChosenKey(), "2");
 }
 
+// A bank debit on PAY, an account without fund rows, with "Create G/L
+// Transaction" ticked: the funds question is asked when the account is
+// chosen, or at Finish; Yes, fund 100 and OK store the fund and the debit
+// goes on to be stored with its ledger transaction. (Once the answer was
+// read through the account the funds' apply had let go of.)
+TEST_F(CrCashAdjustmentsWindow, AFundSetUpAtTheQuestionLetsTheDebitBeStored)
+{
+    struct Case {
+        const char* road;
+        bool askedAtFinish;
+    };
+    const Case cases[] = {{"the Bank Account box", false}, {"Finish", true}};
+    const std::string question =
+        "You must setup bank account fund(s) for PAY before you may save this record.  Do you wish to edit them now?";
+    Exec("alter sequence bb_bank_account_fund_ids restart with 100");
+    int debits = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        Exec("delete from BB_BANK_ACCOUNT_FUNDS where BANK_ACCOUNT_CODE = 'PAY'");
+        window->btnNew()->click();
+        window->rbBankDebit()->setChecked(true);
+        window->dteTransactionDate()->SetDateValue(qor::DateTime(kCashToday));
+        window->edtAmount()->setText("12.00");
+        window->cbReasonCode()->AssignText("CHARGE");
+        window->cbReasonCodeChange();
+        presenter.Messages.clear();
+        if (c.askedAtFinish) {
+            window->cbBankAccount()->AssignText("PAY");
+            window->chkCreateGL()->setChecked(true);
+            AnswerFundsQuestionWith("100");
+        } else {
+            window->cbBankAccount()->AssignText("GEN");
+            ASSERT_TRUE(window->chkCreateGL()->isChecked());
+            AnswerFundsQuestionWith("100");
+            window->cbBankAccount()->AssignText("PAY");
+            ASSERT_EQ(presenter.Messages.size(), 1u) << presenter.Messages.back().Text;
+            EXPECT_EQ(window->cbBankAccount()->Text(), "PAY");
+            ASSERT_EQ(window->FundGrid().RowCount(), 1);
+        }
+        window->btnFinishClick();
+        ASSERT_EQ(presenter.Messages.size(), 1u) << presenter.Messages.back().Text;
+        EXPECT_EQ(presenter.Messages[0].Text, question);
+        EXPECT_FALSE(window->Entering());
+        EXPECT_EQ(Value("select count(*) from CR_DEPOSITS where STATUS = 'bd' and BANK_ACCOUNT_CODE = 'PAY'"),
+                  std::to_string(++debits));
+        EXPECT_EQ(Value("select list(FUND_CODE) from BB_BANK_ACCOUNT_FUNDS where BANK_ACCOUNT_CODE = 'PAY'"), "100");
+        EXPECT_EQ(Value("select count(*) from GL_TRX_ENTRIES where ACCOUNT_CODE = '10200' and AMOUNT = -12"),
+                  std::to_string(debits));
+    }
+}
+
 TEST_F(CrCashAdjustmentsWindow, WarningsMayBeAcceptedAndAFailedSaveKeepsTheInput)
 {
     // A future date: the warning dialog, Yes saves.

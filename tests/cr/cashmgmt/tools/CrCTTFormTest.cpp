@@ -129,6 +129,37 @@ TEST_F(CrCashTransferWindow, SavesATransferSpreadOverTheToAccountsFunds)
     EXPECT_EQ("2", Count("CR_DEPOSITS"));
 }
 
+// A from account without fund rows: the funds question, Yes, fund 100 and
+// OK store the fund, the fund is chosen as the account's only one and the
+// transfer is stored. (Once the answer was read through the account the
+// funds' apply had let go of.)
+TEST_F(CrCashTransferWindow, AFundSetUpAtTheQuestionLetsTheTransferBeStored)
+{
+    Exec("delete from BB_BANK_ACCOUNT_FUNDS where BANK_ACCOUNT_CODE = 'GEN'");
+    window->btnNew()->click();
+    ASSERT_TRUE(window->chkCreateGL()->isChecked());
+    window->dteTransferDate()->SetDateValue(qor::DateTime(kCashToday));
+    window->edtAmount()->setText("100.00");
+    AnswerFundsQuestionWith("100");
+    window->cbFromAccount()->AssignText("GEN");
+    ASSERT_EQ(presenter.Messages.size(), 1u);
+    EXPECT_EQ(presenter.Messages[0].Text,
+              "You must setup bank account fund(s) for GEN before you may save this record.  Do you wish to edit them "
+              "now?");
+    EXPECT_EQ(window->cbFromAccount()->Text(), "GEN");
+    EXPECT_EQ(window->cbFromFund()->Text(), "100");
+    window->cbToAccount()->AssignText("PAY");
+    ASSERT_EQ(window->FundGrid().RowCount(), 2);
+    window->FundGrid().SetAmountAt(0, qor::Money::parse("100.00"));
+    AcceptWarning();
+    window->btnSaveClick();
+    EXPECT_EQ(presenter.Messages.size(), 1u) << presenter.Messages.back().Text;
+    EXPECT_FALSE(window->Entering());
+    EXPECT_EQ("2", Count("CR_DEPOSITS"));
+    EXPECT_EQ(Value("select list(FUND_CODE) from BB_BANK_ACCOUNT_FUNDS where BANK_ACCOUNT_CODE = 'GEN'"), "100");
+    EXPECT_EQ((std::vector<std::string>{"100-000-10100.000 -100.00", "100-000-10200.000 100.00"}), StoredEntries());
+}
+
 TEST_F(CrCashTransferWindow, AFailedSaveKeepsTheInputAndTheRetryWritesOneTransfer)
 {
     Exec("create exception cr_ctt_test_refused 'refused by the test'");

@@ -4,6 +4,9 @@
 #include "CRReasonCodeBusinessRules.h"
 #include "KYAccountUtils.h"
 #include "KYSFiscalYear.h"
+#include "QorCXGDataSource.h"
+#include "QorGridView.h"
+#include "bbBankAccountFundsFrm.h"
 
 namespace crtest {
 
@@ -100,6 +103,17 @@ std::vector<std::string> CrCashDbTest::StoredEntries()
         start = bar + 1;
     }
     return lines;
+}
+
+void CrCashDbTest::AnswerFundsQuestionWith(const char* fund)
+{
+    presenter.QueueAnswer(mrYes);
+    presenter.QueueDialog([fund](QDialog& dialog) {
+        auto& form = dynamic_cast<TBBBankAccountFundsAddForm&>(dialog);
+        TQORCXGDataSource* source = form.cxgBankAccountFunds->DataSource();
+        source->SetValue(source->AppendRecord(), 1, QByteArray(fund));
+        form.accept();
+    });
 }
 
 }  // namespace crtest

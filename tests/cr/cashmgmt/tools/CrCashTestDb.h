@@ -35,6 +35,9 @@ protected:
     std::string Count(const std::string& table) { return Value("select count(*) from " + table); }
     // "fund-activity-account.sub amount" of every stored entry, in key order.
     std::vector<std::string> StoredEntries();
+    // The next "You must setup bank account fund(s) ..." question answered
+    // Yes, and its funds dialog given that fund and OK.
+    void AnswerFundsQuestionWith(const char* fund);
 
     std::unique_ptr<TKYSStoredProcDataModule> procedures;
     std::unique_ptr<qortest::UserWithRights> clerk;
