@@ -395,6 +395,7 @@ TEST_F(CrReceiptsWindow, SaveQuestionsRefuseOrPassAsTheClerkAnswers)
     TCrReceiptDetailEntries& lines = receipt().CRReceiptDetails();
     for (int i = 0; i < lines.Count(); ++i) lines.ItemAt(i)->SetAmount(qor::Money());
     receipt().SetAmountDue(qor::Money());
+    receipt().SetCheckAmountPaid(qor::Money());
     presenter.Messages.clear();
     presenter.QueueAnswer(mrNo);
     ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute));
@@ -423,6 +424,69 @@ TEST_F(CrReceiptsWindow, SaveQuestionsRefuseOrPassAsTheClerkAnswers)
     EXPECT_EQ(presenter.Messages[0].Text.rfind(kCrMrwCashCheck, 0), 0u);
     presenter.QueueAnswer(mrYes);
     EXPECT_TRUE(form->ConfirmSave(priorYear));
+}
+
+// A receipt whose one line has no amount is stored without lines. Paid by
+// a check of 55.00 (with 55.00 change) it is refused at Save, naming the
+// check: the deposit run would mark it deposited with the check on no
+// deposit. With the check taken off it holds nothing, and is saved after
+// the question about the amount due, as is one whose cash is handed back
+// whole; the deposit run marks both deposited.
+TEST_F(CrReceiptsWindow, AReceiptOfNoAmountHoldingACheckIsRefusedAndOneHoldingNothingIsSavedAndDeposited)
+{
+    using Typed = std::pair<const char*, const char*>;  // a box and the keys typed over it
+    struct Case {
+        const char* what;
+        Typed payment;
+        const char* refusal;  // none: saved as typed
+        Typed corrected;
+    };
+    const Case cases[] = {
+        {"a check of 55.00, then none",
+         {"edtCheckAmountPaid", "55"},
+         "The transactions of this receipt have no amount, but it holds a check payment of $55.00, which no deposit "
+         "would take.  Please enter the transaction amounts or remove the payment.",
+         {"edtCheckAmountPaid", "0"}},
+        {"cash of 15.00 handed back", {"edtCashAmountPaid", "15"}, nullptr, {}},
+    };
+    addDepositChart();
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    ASSERT_NO_FATAL_FAILURE(startNewReceipt());
+    const auto box = [this](const char* name) { return frame().findChild<QLineEdit*>(name); };
+    int saved = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != &cases[0]) {
+            ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+        }
+        ASSERT_NO_FATAL_FAILURE(typeLine("NONE"));
+        crtest::TypeOver(*box(c.payment.first), c.payment.second);
+        ASSERT_EQ(receipt().AmountDue(), qor::Money());
+        if (c.refusal) {
+            presenter.Messages.clear();
+            ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute)) << ::testing::PrintToString(errors);
+            EXPECT_EQ(texts(), std::vector<std::string>{c.refusal});
+            EXPECT_EQ(std::to_string(saved), Count("CR_RECEIPTS"));
+            EXPECT_EQ(mainWindow.Mode, 2) << "a refused save stays in the entry";
+            EXPECT_EQ(receipt().CheckAmountPaid(), CrMoney("55.00"));
+            crtest::TypeOver(*box(c.corrected.first), c.corrected.second);
+        }
+        presenter.Messages.clear();
+        presenter.QueueAnswer(mrYes);
+        ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute)) << ::testing::PrintToString(errors);
+        EXPECT_EQ(texts(), std::vector<std::string>{kCrMrwZeroDue});
+        EXPECT_EQ(std::to_string(++saved), Count("CR_RECEIPTS"));
+    }
+    EXPECT_EQ("0", Count("CR_RECEIPT_DETAILS"));
+    EXPECT_EQ("0", Count("CR_RECEIPTS where CHECK_AMOUNT_PAID <> 0"));
+
+    // Deposited with a receipt of 10.00 cash.
+    ASSERT_NO_FATAL_FAILURE(typeReceipt("Other Payer", "10.00"));
+    ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute)) << ::testing::PrintToString(errors);
+    ASSERT_NO_THROW(depositUndeposited());
+    EXPECT_EQ(Count("CR_RECEIPTS where CR_RECEIPT_STATUS_CODE_ID = " +
+                    std::to_string(TCrConvertEnum::ReceiptStatusKey(TCrReceiptStatusEnum::esDeposited))),
+              "3");
 }
 
 // Amounts below zero typed in Total Cash or Check(s) Amount of an ordinary

@@ -223,12 +223,7 @@ TEST_F(CrReceiptsWholeCents, AFlatCodeOfSeveralRowsSpreadsItsLineSoDistributions
 
     // The ledger's chart for a deposit of fund 100; the due-to and due-from
     // accounts are named, never posted.
-    for (const char* activity : {"000", "100"})
-        Exec(std::string("insert into GL_CHT_ACTIVITIES (ACTIVITY_CODE, DESCRIPTION) values ('") + activity +
-             "', 'Activity')");
-    for (const char* account : {"130", "230", "10100", "40000"})
-        Exec(std::string("insert into GL_CHT_ACCOUNTS (ACCOUNT_CODE, DESCRIPTION) values ('") + account +
-             "', 'Account')");
+    addDepositChart();
     // The quick code "Twin", picked from its list as the clerk picks it, and
     // its line's quantity typed: the line is computed again at the code's
     // rate and spread the same way.
@@ -260,19 +255,10 @@ TEST_F(CrReceiptsWholeCents, AFlatCodeOfSeveralRowsSpreadsItsLineSoDistributions
                                      "where d.CR_RECEIPT_ID = " +
                                      picked + " order by x.CR_RECEIPT_DETAIL_DIST_ID)"));
 
-    TCROption& options = *CurrentCrOption();
-    options.SetDueFromActivityCodeStr("100");
-    options.SetDueFromAccountCodeStr("130");
-    options.SetDueToActivityCodeStr("100");
-    options.SetDueToAccountCodeStr("230");
-    TCRMRWSearchCriteria selection;
-    selection.DepartmentList = "5";
-    selection.StatusList = std::to_string(TCrConvertEnum::ReceiptStatusKey(TCrReceiptStatusEnum::esNotDeposited));
-    TCRProcessDeposits deposits(selection);
-    ASSERT_NO_THROW(deposits.CheckSelection());
-    ASSERT_NO_THROW(deposits.ProcessAll());
-    ASSERT_EQ(deposits.CreatedDepositIds.size(), 1u);
-    const std::string deposit = std::to_string(deposits.CreatedDepositIds.front());
+    std::vector<int32_t> created;
+    ASSERT_NO_THROW(created = depositUndeposited());
+    ASSERT_EQ(created.size(), 1u);
+    const std::string deposit = std::to_string(created.front());
     EXPECT_EQ("58.3700", AmountOf("select sum(AMOUNT_DUE) from CR_RECEIPTS"));
     EXPECT_EQ("58.3700", AmountOf("select CR_DEPOSIT_AMOUNT from CR_DEPOSITS where CR_DEPOSIT_ID = " + deposit));
     EXPECT_EQ("58.3700", AmountOf("select sum(AMOUNT) from GL_TRX_ENTRIES where ACCOUNT_CODE = '10100'"));

@@ -34,6 +34,7 @@
 #include "CRMRWQuickSearchFrm.h"
 #include "CRMRWSearchCriteria.h"
 #include "CRMainWindowContext.h"
+#include "CRProcessDeposits.h"
 #include "CRProcessDepositsStrategies.h"
 #include "CRQuickCodeBusinessRules.h"
 #include "CRReceiptBusinessRules.h"
@@ -304,6 +305,34 @@ protected:
         ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
         enterLines();
         receipt().SetCashAmountPaid(CrMoney("107.50"));
+    }
+    // The ledger's chart for a deposit of fund 100: its activities and
+    // accounts, the due-to and due-from accounts among them.
+    void addDepositChart()
+    {
+        for (const char* activity : {"000", "100"})
+            Exec(std::string("insert into GL_CHT_ACTIVITIES (ACTIVITY_CODE, DESCRIPTION) values ('") + activity +
+                 "', 'Activity')");
+        for (const char* account : {"130", "230", "10100", "40000"})
+            Exec(std::string("insert into GL_CHT_ACCOUNTS (ACCOUNT_CODE, DESCRIPTION) values ('") + account +
+                 "', 'Account')");
+    }
+    // Process Deposits over department 5's undeposited receipts, with the
+    // due-to and due-from accounts set; the run's deposits.
+    std::vector<int32_t> depositUndeposited()
+    {
+        TCROption& options = *CurrentCrOption();
+        options.SetDueFromActivityCodeStr("100");
+        options.SetDueFromAccountCodeStr("130");
+        options.SetDueToActivityCodeStr("100");
+        options.SetDueToAccountCodeStr("230");
+        TCRMRWSearchCriteria selection;
+        selection.DepartmentList = "5";
+        selection.StatusList = std::to_string(TCrConvertEnum::ReceiptStatusKey(TCrReceiptStatusEnum::esNotDeposited));
+        TCRProcessDeposits deposits(selection);
+        deposits.CheckSelection();
+        deposits.ProcessAll();
+        return std::vector<int32_t>(deposits.CreatedDepositIds.begin(), deposits.CreatedDepositIds.end());
     }
     std::vector<std::string> texts() const
     {

@@ -80,6 +80,28 @@ void mrwError(const std::string& text)
     ShowMsgDialog(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
 }
 
+// A receipt whose lines all have no amount is stored without lines: the
+// deposit run then marks it deposited with nothing to put its check (or the
+// cash the clerk kept) on. Such a receipt is refused, naming the payment.
+bool mrwPaymentHasAmountsToGoWith(TCRReceipt& receipt)
+{
+    TCrReceiptDetailEntries& lines = receipt.CRReceiptDetails();
+    if (lines.Count() == 0) return true;  // refused by the rules, as having no lines
+    for (int i = 0; i < lines.Count(); ++i)
+        if (!lines.ItemAt(i)->Amount().isZero()) return true;
+    const qor::Money checks = receipt.CheckAmountPaid();
+    const qor::Money cashKept = receipt.CashAmountPaid() - receipt.ChangeDue();
+    if (!checks.isZero()) {
+        mrwError(mrwFill(kCrMrwPaymentWithoutAmounts, "a check payment", CurrToDisplay(checks)));
+        return false;
+    }
+    if (cashKept > qor::Money()) {
+        mrwError(mrwFill(kCrMrwPaymentWithoutAmounts, "cash", CurrToDisplay(cashKept)));
+        return false;
+    }
+    return true;
+}
+
 void mrwInformation(const std::string& text)
 {
     ShowMsgDialog(text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
@@ -707,6 +729,7 @@ bool TCRMRWForm::ConfirmSave(bool& priorYear)
             return false;
         }
     }
+    if (!mrwPaymentHasAmountsToGoWith(receipt)) return false;
     if (receipt.AmountDue() <= qor::Money() && receipt.CRReceiptDetails().Count() > 0 && !mrwAsk(kCrMrwZeroDue))
         return false;
     const TCROption* options = CurrentCrOption();

@@ -43,6 +43,11 @@ inline constexpr const char* kCrMrwAccountsMissing =
 inline constexpr const char* kCrMrwCheckDetailsDiffer =
     "The check details amount is %1.  The total check amount is %2.  This must be corrected before you may save "
     "this receipt.";
+// Lines of no amount are not stored, so such a receipt holds its payment
+// on no deposit.
+inline constexpr const char* kCrMrwPaymentWithoutAmounts =
+    "The transactions of this receipt have no amount, but it holds %1 of %2, which no deposit would take.  Please "
+    "enter the transaction amounts or remove the payment.";
 inline constexpr const char* kCrMrwZeroDue =
     "You have entered a receipt with an amount due less than or equal to zero.  Do you wish to continue?";
 inline constexpr const char* kCrMrwPriorYear =
