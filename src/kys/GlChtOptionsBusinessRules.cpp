@@ -4,11 +4,17 @@
 #include "KYDao_StorageLookups.h"
 #include "QorExceptions.h"
 
-TCustomGlChtOption& CurrentGlChtOption()
+TCustomGlChtOption* FindGlChtOption()
 {
     KYDao::TStorage& storage = KYDao::SuiteStorage();
     TGlChtOptions* rows = &storage.GlChtOptionsWorking();
     if (rows->Count() != 1) rows = &storage.LoadAllGlChtOptions();
-    if (rows->Count() == 0) throw qor::EAssertionFailed("Assertion failure (GlChtOptionsBusinessRules)");
-    return *rows->ModelAt(0);
+    return rows->Count() > 0 ? rows->ModelAt(0) : nullptr;
+}
+
+TCustomGlChtOption& CurrentGlChtOption()
+{
+    TCustomGlChtOption* row = FindGlChtOption();
+    if (!row) throw qor::EAssertionFailed("Assertion failure (GlChtOptionsBusinessRules)");
+    return *row;
 }

@@ -128,7 +128,10 @@ void TKYSReportPreferencesPanelForm::FilterByLedgerFlavor(std::string& caption, 
 
 std::string TKYSReportPreferencesPanelForm::LedgerFlavor()
 {
-    return CurrentGlChtOption().LedgerFlavor();
+    // No options row yet: no flavour, so only the templates of every
+    // flavour are offered.
+    const TCustomGlChtOption* options = FindGlChtOption();
+    return options ? options->LedgerFlavor() : std::string();
 }
 
 // --- Report messages ---------------------------------------------------------------

@@ -266,18 +266,27 @@ void TKYSTabbedFilterForm::CaptureScreenValues(std::string& text)
 void TKYSTabbedFilterForm::ApplyScreenValues()
 {
     // A sort level is its item, not only its text; and its rows depend on
-    // the level above, which is given its value and fills them first.
+    // the level above, which is given its value and fills them first. A
+    // level the form locks keeps the form's own choice, and so does a level
+    // that does not offer the saved one (a filter saved where the form was
+    // shaped otherwise, under the same class name); a level saved blank
+    // stays blank.
     auto selectShownItem = [](TIncCombo& combo) {
         const int item = combo.IndexOfText(combo.Text());
         if (item >= 0) combo.SelectItem(item);
     };
+    qor::StringList contents = screenContents_;
     for (int level = 1; level <= 4; ++level) {
         TIncCombo& combo = *SortByIncCombo(level);
-        TQorSetScreenContents::RestoreScreenContents(screenContents_, &combo);
+        const std::string key = qor::UpperAscii(qor::qStringToAnsi(combo.objectName()));
+        const std::string saved = contents.value(key);
+        if (combo.ComboReadOnly() || (!saved.empty() && combo.IndexOfText(saved) < 0))
+            contents.setValue(key, combo.Text());
+        TQorSetScreenContents::RestoreScreenContents(contents, &combo);
         selectShownItem(combo);
         RefillSortLevelsBelow(level);
     }
-    TQorSetScreenContents::RestoreScreenContents(screenContents_, this);
+    TQorSetScreenContents::RestoreScreenContents(contents, this);
     for (int level = 1; level <= 4; ++level) selectShownItem(*SortByIncCombo(level));
 }
 

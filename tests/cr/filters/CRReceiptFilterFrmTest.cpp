@@ -343,6 +343,44 @@ TEST_F(CrReceiptFilterDb, SavedFilterRestoresEveryList)
     EXPECT_EQ(Checked(*form->frameReportingCats()), Strings{"2"});
 }
 
+// A filter saved where the first level is free, picked where the form locks
+// it (as the receipts reports do): the locked level keeps the form's own
+// choice; each level below takes the saved one where the level above
+// offers it, else stays as the form set it.
+TEST_F(CrReceiptFilterDb, ASavedFilterLeavesALockedFirstLevelAsTheFormSetsIt)
+{
+    struct Case {
+        const char* name;
+        Strings saved;
+        const char* restored;  // the order by captions
+    };
+    const Case cases[] = {
+        {"by receipt number", {"Receipt Number", "<None>"}, "Department Name,Receipt Date,Receipt Number"},
+        {"by department, then payer", {"Department Name", "Payor Name"}, "Department Name,Payor Name,Receipt Number"},
+        {"by payer, then receipt number", {"Payor Name", "Receipt Number"}, "Department Name,Receipt Number"},
+    };
+    TReceiptInputOptions report;
+    report.LockFirstSort = true;
+    report.OrderFields = "dep_name_upper,payment_date";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            auto free = Open(TReceiptInputOptions());
+            for (size_t level = 0; level < c.saved.size(); ++level)
+                ChooseSort(*free, static_cast<int>(level) + 1, c.saved[level]);
+            presenter.QueueAnswer(mrOk);
+            free->FilterComboBox()->setEditText(QString::fromLatin1(c.name));
+            free->SaveFilterButton()->click();
+        }
+        auto locked = Open(report);
+        locked->RestoreFilter(c.name);
+        std::string captions;
+        locked->SortCaptionOrderBy(captions);
+        EXPECT_EQ(captions, c.restored);
+        EXPECT_TRUE(locked->SortByIncCombo(1)->ComboReadOnly());
+    }
+}
+
 TEST_F(CrReceiptFilterDb, CancelLeavesTheCallersRecordsAlone)
 {
     TCRMRWSearchCriteria criteria;

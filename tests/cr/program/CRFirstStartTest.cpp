@@ -5,6 +5,7 @@
 // ledger through the program's script runner (twice: it may run again).
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDate>
 #include <QLabel>
@@ -13,16 +14,21 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <filesystem>
 #include <sstream>
 
 #include "CRMainFrm.h"
+#include "CRPreferencesFrm.h"
 #include "CRProgramRegistration.h"
 #include "CRProgramStartup.h"
 #include "FbStatement.h"
 #include "FbTransaction.h"
 #include "KYAccountUtils.h"
+#include "KYSPrefsPanelFrms.h"
 #include "LoginScript.h"
+#include "QorCategoryDetailFrm.h"
 #include "QorConversions.h"
 #include "QorDebug.h"
 #include "QorFormCore.h"
@@ -65,6 +71,41 @@ protected:
         entry.DatabaseName = town;
         presenter.QueueDialog([this](QDialog& d) { FillNewDatabaseWizard(d, entry); });
         qortest::QueueLogin(presenter, qor::UpperAscii(town), "velnor", "quenbirt");
+    }
+    // The start as it comes: the welcome dialog's OK creates, the wizard
+    // and the login as the user it offers. Answers whether creating was
+    // offered.
+    bool startWithANewDatabase(TCRMainForm& form, const std::string& town)
+    {
+        bool createOffered = false;
+        presenter.QueueDialog([&createOffered](QDialog& d) {
+            auto& welcome = dynamic_cast<TQorWelcome3Form&>(d);
+            createOffered = welcome.CreateNewRadioButton()->isChecked();
+            welcome.findChild<QPushButton*>("FinishButton")->click();
+        });
+        queueNewDatabaseAndLogin(town);
+        form.FormCore().RunPendingStartup();
+        return createOffered;
+    }
+    // File > Maintenance > Run SQL Script with the example ledger, no
+    // backup; answers the page the wizard finished on.
+    std::string runTheExampleLedger(TCRMainForm& form)
+    {
+        const std::string example = std::string(QOR_EXAMPLES_DIR) + "/sample-ledger.sqlpatch";
+        std::string finished;
+        presenter.QueueDialog([&](QDialog& d) {
+            auto& wizard = dynamic_cast<TQorRunSQLScriptWizardForm&>(d);
+            wizard.edtSQLFile()->setText(QString::fromStdString(example));
+            wizard.edtSQLFileExit();
+            wizard.NextButton()->click();
+            wizard.ckbBackupData()->setChecked(false);
+            wizard.NextButton()->click();
+            finished = wizard.Pages()->currentWidget()->objectName().toStdString();
+            wizard.FinishButton()->click();
+        });
+        EXPECT_TRUE(form.CRFileRunSQLScriptAction->isEnabled());
+        form.CRFileRunSQLScriptAction->trigger();
+        return finished;
     }
     std::vector<std::string> messageTexts() const
     {
@@ -118,16 +159,7 @@ TEST_F(CRFirstStart, WelcomeWizardLoginAndTheExampleLedgerAsTheOfferedUser)
     TCRMainForm form;
     form.show();
     // The welcome dialog taken as it comes: nothing to open yet, so OK creates.
-    bool createOffered = false;
-    presenter.QueueDialog([&createOffered](QDialog& d) {
-        auto& welcome = dynamic_cast<TQorWelcome3Form&>(d);
-        createOffered = welcome.CreateNewRadioButton()->isChecked();
-        welcome.findChild<QPushButton*>("FinishButton")->click();
-    });
-    queueNewDatabaseAndLogin("Town of Birch");
-    form.FormCore().RunPendingStartup();
-
-    EXPECT_TRUE(createOffered);
+    EXPECT_TRUE(startWithANewDatabase(form, "Town of Birch"));
     EXPECT_TRUE(presenter.Messages.empty()) << ::testing::PrintToString(messageTexts());
     EXPECT_EQ(presenter.Dialogs,
               (std::vector<std::string>{"TQorWelcome3Form", "TQORNewDatabaseForm", "TQorIbxConnectForm"}));
@@ -137,28 +169,13 @@ TEST_F(CRFirstStart, WelcomeWizardLoginAndTheExampleLedgerAsTheOfferedUser)
     EXPECT_EQ(qor::UpperAscii(form.StatusPanel(2)->text().toStdString()), "VELNOR");
     EXPECT_TRUE(form.lbTasks()->isEnabled());
     const std::vector<std::string> tasks = items(form.lbTasks());
-    EXPECT_NE(std::find(tasks.begin(), tasks.end(), "Manage Receipts"), tasks.end())
-        << ::testing::PrintToString(tasks);
+    EXPECT_NE(std::find(tasks.begin(), tasks.end(), "Manage Receipts"), tasks.end()) << ::testing::PrintToString(tasks);
     const std::vector<std::string> tools = items(form.lbTools());
     EXPECT_NE(std::find(tools.begin(), tools.end(), "Departments"), tools.end()) << ::testing::PrintToString(tools);
     // The maintenance scripts are his to run: the example ledger, twice.
-    const std::string example = std::string(QOR_EXAMPLES_DIR) + "/sample-ledger.sqlpatch";
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
-        std::string finished;
-        presenter.QueueDialog([&](QDialog& d) {
-            auto& wizard = dynamic_cast<TQorRunSQLScriptWizardForm&>(d);
-            wizard.edtSQLFile()->setText(QString::fromStdString(example));
-            wizard.edtSQLFileExit();
-            wizard.NextButton()->click();
-            wizard.ckbBackupData()->setChecked(false);
-            wizard.NextButton()->click();
-            finished = wizard.Pages()->currentWidget()->objectName().toStdString();
-            wizard.FinishButton()->click();
-        });
-        ASSERT_TRUE(form.CRFileRunSQLScriptAction->isEnabled());
-        form.CRFileRunSQLScriptAction->trigger();
-        EXPECT_EQ(finished, "tbsFinished");
+        EXPECT_EQ(runTheExampleLedger(form), "tbsFinished");
         EXPECT_TRUE(presenter.Messages.empty()) << ::testing::PrintToString(messageTexts());
     }
 
@@ -169,19 +186,18 @@ TEST_F(CRFirstStart, WelcomeWizardLoginAndTheExampleLedgerAsTheOfferedUser)
     // and every name of the chart marks it as an example.
     EXPECT_EQ(crFirstStartColumn(db, "select FUND_CODE from GL_CHT_FUNDS order by 1"), "100|200");
     EXPECT_EQ(crFirstStartColumn(db, "select count(*) from GL_CHT_SUBACCOUNTS"), "12");
-    EXPECT_EQ(crFirstStartColumn(db,
-                                 "select count(*) from (select DESCRIPTION from GL_CHT_FUNDS union all "
-                                 "select DESCRIPTION from GL_CHT_ACTIVITIES union all "
-                                 "select DESCRIPTION from GL_CHT_ACCOUNTS union all "
-                                 "select DESCRIPTION from GL_CHT_SUBACCOUNTS union all "
-                                 "select DESCRIPTION from GL_ACY_CYCLES) where DESCRIPTION not starting with 'Example:'"),
-              "0");
+    EXPECT_EQ(
+        crFirstStartColumn(db,
+                           "select count(*) from (select DESCRIPTION from GL_CHT_FUNDS union all "
+                           "select DESCRIPTION from GL_CHT_ACTIVITIES union all "
+                           "select DESCRIPTION from GL_CHT_ACCOUNTS union all "
+                           "select DESCRIPTION from GL_CHT_SUBACCOUNTS union all "
+                           "select DESCRIPTION from GL_ACY_CYCLES) where DESCRIPTION not starting with 'Example:'"),
+        "0");
     // The fiscal year that holds today runs from the first of January.
     const QDate today = QDate::currentDate();
     EXPECT_EQ(crFirstStartColumn(db, "select count(*) from GL_ACY_CYCLE_YEARS"), "1");
-    EXPECT_EQ(crFirstStartColumn(db,
-                                 "execute procedure GL_ACY_CURRENT_CYCLE_MDATES('01', current_date)")
-                  .substr(0, 10),
+    EXPECT_EQ(crFirstStartColumn(db, "execute procedure GL_ACY_CURRENT_CYCLE_MDATES('01', current_date)").substr(0, 10),
               QDate(today.year(), 1, 1).toString(Qt::ISODate).toStdString());
     // The accounts the preferences and the postings need are in the chart
     // of both funds.
@@ -190,6 +206,39 @@ TEST_F(CRFirstStart, WelcomeWizardLoginAndTheExampleLedgerAsTheOfferedUser)
             SCOPED_TRACE(std::string(fund) + "-000-" + account);
             EXPECT_NO_THROW(TKYAccountUtils::CheckLedgerAccount(fund, "000", account, "000"));
         }
+    form.CRFileCloseAction->trigger();
+}
+
+// The wizard's database with the example chart holds no ledger chart
+// options row: Edit > Adjust Preferences > User Configuration > Report
+// Assignments opens all the same, without an error.
+TEST_F(CRFirstStart, ReportAssignmentsOpenOnTheWizardsDatabaseWithTheExampleChart)
+{
+    StartProgramServices();
+    TCRMainForm form;
+    form.show();
+    startWithANewDatabase(form, "Town of Elm");
+    ASSERT_TRUE(form.DatabaseConnected());
+    ASSERT_EQ(runTheExampleLedger(form), "tbsFinished");
+    ASSERT_EQ(crFirstStartColumn(QorIbxDataModule()->IBDatabase, "select count(*) from GL_CHT_OPTIONS"), "0");
+    presenter.Dialogs.clear();
+
+    bool shown = false;
+    presenter.QueueDialog([&shown](QDialog& d) {
+        auto& dialog = dynamic_cast<TCRPreferencesForm&>(d);
+        dialog.show();
+        for (QTreeWidgetItemIterator it(dialog.CategoryTreeView()); *it; ++it)
+            if (TQorCategoryDetailForm::NodePath(*it) == "User Configuration.Report Assignments")
+                dialog.CategoryTreeView()->setCurrentItem(*it);
+        QApplication::processEvents();
+        QTreeWidgetItem* node = dialog.CategoryTreeView()->currentItem();
+        shown = node && qobject_cast<TKYSReportPreferencesPanelForm*>(dialog.PanelOf(node));
+        dialog.OkButton()->click();
+    });
+    form.CREditAdjustPreferences->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(presenter.Dialogs, std::vector<std::string>{"CRPreferencesForm"});
+    EXPECT_TRUE(presenter.Messages.empty()) << ::testing::PrintToString(messageTexts());
     form.CRFileCloseAction->trigger();
 }
 
