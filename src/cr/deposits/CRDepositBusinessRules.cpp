@@ -253,12 +253,17 @@ std::string TCRDeposit::ReturnedItemsFilter(const std::string& originalKeys)
 
 void TCRDeposit::VoidDeposit()
 {
+    const bool cleared = ReconciledYnBool();
     StoreStatusEnum(StatusEnum() == TCrDepositStatus::dsTransmittal ? TCrDepositStatus::dsVoidedTransmittal
                                                                     : TCrDepositStatus::dsVoid);
     StoreReconciledYnBool(true);
-    // The bank's returns of this deposit's receipts leave the reconciliation
-    // with it: a return offered without its deposit would take money the
-    // ledger never counted off the bank side.
+    // A deposit the bank already counted stays counted on its statement, so
+    // the bank has still to show its returns: they stay on the next
+    // reconciliation.
+    if (cleared) return;
+    // An outstanding deposit leaves the reconciliation, and the bank's
+    // returns of its receipts with it: a return offered without its deposit
+    // would take money the ledger never counted off the bank side.
     TCrDeposits* returns = KYDao::SuiteStorage().FetchCrDepositsFirstPage(
         kCrDepositAllRows,
         ReturnedItemsFilter("= " + kydao::integerLiteral(CrDepositId())) +

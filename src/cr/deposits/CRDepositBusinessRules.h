@@ -68,8 +68,10 @@ public:
     std::string DeptName();
     bool IsReceivedTransmittal() const;
 
-    // Status "vt" for a transmittal, else "v"; reconciled "y", and so are the
-    // unreconciled returned items ("n") of its receipts in the same account.
+    // Status "vt" for a transmittal, else "v"; reconciled "y". A deposit that
+    // was outstanding takes the unreconciled returned items ("n") of its
+    // receipts in the same account with it (reconciled "y"); one already
+    // reconciled leaves them to the next reconciliation.
     void VoidDeposit();
     // Reverses the ledger posting of every receipt of the deposit into the
     // consolidation (one made for the first receipt when none is given) and

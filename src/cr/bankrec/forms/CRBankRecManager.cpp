@@ -331,25 +331,34 @@ void TCRBankRecManager::LoadCandidateDeposits()
     TCrDeposits* voided = storage.FetchCrDepositsFirstPage(kBankRecManagerAllRows, voidedWhere, "");
     std::unordered_set<int32_t> voidedIds;
     for (int i = 0, n = voided ? voided->Count() : 0; i < n; ++i) voidedIds.insert(voided->ModelAt(i)->CrDepositId());
-    if (voidedIds.empty()) return;
-    for (int i = lines.Count() - 1; i >= 0; --i)
-        if (voidedIds.count(lines.ModelAt(i)->CrDepositId())) lines.DeleteModel(i);
+    if (!voidedIds.empty())
+        for (int i = lines.Count() - 1; i >= 0; --i)
+            if (voidedIds.count(lines.ModelAt(i)->CrDepositId())) lines.DeleteModel(i);
 
-    // So do the bank's returns of their receipts, which the void took off
-    // the reconciliation with them.
-    TCrDeposits* returns = storage.FetchCrDepositsFirstPage(
+    // So do the returned items that the void of an outstanding deposit took
+    // off the reconciliation with it: reconciled, though no finished
+    // statement cleared them. A return whose receipt only sat in a voided
+    // deposit once (and was deposited again) is still the bank's to show.
+    const std::string returned = kydao::textLiteral(TCrConvertEnum::DepositStatusCode(TCrDepositStatus::dsNSFVoid));
+    TCrDeposits* marked = storage.FetchCrDepositsFirstPage(
         kBankRecManagerAllRows,
-        "Bank_Account_Code = " + kydao::textLiteral(rec.BankAccountCode()) + " and " +
-            TCRDeposit::ReturnedItemsFilter("in (select v.CR_DEPOSIT_ID from CR_DEPOSITS v where " + voidedWhere + ")"),
+        "Bank_Account_Code = " + kydao::textLiteral(rec.BankAccountCode()) + " and Status = " + returned +
+            " and RECONCILED_YN = " + kydao::textLiteral("y") +
+            " and exists (select 1 from CR_BANK_REC_WITHDRAWALS l where l.CR_DEPOSIT_ID = CR_DEPOSITS.CR_DEPOSIT_ID "
+            "and l.CR_BANK_RECONCILIATION_ID + 0 = " +
+            ReconciliationKeyText() +
+            ") and not exists (select 1 from CR_BANK_REC_WITHDRAWALS f join CR_BANK_RECONCILIATIONS b on "
+            "b.CR_BANK_RECONCILIATION_ID = f.CR_BANK_RECONCILIATION_ID where f.CR_DEPOSIT_ID = "
+            "CR_DEPOSITS.CR_DEPOSIT_ID and lower(f.SELECTED_YN) = 'y' and b.BANK_REC_STATUS = " +
+            kydao::textLiteral(TCrConvertEnum::BankRecStatusCode(TCrBankRecStatus::brsReconciled)) + ")",
         "");
-    std::unordered_set<int32_t> returnIds;
-    for (int i = 0, n = returns ? returns->Count() : 0; i < n; ++i)
-        returnIds.insert(returns->ModelAt(i)->CrDepositId());
-    if (returnIds.empty()) return;
+    std::unordered_set<int32_t> markedIds;
+    for (int i = 0, n = marked ? marked->Count() : 0; i < n; ++i) markedIds.insert(marked->ModelAt(i)->CrDepositId());
+    if (markedIds.empty()) return;
     TCrBankRecWithdrawals& withdrawals = rec.CRBankRecWithdrawals();
     for (int i = withdrawals.Count() - 1; i >= 0; --i) {
         const TCustomCrBankRecWithdrawal* line = withdrawals.ModelAt(i);
-        if (line->BankAccountEntryId() == NullInteger && returnIds.count(line->CrDepositId()))
+        if (line->BankAccountEntryId() == NullInteger && markedIds.count(line->CrDepositId()))
             withdrawals.DeleteModel(i);
     }
 }

@@ -6,9 +6,11 @@
 // option, what a returned check leaves in the ledger and on the bank
 // reconciliation's G/L page; with transmittals in use and without, a
 // returned receipt on the bank reconciliation and the void in Cash
-// Management of a deposit one of whose receipts was returned; and a Window
-// code made in its own window, followed through a receipt, a deposit and a
-// new returned item.
+// Management of a deposit one of whose receipts was returned, and a
+// deposit's histories (returned, voided, deposited again, cleared first,
+// split over two accounts) through the next statement's new, Save, resume,
+// View Report and Finish; and a Window code made in its own window,
+// followed through a receipt, a deposit and a new returned item.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,6 +21,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
+#include <functional>
 
 #include "BBBankAccountEntries.h"
 #include "CRBankRecManager.h"
@@ -62,6 +66,7 @@
 #include "QorCXGDataSource.h"
 #include "QorConversions.h"
 #include "QorDialogs.h"
+#include "QorFormRegistry.h"
 #include "QorGridView.h"
 #include "RightsTestDb.h"
 #include "TestSupport.h"
@@ -698,7 +703,8 @@ struct CrReturnPostingCase {
     const char* name;
     const char* posting;  // "d" on Process Deposits, "r" per receipt
     bool consolidates;
-    bool transmittals = false;  // departments use interdepartmental transmittals
+    bool transmittals = false;      // departments use interdepartmental transmittals
+    const char* history = nullptr;  // a row of CrDepositHistories::Histories()
 };
 
 void PrintTo(const CrReturnPostingCase& c, std::ostream* os)
@@ -755,15 +761,15 @@ protected:
         storage.ApplyUpdates();
         ASSERT_EQ(Value("select GL_POST_OPTION from CR_OPTIONS"), c.posting);
     }
-    // Manage Receipts: 5.00 (or `amount`) on NONE paid by check, saved by
-    // the receipt rules as the window saves it.
-    void SaveAReceipt(const char* amount = "5.00", const char* payer = "BROWN")
+    // Manage Receipts: 5.00 (or `amount`) on NONE (or `code`) paid by
+    // check, saved by the receipt rules as the window saves it.
+    void SaveAReceipt(const char* amount = "5.00", const char* payer = "BROWN", const char* code = "NONE")
     {
         TCRReceipt& receipt = CrReceiptsDbTest::NewReceipt(TCrReceiptStatusEnum::esNotDeposited);
         receipt.SetReceiptNum(0);
         receipt.SetTransactionDate(crtest::kConsolidationToday.days());
         receipt.SetCustomerName(payer);
-        AddLine(receipt, "NONE", crtest::CrMoney(amount));
+        AddLine(receipt, code, crtest::CrMoney(amount));
         receipt.SetCheckNumbers("777");
         receipt.SetCheckAmountPaid(crtest::CrMoney(amount));
         receipt.SetTotalAmountPaid(crtest::CrMoney(amount));
@@ -800,13 +806,13 @@ protected:
         return run.CreatedDepositIds.empty() ? 0 : run.CreatedDepositIds.front();
     }
     // Return Item, "Return a entered, deposited receipt": the receipt of
-    // 5.00 found by its amount, Finish.
-    void ReturnTheDepositedReceipt()
+    // 5.00 (or `amount`) found by its amount, Finish.
+    void ReturnTheDepositedReceipt(const char* amount = "5.00")
     {
         StartReturn();
         window->btnNext()->click();
         ASSERT_EQ(2, Page()) << LastMessage();
-        window->edtSearchAmount()->setText("5.00");
+        window->edtSearchAmount()->setText(amount);
         presenter.QueueAnswer(mrYes);
         window->btnSearchClick();
         ASSERT_EQ(1, window->lvReceipts()->topLevelItemCount());
@@ -843,20 +849,21 @@ protected:
             "select count(*) from (select TRANSACTION_CYCLE_CODE, TRANSACTION_CYCLE_MDATE, TRANSACTION_CYCLE_NBR, "
             "FUND_CODE from GL_TRX_ENTRIES group by 1, 2, 3, 4 having sum(AMOUNT) <> 0)");
     }
-    // Cash Management > Bank Reconciliation: GEN's statement of 12/31/2025
-    // from 0.00 to `ending`, every deposit and returned item cleared; on to
-    // the G/L page.
-    void ReconcileGen(const char* ending)
+    // Cash Management > Bank Reconciliation: GEN's (or `account`'s)
+    // statement of `statementDate` to `ending`, from 0.00 when the account
+    // was never reconciled (else from its last reconciled balance), every
+    // deposit and returned item cleared; on to the G/L page.
+    void ReconcileGen(const char* ending, const char* account = "GEN")
     {
         reconciliation = new TCrBRTForm();
         reconciliation->show();
         QApplication::processEvents();
         QTest::mouseClick(reconciliation->btnNext(), Qt::LeftButton);
         TCrBRTBankFrame* bank = reconciliation->BankFrame();
-        bank->cbBankAccount()->AssignText("GEN");
+        bank->cbBankAccount()->AssignText(account);
         bank->BankAccountChosen();
-        bank->dteStatementDate()->SetDateValue(qor::DateTime::fromDate(2025, 12, 31));
-        bank->edtStartingBalance()->setText("0.00");
+        bank->dteStatementDate()->SetDateValue(statementDate);
+        if (!bank->edtStartingBalance()->isReadOnly()) bank->edtStartingBalance()->setText("0.00");
         bank->edtEndingBalance()->setText(ending);
         QTest::mouseClick(reconciliation->btnNext(), Qt::LeftButton);
         ASSERT_NO_FATAL_FAILURE(ClearEverythingOnTheReconcilePage());
@@ -874,6 +881,7 @@ protected:
     static std::string Cur(const char* amount) { return CurrToDisplay(crtest::CrMoney(amount)); }
 
     QPointer<TCrBRTForm> reconciliation;
+    qor::DateTime statementDate = qor::DateTime::fromDate(2025, 12, 31);
 
 private:
     const ModelClass& entries_ = storage.BbBankAccountEntriesClass();
@@ -969,9 +977,10 @@ protected:
         SetRollupScreenWidthProvider(nullptr);
         CrCatReturnPosting::TearDown();
     }
-    // Tools > Cash Management, the deposit's row double-clicked to its
-    // detail, Void Deposit clicked; Yes at the question, OK at the date.
-    void VoidInCashManagement(int deposit)
+    // Tools > Cash Management (a reconciled deposit listed by Reconciled
+    // "All" and Search), the deposit's row double-clicked to its detail,
+    // Void Deposit clicked; Yes at the question, OK at the date.
+    void VoidInCashManagement(int deposit, bool reconciled = false)
     {
         cash = new TCRCMWForm();
         cash->resize(1000, 700);
@@ -979,6 +988,11 @@ protected:
         cash->AttachQuickSearchForm(quick);
         cash->show();
         QApplication::processEvents();
+        if (reconciled) {
+            quick->cbReconciled()->SelectByKey("All");
+            QTest::mouseClick(quick->btnSearch, Qt::LeftButton);
+            QApplication::processEvents();
+        }
         QTreeWidget* list = cash->ListView();
         const QList<QTreeWidgetItem*> rows = list->findItems(QString::number(deposit), Qt::MatchExactly, 0);
         ASSERT_EQ(rows.size(), 1);
@@ -1004,24 +1018,34 @@ protected:
         return DepositTransmittedReceipts(receipts);
     }
     // BROWN's 5.00 and GREEN's 7.00 to the bank in one deposit (its key in
-    // `deposit`), and BROWN's returned.
-    void DepositBothAndReturnBrown()
+    // `deposit`).
+    void DepositBoth()
     {
         ASSERT_NO_FATAL_FAILURE(SetUpThePosting(GetParam()));
         ASSERT_NO_FATAL_FAILURE(SaveAReceipt("5.00", "BROWN"));
         ASSERT_NO_FATAL_FAILURE(SaveAReceipt("7.00", "GREEN"));
         deposit = ToTheBank(2);
         ASSERT_NE(deposit, 0);
+    }
+    // Both deposited, and BROWN's returned.
+    void DepositBothAndReturnBrown()
+    {
+        ASSERT_NO_FATAL_FAILURE(DepositBoth());
         ASSERT_NO_FATAL_FAILURE(ReturnTheDepositedReceipt());
     }
+    // The receipts a void reopened to the bank again: with transmittals
+    // they are transmitted still, and the Treasurer deposits them.
+    int DepositReopened(int receipts)
+    {
+        return GetParam().transmittals ? DepositTransmittedReceipts(receipts) : ProcessDeposits(receipts);
+    }
     // The deposit voided and Cash Management closed; GREEN, reopened by the
-    // void, deposited again (with transmittals it is transmitted still, and
-    // the Treasurer deposits it). Cash holds GREEN's 7.00.
+    // void, deposited again. Cash holds GREEN's 7.00.
     void VoidAndDepositGreenAgain()
     {
         ASSERT_NO_FATAL_FAILURE(VoidInCashManagement(deposit));
         delete cash.data();
-        ASSERT_NE(GetParam().transmittals ? DepositTransmittedReceipts(1) : ProcessDeposits(1), 0);
+        ASSERT_NE(DepositReopened(1), 0);
         ASSERT_EQ(Balance("10100"), crtest::CrMoney("7.00").toString());
     }
     // The reconciliation begun, saved with Save, and its window closed.
@@ -1033,9 +1057,9 @@ protected:
         QTest::mouseClick(reconciliation->btnCancel(), Qt::LeftButton);
         delete reconciliation.data();
     }
-    // Bank Reconciliation, the saved statement of GEN resumed, every item
-    // cleared; on to the G/L page.
-    void ResumeGen()
+    // Bank Reconciliation, the saved statement resumed, on to its
+    // reconcile page.
+    void ResumeToTheReconcilePage()
     {
         reconciliation = new TCrBRTForm();
         reconciliation->show();
@@ -1044,13 +1068,21 @@ protected:
         QTest::mouseClick(reconciliation->btnNext(), Qt::LeftButton);
         ASSERT_EQ(reconciliation->Pages()->currentIndex(), brtBank) << LastMessage();
         QTest::mouseClick(reconciliation->btnNext(), Qt::LeftButton);
+        ASSERT_EQ(reconciliation->Pages()->currentIndex(), brtReconcile) << LastMessage();
+    }
+    // The saved statement of GEN resumed, every item cleared; on to the G/L
+    // page.
+    void ResumeGen()
+    {
+        ASSERT_NO_FATAL_FAILURE(ResumeToTheReconcilePage());
         ASSERT_NO_FATAL_FAILURE(ClearEverythingOnTheReconcilePage());
     }
-    // The amounts of the reconcile page's grid.
+    // The amounts of the reconcile page's grid, in amount order.
     std::vector<std::string> Offered(TCrBRTGridModel& rows, int amountColumn)
     {
         std::vector<std::string> amounts;
         for (int row = 0; row < rows.rowCount(); ++row) amounts.push_back(rows.Grid().Text(row, amountColumn));
+        std::sort(amounts.begin(), amounts.end());
         return amounts;
     }
     std::vector<std::string> WithdrawalsOffered()
@@ -1176,6 +1208,232 @@ INSTANTIATE_TEST_SUITE_P(WithAndWithoutTransmittals, CrReturnedThenVoided,
                          ::testing::Values(CrReturnPostingCase{"WithoutTransmittals", "d", false, false},
                                            CrReturnPostingCase{"WithTransmittals", "d", false, true}),
                          [](const ::testing::TestParamInfo<CrReturnPostingCase>& info) { return info.param.name; });
+
+// One statement at the end of a history: the bank account, the bank's real
+// ending balance, the deposits and withdrawals it offers and the ledger's
+// cash. Without the cash only the withdrawals offered are looked at.
+struct CrHistoryStatement {
+    const char* account;
+    const char* ending;
+    std::vector<const char*> deposits;
+    std::vector<const char*> withdrawals;
+    const char* cash = nullptr;
+};
+
+// A deposit's history up to the bank reconciliation, and each statement
+// that follows it taken through new, Save, resume, View Report and Finish:
+// every item offered once and cleared, the statement and the ledger agree.
+class CrDepositHistories : public CrReturnedThenVoided {
+public:
+    struct History {
+        const char* name;
+        void (CrDepositHistories::*steps)();
+        std::vector<CrHistoryStatement> statements;
+    };
+    static const std::vector<History>& Histories()
+    {
+        static const std::vector<History> histories = {
+            {"ReturnedThenVoidedThenDepositedAgain",
+             &CrDepositHistories::ReturnedThenVoided,
+             {{"GEN", "7.00", {"7.00"}, {}, "7.00"}}},
+            {"VoidedThenDepositedAgainThenReturned",
+             &CrDepositHistories::VoidedThenReturned,
+             {{"GEN", "0.00", {"12.00"}, {"5.00", "7.00"}, "0.00"}}},
+            {"ClearedThenReturnedThenVoided",
+             &CrDepositHistories::ClearedThenReturnedThenVoided,
+             {{"GEN", "0.00", {}, {"5.00", "7.00"}, "0.00"}}},
+            // The deposit made again in SEW stands beside the one cleared.
+            {"SplitOverTwoAccountsOneDepositVoided",
+             &CrDepositHistories::SplitWithOneDepositVoided,
+             {{"GEN", "0.00", {}, {"9.00"}}, {"SEW", "9.00", {}, {"9.00"}}}},
+        };
+        return histories;
+    }
+    // The history's cases, without and with transmittals.
+    static std::vector<CrReturnPostingCase> Cases()
+    {
+        std::vector<CrReturnPostingCase> cases;
+        for (const History& history : Histories()) {
+            cases.push_back({"WithoutTransmittals", "d", false, false, history.name});
+            cases.push_back({"WithTransmittals", "d", false, true, history.name});
+        }
+        return cases;
+    }
+
+    // BROWN's 5.00 and GREEN's 7.00 deposited, BROWN returned, the deposit
+    // voided and GREEN deposited again.
+    void ReturnedThenVoided()
+    {
+        ASSERT_NO_FATAL_FAILURE(DepositBothAndReturnBrown());
+        ASSERT_NO_FATAL_FAILURE(VoidAndDepositGreenAgain());
+    }
+    // Both deposited, the deposit voided, both deposited again and returned.
+    void VoidedThenReturned()
+    {
+        ASSERT_NO_FATAL_FAILURE(DepositBoth());
+        ASSERT_NO_FATAL_FAILURE(VoidInCashManagement(deposit));
+        delete cash.data();
+        ASSERT_NE(DepositReopened(2), 0);
+        ASSERT_NO_FATAL_FAILURE(ReturnTheDepositedReceipt("5.00"));
+        ASSERT_NO_FATAL_FAILURE(ReturnTheDepositedReceipt("7.00"));
+    }
+    // Both deposited and cleared on a finished statement, both returned,
+    // then the deposit voided from Reconciled "All".
+    void ClearedThenReturnedThenVoided()
+    {
+        ASSERT_NO_FATAL_FAILURE(DepositBoth());
+        ASSERT_NO_FATAL_FAILURE(FinishAnEarlierStatement("GEN", "12.00"));
+        ASSERT_NO_FATAL_FAILURE(ReturnTheDepositedReceipt("5.00"));
+        ASSERT_NO_FATAL_FAILURE(ReturnTheDepositedReceipt("7.00"));
+        ASSERT_NO_FATAL_FAILURE(VoidInCashManagement(deposit, true));
+        ASSERT_EQ(DepositState(deposit), "v/y") << LastMessage();
+    }
+    // WHITE's SPLIT receipt of 9.00 deposited in GEN and SEW; SEW's deposit
+    // cleared on a finished statement; GEN's voided (SEW's, reconciled,
+    // stays); the receipt deposited again in both and returned.
+    void SplitWithOneDepositVoided()
+    {
+        ASSERT_NO_FATAL_FAILURE(SetUpThePosting(GetParam()));
+        ASSERT_NO_FATAL_FAILURE(SaveAReceipt("9.00", "WHITE", "SPLIT"));
+        ASSERT_NE(ToTheBank(1), 0);
+        const int gen = std::stoi(
+            Value("select CR_DEPOSIT_ID from CR_DEPOSITS where BANK_ACCOUNT_CODE = 'GEN' and STATUS = 'd' and "
+                  "RECONCILED_YN = 'n'"));
+        ASSERT_NO_FATAL_FAILURE(FinishAnEarlierStatement("SEW", "9.00"));
+        ASSERT_NO_FATAL_FAILURE(VoidInCashManagement(gen));
+        ASSERT_EQ(DepositState(gen), "v/y") << LastMessage();
+        delete cash.data();
+        ASSERT_NE(DepositReopened(1), 0);
+        ASSERT_NO_FATAL_FAILURE(ReturnTheDepositedReceipt("9.00"));
+    }
+
+protected:
+    void SetUp() override
+    {
+        CrReturnedThenVoided::SetUp();
+        // What the report prints of the reconciliation: its figures, read
+        // from the reconciliation the window holds.
+        RegisterEntryPoint<void(int, const std::string&)>(
+            kCrBrtReportEntry, std::function<void(int, const std::string&)>([this](int key, const std::string&) {
+                const auto* rec = dynamic_cast<TCRBankReconciliation*>(storage.FindCrBankReconciliation(key));
+                ASSERT_NE(rec, nullptr);
+                printed.push_back({rec->TotalDepositCountCaption(), rec->TotalWithdrawalCountCaption(),
+                                   CurrToDisplay(rec->Difference())});
+            }));
+    }
+    void TearDown() override
+    {
+        UnregisterEntryPoint(kCrBrtReportEntry);
+        CrReturnedThenVoided::TearDown();
+    }
+    // The account's statement of 12/13/2025 to `ending`, every item
+    // cleared, finished.
+    void FinishAnEarlierStatement(const char* account, const char* ending)
+    {
+        statementDate = qor::DateTime::fromDate(2025, 12, 13);
+        ASSERT_NO_FATAL_FAILURE(ReconcileGen(ending, account));
+        statementDate = qor::DateTime::fromDate(2025, 12, 31);
+        ASSERT_NO_FATAL_FAILURE(Finish());
+    }
+    // On to the summary page, Finish.
+    void Finish()
+    {
+        QTest::mouseClick(reconciliation->btnNext(), Qt::LeftButton);
+        ASSERT_EQ(reconciliation->Pages()->currentIndex(), brtSummary) << LastMessage();
+        ASSERT_TRUE(reconciliation->btnFinish()->isEnabled())
+            << Shown(reconciliation->SummaryFrame()->lblSmryDifferenceAmt());
+        QTest::mouseClick(reconciliation->btnFinish(), Qt::LeftButton);
+        ASSERT_FALSE(reconciliation->isVisible()) << LastMessage();
+        delete reconciliation.data();
+    }
+    std::string DepositState(int id)
+    {
+        return Value("select STATUS || '/' || RECONCILED_YN from CR_DEPOSITS where CR_DEPOSIT_ID = " +
+                     std::to_string(id));
+    }
+    static std::vector<std::string> Amounts(const std::vector<const char*>& amounts)
+    {
+        std::vector<std::string> shown;
+        for (const char* amount : amounts) shown.push_back(Cur(amount));
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    }
+    // The statement new, saved, resumed, printed and finished.
+    void ReconcileThroughEveryStep(const CrHistoryStatement& s)
+    {
+        const std::string account = s.account;
+        const auto offered = [&](const char* step) {
+            EXPECT_EQ(WithdrawalsOffered(), Amounts(s.withdrawals)) << step;
+            if (!s.cash) return;
+            EXPECT_EQ(DepositsOffered(), Amounts(s.deposits)) << step;
+            EXPECT_EQ(Shown(reconciliation->ReconcileFrame()->lblDifferenceAmt()), Cur("0.00")) << step;
+        };
+        ASSERT_NO_FATAL_FAILURE(ReconcileGen(s.ending, s.account));
+        offered("new");
+        if (s.cash) ExpectBothPagesBalance(s.cash);
+
+        QTest::mouseClick(reconciliation->btnFinishLater(), Qt::LeftButton);
+        ASSERT_EQ(Value("select list(BANK_REC_STATUS) from CR_BANK_RECONCILIATIONS where BANK_ACCOUNT_CODE = '" +
+                        account + "' and STATEMENT_DATE = '2025-12-31'"),
+                  "s")
+            << LastMessage();
+        offered("Save");
+        QTest::mouseClick(reconciliation->btnCancel(), Qt::LeftButton);
+        delete reconciliation.data();
+
+        ASSERT_NO_FATAL_FAILURE(ResumeToTheReconcilePage());
+        offered("resume");
+        QTest::mouseClick(reconciliation->btnNext(), Qt::LeftButton);
+        ASSERT_EQ(reconciliation->Pages()->currentIndex(), brtGL) << LastMessage();
+        if (s.cash) ExpectBothPagesBalance(s.cash);
+
+        printed.clear();
+        presenter.QueueAnswer(mrYes);
+        QTest::mouseClick(reconciliation->btnPreview(), Qt::LeftButton);
+        ASSERT_EQ(printed.size(), 1u) << LastMessage();
+        const size_t checks = s.withdrawals.size(), deposits = s.deposits.size();
+        EXPECT_EQ(printed[0][1], std::to_string(checks) +
+                                     (checks == 1 ? " Check/Withdrawal (minus):" : " Checks/Withdrawals (minus):"));
+        if (s.cash) {
+            EXPECT_EQ(printed[0],
+                      (std::vector<std::string>{
+                          std::to_string(deposits) + (deposits == 1 ? " Deposit (plus):" : " Deposits (plus):"),
+                          printed[0][1], Cur("0.00")}));
+        }
+        offered("View Report");
+
+        ASSERT_NO_FATAL_FAILURE(Finish());
+        EXPECT_EQ(Value("select list(BANK_REC_STATUS) from CR_BANK_RECONCILIATIONS where BANK_ACCOUNT_CODE = '" +
+                        account + "' and STATEMENT_DATE = '2025-12-31'"),
+                  "r");
+        // Every bank item of the account is cleared: only a transmittal, which
+        // never reaches the bank, stays outstanding.
+        EXPECT_EQ(
+            Count("CR_DEPOSITS where BANK_ACCOUNT_CODE = '" + account + "' and RECONCILED_YN = 'n' and STATUS <> 'tr'"),
+            "0");
+    }
+
+    // Per report run: the deposit and withdrawal captions and the difference.
+    std::vector<std::vector<std::string>> printed;
+};
+
+TEST_P(CrDepositHistories, EachStatementAfterTheHistoryOffersEveryItemOnceAndBalancesThroughFinish)
+{
+    const std::string name = GetParam().history;
+    const auto history =
+        std::find_if(Histories().begin(), Histories().end(), [&name](const History& h) { return name == h.name; });
+    ASSERT_NE(history, Histories().end());
+    ASSERT_NO_FATAL_FAILURE((this->*history->steps)());
+    for (const CrHistoryStatement& statement : history->statements) {
+        SCOPED_TRACE(statement.account);
+        ASSERT_NO_FATAL_FAILURE(ReconcileThroughEveryStep(statement));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachHistory, CrDepositHistories, ::testing::ValuesIn(CrDepositHistories::Cases()),
+                         [](const ::testing::TestParamInfo<CrReturnPostingCase>& info) {
+                             return std::string(info.param.history) + "_" + info.param.name;
+                         });
 
 // A Window code made in Manage Transaction Codes, as a clerk makes it, on
 // its way through the books: a receipt of it in Manage Receipts whose
