@@ -11,6 +11,7 @@
 #include <QStyleOptionButton>
 #include <QWheelEvent>
 #include <algorithm>
+#include <utility>
 
 #include "IncRowText.h"
 #include "QorAnsi.h"
@@ -230,6 +231,12 @@ void TIncCombo::CloseDropDown()
     list_->hide();  // listHidden() follows from the hide
 }
 
+void TIncCombo::closeWithChoice()
+{
+    const QScopedValueRollback<bool> choosing(closeChoosing_, true);
+    CloseDropDown();
+}
+
 void TIncCombo::listHidden()
 {
     if (!closing_ && OnCloseUp) OnCloseUp(*this);
@@ -300,7 +307,7 @@ void TIncCombo::keyPressEvent(QKeyEvent* event)
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (ListVisible()) {
-            CloseDropDown();
+            closeWithChoice();
             return;
         }
         event->ignore();  // the window's default button
@@ -687,6 +694,7 @@ void TIncDropDownList::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton || !combo_.Engine().EditAllowed()) return;
     const int row = RowAt(event->position().toPoint());
     selecting_ = true;
+    rowPicked_ = row >= 0;
     scrollTimer_.start(IncListScrollInterval(0));
     if (row >= 0) qor::CallGuarded([&] { combo_.Engine().SelectItemNow(row); });
 }
@@ -704,7 +712,9 @@ void TIncDropDownList::mouseMoveEvent(QMouseEvent* event)
         mouseDistance_ = 0;
     scrollTimer_.setInterval(IncListScrollInterval(std::abs(mouseDistance_)));
     const int row = RowAt(pos);
-    if (row >= 0) qor::CallGuarded([&] { combo_.Engine().SelectItemNow(row); });
+    if (row < 0) return;
+    rowPicked_ = true;
+    qor::CallGuarded([&] { combo_.Engine().SelectItemNow(row); });
 }
 
 void TIncDropDownList::FireScrollTimer()
@@ -712,9 +722,11 @@ void TIncDropDownList::FireScrollTimer()
     if (!selecting_ || mouseDistance_ == 0) return;
     const int rows = combo_.Engine().Items().Count();
     if (mouseDistance_ < 0 && top_ > 0) {
+        rowPicked_ = true;
         SetTopRow(top_ - 1);
         qor::CallGuarded([&] { combo_.Engine().SelectItemNow(top_); });
     } else if (mouseDistance_ > 0 && top_ + layout_.RowsShown < rows) {
+        rowPicked_ = true;
         SetTopRow(top_ + 1);
         qor::CallGuarded([&] { combo_.Engine().SelectItemNow(top_ + layout_.RowsShown - 1); });
     }
@@ -726,9 +738,14 @@ void TIncDropDownList::mouseReleaseEvent(QMouseEvent* event)
     selecting_ = false;
     mouseDistance_ = 0;
     scrollTimer_.stop();
-    // The row chosen counts as a program assignment: the text is edited.
+    // The row chosen counts as a program assignment: the text is edited. A
+    // press beside the rows (the title, the blank below) chooses nothing.
     if (combo_.Engine().ItemIndex() >= 0) combo_.Engine().MarkEdited(true);
-    combo_.CloseDropDown();
+    const bool picked = std::exchange(rowPicked_, false) && combo_.Engine().ItemIndex() >= 0;
+    if (picked)
+        combo_.closeWithChoice();
+    else
+        combo_.CloseDropDown();
 }
 
 void TIncDropDownList::wheelEvent(QWheelEvent* event)
@@ -739,7 +756,14 @@ void TIncDropDownList::wheelEvent(QWheelEvent* event)
 void TIncDropDownList::keyPressEvent(QKeyEvent* event)
 {
     // The combo keeps the keyboard: keys typed while the list is open are its.
-    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) combo_.CloseDropDown();
+    // Tab takes a text typed or a row moved to; after only a look it chooses
+    // nothing.
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        if (combo_.Engine().Edited())
+            combo_.closeWithChoice();
+        else
+            combo_.CloseDropDown();
+    }
     QCoreApplication::sendEvent(&combo_, event);
 }
 
@@ -747,5 +771,6 @@ void TIncDropDownList::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     selecting_ = false;
+    rowPicked_ = false;
     combo_.listHidden();
 }

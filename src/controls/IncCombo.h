@@ -93,7 +93,12 @@ public:
 
     // --- Events ------------------------------------------------------------
     std::function<void(TIncCombo&, TDropDownState)> OnDropDown;
+    // While OnCloseUp runs: whether the list closes on the clerk's choice (a
+    // row clicked, Return or Enter, or Tab and Shift+Tab after the text was
+    // typed or moved to a row in the list). Escape, the button, a click
+    // elsewhere and a list closed by the program choose nothing.
     std::function<void(TIncCombo&)> OnCloseUp;
+    bool CloseUpChoseRow() const { return closeChoosing_; }
     std::function<void(TIncCombo&)> OnChange;
     std::function<void(TIncCombo&)> OnEnter;
     std::function<void(TIncCombo&)> OnExit;
@@ -146,6 +151,8 @@ private:
     void pullSelection();
     void fitTextMargins();
     void listHidden();
+    // Closes the list as the clerk's choice (see CloseUpChoseRow).
+    void closeWithChoice();
     // A text the edit took without the engine (QLineEdit's own slots).
     void textChangedBehind(const QString& text);
     int buttonWidth() const;
@@ -159,6 +166,7 @@ private:
     bool buttonPressed_ = false;
     bool tracking_ = false;
     bool closing_ = false;
+    bool closeChoosing_ = false;
     bool pushing_ = false;
 };
 
@@ -200,5 +208,6 @@ private:
     QTimer scrollTimer_;
     int top_ = 0;
     bool selecting_ = false;
-    int mouseDistance_ = 0;  // rows above (<0) or below (>0) the list
+    bool rowPicked_ = false;  // the press or the drag is on a row
+    int mouseDistance_ = 0;   // rows above (<0) or below (>0) the list
 };

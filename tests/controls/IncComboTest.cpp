@@ -247,6 +247,68 @@ TEST_F(IncComboTestForm, ACloseUpFiresOncePerPickWhenItsHandlerRefillsAndMovesTh
     }
 }
 
+// The close-up tells its handler whether the list closed on the clerk's
+// choice: a row clicked, Return, or Tab after typing or moving in the list.
+// A look and Escape, the button, Tab or a click elsewhere choose nothing.
+TEST_F(IncComboTestForm, ACloseUpTellsWhetherTheClerkChoseARow)
+{
+    std::vector<bool> chose;
+    department->Engine().AutoDropDown = TAutoDropDown::adChanged;
+    department->OnCloseUp = [&](TIncCombo& combo) { chose.push_back(combo.CloseUpChoseRow()); };
+    const auto key = [this](Qt::Key k) {
+        QTest::keyClick(department->ListVisible() ? static_cast<QWidget*>(department->ListWindow()) : department, k);
+    };
+    const auto button = [this] {
+        QTest::mouseClick(department, Qt::LeftButton, {}, department->ButtonRect().center());
+    };
+    struct Case {
+        const char* road;
+        std::function<void()> open, close;
+        bool chose;
+    };
+    const Case cases[] = {
+        {"the button, a click on a row", button,
+         [this] {
+             QTest::mouseClick(department->ListWindow(), Qt::LeftButton, {},
+                               department->ListWindow()->RowRect(3).center());
+         },
+         true},
+        {"Down, Down, Return", [&] { key(Qt::Key_Down); },
+         [&] {
+             key(Qt::Key_Down);
+             key(Qt::Key_Return);
+         },
+         true},
+        {"typed letters, Tab", [this] { QTest::keyClicks(department, "tr"); }, [&] { key(Qt::Key_Tab); }, true},
+        {"Down, Tab", [&] { key(Qt::Key_Down); }, [&] { key(Qt::Key_Tab); }, false},
+        {"the button, Escape", button, [&] { key(Qt::Key_Escape); }, false},
+        {"Down, Down, Escape", [&] { key(Qt::Key_Down); },
+         [&] {
+             key(Qt::Key_Down);
+             key(Qt::Key_Escape);
+         },
+         false},
+        {"the button twice", button, button, false},
+        {"Down, a click elsewhere", [&] { key(Qt::Key_Down); },
+         [this] { QTest::mouseClick(&form, Qt::LeftButton, {}, QPoint(2, 2)); }, false},  // beside the list
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        department->SelectByKey("2");
+        form.activateWindow();  // from the list closed last
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        focus(department);
+        chose.clear();
+        c.open();
+        ASSERT_TRUE(department->ListVisible());
+        c.close();
+        QApplication::processEvents();
+        EXPECT_FALSE(department->ListVisible());
+        EXPECT_EQ(chose, std::vector<bool>{c.chose});
+        EXPECT_FALSE(department->CloseUpChoseRow()) << "only while the close-up runs";
+    }
+}
+
 TEST_F(IncComboTestForm, AValidationVetoKeepsTheFocusAndShowsTheMessageOnce)
 {
     TQorComboValidate validate;

@@ -140,7 +140,17 @@ TCRMRWDetailFrame::TCRMRWDetailFrame(QWidget* parent)
             [this] { qor::CallGuarded([this] { btnCheckDetailsClick(); }); });
     connect(ui_->btnVoidReason2, &QToolButton::clicked, this,
             [this] { qor::CallGuarded([this] { btnVoidReason2Click(); }); });
-    ui_->cbQuickCode->OnCloseUp = [this](TIncCombo&) { qor::CallGuarded([this] { cbQuickCodeCloseUp(); }); };
+    // The box keeps its row when its list is filled again (a line, an
+    // amount, a reload): only a close on the clerk's choice loads the lines.
+    // Any other close (Escape, a click elsewhere) changes nothing, and shows
+    // again the quick code the clerk had before moving in the list.
+    ui_->cbQuickCode->OnCloseUp = [this](TIncCombo& combo) {
+        if (combo.CloseUpChoseRow()) {
+            qor::CallGuarded([this] { cbQuickCodeCloseUp(); });
+        } else if (combo.Engine().Edited()) {
+            qor::CallGuarded([&combo] { combo.Engine().RevertText(); });
+        }
+    };
     connect(ui_->memMemo, &QPlainTextEdit::textChanged, this, [memo = ui_->memMemo] {
         const QString text = memo->toPlainText();
         if (text.size() <= kMrwMemoLimit) return;
@@ -284,7 +294,7 @@ void TCRMRWDetailFrame::LoadCombos()
     CrPaymentTypesConfigure().SetUpCombo(*ui_->cbCrPaymentTypeId);
     const TCRReceipt* receipt = BoundReceipt();
     const int32_t dept = receipt ? receipt->CrDeptId() : 0;
-    CrQuickCodesConfigure().SetUpCombo(*ui_->cbQuickCode, dept);
+    setUpQuickCodes(dept);
     CrTranCodesConfigure().SetUpGridColumn(*ui_->cxgCRReceiptDetails, mrwColTransCode, dept);
     if (listening_) return;
     listening_ = true;
@@ -303,7 +313,7 @@ void TCRMRWDetailFrame::ComboSourceChanged(const IQorTableObserver& observer)
         CrDepartmentsConfigure().SetUpCombo(*ui_->cbCrdeptid);
     } else if (table == "cr_quick_codes") {
         const TCRReceipt* receipt = BoundReceipt();
-        CrQuickCodesConfigure().SetUpCombo(*ui_->cbQuickCode, receipt ? receipt->CrDeptId() : 0);
+        setUpQuickCodes(receipt ? receipt->CrDeptId() : 0);
     } else if (table == "cr_transaction_codes") {
         CrTranCodesConfigure().ReloadGridColumn(*ui_->cxgCRReceiptDetails, mrwColTransCode);
     } else if (table == "gl_cht_subaccounts") {
@@ -311,6 +321,15 @@ void TCRMRWDetailFrame::ComboSourceChanged(const IQorTableObserver& observer)
     } else if (table == "cr_payment_types") {
         CrPaymentTypesConfigure().SetUpCombo(*ui_->cbCrPaymentTypeId);
     }
+}
+
+void TCRMRWDetailFrame::setUpQuickCodes(int32_t department)
+{
+    CrQuickCodesConfigure().SetUpCombo(*ui_->cbQuickCode, department);
+    // A quick code of the department before (kept with its row, or as a
+    // text no row has) is no quick code of this receipt.
+    if (quickCodeDepartment_ && *quickCodeDepartment_ != department) ui_->cbQuickCode->AssignText("");
+    quickCodeDepartment_ = department;
 }
 
 TCRReceipt* TCRMRWDetailFrame::BoundReceipt() const
@@ -325,7 +344,7 @@ void TCRMRWDetailFrame::RefreshControlMetadata(QObject* sender)
     ui_->imgVoid->hide();
     if (TCRReceipt* receipt = BoundReceipt()) {
         if (KYDao::SuiteStorage().Active()) {
-            CrQuickCodesConfigure().SetUpCombo(*ui_->cbQuickCode, receipt->CrDeptId());
+            setUpQuickCodes(receipt->CrDeptId());
             CrTranCodesConfigure().SetUpGridColumn(*ui_->cxgCRReceiptDetails, mrwColTransCode, receipt->CrDeptId());
         }
         ui_->framePayer->RefreshControlMetadata(sender);
@@ -522,8 +541,8 @@ void TCRMRWDetailFrame::cbQuickCodeCloseUp()
 {
     TCRReceipt* receipt = BoundReceipt();
     if (!receipt) return;
-    // A list closed without a choice keeps the lines: the fill of no quick
-    // code would clear the lines just typed or loaded.
+    // A text of no quick code keeps the lines: the fill of no quick code
+    // would clear the lines just typed or loaded.
     if (!ui_->cbQuickCode->HasSelectedKey()) return;
     const std::string key = ui_->cbQuickCode->SelectedKey();
     int32_t quickCode = 0;

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "CRReceiptDetailFocus.h"
@@ -112,6 +113,8 @@ public:
 
     // Handlers.
     void btnCheckDetailsClick();
+    // The quick code chosen in its box: its lines replace the receipt's. The
+    // box's list runs it only when it closes on a row the clerk chose.
     void cbQuickCodeCloseUp();
     void miResetDescriptionClick();
     void btnVoidReason2Click();
@@ -170,6 +173,9 @@ private:
     void gridEditorCreated(QWidget* editor);
     // Typing into the grid without a department: refused with its message.
     bool refuseWithoutDepartment();
+    // The quick codes of the receipt's department in their box; a box set up
+    // for another department is emptied.
+    void setUpQuickCodes(int32_t department);
 
     std::unique_ptr<Ui::CRMRWDetailFrame> ui_;
     TQorDevExGridUtils gridUtils_;
@@ -180,6 +186,7 @@ private:
     QMenu* pmGridFields_ = nullptr;
     std::unique_ptr<TAmountRcvdOptions> amountRcvdOptions_;
     int lastColumn_ = -1;
+    std::optional<int32_t> quickCodeDepartment_;
     bool listening_ = false;
     bool editing_ = false;
     bool backtab_ = false;

@@ -104,10 +104,11 @@ void TCrComboConfigureQuickCodes::SetUpCombo(TIncCombo& combo, int32_t departmen
     e.DropDownOptions.ColWidths = "40";
     e.DropDownOptions.Width = 275;
     if (RecordCount >= kQuickComboTypeAheadFrom) {
-        e.ReplaceItems([] {});
-        e.Values().Add("CrDeptID=" + std::to_string(departmentKey_));
+        // The department goes with the list before the rows are replaced:
+        // the quick code shown is looked for again among its own only.
         e.AttachComboList(&CrQuickCodesList());
         e.SetListSorted(false);
+        e.ReplaceItems([&] { e.Values().Add("CrDeptID=" + std::to_string(departmentKey_)); });
     } else {
         e.AttachComboList(nullptr);
         std::vector<std::string> items, keys;
