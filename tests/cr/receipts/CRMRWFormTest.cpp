@@ -684,6 +684,96 @@ TEST_F(CrReceiptsWindow, APayerPickedByAddressIsStoredAfterTheEditorBuildsItsLis
     }
 }
 
+// A stored receipt opened with Edit, its amount changed and the payer box
+// passed through without typing (a click then Tab, or Shift+Tab from the
+// address then Tab): the copy is stored at the receipt's own address,
+// whatever the payers of its name are now.
+struct CrPayerPassCase {
+    const char* payers;  // of the receipt's name
+    const char* road;
+};
+class CrPayerPassedOnEdit : public CrReceiptsWindow, public ::testing::WithParamInterface<CrPayerPassCase> {
+protected:
+    void addPayer(int id, const char* name, const char* address, const char* city, const char* state, const char* zip,
+                  const char* active)
+    {
+        Exec(std::string("insert into CR_CUSTOMERS (CR_CUSTOMER_ID, CUSTOMER_NAME, CUSTOMER_NAME_UPPER, ADDRESS1, "
+                         "CITY, STATE, ZIPCODE, ACTIVEYN) values (") +
+             std::to_string(id) + ", '" + name + "', upper('" + name + "'), '" + address + "', '" + city + "', '" +
+             state + "', '" + zip + "', '" + active + "')");
+    }
+};
+
+TEST_P(CrPayerPassedOnEdit, KeepsTheStoredAddress)
+{
+    const CrPayerPassCase& c = GetParam();
+    const std::string situation = c.payers;
+    // The receipt's payer and address as stored.
+    std::string name = "Baker, Tom", street = "5 Oak Lane", city = "Weston", state = "MA", zip = "02493";
+    if (situation == "an inactive namesake") {
+        addPayer(21, "Baker, Tom", "5 Oak Lane", "Easton", "PA", "18040", "y");
+        addPayer(22, "Baker, Tom", "5 Oak Lane", "Weston", "MA", "02493", "n");
+    } else if (situation == "two active namesakes") {
+        addPayer(21, "Baker, Tom", "5 Oak Lane", "Easton", "PA", "18040", "y");
+        addPayer(22, "Baker, Tom", "5 Oak Lane", "Weston", "MA", "02493", "y");
+    } else {  // an address typed on the receipt
+        addPayer(31, "Adams, Ruth", "9 Elm St", "Reading", "PA", "19601", "y");
+        name = "Adams, Ruth", street = "1 Other Rd", city = "Kutztown", state = "PA", zip = "19530";
+    }
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    StoreReceipt(1, 7, "2026-01-05", name.c_str(), TCrReceiptStatusEnum::esNotDeposited, "25.00");
+    Exec("update CR_RECEIPTS set ADDRESS1 = '" + street + "', CITY = '" + city + "', STATE = '" + state +
+         "', ZIPCODE = '" + zip + "' where CR_RECEIPT_ID = 1");
+    open();
+    openRow(0);
+    ASSERT_TRUE(run(&TCRMRWForm::btnEditClick))
+        << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+    ASSERT_TRUE(form->Editing());
+    TCRMRWPayerFrame& payer = *frame().framePayer();
+    TIncCombo& nameBox = *payer.cbCustomerName();
+    TIncCombo& address = *payer.cbAddress1();
+    ASSERT_EQ(nameBox.Text(), name);
+    ASSERT_EQ(address.Text(), street);
+    // The amount changed: 12 units of FLAT at 2.50.
+    ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColQuantity, "12"));
+    typeCash("30");
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.data()));
+    if (std::string(c.road) == "a click, then Tab") {
+        QTest::mouseClick(&nameBox, Qt::LeftButton, {}, QPoint(nameBox.width() / 3, nameBox.height() / 2));
+    } else {
+        address.setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(&address, Qt::Key_Backtab);
+    }
+    nameBox.CloseDropDown();
+    ASSERT_TRUE(nameBox.hasFocus());
+    QTest::keyClick(&nameBox, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(address.Text() + " " + payer.edtCity()->text().toStdString(), street + " " + city);
+    const int copy = receipt().CrReceiptId();
+    ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
+        << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+    EXPECT_EQ(Col("AMOUNT_DUE", copy), "30");
+    EXPECT_EQ(Col("ADDRESS1 || ' ' || CITY || ' ' || STATE || ' ' || ZIPCODE", copy),
+              street + " " + city + " " + state + " " + zip);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPayerAndRoad, CrPayerPassedOnEdit,
+                         ::testing::Values(CrPayerPassCase{"an inactive namesake", "a click, then Tab"},
+                                           CrPayerPassCase{"an inactive namesake", "Shift+Tab, then Tab"},
+                                           CrPayerPassCase{"a typed address", "a click, then Tab"},
+                                           CrPayerPassCase{"a typed address", "Shift+Tab, then Tab"},
+                                           CrPayerPassCase{"two active namesakes", "a click, then Tab"},
+                                           CrPayerPassCase{"two active namesakes", "Shift+Tab, then Tab"}),
+                         [](const ::testing::TestParamInfo<CrPayerPassCase>& info) {
+                             std::string n = std::string(info.param.payers) + " " + info.param.road;
+                             std::string out;
+                             for (char ch : n)
+                                 if (std::isalnum(static_cast<unsigned char>(ch))) out += ch;
+                             return out;
+                         });
+
 TEST_F(CrReceiptsWindow, ADebitAccountTheLedgerLacksStopsTheSave)
 {
     qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);

@@ -5,6 +5,7 @@
 // fills the rest of the address from that payer, a name with several leaves
 // it to the clerk's pick of an address.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "KYSUIFrme.h"
@@ -31,11 +32,11 @@ public:
     void RefreshControlMetadata(QObject* sender) override;
     void SwitchEditMode(bool editing);
 
-    // Leaving the name: the address list of the name, and the address when
-    // the name has exactly one.
+    // Leaving the name changed since entering it: the address list of the
+    // name, and the address when the name has exactly one.
     void cbCustomerNameExit();
-    // Leaving the address: the chosen payer's address (when there was a
-    // choice).
+    // Leaving the address on another row than on entering it: the chosen
+    // payer's address (when there was a choice).
     void cbAddress1Exit();
 
     TIncCombo* cbCustomerName() const;
@@ -54,5 +55,7 @@ private:
 
     std::unique_ptr<Ui::CRMRWPayerFrame> ui_;
     TQorSetControlEditMode editMode_;
+    std::optional<std::string> nameOnEntry_;     // the name's text when the box was entered
+    std::optional<std::string> addressOnEntry_;  // the address row's key then
     bool listening_ = false;
 };
