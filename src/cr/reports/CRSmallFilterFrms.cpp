@@ -190,6 +190,9 @@ void TCRBankRecReportFilterForm::BankAccountCloseUp()
 {
     CrBankRecStatementDatesConfigure().SetUpCombo(qor::Trimmed(ui_->cbBankAcntToReconcile->Text()),
                                                   ui_->cbStatementDate);
+    // The box keeps a date this account's list holds; a date of another
+    // account is no statement of this one.
+    if (!ui_->cbStatementDate->HasSelectedKey()) ui_->cbStatementDate->AssignText("");
     UpdateUI();
 }
 

@@ -316,6 +316,11 @@ TEST_F(CrReportFilterFormsDb, BankRecStatementDatesWaitForTheAccount)
         "insert into CR_BANK_RECONCILIATIONS (CR_BANK_RECONCILIATION_ID, BANK_ID, BANK_ACCOUNT_CODE, "
         "STATEMENT_DATE, STARTING_BALANCE, ENDING_BALANCE, BANK_REC_STATUS) values (1, 1, 'GEN', '2025-06-30', 0, "
         "0, 's')");
+    AddBankAccount("PAY", "100", false);
+    Exec(
+        "insert into CR_BANK_RECONCILIATIONS (CR_BANK_RECONCILIATION_ID, BANK_ID, BANK_ACCOUNT_CODE, "
+        "STATEMENT_DATE, STARTING_BALANCE, ENDING_BALANCE, BANK_REC_STATUS) values (2, 1, 'PAY', '2025-07-31', 0, "
+        "0, 's')");
     TCRBankRecReportFilterForm form;
     form.ReadInputOptions(TCRBankRecInputOptions());
     form.show();
@@ -334,6 +339,27 @@ TEST_F(CrReportFilterFormsDb, BankRecStatementDatesWaitForTheAccount)
     EXPECT_EQ(Value("select count(*) from cr_bank_reconciliations where " + output.WhereText), "1");
     form.resize(form.sizeHint());
     qortest::saveScreenshot(form, "CRBankRecReportFilterForm");
+
+    // Another account picked in its list: GEN's date is no date of PAY's,
+    // and OK waits for one of them.
+    TIncCombo& account = *form.cbBankAcntToReconcile();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    account.setFocus();
+    QTest::mouseClick(&account, Qt::LeftButton, {}, account.ButtonRect().center());
+    ASSERT_TRUE(account.ListVisible());
+    const int pay = account.IndexOfText("PAY");
+    ASSERT_GE(pay, 0);
+    QTest::mouseClick(account.ListWindow(), Qt::LeftButton, {}, account.ListWindow()->RowRect(pay).center());
+    QApplication::processEvents();
+    ASSERT_EQ(account.Text(), "PAY");
+    EXPECT_EQ(form.cbStatementDate()->Text(), "");
+    EXPECT_FALSE(form.OKButton()->isEnabled());
+    ASSERT_EQ(form.cbStatementDate()->Items().Count(), 1);
+    form.cbStatementDate()->SelectItem(0);
+    EXPECT_TRUE(form.OKButton()->isEnabled());
+    form.WriteOutputOptions(output);
+    EXPECT_EQ(output.WhereText, " Bank_Account_Code = 'PAY' and Statement_Date = '2025-07-31'");
 }
 
 TEST_F(CrReportFilterFormsDb, UsersByRight)
