@@ -157,6 +157,8 @@ public:
     bool Edited() const { return edited_; }
     const std::string& TypedText() const { return typed_; }
     const std::string& EntryText() const { return entryText_; }
+    // The key of the row chosen when the visit began (empty for none).
+    const std::string& EntryKey() const { return entryKey_; }
     bool Filling() const { return filling_; }
     // Row of the open list that is current (the selection, else the best row).
     int ListRow() const;

@@ -644,11 +644,6 @@ TEST_F(CrReceiptsWindow, APayerPickedByAddressIsStoredAfterTheEditorBuildsItsLis
         TCRMRWPayerFrame& payer = *frame().framePayer();
         TIncCombo& name = *payer.cbCustomerName();
         TIncCombo& address = *payer.cbAddress1();
-        // The lists the boxes open take the activation: the window has it back.
-        const auto activate = [this] {
-            form->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(form.data()));
-        };
         ASSERT_NO_FATAL_FAILURE(activate());
         name.setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
@@ -737,8 +732,7 @@ TEST_P(CrPayerPassedOnEdit, KeepsTheStoredAddress)
     // The amount changed: 12 units of FLAT at 2.50.
     ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColQuantity, "12"));
     typeCash("30");
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.data()));
+    ASSERT_NO_FATAL_FAILURE(activate());
     if (std::string(c.road) == "a click, then Tab") {
         QTest::mouseClick(&nameBox, Qt::LeftButton, {}, QPoint(nameBox.width() / 3, nameBox.height() / 2));
     } else {
@@ -1512,8 +1506,7 @@ TEST_F(CrReceiptsWindow, AWindowClosedWhileACellIsTypedGoesWithoutAFault)
     qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
     open();
     ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.data()));
+    ASSERT_NO_FATAL_FAILURE(activate());
     form->frameReceipt()->FocusTransactionCodes();
     QApplication::processEvents();
     ASSERT_NE(QApplication::focusWidget(), nullptr);

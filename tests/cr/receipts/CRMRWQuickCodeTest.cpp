@@ -35,24 +35,16 @@ protected:
     }
     void addQuickCode(int id, int department, const std::string& name, int code)
     {
-        std::string upper = name;
-        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         Exec(
             "insert into CR_QUICK_CODES (CR_QUICK_CODE_ID, CR_DEPT_ID, QUICK_CODE_DESCR, ACTIVE_YN, "
             "QUICK_CODE_DESCR_UPPER) values (" +
-            std::to_string(id) + ", " + std::to_string(department) + ", '" + name + "', 'y', '" + upper + "')");
+            std::to_string(id) + ", " + std::to_string(department) + ", '" + name + "', 'y', upper('" + name + "'))");
         Exec(
             "insert into CR_QUICK_CODE_DETAILS (CR_QUICK_CODE_DETAIL_ID, CR_QUICK_CODE_ID, CR_TRANSACTION_CODE_ID) "
             "values (" +
             std::to_string(id) + ", " + std::to_string(id) + ", " + std::to_string(code) + ")");
     }
     TIncCombo& quick() const { return *frame().cbQuickCode(); }
-    // The lists the boxes open take the activation: the window has it back.
-    void activate()
-    {
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.data()));
-    }
     void clickIntoText(TIncCombo& box)
     {
         QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(8, box.height() / 2));

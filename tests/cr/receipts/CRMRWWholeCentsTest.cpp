@@ -243,8 +243,7 @@ TEST_F(CrReceiptsWholeCents, AFlatCodeOfSeveralRowsSpreadsItsLineSoDistributions
     QApplication::processEvents();
     ASSERT_EQ(receipt().CRReceiptDetails().Count(), 1);
     ASSERT_EQ(shownAmount(), "$2.02");
-    form->activateWindow();  // from the closed list, as the window manager does
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.data()));
+    ASSERT_NO_FATAL_FAILURE(activate());  // from the closed list
     ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColQuantity, "1.5"));
     typeCash("100");
     ASSERT_EQ(shownAmount(), "$3.02");
@@ -326,8 +325,7 @@ TEST_F(CrReceiptsWholeCents, AnAmountALineCannotHoldIsRefusedAndTheCellKeepsItsA
     presenter.QueueDialog(answer);
     presenter.QueueDialog(answer);  // a second one would be one too many
     ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColAmount, "10000000000"));
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.data()));
+    ASSERT_NO_FATAL_FAILURE(activate());
     QApplication::processEvents();
     EXPECT_EQ(shown, std::vector<std::string>{"A receipt line may hold at most $9,999,999,999.99.  Please check the "
                                               "amount and enter it again."});

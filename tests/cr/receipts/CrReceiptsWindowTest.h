@@ -267,13 +267,19 @@ protected:
         }
     }
     TCRReceipt& receipt() const { return form->ReceiptRules()->Receipt(); }
+    // The window active again: the lists the boxes open take the activation,
+    // and the window manager gives it back when they close.
+    void activate()
+    {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.data()));
+    }
     // The window on the clerk's new receipt, active as the clerk's is.
     void startNewReceipt()
     {
         open();
         ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.data()));
+        ASSERT_NO_FATAL_FAILURE(activate());
     }
     TCRMRWDetailFrame& frame() const { return *form->frameReceipt(); }
     // The first line on the code, typed.

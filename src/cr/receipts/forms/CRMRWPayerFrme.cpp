@@ -28,9 +28,7 @@ TCRMRWPayerFrame::TCRMRWPayerFrame(QWidget* parent) : TKYSUIFrame(parent), ui_(s
     connect(ui_->edtState, &QLineEdit::textEdited, ui_->edtState, [edit = ui_->edtState](const QString& text) {
         if (text != text.toUpper()) edit->setText(text.toUpper());
     });
-    ui_->cbCustomerName->OnEnter = [this](TIncCombo& name) { nameOnEntry_ = name.Text(); };
     ui_->cbCustomerName->OnExit = [this](TIncCombo&) { cbCustomerNameExit(); };
-    ui_->cbAddress1->OnEnter = [this](TIncCombo& address) { addressOnEntry_ = address.ChosenKey(); };
     ui_->cbAddress1->OnExit = [this](TIncCombo&) { cbAddress1Exit(); };
     if (KYDao::SuiteStorage().Active()) LoadCombos();
 }
@@ -81,8 +79,7 @@ void TCRMRWPayerFrame::cbCustomerNameExit()
     // A name passed through unchanged keeps the address shown: the one typed
     // on the receipt, or the payer picked among namesakes, perhaps one made
     // inactive since.
-    if (nameOnEntry_ && *nameOnEntry_ == ui_->cbCustomerName->Text()) return;
-    nameOnEntry_ = ui_->cbCustomerName->Text();
+    if (ui_->cbCustomerName->Text() == ui_->cbCustomerName->Engine().EntryText()) return;
     CrCustomerAddrsConfigure().SetUpCombo(*ui_->cbAddress1, ui_->cbCustomerName->Text());
     if (ui_->cbAddress1->Keys().size() == 1) {
         // The key of the one listed address is that payer's: a second,
@@ -104,11 +101,9 @@ void TCRMRWPayerFrame::cbAddress1Exit()
     // An address passed through unchanged keeps the fields as they are (the
     // receipt's own, or the clerk's corrections): the row the list kept
     // through a refill may be a namesake's.
-    if (addressOnEntry_ && *addressOnEntry_ == ui_->cbAddress1->ChosenKey()) return;
-    addressOnEntry_ = ui_->cbAddress1->ChosenKey();
     if (ui_->cbAddress1->Keys().size() <= 1 || !ui_->cbAddress1->HasSelectedKey()) return;
     const std::string key = ui_->cbAddress1->SelectedKey();
-    if (key.empty()) return;
+    if (key.empty() || key == ui_->cbAddress1->Engine().EntryKey()) return;
     copyAddressOf(static_cast<int32_t>(std::stol(key)));
     pushAddress();
 }

@@ -5,7 +5,6 @@
 // fills the rest of the address from that payer, a name with several leaves
 // it to the clerk's pick of an address.
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "KYSUIFrme.h"
@@ -55,7 +54,5 @@ private:
 
     std::unique_ptr<Ui::CRMRWPayerFrame> ui_;
     TQorSetControlEditMode editMode_;
-    std::optional<std::string> nameOnEntry_;     // the name's text when the box was entered
-    std::optional<std::string> addressOnEntry_;  // the address row's key then
     bool listening_ = false;
 };
