@@ -38,9 +38,13 @@ void TKYSCycleCodeDialogForm::LoadCycleCodes()
         descriptions.emplace(cycles->Current()->CycleCode(), cycles->Current()->Description());
     TIncCombo& combo = *ui_->cbCycleCode;
     CycleCount = 0;
+    // The funds in the order of their codes: a plain read gives them in the
+    // order they lie in the table, which space freed by deleted funds changes.
+    TGlChtFundsEnumerator funds(storage, kydao::TTableEnumerator::BySqlLines(kydao::info::table_GL_CHT_FUNDS,
+                                                                             "from GL_CHT_FUNDS order by FUND_CODE"));
     combo.Engine().ReplaceItems([&] {
-        for (auto funds = TGlChtFundsEnumerator::OpenAll(storage); funds->NextRow();) {
-            const std::string code = funds->Current()->CycleCode();
+        while (funds.NextRow()) {
+            const std::string code = funds.Current()->CycleCode();
             bool known = false;
             for (const std::string& key : combo.Keys()) known = known || key == code;
             if (known) continue;
