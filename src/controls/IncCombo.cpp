@@ -742,10 +742,12 @@ void TIncDropDownList::mouseReleaseEvent(QMouseEvent* event)
     // press beside the rows (the title, the blank below) chooses nothing.
     if (combo_.Engine().ItemIndex() >= 0) combo_.Engine().MarkEdited(true);
     const bool picked = std::exchange(rowPicked_, false) && combo_.Engine().ItemIndex() >= 0;
-    if (picked)
+    if (picked) {
+        combo_.Engine().MarkRowFromList();
         combo_.closeWithChoice();
-    else
+    } else {
         combo_.CloseDropDown();
+    }
 }
 
 void TIncDropDownList::wheelEvent(QWheelEvent* event)

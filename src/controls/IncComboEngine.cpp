@@ -223,6 +223,8 @@ void TIncComboEngine::startEditing()
     changeNotification_ = true;
     entryText_ = text_;
     lastText_ = text_;
+    entryRowPinned_ = false;
+    rowFromList_ = false;
     edited_ = false;
     matchFound_ = true;
     searchText_ = text_;
@@ -234,6 +236,7 @@ void TIncComboEngine::RevertText()
 {
     putText(entryText_);
     edited_ = false;
+    rowFromList_ = false;
     // The row must follow the text, or the binder would read the key of the
     // row typed last; it is the row of the visit's start, which a search by
     // the text could not tell from another row of the same text.
@@ -242,9 +245,15 @@ void TIncComboEngine::RevertText()
         matchFound_ = true;
     } else {
         resyncListNow(true);
+        if (keepsNoRow() && itemIndex_ >= 0) takeRow(-1);
     }
     value_ = entryValue_;
     SelectAll();
+}
+
+bool TIncComboEngine::keepsNoRow() const
+{
+    return entryRowPinned_ && InVisit() && entryKey_.empty() && text_ == entryText_;
 }
 
 bool TIncComboEngine::entryRowStillThere() const
@@ -268,9 +277,19 @@ void TIncComboEngine::Enter(bool clickInText)
     if (AutoDropDown == TAutoDropDown::adFocused && OnOpenList) OnOpenList(TDropDownState::dsFocused);
 }
 
+void TIncComboEngine::StartVisitOnRow(int row)
+{
+    if (row >= items_.Count() || row < -1) qor::throwListIndexError(row);
+    takeRow(row);
+    entryValue_ = value_;
+    rememberEntryRow();
+    entryRowPinned_ = true;
+}
+
 void TIncComboEngine::focusLost()
 {
     edited_ = false;
+    entryRowPinned_ = false;
     firstFocusPending_ = true;
 }
 
@@ -416,6 +435,8 @@ void TIncComboEngine::searchTyped(int pos, int selFrom, bool canBlank, bool exac
                                   const std::string& oldTyped, const std::string& oldText, int selTo,
                                   const TRowChoice& oldRow)
 {
+    const bool wasRowFromList = rowFromList_;
+    rowFromList_ = false;  // a row the text names now, not one taken in the list
     searchText_ = applyCharCase(searchText_);
     RequestFill();
     findBestRow();
@@ -433,6 +454,7 @@ void TIncComboEngine::searchTyped(int pos, int selFrom, bool canBlank, bool exac
         // one chosen before it (a search by the old text would take the
         // first row of that text).
         matchFound_ = true;
+        rowFromList_ = wasRowFromList;
         typed_ = oldTyped;
         searchText_ = oldText;
         if (silent) {
@@ -472,9 +494,11 @@ void TIncComboEngine::ResyncList(bool fromFocus)
 
 void TIncComboEngine::resyncListNow(bool fromFocus)
 {
+    const bool noRowKept = itemIndex_ < 0 && keepsNoRow();
     searchText_ = text_;
     findBestRow();
     matchFound_ = qor::SameText1252(text_, matchText_);
+    if (noRowKept && itemIndex_ >= 0) takeRow(-1);
     if (!matchFound_ && Style == TComboStyle::csIncSearch && !matchText_.empty() &&
         (!text_.empty() || !BlankAllowed()) && !fromFocus) {
         putText(matchText_);
@@ -673,7 +697,7 @@ void TIncComboEngine::endRowsReplaced()
     int row = key.empty() ? -1 : rowOfKey(key);
     std::string keyText;
     if (row < 0 && !key.empty() && !blank && readRowsOfKey(key, keyText)) row = rowOfKey(key);
-    if (row < 0 && !blank) row = firstRowOfText(text_);
+    if (row < 0 && !blank && !(key.empty() && keepsNoRow())) row = firstRowOfText(text_);
     takeRow(row);
     if (row >= 0) {
         // The row's own text: a renamed record shows its new name.
@@ -685,7 +709,8 @@ void TIncComboEngine::endRowsReplaced()
     searchText_ = text_;
     matchFound_ = row >= 0 || text_.empty();
     // The visit's entry row, found again among the new rows.
-    if (InVisit()) entryRow_ = !entryKey_.empty() ? rowOfKey(entryKey_) : firstRowOfText(entryText_);
+    if (InVisit())
+        entryRow_ = !entryKey_.empty() ? rowOfKey(entryKey_) : entryRowPinned_ ? -1 : firstRowOfText(entryText_);
 }
 
 int TIncComboEngine::IndexOfText(const std::string& text) const
@@ -835,6 +860,12 @@ void TIncComboEngine::FillNow()
 {
     TQorComboList* list = list_;
     if (!list) return;
+    // The rows are read again under the text the box holds: putting that
+    // text back, and the row of the saved key, is no edit of the clerk's. A
+    // look (the list opened, the box clicked into) leaves the box unedited,
+    // and a text typed before the look-up stays edited.
+    const bool wasEdited = edited_;
+    IncComboEngineFinally keepEdited([this, wasEdited] { edited_ = wasEdited; });
     filling_ = true;
     const std::string savedText = text_;
     const int savedAnchor = anchor_;
@@ -1015,6 +1046,7 @@ bool TIncComboEngine::KeyNavigate(TIncComboKey key)
         if (OnOpenList) OnOpenList(TDropDownState::dsUserAction);
     } else if (itemIndex_ == -1) {
         SelectItem(std::clamp(bestRow_, 0, items_.Count() - 1));
+        rowFromList_ = true;
     } else {
         const int page = std::max(1, RowsShown - 1);
         int row = itemIndex_;
@@ -1033,6 +1065,7 @@ bool TIncComboEngine::KeyNavigate(TIncComboKey key)
                 break;
         }
         SelectItem(row);
+        rowFromList_ = true;
     }
     matchFound_ = true;
     SelectAll();

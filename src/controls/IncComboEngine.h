@@ -155,6 +155,11 @@ public:
     const std::string& Value() const { return value_; }
     bool MatchFound() const { return matchFound_; }
     bool Edited() const { return edited_; }
+    // The row shown was taken in the open list (moved to with the keys or
+    // clicked) and not typed over or taken back since, in this visit.
+    bool RowFromList() const { return rowFromList_; }
+    // A click in the open list took the row shown.
+    void MarkRowFromList() { rowFromList_ = itemIndex_ >= 0; }
     const std::string& TypedText() const { return typed_; }
     const std::string& EntryText() const { return entryText_; }
     // The key of the row chosen when the visit began (empty for none).
@@ -236,12 +241,19 @@ public:
     bool InVisit() const { return !firstFocusPending_; }
     // An exit handler keeps the focus in the control.
     void KeepFocus();
+    // The visit starts on row `row` (-1: none) under the text shown, which
+    // stays: the window knows which of several rows of one text, if any,
+    // its record holds. Call it as the visit begins (OnEnter); Escape and
+    // undo return to this row.
+    void StartVisitOnRow(int row);
 
     // --- List window support ---------------------------------------------------
     // The list opens (rows shown computed by the caller) and closes.
     void ListOpened();
     void ListClosed();
-    // The fill timer fired.
+    // The fill timer fired: the rows of the text are read again. The text
+    // stays, its row is found among the new rows, and the Edited mark stays
+    // as it was.
     void FillNow();
     // Restarts the fill timer when a list strategy is attached.
     void RequestFill();
@@ -279,6 +291,10 @@ private:
     // The visit's entry row, when the rows still hold it (a fill may have
     // replaced them since).
     bool entryRowStillThere() const;
+    // The visit began on no row under its text (StartVisitOnRow(-1)) and
+    // that text still shows: a row of it is taken only by the clerk's act (a
+    // key, a click, typing), never found for it by a resynchronisation.
+    bool keepsNoRow() const;
     // What the combo showed when its rows were emptied, kept until the new
     // rows are in.
     struct TRowsReplaced {
@@ -336,6 +352,7 @@ private:
     // The row chosen when the visit began, and its key.
     int entryRow_ = -1;
     std::string entryKey_;
+    bool entryRowPinned_ = false;  // the window chose the entry row (StartVisitOnRow)
     std::optional<TRowsReplaced> rowsReplaced_;
     std::string value_;
     std::string searchText_;
@@ -345,6 +362,7 @@ private:
     int itemIndex_ = -1;
     int bestRow_ = 0;
     bool edited_ = false;
+    bool rowFromList_ = false;
     bool matchFound_ = false;
     bool assignmentGuard_ = true;  // true when no assignment is in progress
     bool changeNotification_ = true;

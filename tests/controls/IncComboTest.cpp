@@ -561,14 +561,14 @@ public:
         ++Loads;
         rows.Clear();
         combo.Keys().clear();
-        const std::vector<std::pair<std::string, int>> table = {
-            {"Adams, Ruth;C-1001", 11}, {"Baker Hardware;C-1002", 12}, {"Brown, Michael;C-1003", 13}};
-        for (const auto& [row, key] : table) {
+        for (const auto& [row, key] : Table) {
             if (!filter.empty() && row.rfind(filter, 0) != 0) continue;
             rows.Add(row);
             combo.Keys().push_back(std::to_string(key));
         }
     }
+    std::vector<std::pair<std::string, int>> Table = {
+        {"Adams, Ruth;C-1001", 11}, {"Baker Hardware;C-1002", 12}, {"Brown, Michael;C-1003", 13}};
     int Loads = 0;
 };
 
@@ -591,6 +591,112 @@ TEST_F(IncComboTestForm, TheFillTimerRestartsWithEveryKeyAndFillsFromTheStrategy
     customer->OpenDropDown(TDropDownState::dsUserAction);
     incComboTestSaveFormWithList(form, *customer, "IncComboTest_add_new_row");
     customer->CloseDropDown();
+}
+
+// A type-ahead combo reads its rows again on a timer and puts back the text
+// it holds: that is no edit of the clerk's. Opened and looked at, the rows
+// read again, then left: nothing is chosen, and the row and text stay. A
+// text typed before the look-up is still the clerk's and chooses on Tab.
+TEST_F(IncComboTestForm, ALookUpIsNoEditAndATabAfterOnlyLookingChoosesNothing)
+{
+    IncComboTestCustomers customers;
+    customers.Table.emplace_back("Baker Hardware Annex;C-1005", 15);
+    customer->AttachComboList(&customers);
+    std::vector<bool> chose;
+    customer->OnCloseUp = [&](TIncCombo& combo) { chose.push_back(combo.CloseUpChoseRow()); };
+    const auto key = [this](Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* target = customer->ListVisible() ? static_cast<QWidget*>(customer->ListWindow()) : customer;
+        QTest::keyClick(target, k, modifiers);
+        QApplication::processEvents();
+    };
+    const auto openByDown = [&] { key(Qt::Key_Down); };
+    const auto openByButton = [this] {
+        QTest::mouseClick(customer, Qt::LeftButton, {}, customer->ButtonRect().center());
+    };
+    const auto clickThenDown = [&] {
+        QTest::mouseClick(customer, Qt::LeftButton, {}, QPoint(8, customer->height() / 2));
+        key(Qt::Key_Down);
+    };
+    struct Case {
+        const char* road;
+        std::function<void()> open, leave;
+        bool chose;
+        const char* text;  // the text then
+        const char* key;   // the key then
+        bool left;         // the focus moved on
+    };
+    const Case cases[] = {
+        {"Down, Tab", openByDown, [&] { key(Qt::Key_Tab); }, false, "Baker Hardware", "12", true},
+        {"Down, Shift+Tab", openByDown, [&] { key(Qt::Key_Backtab, Qt::ShiftModifier); }, false, "Baker Hardware", "12",
+         true},
+        {"the button, Tab", openByButton, [&] { key(Qt::Key_Tab); }, false, "Baker Hardware", "12", true},
+        {"a click into the text, Down, Tab", clickThenDown, [&] { key(Qt::Key_Tab); }, false, "Baker Hardware", "12",
+         true},
+        {"the button, Escape", openByButton, [&] { key(Qt::Key_Escape); }, false, "Baker Hardware", "12", false},
+        {"Down, Down onto the next row, Tab", openByDown,
+         [&] {
+             key(Qt::Key_Down);
+             key(Qt::Key_Tab);
+         },
+         true, "Baker Hardware Annex", "15", true},
+        {"letters typed before the look-up, Tab",
+         [&] {
+             QTest::keyClick(customer, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(customer, "Ad");
+             QApplication::processEvents();
+             if (!customer->ListVisible()) key(Qt::Key_Down);
+         },
+         [&] { key(Qt::Key_Tab); }, true, "Adams, Ruth", "11", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        // Every customer listed again, Baker Hardware shown.
+        customer->Engine().ReplaceItems([&] { customers.LoadRows(customer->Engine(), customer->Items(), ""); });
+        customer->SelectByKey("12");
+        form.activateWindow();  // from the list closed last
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        focus(customer);
+        chose.clear();
+        c.open();
+        ASSERT_TRUE(customer->ListVisible());
+        customer->FireFillTimer();
+        c.leave();
+        QApplication::processEvents();
+        EXPECT_FALSE(customer->ListVisible());
+        EXPECT_EQ(chose, std::vector<bool>{c.chose});
+        EXPECT_EQ(c.text, customer->Text());
+        EXPECT_EQ(c.key, customer->HasSelectedKey() ? customer->SelectedKey() : "none");
+        EXPECT_EQ(c.left, !customer->hasFocus());
+        if (!c.left) EXPECT_FALSE(customer->Engine().Edited()) << "a look is no edit";
+        EXPECT_TRUE(handler.Messages.empty()) << ::testing::PrintToString(handler.Messages);
+    }
+}
+
+// After a look-up the type-ahead combo is as unedited as before it: Escape
+// reaches the cancel button, as it does in a combo that lists every row.
+TEST(IncComboTest, AfterALookUpEscapeInAnUneditedTypeAheadComboReachesTheCancelButton)
+{
+    QDialog dialog;
+    auto* layout = new QFormLayout(&dialog);
+    auto* combo = new TIncCombo;
+    IncComboTestCustomers customers;
+    combo->AddItemWithKey("Baker Hardware;C-1002", "12");
+    combo->AttachComboList(&customers);
+    combo->SelectItem(0);
+    layout->addRow("Customer:", combo);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    combo->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(combo->FillTimer().isActive()) << "entering a combo with a text asks for its rows";
+    combo->FireFillTimer();
+    ASSERT_EQ(1, customers.Loads);
+    EXPECT_EQ("Baker Hardware", combo->Text());
+    EXPECT_EQ("12", combo->SelectedKey());
+    QTest::keyClick(combo, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(QDialog::Rejected, dialog.result());
 }
 
 TEST(IncComboTest, EscapeInAnUneditedComboReachesTheCancelButton)

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <algorithm>
 #include <tuple>
 
 #include "CRCashAdjustments.h"
@@ -687,7 +688,7 @@ struct CrPayerPassCase {
     const char* payers;  // of the receipt's name
     const char* road;
 };
-class CrPayerPassedOnEdit : public CrReceiptsWindow, public ::testing::WithParamInterface<CrPayerPassCase> {
+class CrPayerOnEdit : public CrReceiptsWindow {
 protected:
     void addPayer(int id, const char* name, const char* address, const char* city, const char* state, const char* zip,
                   const char* active)
@@ -697,7 +698,33 @@ protected:
              std::to_string(id) + ", '" + name + "', upper('" + name + "'), '" + address + "', '" + city + "', '" +
              state + "', '" + zip + "', '" + active + "')");
     }
+    // Two payers "Baker, Tom" at "5 Oak Lane": in Easton, and in Weston.
+    void addBakers(bool westonActive)
+    {
+        addPayer(21, "Baker, Tom", "5 Oak Lane", "Easton", "PA", "18040", "y");
+        addPayer(22, "Baker, Tom", "5 Oak Lane", "Weston", "MA", "02493", westonActive ? "y" : "n");
+    }
+    // A receipt of the payer stored at the address, opened with Edit and its
+    // amount changed: 12 units of FLAT at 2.50, paid with 30 in cash.
+    void editStoredReceipt(const std::string& name, const std::string& street, const std::string& city,
+                           const std::string& state, const std::string& zip)
+    {
+        StoreReceipt(1, 7, "2026-01-05", name.c_str(), TCrReceiptStatusEnum::esNotDeposited, "25.00");
+        Exec("update CR_RECEIPTS set ADDRESS1 = '" + street + "', CITY = '" + city + "', STATE = '" + state +
+             "', ZIPCODE = '" + zip + "' where CR_RECEIPT_ID = 1");
+        open();
+        openRow(0);
+        ASSERT_TRUE(run(&TCRMRWForm::btnEditClick))
+            << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+        ASSERT_TRUE(form->Editing());
+        ASSERT_EQ(frame().framePayer()->cbCustomerName()->Text(), name);
+        ASSERT_EQ(frame().framePayer()->cbAddress1()->Text(), street);
+        ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColQuantity, "12"));
+        typeCash("30");
+        ASSERT_NO_FATAL_FAILURE(activate());
+    }
 };
+class CrPayerPassedOnEdit : public CrPayerOnEdit, public ::testing::WithParamInterface<CrPayerPassCase> {};
 
 TEST_P(CrPayerPassedOnEdit, KeepsTheStoredAddress)
 {
@@ -706,33 +733,18 @@ TEST_P(CrPayerPassedOnEdit, KeepsTheStoredAddress)
     // The receipt's payer and address as stored.
     std::string name = "Baker, Tom", street = "5 Oak Lane", city = "Weston", state = "MA", zip = "02493";
     if (situation == "an inactive namesake") {
-        addPayer(21, "Baker, Tom", "5 Oak Lane", "Easton", "PA", "18040", "y");
-        addPayer(22, "Baker, Tom", "5 Oak Lane", "Weston", "MA", "02493", "n");
+        addBakers(false);
     } else if (situation == "two active namesakes") {
-        addPayer(21, "Baker, Tom", "5 Oak Lane", "Easton", "PA", "18040", "y");
-        addPayer(22, "Baker, Tom", "5 Oak Lane", "Weston", "MA", "02493", "y");
+        addBakers(true);
     } else {  // an address typed on the receipt
         addPayer(31, "Adams, Ruth", "9 Elm St", "Reading", "PA", "19601", "y");
         name = "Adams, Ruth", street = "1 Other Rd", city = "Kutztown", state = "PA", zip = "19530";
     }
     qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
-    StoreReceipt(1, 7, "2026-01-05", name.c_str(), TCrReceiptStatusEnum::esNotDeposited, "25.00");
-    Exec("update CR_RECEIPTS set ADDRESS1 = '" + street + "', CITY = '" + city + "', STATE = '" + state +
-         "', ZIPCODE = '" + zip + "' where CR_RECEIPT_ID = 1");
-    open();
-    openRow(0);
-    ASSERT_TRUE(run(&TCRMRWForm::btnEditClick))
-        << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
-    ASSERT_TRUE(form->Editing());
+    ASSERT_NO_FATAL_FAILURE(editStoredReceipt(name, street, city, state, zip));
     TCRMRWPayerFrame& payer = *frame().framePayer();
     TIncCombo& nameBox = *payer.cbCustomerName();
     TIncCombo& address = *payer.cbAddress1();
-    ASSERT_EQ(nameBox.Text(), name);
-    ASSERT_EQ(address.Text(), street);
-    // The amount changed: 12 units of FLAT at 2.50.
-    ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColQuantity, "12"));
-    typeCash("30");
-    ASSERT_NO_FATAL_FAILURE(activate());
     if (std::string(c.road) == "a click, then Tab") {
         QTest::mouseClick(&nameBox, Qt::LeftButton, {}, QPoint(nameBox.width() / 3, nameBox.height() / 2));
     } else {
@@ -762,6 +774,122 @@ INSTANTIATE_TEST_SUITE_P(EachPayerAndRoad, CrPayerPassedOnEdit,
                                            CrPayerPassCase{"two active namesakes", "Shift+Tab, then Tab"}),
                          [](const ::testing::TestParamInfo<CrPayerPassCase>& info) {
                              std::string n = std::string(info.param.payers) + " " + info.param.road;
+                             std::string out;
+                             for (char ch : n)
+                                 if (std::isalnum(static_cast<unsigned char>(ch))) out += ch;
+                             return out;
+                         });
+
+// A stored receipt opened with Edit, its amount changed, and a row of the
+// address list chosen that is not the receipt's own: the fields show and the
+// copy stores the chosen payer's whole address, whether the list holds one
+// row or several. The list opened and closed with Return, without a move,
+// and the street typed again keep the receipt's own address.
+class CrAddressChosenOnEdit : public CrPayerOnEdit,
+                              public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {};
+
+TEST_P(CrAddressChosenOnEdit, BringsTheChosenPayersWholeAddress)
+{
+    const std::string situation = std::get<0>(GetParam());
+    const std::string road = std::get<1>(GetParam());
+    std::string name = "Baker, Tom";
+    // The receipt's address as stored, the address row chosen (its key) and
+    // the address it brings.
+    std::string stored = "5 Oak Lane|Weston|MA|02493", chosenKey = "21", chosen = "5 Oak Lane|Easton|PA|18040";
+    if (situation == "two active namesakes, stored for Weston") {
+        addBakers(true);
+    } else if (situation == "two active namesakes, stored for Easton") {
+        addBakers(true);
+        std::swap(stored, chosen);
+        chosenKey = "22";
+    } else if (situation == "an address typed, the payer's one row") {
+        addPayer(31, "Adams, Ruth", "9 Elm St", "Reading", "PA", "19601", "y");
+        name = "Adams, Ruth", stored = "1 Other Rd|Kutztown|PA|19530", chosenKey = "31",
+        chosen = "9 Elm St|Reading|PA|19601";
+    } else {  // the Weston namesake inactive: Easton's row alone
+        addBakers(false);
+    }
+    const bool noChoice = road == "Down, Return without a move" || road == "the street typed again, Tab";
+    const std::string expected = noChoice ? stored : chosen;
+    const auto part = [](const std::string& address, int i) {
+        std::string rest = address;
+        for (int j = 0; j < i; ++j) rest = rest.substr(rest.find('|') + 1);
+        return rest.substr(0, rest.find('|'));
+    };
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    ASSERT_NO_FATAL_FAILURE(
+        editStoredReceipt(name, part(stored, 0), part(stored, 1), part(stored, 2), part(stored, 3)));
+    TCRMRWPayerFrame& payer = *frame().framePayer();
+    TIncCombo& address = *payer.cbAddress1();
+    const auto shown = [&] {
+        return address.Text() + "|" + payer.edtCity()->text().toStdString() + "|" +
+               payer.edtState()->text().toStdString() + "|" + payer.edtZipCode()->text().toStdString();
+    };
+    if (road == "a click on the row") {
+        QTest::mouseClick(&address, Qt::LeftButton, {}, address.ButtonRect().center());
+        QApplication::processEvents();
+        ASSERT_TRUE(address.ListVisible());
+        // The list opens on the receipt's own row, or on none.
+        EXPECT_EQ(address.HasSelectedKey() ? address.SelectedKey() : "none",
+                  situation.find("stored for Weston") != std::string::npos   ? "22"
+                  : situation.find("stored for Easton") != std::string::npos ? "21"
+                                                                             : "none");
+        const int row = static_cast<int>(std::find(address.Keys().begin(), address.Keys().end(), chosenKey) -
+                                         address.Keys().begin());
+        ASSERT_LT(row, address.Items().Count());
+        QTest::mouseClick(address.ListWindow(), Qt::LeftButton, {}, address.ListWindow()->RowRect(row).center());
+    } else if (road == "the street typed again, Tab") {
+        address.setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(&address, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&address, Qt::Key_Delete);
+        QTest::keyClicks(&address, QString::fromStdString(part(stored, 0)));
+        ASSERT_EQ(address.Text(), part(stored, 0));
+        if (address.ListVisible()) QTest::keyClick(address.ListWindow(), Qt::Key_Tab);
+    } else {
+        address.setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(&address, Qt::Key_Down);
+        ASSERT_TRUE(address.ListVisible());
+        if (!noChoice) {
+            for (int i = 0; i < 3 && address.ChosenKey() != chosenKey; ++i) {
+                const auto at = std::find(address.Keys().begin(), address.Keys().end(), address.ChosenKey());
+                const auto to = std::find(address.Keys().begin(), address.Keys().end(), chosenKey);
+                QTest::keyClick(&address, at != address.Keys().end() && to < at ? Qt::Key_Up : Qt::Key_Down);
+            }
+            ASSERT_EQ(address.ChosenKey(), chosenKey);
+        }
+        QTest::keyClick(&address, Qt::Key_Return);
+    }
+    EXPECT_FALSE(address.ListVisible());
+    // Left as the clerk leaves it: Tab, or a click into the city when the
+    // test display left the focus nowhere.
+    if (address.hasFocus()) {
+        QTest::keyClick(&address, Qt::Key_Tab);
+    } else {
+        ASSERT_NO_FATAL_FAILURE(activate());
+        QTest::mouseClick(payer.edtCity(), Qt::LeftButton);
+    }
+    QApplication::processEvents();
+    EXPECT_FALSE(address.hasFocus());
+    EXPECT_EQ(shown(), expected);
+    const int copy = receipt().CrReceiptId();
+    ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
+        << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+    EXPECT_EQ(Col("AMOUNT_DUE", copy), "30");
+    EXPECT_EQ(Col("ADDRESS1 || '|' || CITY || '|' || STATE || '|' || ZIPCODE", copy), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSituationAndRoad, CrAddressChosenOnEdit,
+                         ::testing::Combine(::testing::Values("two active namesakes, stored for Weston",
+                                                              "two active namesakes, stored for Easton",
+                                                              "an address typed, the payer's one row",
+                                                              "the Weston namesake inactive, Easton's row alone"),
+                                            ::testing::Values("a click on the row", "Down or Up to it, Return",
+                                                              "Down, Return without a move",
+                                                              "the street typed again, Tab")),
+                         [](const auto& info) {
+                             std::string n = std::string(std::get<0>(info.param)) + " " + std::get<1>(info.param);
                              std::string out;
                              for (char ch : n)
                                  if (std::isalnum(static_cast<unsigned char>(ch))) out += ch;

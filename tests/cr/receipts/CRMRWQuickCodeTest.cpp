@@ -1,10 +1,10 @@
 // The receipt's quick-code box, driven as the clerk drives it: the lines of
 // a quick code are loaded only when the clerk chooses one (a row clicked, a
-// row reached with the keys and Return, a typed text left with Tab). A list
-// opened and closed without a choice (Escape, a click elsewhere) changes
-// nothing the clerk typed, and after a department change the box holds no
-// quick code of the department before, whether it lists every quick code
-// or types ahead.
+// row reached with the keys and Return or Tab, a typed text left with Tab).
+// A list opened and closed without a choice (Tab, Shift+Tab, Escape, a click
+// elsewhere), its rows read again or not, changes nothing the clerk typed,
+// and after a department change the box holds no quick code of the
+// department before, whether it lists every quick code or types ahead.
 #include <QLineEdit>
 #include <QTableView>
 
@@ -26,6 +26,7 @@ protected:
         addQuickCode(1, 5, "Parking", 13);  // one NONE line
         addQuickCode(2, 5, "Permits", 10);  // one FLAT line
         addQuickCode(3, 6, "Treasury fee", 13);
+        addQuickCode(4, 5, "Parade permit", 10);  // in Parking's look-up too
         CrQuickCodesConfigure().ForgetRecordCount();
     }
     void TearDown() override
@@ -44,7 +45,32 @@ protected:
             "values (" +
             std::to_string(id) + ", " + std::to_string(id) + ", " + std::to_string(code) + ")");
     }
+    // A hundred quick codes more in Parking's department: its box types
+    // ahead, once the window is opened again.
+    void addZones()
+    {
+        Exec(
+            "execute block as declare i integer = 100; begin while (i < 200) do begin "
+            "insert into CR_QUICK_CODES (CR_QUICK_CODE_ID, CR_DEPT_ID, QUICK_CODE_DESCR, ACTIVE_YN, "
+            "QUICK_CODE_DESCR_UPPER) values (:i, 5, 'Zone ' || :i, 'y', 'ZONE ' || :i); i = i + 1; end end");
+        CrQuickCodesConfigure().ForgetRecordCount();
+    }
     TIncCombo& quick() const { return *frame().cbQuickCode(); }
+    // The look-up a type-ahead box asked for (opening the list, a click
+    // into the box, a key), run now rather than after its timer.
+    void lookUp()
+    {
+        if (quick().FillTimer().isActive()) quick().FireFillTimer();
+        QApplication::processEvents();
+    }
+    // Typed with the look-ups between the keys that a clerk's pace lets run.
+    void typeQuickCode(const std::string& text)
+    {
+        QTest::keyClicks(&quick(), QString::fromStdString(text.substr(0, 1)));
+        lookUp();
+        QTest::keyClicks(&quick(), QString::fromStdString(text.substr(1)));
+        lookUp();
+    }
     void clickIntoText(TIncCombo& box)
     {
         QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(8, box.height() / 2));
@@ -65,12 +91,12 @@ protected:
         QApplication::processEvents();
     }
     // A key to the open list (the popup has the keyboard), else to the box.
-    static void key(TIncCombo& box, Qt::Key k)
+    static void key(TIncCombo& box, Qt::Key k, Qt::KeyboardModifiers modifiers = {})
     {
         if (box.ListVisible())
-            QTest::keyClick(box.ListWindow(), k);
+            QTest::keyClick(box.ListWindow(), k, modifiers);
         else
-            QTest::keyClick(&box, k);
+            QTest::keyClick(&box, k, modifiers);
         QApplication::processEvents();
     }
     // The receipt's lines, cash and amount due as shown, and the box.
@@ -85,90 +111,138 @@ protected:
     }
 };
 
+// Each road after Parking was chosen (typed in full, Tab), its line's amount
+// typed, a line added by hand and cash typed; in a box that lists every
+// quick code and in one that types ahead, where the look-up that opening
+// the list (or clicking into the box) asks for runs before the box is left.
 TEST_F(CrQuickCodeBox, OnlyAChoiceLoadsTheLinesAndAListClosedWithoutOneChangesNothing)
 {
     qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    StoreReceipt(1, 7, "2026-01-05", "Baker, Maria", TCrReceiptStatusEnum::esNotDeposited, "25.00");
     QLineEdit* elsewhere = nullptr;
     const auto openByDown = [this] {
         ASSERT_NO_FATAL_FAILURE(clickIntoText(quick()));
+        lookUp();
         key(quick(), Qt::Key_Down);
         ASSERT_TRUE(quick().ListVisible());
     };
     const auto openByArrow = [this] { ASSERT_NO_FATAL_FAILURE(clickArrow(quick())); };
+    const auto tab = [this] { key(quick(), Qt::Key_Tab); };
+    const auto shiftTab = [this] { key(quick(), Qt::Key_Backtab, Qt::ShiftModifier); };
     const auto escape = [this] { key(quick(), Qt::Key_Escape); };
     const auto clickElsewhere = [&] {
         QTest::mouseClick(elsewhere, Qt::LeftButton, {}, QPoint(4, elsewhere->height() / 2));
         QApplication::processEvents();
     };
+    const auto upToParade = [this] {
+        key(quick(), Qt::Key_Up);
+        ASSERT_EQ(quick().Text(), "Parade permit");
+    };
     struct Case {
         const char* road;
         std::function<void()> open, close;
-        const char* loaded;  // the lines then, or null: nothing changes
+        const char* loaded;  // the quick code loaded then, or null: nothing changes
+        bool onEdit = false;
     };
     const Case cases[] = {
+        {"Down, Tab", openByDown, tab, nullptr},
+        {"Down, Shift+Tab", openByDown, shiftTab, nullptr},
         {"Down, Escape", openByDown, escape, nullptr},
-        {"the arrow, Escape", openByArrow, escape, nullptr},
         {"Down, a click elsewhere", openByDown, clickElsewhere, nullptr},
+        {"the arrow, Tab", openByArrow, tab, nullptr},
+        {"the arrow, Shift+Tab", openByArrow, shiftTab, nullptr},
+        {"the arrow, Escape", openByArrow, escape, nullptr},
         {"the arrow, a click elsewhere", openByArrow, clickElsewhere, nullptr},
-        {"Down, Down onto another quick code, Escape", openByDown,
+        {"on Edit of a stored receipt: Down, Tab", openByDown, tab, nullptr, true},
+        {"Down, Up onto another quick code, Escape", openByDown,
          [&] {
-             key(quick(), Qt::Key_Down);
-             ASSERT_EQ(quick().Text(), "Permits");
+             ASSERT_NO_FATAL_FAILURE(upToParade());
              escape();
          },
          nullptr},
-        {"the arrow, a click on another quick code", openByArrow, [this] { clickRow(quick(), "Permits"); },
-         "FLAT 2.5000; "},
-        {"Down, Down onto another quick code, Return", openByDown,
-         [this] {
-             key(quick(), Qt::Key_Down);
+        {"the arrow, a click on another quick code", openByArrow, [this] { clickRow(quick(), "Parade permit"); },
+         "Parade permit"},
+        {"Down, Up onto another quick code, Return", openByDown,
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(upToParade());
              key(quick(), Qt::Key_Return);
          },
-         "FLAT 2.5000; "},
+         "Parade permit"},
+        {"Down, Up onto another quick code, Tab", openByDown,
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(upToParade());
+             tab();
+         },
+         "Parade permit"},
         {"its first letters typed, Tab",
          [this] {
              ASSERT_NO_FATAL_FAILURE(clickIntoText(quick()));
              QTest::keyClick(&quick(), Qt::Key_A, Qt::ControlModifier);
-             QTest::keyClicks(&quick(), "Perm");
-             QApplication::processEvents();
+             typeQuickCode("Perm");
          },
-         [this] { key(quick(), Qt::Key_Tab); }, "FLAT 2.5000; "},
+         tab, "Permits"},
     };
-    open();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.road);
-        SetOptions("d", true);  // the cancel below drops the options held in memory only
-        ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
-        elsewhere = frame().edtCashAmountPaid();
-        ASSERT_NO_FATAL_FAILURE(activate());
-        // Parking picked from its list, its line's amount typed, a line
-        // added by hand and cash typed.
-        ASSERT_NO_FATAL_FAILURE(clickArrow(quick()));
-        ASSERT_NO_FATAL_FAILURE(clickRow(quick(), "Parking"));
-        ASSERT_EQ(receipt().CRReceiptDetails().Count(), 1);
-        ASSERT_NO_FATAL_FAILURE(activate());
-        ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColAmount, "25"));
-        TypeLine(receipt(), "PCT", CrMoney("15.00"));
-        form->BindingManager().RefreshUIs();
-        typeCash("40");
-        QApplication::processEvents();
-        const std::string before = shown();
-        ASSERT_EQ(before, "NONE 25.0000; PCT 15.0000; cash 40 due $40.00 box Parking");
-
-        ASSERT_NO_FATAL_FAILURE(activate());
-        ASSERT_NO_FATAL_FAILURE(c.open());
-        ASSERT_NO_FATAL_FAILURE(c.close());
-        QApplication::processEvents();
-        EXPECT_FALSE(quick().ListVisible());
-        if (!c.loaded) {
-            EXPECT_EQ(shown(), before);
-        } else {
-            const std::string lines = shown();
-            EXPECT_EQ(lines.substr(0, lines.find("cash")), c.loaded);
-            EXPECT_EQ(quick().Text(), "Permits");
+    for (const bool typeAhead : {false, true}) {
+        SCOPED_TRACE(typeAhead ? "a hundred quick codes: the box types ahead" : "the box lists every quick code");
+        if (typeAhead) {
+            addZones();
+            delete form.data();
         }
-        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
-        ASSERT_TRUE(run(&TCRMRWForm::actCancelExecute)) << ::testing::PrintToString(errors);
+        open();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.road);
+            SetOptions("d", true);  // the cancel below drops the options held in memory only
+            if (c.onEdit) {
+                openRow(0);
+                ASSERT_TRUE(run(&TCRMRWForm::btnEditClick))
+                    << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+            } else {
+                ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+            }
+            elsewhere = frame().edtCashAmountPaid();
+            ASSERT_NO_FATAL_FAILURE(activate());
+            ASSERT_EQ(quick().Engine().ComboList() != nullptr, typeAhead);
+            // Parking typed in full and left with Tab, its line's amount
+            // typed, a line added by hand and cash typed.
+            ASSERT_NO_FATAL_FAILURE(clickIntoText(quick()));
+            QTest::keyClick(&quick(), Qt::Key_A, Qt::ControlModifier);
+            typeQuickCode("Parking");
+            key(quick(), Qt::Key_Tab);
+            ASSERT_EQ(receipt().CRReceiptDetails().Count(), 1);
+            ASSERT_NO_FATAL_FAILURE(activate());
+            ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColAmount, "25"));
+            TypeLine(receipt(), "PCT", CrMoney("15.00"));
+            form->BindingManager().RefreshUIs();
+            typeCash("40");
+            QApplication::processEvents();
+            const std::string before = shown();
+            ASSERT_EQ(before, "NONE 25.0000; PCT 15.0000; cash 40 due $40.00 box Parking");
+
+            ASSERT_NO_FATAL_FAILURE(activate());
+            ASSERT_NO_FATAL_FAILURE(c.open());
+            lookUp();
+            ASSERT_NO_FATAL_FAILURE(c.close());
+            QApplication::processEvents();
+            EXPECT_FALSE(quick().ListVisible());
+            if (!c.loaded) {
+                EXPECT_EQ(shown(), before);
+            } else {
+                const std::string lines = shown();
+                EXPECT_EQ(lines.substr(0, lines.find("cash")), "FLAT 2.5000; ");
+                EXPECT_EQ(quick().Text(), c.loaded);
+            }
+            EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+            if (c.onEdit) {
+                // The copy is stored as the clerk left it.
+                const int copy = receipt().CrReceiptId();
+                ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
+                    << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+                EXPECT_EQ(Col("AMOUNT_DUE", copy) + " " + Col("CASH_AMOUNT_PAID", copy), "40 40");
+                EXPECT_EQ(Count("CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + std::to_string(copy)), "2");
+            } else {
+                ASSERT_TRUE(run(&TCRMRWForm::actCancelExecute)) << ::testing::PrintToString(errors);
+            }
+        }
     }
 }
 
@@ -180,11 +254,7 @@ TEST_F(CrQuickCodeBox, AfterADepartmentChangeTheBoxHoldsNoQuickCodeOfTheOtherDep
     for (const bool typeAhead : {false, true}) {
         SCOPED_TRACE(typeAhead ? "a hundred quick codes: the box types ahead" : "the box lists every quick code");
         if (typeAhead) {
-            Exec(
-                "execute block as declare i integer = 100; begin while (i < 200) do begin "
-                "insert into CR_QUICK_CODES (CR_QUICK_CODE_ID, CR_DEPT_ID, QUICK_CODE_DESCR, ACTIVE_YN, "
-                "QUICK_CODE_DESCR_UPPER) values (:i, 5, 'Zone ' || :i, 'y', 'ZONE ' || :i); i = i + 1; end end");
-            CrQuickCodesConfigure().ForgetRecordCount();
+            addZones();
             delete form.data();
         }
         SetOptions("d", true);  // the cancel below drops the options held in memory only

@@ -1,14 +1,20 @@
 #include "CRMRWPayerFrme.h"
 
 #include <QLineEdit>
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 #include "CRComboCustomer.h"
 #include "CRComboCustomerAddr.h"
 #include "CRCustomerBusinessRules.h"
 #include "IncCombo.h"
+#include "IncRowText.h"
 #include "KYDao.h"
 #include "QorAnsi.h"
 #include "QorApplicationExceptions.h"
+#include "QorText.h"
+#include "QorZipCodeEdit.h"
 #include "ui_CRMRWPayerFrme.h"
 
 namespace {
@@ -29,6 +35,14 @@ TCRMRWPayerFrame::TCRMRWPayerFrame(QWidget* parent) : TKYSUIFrame(parent), ui_(s
         if (text != text.toUpper()) edit->setText(text.toUpper());
     });
     ui_->cbCustomerName->OnExit = [this](TIncCombo&) { cbCustomerNameExit(); };
+    ui_->cbAddress1->OnEnter = [this](TIncCombo&) { qor::CallGuarded([this] { cbAddress1Enter(); }); };
+    ui_->cbAddress1->OnCloseUp = [this](TIncCombo& combo) {
+        // The row the clerk took in the list (a click, or moved to and
+        // Return or Tab). Return on the list only opened, or on a text typed,
+        // takes none.
+        if (combo.CloseUpChoseRow() && combo.Engine().RowFromList() && combo.HasSelectedKey())
+            pickedAddressKey_ = combo.SelectedKey();
+    };
     ui_->cbAddress1->OnExit = [this](TIncCombo&) { cbAddress1Exit(); };
     if (KYDao::SuiteStorage().Active()) LoadCombos();
 }
@@ -96,14 +110,48 @@ void TCRMRWPayerFrame::cbCustomerNameExit()
     pushAddress();
 }
 
+void TCRMRWPayerFrame::cbAddress1Enter()
+{
+    pickedAddressKey_.clear();
+    ui_->cbAddress1->Engine().StartVisitOnRow(rowOfShownAddress());
+}
+
+int TCRMRWPayerFrame::rowOfShownAddress() const
+{
+    // Several payers of one name may share a street: the row is the payer
+    // whose city, state and zip code the fields show as well.
+    const TIncCombo& box = *ui_->cbAddress1;
+    const std::string street = box.Text();
+    if (qor::TrimmedView(street).empty()) return -1;
+    const auto same = [](const std::string& stored, const QString& shown) {
+        return qor::SameText1252(qor::TrimmedView(stored), qor::TrimmedView(qor::qStringToAnsi(shown)));
+    };
+    const int rows = std::min(box.Engine().Items().Count(), static_cast<int>(box.Engine().Keys().size()));
+    for (int row = 0; row < rows; ++row) {
+        if (!qor::SameText1252(qor::RowFirstCell(box.Engine().Items()[row]), street)) continue;
+        const std::string& key = box.Engine().Keys()[static_cast<size_t>(row)];
+        const TCRCustomer* payer = TCRCustomer::FindCustomer(static_cast<int32_t>(std::atol(key.c_str())));
+        if (payer && same(payer->City(), ui_->edtCity->text()) && same(payer->State(), ui_->edtState->text()) &&
+            TQorZipCodeEdit::ShownZipCode(qor::ansiToQString(payer->Zipcode())) ==
+                TQorZipCodeEdit::ShownZipCode(ui_->edtZipCode->text()))
+            return row;
+    }
+    return -1;
+}
+
 void TCRMRWPayerFrame::cbAddress1Exit()
 {
-    // An address passed through unchanged keeps the fields as they are (the
-    // receipt's own, or the clerk's corrections): the row the list kept
-    // through a refill may be a namesake's.
-    if (ui_->cbAddress1->Keys().size() <= 1 || !ui_->cbAddress1->HasSelectedKey()) return;
-    const std::string key = ui_->cbAddress1->SelectedKey();
-    if (key.empty() || key == ui_->cbAddress1->Engine().EntryKey()) return;
+    // The visit began on the receipt's own row (or none): a row the clerk
+    // took in the list, or a text typed to a row, brings that payer's whole
+    // address. A pass through the box, and a text typed back to what it
+    // held, keep the fields as they are (the receipt's own, or the clerk's
+    // corrections), whatever row the text names.
+    TIncCombo& box = *ui_->cbAddress1;
+    const std::string picked = std::exchange(pickedAddressKey_, std::string());
+    if (!box.HasSelectedKey()) return;
+    const std::string key = box.SelectedKey();
+    if (key.empty() || key == "-1" || key == box.Engine().EntryKey()) return;
+    if (key != picked && box.Text() == box.Engine().EntryText()) return;
     copyAddressOf(static_cast<int32_t>(std::stol(key)));
     pushAddress();
 }

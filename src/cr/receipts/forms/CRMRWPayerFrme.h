@@ -34,8 +34,11 @@ public:
     // Leaving the name changed since entering it: the address list of the
     // name, and the address when the name has exactly one.
     void cbCustomerNameExit();
-    // Leaving the address on another row than on entering it: the chosen
-    // payer's address (when there was a choice).
+    // Entering the address: the visit starts on the row of the payer whose
+    // address the fields show, or on none.
+    void cbAddress1Enter();
+    // Leaving the address on a row the clerk chose, other than the one on
+    // entering it: that payer's whole address.
     void cbAddress1Exit();
 
     TIncCombo* cbCustomerName() const;
@@ -47,6 +50,9 @@ public:
 
 private:
     void setUpAddresses();
+    // The address row of the payer whose street, city, state and zip code
+    // the fields show; -1 for none.
+    int rowOfShownAddress() const;
     void emptyAddress();
     void copyAddressOf(int32_t customerId);
     // The changed address controls go into the bound receipt.
@@ -55,4 +61,6 @@ private:
     std::unique_ptr<Ui::CRMRWPayerFrame> ui_;
     TQorSetControlEditMode editMode_;
     bool listening_ = false;
+    // The key of the address row the clerk took in the list in this visit.
+    std::string pickedAddressKey_;
 };
