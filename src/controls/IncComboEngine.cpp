@@ -244,8 +244,9 @@ void TIncComboEngine::RevertText()
         takeRow(entryRow_);
         matchFound_ = true;
     } else {
+        // A visit begun on no row returns to none, whatever row was moved to.
+        if (keepsNoRow()) takeRow(-1);
         resyncListNow(true);
-        if (keepsNoRow() && itemIndex_ >= 0) takeRow(-1);
     }
     value_ = entryValue_;
     SelectAll();
@@ -289,7 +290,6 @@ void TIncComboEngine::StartVisitOnRow(int row)
 void TIncComboEngine::focusLost()
 {
     edited_ = false;
-    entryRowPinned_ = false;
     firstFocusPending_ = true;
 }
 

@@ -102,6 +102,14 @@ public:
         QApplication::processEvents();
         ASSERT_TRUE(widget->hasFocus());
     }
+    // A new visit of the combo, the form active again after the list that
+    // closed last took the activation.
+    void refocus(QWidget* widget)
+    {
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        focus(widget);
+    }
     QString selected(TIncCombo* combo) const { return combo->selectedText(); }
 
     QWidget form;
@@ -295,9 +303,7 @@ TEST_F(IncComboTestForm, ACloseUpTellsWhetherTheClerkChoseARow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.road);
         department->SelectByKey("2");
-        form.activateWindow();  // from the list closed last
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-        focus(department);
+        ASSERT_NO_FATAL_FAILURE(refocus(department));
         chose.clear();
         c.open();
         ASSERT_TRUE(department->ListVisible());
@@ -653,9 +659,7 @@ TEST_F(IncComboTestForm, ALookUpIsNoEditAndATabAfterOnlyLookingChoosesNothing)
         // Every customer listed again, Baker Hardware shown.
         customer->Engine().ReplaceItems([&] { customers.LoadRows(customer->Engine(), customer->Items(), ""); });
         customer->SelectByKey("12");
-        form.activateWindow();  // from the list closed last
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-        focus(customer);
+        ASSERT_NO_FATAL_FAILURE(refocus(customer));
         chose.clear();
         c.open();
         ASSERT_TRUE(customer->ListVisible());
