@@ -227,19 +227,36 @@ void TIncCombo::CloseDropDown()
     // (focus out) while it still shows: one close-up per closing.
     if (!ListVisible() || closing_) return;
     const QScopedValueRollback<bool> closing(closing_, true);
+    if (!closeChoosing_) letGoOfListMoves();
     if (OnCloseUp) OnCloseUp(*this);
     list_->hide();  // listHidden() follows from the hide
 }
 
 void TIncCombo::closeWithChoice()
 {
+    // The add-new row of a combo that adds nothing chooses nothing either.
+    if (engine_.HoldsAddNewRowWithoutAdd()) {
+        CloseDropDown();
+        return;
+    }
     const QScopedValueRollback<bool> choosing(closeChoosing_, true);
     CloseDropDown();
 }
 
+void TIncCombo::letGoOfListMoves()
+{
+    // Before the close-up and the add strategy: a row only moved to is no
+    // choice for either.
+    qor::CallGuarded([this] { engine_.LetGoOfListMoves(); });
+}
+
 void TIncCombo::listHidden()
 {
-    if (!closing_ && OnCloseUp) OnCloseUp(*this);
+    if (!closing_) {
+        // Closed from outside (a click elsewhere): no choice.
+        letGoOfListMoves();
+        if (OnCloseUp) OnCloseUp(*this);
+    }
     list_->ScrollTimer().stop();
     fitTextMargins();
     // Closing the list runs the add strategy; its error must not reach the
@@ -696,7 +713,7 @@ void TIncDropDownList::mousePressEvent(QMouseEvent* event)
     selecting_ = true;
     rowPicked_ = row >= 0;
     scrollTimer_.start(IncListScrollInterval(0));
-    if (row >= 0) qor::CallGuarded([&] { combo_.Engine().SelectItemNow(row); });
+    if (row >= 0) qor::CallGuarded([&] { combo_.Engine().SelectListRow(row); });
 }
 
 void TIncDropDownList::mouseMoveEvent(QMouseEvent* event)
@@ -714,7 +731,7 @@ void TIncDropDownList::mouseMoveEvent(QMouseEvent* event)
     const int row = RowAt(pos);
     if (row < 0) return;
     rowPicked_ = true;
-    qor::CallGuarded([&] { combo_.Engine().SelectItemNow(row); });
+    qor::CallGuarded([&] { combo_.Engine().SelectListRow(row); });
 }
 
 void TIncDropDownList::FireScrollTimer()
@@ -724,11 +741,11 @@ void TIncDropDownList::FireScrollTimer()
     if (mouseDistance_ < 0 && top_ > 0) {
         rowPicked_ = true;
         SetTopRow(top_ - 1);
-        qor::CallGuarded([&] { combo_.Engine().SelectItemNow(top_); });
+        qor::CallGuarded([&] { combo_.Engine().SelectListRow(top_); });
     } else if (mouseDistance_ > 0 && top_ + layout_.RowsShown < rows) {
         rowPicked_ = true;
         SetTopRow(top_ + 1);
-        qor::CallGuarded([&] { combo_.Engine().SelectItemNow(top_ + layout_.RowsShown - 1); });
+        qor::CallGuarded([&] { combo_.Engine().SelectListRow(top_ + layout_.RowsShown - 1); });
     }
 }
 

@@ -96,7 +96,9 @@ public:
     // While OnCloseUp runs: whether the list closes on the clerk's choice (a
     // row clicked, Return or Enter, or Tab and Shift+Tab after the text was
     // typed or moved to a row in the list). Escape, the button, a click
-    // elsewhere and a list closed by the program choose nothing.
+    // elsewhere and a list closed by the program choose nothing, and rows
+    // only moved to in the list are let go before OnCloseUp runs. The
+    // add-new row of a combo without an add strategy is no choice.
     std::function<void(TIncCombo&)> OnCloseUp;
     bool CloseUpChoseRow() const { return closeChoosing_; }
     std::function<void(TIncCombo&)> OnChange;
@@ -153,6 +155,7 @@ private:
     void listHidden();
     // Closes the list as the clerk's choice (see CloseUpChoseRow).
     void closeWithChoice();
+    void letGoOfListMoves();
     // A text the edit took without the engine (QLineEdit's own slots).
     void textChangedBehind(const QString& text);
     int buttonWidth() const;

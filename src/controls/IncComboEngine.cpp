@@ -234,14 +234,22 @@ void TIncComboEngine::startEditing()
 
 void TIncComboEngine::RevertText()
 {
-    putText(entryText_);
-    edited_ = false;
+    listStart_.reset();
     rowFromList_ = false;
     // The row must follow the text, or the binder would read the key of the
     // row typed last; it is the row of the visit's start, which a search by
-    // the text could not tell from another row of the same text.
-    if (entryRowStillThere()) {
-        takeRow(entryRow_);
+    // the text could not tell from another row of the same text. The rows of
+    // a look-up made since may lack it: they are read again for its key.
+    int row = entryRowStillThere() ? entryRow_ : -1;
+    if (row < 0 && !entryKey_.empty()) {
+        row = rowOfKeyReadingItsRows(entryKey_);
+        if (row >= 0) entryRow_ = row;
+    }
+    if (row >= 0) takeRow(row);
+    // A record renamed since shows its new name.
+    putText(row >= 0 && !qor::SameText1252(cell0(row), entryText_) ? cell0(row) : entryText_);
+    edited_ = false;
+    if (row >= 0) {
         matchFound_ = true;
     } else {
         // A visit begun on no row returns to none, whatever row was moved to.
@@ -250,6 +258,19 @@ void TIncComboEngine::RevertText()
     }
     value_ = entryValue_;
     SelectAll();
+}
+
+int TIncComboEngine::rowOfKeyReadingItsRows(const std::string& key)
+{
+    if (key.empty() || key == "-1") return -1;
+    const int row = rowOfKey(key);
+    if (row >= 0) return row;
+    // Nothing held while the rows are read: the strategy would select it
+    // again.
+    itemIndex_ = -1;
+    std::string text;
+    if (!readRowsOfKey(key, text)) return -1;
+    return rowOfKey(key);
 }
 
 bool TIncComboEngine::keepsNoRow() const
@@ -377,28 +398,25 @@ void TIncComboEngine::findBestRow()
     currentKey_ = "-1";
     int start = 0;
     const std::string upperSearch = qor::Upper1252(searchText_);
-    const bool useKeys = !keys_.empty();
-    if (useKeys && itemIndex_ >= 0 && itemIndex_ < items_.Count() &&
+    if (!keys_.empty() && itemIndex_ >= 0 && itemIndex_ < items_.Count() &&
         qor::Upper1252(cell0(itemIndex_)).find(upperSearch) != std::string::npos) {
         start = itemIndex_;
         if (itemIndex_ < static_cast<int>(keys_.size())) currentKey_ = keys_[static_cast<size_t>(itemIndex_)];
     }
+    // The first row of the longest start shared with the text; the row held
+    // wins only among rows of that longest start (namesakes), and stays the
+    // list's row when no row shares even a first letter.
     int best = start;
     int bestN = 0;
-    const bool preferKey = useKeys && currentKey_ != "-1";
     for (int i = 0; i < items_.Count(); ++i) {
         const int n = qor::CommonPrefixLength1252(cell0(i), searchText_);
-        if (preferKey) {
-            if (n >= bestN) {
-                best = i;
-                bestN = n;
-                if (i < static_cast<int>(keys_.size()) && keys_[static_cast<size_t>(i)] == currentKey_) break;
-            }
-        } else if (n > bestN) {
+        if (n > bestN) {
             best = i;
             bestN = n;
         }
     }
+    if (currentKey_ != "-1" && bestN > 0 && qor::CommonPrefixLength1252(cell0(start), searchText_) == bestN)
+        best = start;
     bestRow_ = best;
     matchText_ = cell0(best);
     if (bestN > 0 && bestN == incEngineLength(searchText_)) {
@@ -408,6 +426,15 @@ void TIncComboEngine::findBestRow()
         itemIndex_ = -1;
         value_.clear();
     }
+    listRowChanged();
+}
+
+void TIncComboEngine::dropRowNotShown()
+{
+    if (filling_ || itemIndex_ < 0 || itemIndex_ >= items_.Count()) return;
+    if (qor::SameText1252(cell0(itemIndex_), text_)) return;
+    itemIndex_ = -1;
+    value_.clear();
     listRowChanged();
 }
 
@@ -442,12 +469,17 @@ void TIncComboEngine::searchTyped(int pos, int selFrom, bool canBlank, bool exac
     findBestRow();
     matchFound_ = completeFromMatch(pos, exact);
     const bool strict = Style == TComboStyle::csIncSearch;
+    if (!matchFound_ && strict && list_ && !searchText_.empty()) matchFound_ = lookUpTyped(pos, exact);
     if (!matchFound_ && strict && !silent && OnBeep) OnBeep();
     if (!matchFound_ && (!strict || (canBlank && searchText_.empty()))) {
+        listStart_.reset();  // letters typed over a row moved to stay typed
         putText(typed_);
+        // A text that only begins a row (its completion refused) holds none.
+        dropRowNotShown();
         afterTextChange();
         if (!silent) SelectBetween(pos, pos);
     } else if (matchFound_) {
+        listStart_.reset();
         afterTextChange();
     } else {
         // Refused: the keystroke never reaches the text, and the row is the
@@ -464,6 +496,39 @@ void TIncComboEngine::searchTyped(int pos, int selFrom, bool canBlank, bool exac
         restoreRowChoice(oldRow);
     }
     if (AutoDropDown == TAutoDropDown::adChanged && OnOpenList) OnOpenList(TDropDownState::dsChanged);
+}
+
+bool TIncComboEngine::lookUpTyped(int pos, bool exact)
+{
+    // The rows held are those of an earlier text: the rows of this one are
+    // read before the keystroke is judged, and put back when it is refused.
+    const std::vector<std::string> texts = items_.Texts();
+    std::vector<std::optional<TInteger>> objects;
+    for (int i = 0; i < items_.Count(); ++i) objects.push_back(items_.Object(i));
+    const std::vector<std::string> keys = keys_;
+    const TRowChoice held = rowChoice();
+    const std::string typed = typed_;
+    const std::string search = searchText_;
+    bool found = false;
+    try {
+        readRowsFor(search);
+        typed_ = typed;
+        searchText_ = search;
+        findBestRow();
+        found = completeFromMatch(pos, exact);
+    } catch (...) {
+        qor::HandleApplicationException(std::current_exception());
+    }
+    if (found) return true;
+    typed_ = typed;
+    searchText_ = search;
+    items_.BeginUpdate();
+    items_.Clear();
+    keys_ = keys;
+    for (size_t i = 0; i < texts.size(); ++i) items_.Add(texts[i], objects[i]);
+    items_.EndUpdate();
+    restoreRowChoice(held);
+    return false;
 }
 
 void TIncComboEngine::afterTextChange()
@@ -505,6 +570,7 @@ void TIncComboEngine::resyncListNow(bool fromFocus)
         matchFound_ = true;
         SelectAll();
     }
+    dropRowNotShown();
 }
 
 // --- Selection -------------------------------------------------------------------
@@ -858,19 +924,29 @@ void TIncComboEngine::RequestFill()
 
 void TIncComboEngine::FillNow()
 {
-    TQorComboList* list = list_;
-    if (!list) return;
+    if (!list_) return;
     // The rows are read again under the text the box holds: putting that
     // text back, and the row of the saved key, is no edit of the clerk's. A
     // look (the list opened, the box clicked into) leaves the box unedited,
     // and a text typed before the look-up stays edited.
+    readRowsFor(TextBeforeSelection());
+    // The search was held while the rows were read: the row is now the one
+    // the text names among the new rows, so that leaving the control judges
+    // the text by them.
+    if (qor::TrimmedView(text_).empty()) return;
+    followAssignedText();
+    matchFound_ = itemIndex_ >= 0;
+}
+
+void TIncComboEngine::readRowsFor(const std::string& filter)
+{
+    TQorComboList* list = list_;
     const bool wasEdited = edited_;
     IncComboEngineFinally keepEdited([this, wasEdited] { edited_ = wasEdited; });
     filling_ = true;
     const std::string savedText = text_;
     const int savedAnchor = anchor_;
     const int savedCaret = caret_;
-    const std::string filter = TextBeforeSelection();
     auto release = [&] {
         items_.EndUpdate();
         if (OnRowsChanged) OnRowsChanged();
@@ -895,12 +971,6 @@ void TIncComboEngine::FillNow()
         throw;
     }
     release();
-    // The search was held while the rows were read: the row is now the one
-    // the text names among the new rows, so that leaving the control judges
-    // the text by them.
-    if (qor::TrimmedView(text_).empty()) return;
-    followAssignedText();
-    matchFound_ = itemIndex_ >= 0;
 }
 
 // --- Input -------------------------------------------------------------------------
@@ -1043,10 +1113,15 @@ bool TIncComboEngine::KeyNavigate(TIncComboKey key)
 {
     if (items_.Empty()) return false;
     if (!(IsListOpen && IsListOpen())) {
+        // Opening the list is a look: a text of no row is judged on leaving
+        // as it would be without it.
         if (OnOpenList) OnOpenList(TDropDownState::dsUserAction);
-    } else if (itemIndex_ == -1) {
+        SelectAll();
+        return true;
+    }
+    rememberListStart();
+    if (itemIndex_ == -1) {
         SelectItem(std::clamp(bestRow_, 0, items_.Count() - 1));
-        rowFromList_ = true;
     } else {
         const int page = std::max(1, RowsShown - 1);
         int row = itemIndex_;
@@ -1065,8 +1140,8 @@ bool TIncComboEngine::KeyNavigate(TIncComboKey key)
                 break;
         }
         SelectItem(row);
-        rowFromList_ = true;
     }
+    rowFromList_ = true;
     matchFound_ = true;
     SelectAll();
     return true;
@@ -1088,13 +1163,71 @@ void TIncComboEngine::MouseReleaseInText()
 
 void TIncComboEngine::ListOpened()
 {
+    listStart_.reset();
     ResyncList(true);
     RequestFill();
+}
+
+void TIncComboEngine::rememberListStart()
+{
+    if (listStart_) return;  // the first move in this opening of the list
+    TListStart start;
+    start.Text = text_;
+    start.Anchor = anchor_;
+    start.Caret = caret_;
+    start.ItemIndex = itemIndex_;
+    start.Key = HasSelectedKey() ? keys_[static_cast<size_t>(itemIndex_)] : std::string();
+    start.Value = value_;
+    start.Typed = typed_;
+    start.SearchText = searchText_;
+    start.MatchFound = matchFound_;
+    start.Edited = edited_;
+    start.RowFromList = rowFromList_;
+    listStart_ = std::move(start);
+}
+
+void TIncComboEngine::SelectListRow(int row)
+{
+    rememberListStart();
+    SelectItemNow(row);
+}
+
+void TIncComboEngine::LetGoOfListMoves()
+{
+    if (!listStart_) return;
+    const TListStart start = std::move(*listStart_);
+    listStart_.reset();
+    int row = -1;
+    if (!start.Key.empty()) {
+        row = rowOfKeyReadingItsRows(start.Key);
+    } else if (start.ItemIndex >= 0) {
+        // Rows without keys: the same row while the rows are the same, else
+        // the row of its text.
+        row = start.ItemIndex < items_.Count() && qor::SameText1252(cell0(start.ItemIndex), start.Text)
+                  ? start.ItemIndex
+                  : firstRowOfText(start.Text);
+    }
+    // The row first, so that OnChange sees the text with its own row.
+    takeRow(row);
+    putText(start.Text);
+    value_ = start.Value;
+    typed_ = start.Typed;
+    searchText_ = start.SearchText;
+    matchFound_ = start.MatchFound;
+    edited_ = start.Edited;
+    rowFromList_ = start.RowFromList;
+    SelectBetween(start.Anchor, start.Caret);
+}
+
+bool TIncComboEngine::HoldsAddNewRowWithoutAdd() const
+{
+    return !add_ && HasSelectedKey() && keys_[static_cast<size_t>(itemIndex_)] == "-1";
 }
 
 void TIncComboEngine::ListClosed()
 {
     RowsShown = 0;
+    listStart_.reset();
     if (!add_) return;
     exitChecksArmed_ = false;
     add_->AddIfNew(*this, text_);

@@ -18,7 +18,11 @@
 //    text is being put, another assignment does nothing, and OnChange fires at
 //    most once per assignment, only for a real change;
 //  - in the strict style (csIncSearch) a keystroke that begins no row is
-//    refused with a beep and never reaches the text;
+//    refused with a beep and never reaches the text (with a type-ahead list,
+//    only once the rows of the new text are read and begin with it neither);
+//  - the row held is a row the text shows whole: a text that only begins a
+//    row (its completion refused) holds none, and the open list merely
+//    points at that row;
 //  - the key list, when used, has one key per row; "-1" marks the add-new row;
 //  - a blank text selects no row (but a row whose own text is blank).
 #include <algorithm>
@@ -207,7 +211,9 @@ public:
     void SelectAll() { SelectBetween(0, static_cast<int>(text_.size())); }
     // The caret or selection moved in the widget.
     void SetSelection(int anchor, int caret);
-    // Escape and undo: the entry text and value again.
+    // Escape and undo: the entry text and value again, and the visit's
+    // entry row with its key (read again through the type-ahead list when
+    // the rows of the last look-up lack it).
     void RevertText();
     void MarkEdited(bool edited) { edited_ = edited; }
 
@@ -251,6 +257,15 @@ public:
     // The list opens (rows shown computed by the caller) and closes.
     void ListOpened();
     void ListClosed();
+    // The list's own mouse takes row `row` (-1: none) while it is open.
+    void SelectListRow(int row);
+    // The list closes without the clerk's choice (Escape, a click elsewhere,
+    // the button): rows moved to in it since it opened are let go, and the
+    // row and text held before the first move come back. Letters typed stay.
+    void LetGoOfListMoves();
+    // The row chosen is the add-new row of a combo that adds nothing: no
+    // choice, as a text of no row is none.
+    bool HoldsAddNewRowWithoutAdd() const;
     // The fill timer fired: the rows of the text are read again. The text
     // stays, its row is found among the new rows, and the Edited mark stays
     // as it was.
@@ -291,6 +306,35 @@ private:
     // The visit's entry row, when the rows still hold it (a fill may have
     // replaced them since).
     bool entryRowStillThere() const;
+    // The row of `key`; when the rows lack it, they are read again through
+    // the type-ahead list for that key's text. -1 for no key, the add-new
+    // row's key or a key no longer in the table.
+    int rowOfKeyReadingItsRows(const std::string& key);
+    // What the box held when the open list was first moved in.
+    struct TListStart {
+        std::string Text;
+        int Anchor = 0;
+        int Caret = 0;
+        int ItemIndex = -1;
+        std::string Key;
+        std::string Value;
+        std::string Typed;
+        std::string SearchText;
+        bool MatchFound = false;
+        bool Edited = false;
+        bool RowFromList = false;
+    };
+    void rememberListStart();
+    // The row held shows the text: a row whose text the text only begins
+    // (a completion refused) is no row.
+    void dropRowNotShown();
+    // Reads the rows of `filter` through the list strategy; the text, its
+    // selection and the Edited mark stay.
+    void readRowsFor(const std::string& filter);
+    // A strict type-ahead combo reads the rows of a text that begins none of
+    // the rows it holds before refusing it; false when the rows read hold
+    // none either (the rows held are then back).
+    bool lookUpTyped(int pos, bool exact);
     // The visit began on no row under its text (StartVisitOnRow(-1)) and
     // that text still shows: a row of it is taken only by the clerk's act (a
     // key, a click, typing), never found for it by a resynchronisation.
@@ -354,6 +398,7 @@ private:
     std::string entryKey_;
     bool entryRowPinned_ = false;  // the window chose the entry row (StartVisitOnRow)
     std::optional<TRowsReplaced> rowsReplaced_;
+    std::optional<TListStart> listStart_;
     std::string value_;
     std::string searchText_;
     std::string matchText_;

@@ -12,8 +12,10 @@
 
 void TQorComboList::BeforeLoad(TIncComboEngine& combo, TIncComboItems&, const std::string&)
 {
-    if (combo.Keys().empty()) return;
+    // The strategy serves every combo of its table: the key saved is only
+    // ever the one of the box being filled, none for a box that holds none.
     SavedKey = "-1";
+    if (combo.Keys().empty()) return;
     const int row = combo.ItemIndex();
     if (row >= 0 && row < static_cast<int>(combo.Keys().size())) SavedKey = combo.Keys()[static_cast<size_t>(row)];
 }

@@ -59,6 +59,11 @@ struct IncEngineHarness {
 
 const std::vector<std::string> kIncEngineFruit = {"Apple", "Banana"};
 
+int incEngineLength(const std::string& text)
+{
+    return static_cast<int>(text.size());
+}
+
 struct IncTypingCase {
     const char* name;
     TComboStyle style;
@@ -106,14 +111,15 @@ INSTANTIATE_TEST_SUITE_P(
                       2, 0, true, 1},
         IncTypingCase{"StrictBackspaceOfTheOnlyCharacterBeeps", kStrict, kIncEngineFruit, "b\b", "Banana", 6, 1, 1,
                       true, 1},
-        // Free text that begins a row still points at that row.
-        IncTypingCase{"EditBackspaceDeletesTheSelectedTail", kEdit, kIncEngineFruit, "b\b", "b", 1, 1, 0, false, 1},
+        // A text that only begins a row (the completion taken back) holds
+        // none; the open list still points at it (ListRow).
+        IncTypingCase{"EditBackspaceDeletesTheSelectedTail", kEdit, kIncEngineFruit, "b\b", "b", 1, 1, 0, false, -1},
         IncTypingCase{"MaxLengthBeepsAndDrops", kEdit, kIncEngineFruit, "abcd", "abc", 3, 3, 1, false, -1, 3},
         IncTypingCase{"StrictMaxLength", kStrict, {"Abcdef"}, "abcd", "Abcdef", 6, 3, 1, true, 0, 3},
         // Lower-case accents fold for the completion.
         IncTypingCase{"AccentsFold", kStrict, {"Zo\xEB", "Zulu"}, "zoe", "Zo\xEB", 3, 3, 0, true, -1},
         IncTypingCase{"CaretMoveAcceptsTheCompletion", kEdit, kIncEngineFruit, "b<x", "Bx", 2, 2, 0, false, -1},
-        IncTypingCase{"DeleteInEditStyle", kEdit, kIncEngineFruit, "b~", "b", 1, 1, 0, false, 1}),
+        IncTypingCase{"DeleteInEditStyle", kEdit, kIncEngineFruit, "b~", "b", 1, 1, 0, false, -1}),
     [](const ::testing::TestParamInfo<IncTypingCase>& info) { return info.param.name; });
 
 TEST(IncComboEngineTest, BackspaceOverAWholeSelectionEmptiesOnlyWhenBlankIsAllowed)
@@ -145,6 +151,135 @@ TEST(IncComboEngineTest, TheSelectedRowWinsAmongRowsOfTheSameTextWhenKeysAreKept
     noKeys.combo.SelectAll();
     noKeys.type("Smi");
     EXPECT_EQ(0, noKeys.combo.ItemIndex());
+}
+
+// The departments of the combo form, keyed 1 to 8 in order.
+const std::vector<std::string> kIncEngineDepartments = {
+    "Building Permits", "Clerk", "Parks and Recreation", "Police", "Public Works", "Treasurer", "Utilities", "Water"};
+const std::vector<std::string> kIncEngineDepartmentKeys = {"1", "2", "3", "4", "5", "6", "7", "8"};
+
+// A letter typed over the whole text finds the first row it begins, though
+// the row held contains it further on; the row held wins only when it begins
+// with the letter too.
+TEST(IncComboEngineTest, ALetterTypedOverTheTextFindsTheFirstRowItBegins)
+{
+    struct Case {
+        TComboStyle style;
+        const char* held;  // key of the row held
+        const char* letter;
+        const char* text;
+        const char* key;
+    };
+    const Case cases[] = {
+        {kStrict, "1", "p", "Parks and Recreation", "3"},  // Building Permits
+        {kStrict, "6", "u", "Utilities", "7"},             // Treasurer
+        {kStrict, "3", "t", "Treasurer", "6"},             // Parks and Recreation
+        {kStrict, "4", "p", "Police", "4"},                // the row held begins with it
+        {kEdit, "5", "w", "Water", "8"},                   // Public Works
+        {kEdit, "7", "t", "Treasurer", "6"},               // Utilities
+        {kEdit, "5", "p", "Public Works", "5"},
+    };
+    for (const Case& c : cases) {
+        IncEngineHarness h(c.style, kIncEngineDepartments, kIncEngineDepartmentKeys);
+        h.combo.SelectByKey(c.held);
+        SCOPED_TRACE(h.combo.Text() + ", " + c.letter);
+        h.enter();
+        ASSERT_EQ(incEngineLength(h.combo.Text()), h.combo.SelLength());
+        h.type(c.letter);
+        EXPECT_EQ(c.text, h.combo.Text());
+        EXPECT_EQ(c.key, h.combo.ChosenKey());
+        EXPECT_EQ(0, h.beeps);
+        EXPECT_TRUE(h.combo.MatchFound());
+    }
+}
+
+// A text that only begins a row, its completion refused, holds no row (the
+// open list still points at it); a text typed out whole, or a completion
+// taken, holds its row. Rows built again leave the typed text as it is.
+TEST(IncComboEngineTest, ATextThatOnlyBeginsARowHoldsNone)
+{
+    const std::vector<std::string> streets = {"1 Other Rd", "9 Elm Street"};
+    const std::vector<std::string> keys = {"31", "32"};
+    struct Case {
+        const char* name;
+        const char* start;  // the text assigned before the visit
+        const char* script;
+        const char* text;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"the completion taken back with Backspace", "", "9 Elm St\b", "9 Elm St", ""},
+        {"the completion taken back with Delete", "", "9 Elm St~", "9 Elm St", ""},
+        {"a period taken back", "9 Elm St.", "<\b", "9 Elm St", ""},
+        {"typed out whole", "", "9 elm street", "9 Elm Street", "32"},
+        {"the completion taken", "", "9 Elm St<", "9 Elm Street", "32"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IncEngineHarness h(kEdit, streets, keys);
+        h.combo.AssignText(c.start);
+        h.enter();
+        if (*c.start) h.combo.SelectBetween(incEngineLength(h.combo.Text()), incEngineLength(h.combo.Text()));
+        h.type(c.script);
+        EXPECT_EQ(c.text, h.combo.Text());
+        EXPECT_EQ(c.key, h.combo.ChosenKey());
+        EXPECT_EQ(c.key, h.combo.KeyOrText());
+        EXPECT_EQ(*c.key != 0, h.combo.HasSelectedKey());
+        EXPECT_EQ(1, h.combo.ListRow()) << "the open list points at the street it begins";
+        h.combo.ReplaceItems([&] {
+            for (size_t i = 0; i < streets.size(); ++i) h.combo.AddItemWithKey(streets[i], keys[i]);
+        });
+        EXPECT_EQ(c.text, h.combo.Text()) << "rows built again";
+        EXPECT_EQ(c.key, h.combo.ChosenKey()) << "rows built again";
+    }
+}
+
+// Down on a closed list only opens it: a text of no row is put back on
+// leaving as it would be without the look.
+TEST(IncComboEngineTest, OpeningTheListIsALookAndLeavingJudgesTheTextAsWithoutIt)
+{
+    IncEngineHarness h(kEdit, kIncEngineDepartments, kIncEngineDepartmentKeys);
+    h.combo.SelectByKey("6");
+    h.enter();
+    h.type("06/30");
+    ASSERT_FALSE(h.combo.MatchFound());
+    EXPECT_TRUE(h.combo.KeyNavigate(TIncComboKey::Down));
+    ASSERT_TRUE(h.listOpen);
+    h.listOpen = false;
+    h.combo.ListClosed();
+    h.combo.Exit();
+    EXPECT_EQ("Treasurer", h.combo.Text());
+    EXPECT_EQ("6", h.combo.ChosenKey());
+}
+
+// Rows moved to in the open list and let go (Escape, a click elsewhere) give
+// back the row and text held before the first move; letters typed after the
+// moves stay typed.
+TEST(IncComboEngineTest, RowsMovedToInTheListAndLetGoGiveBackTheRowHeldBefore)
+{
+    for (const bool typeAfterMoving : {false, true}) {
+        SCOPED_TRACE(typeAfterMoving ? "letters typed after the moves" : "only moved");
+        IncEngineHarness h(kEdit, kIncEngineDepartments, kIncEngineDepartmentKeys);
+        h.combo.SelectByKey("6");
+        h.enter();
+        h.type("tr");
+        h.combo.KeyNavigate(TIncComboKey::Down);  // opens
+        h.combo.ListOpened();
+        h.combo.RowsShown = 7;
+        h.combo.KeyNavigate(TIncComboKey::Down);
+        h.combo.KeyNavigate(TIncComboKey::Down);
+        ASSERT_EQ("Water", h.combo.Text());
+        if (typeAfterMoving) {
+            h.combo.SelectAll();
+            h.type("cl");
+        }
+        h.combo.LetGoOfListMoves();
+        h.combo.ListClosed();
+        EXPECT_EQ(typeAfterMoving ? "Clerk" : "Treasurer", h.combo.Text());
+        EXPECT_EQ(typeAfterMoving ? "2" : "6", h.combo.ChosenKey());
+        EXPECT_FALSE(h.combo.RowFromList());
+        EXPECT_EQ(typeAfterMoving ? "cl" : "tr", h.combo.TypedText());
+    }
 }
 
 // Rows replaced under the combo (a configurator's set-up again, a refill on

@@ -92,8 +92,12 @@ public:
     }
     void TearDown() override
     {
-        department->CloseDropDown();
-        customer->CloseDropDown();
+        // The tests' handlers hold locals of the test body, gone by now.
+        for (TIncCombo* combo : {department, customer}) {
+            combo->OnCloseUp = nullptr;
+            combo->OnDropDown = nullptr;
+            combo->CloseDropDown();
+        }
         qor::SetBeepHook(savedBeep);
     }
     void focus(QWidget* widget)
@@ -671,8 +675,123 @@ TEST_F(IncComboTestForm, ALookUpIsNoEditAndATabAfterOnlyLookingChoosesNothing)
         EXPECT_EQ(c.text, customer->Text());
         EXPECT_EQ(c.key, customer->HasSelectedKey() ? customer->SelectedKey() : "none");
         EXPECT_EQ(c.left, !customer->hasFocus());
-        if (!c.left) EXPECT_FALSE(customer->Engine().Edited()) << "a look is no edit";
+        if (!c.left) {
+            EXPECT_FALSE(customer->Engine().Edited()) << "a look is no edit";
+        }
         EXPECT_TRUE(handler.Messages.empty()) << ::testing::PrintToString(handler.Messages);
+    }
+}
+
+// A row moved to in the open list and let go (Escape, a click elsewhere) is
+// no choice: the row and text held before the first move come back, with
+// the whole list and with a type-ahead list. Return or Tab takes it.
+TEST_F(IncComboTestForm, ARowMovedToAndLetGoIsNoChoice)
+{
+    IncComboTestCustomers customers;
+    customers.Table.emplace_back("Baker Hardware Annex;C-1005", 15);
+    struct Mode {
+        const char* name;
+        TIncCombo* combo;
+        const char* held;  // key held before
+        int moves;         // Down presses after the one that opens
+        const char* heldText;
+        const char* movedText;
+        const char* movedKey;
+    };
+    const Mode modes[] = {
+        {"the whole list", department, "2", 1, "Clerk", "Parks and Recreation", "3"},
+        {"a type-ahead list", customer, "12", 1, "Baker Hardware", "Baker Hardware Annex", "15"},
+    };
+    struct Road {
+        const char* name;
+        std::function<void(TIncCombo&)> leave;
+        bool chooses;
+    };
+    const auto key = [](TIncCombo& combo, Qt::Key k) {
+        QTest::keyClick(combo.ListVisible() ? static_cast<QWidget*>(combo.ListWindow()) : &combo, k);
+        QApplication::processEvents();
+    };
+    const Road roads[] = {
+        {"Escape", [&](TIncCombo& c) { key(c, Qt::Key_Escape); }, false},
+        {"a click elsewhere",
+         [this](TIncCombo&) {
+             QTest::mouseClick(&form, Qt::LeftButton, {}, QPoint(2, 2));
+             QApplication::processEvents();
+         },
+         false},
+        {"Return", [&](TIncCombo& c) { key(c, Qt::Key_Return); }, true},
+        {"Tab", [&](TIncCombo& c) { key(c, Qt::Key_Tab); }, true},
+    };
+    customer->AttachComboList(&customers);
+    for (const Mode& m : modes) {
+        std::vector<bool> chose;
+        m.combo->OnCloseUp = [&](TIncCombo& combo) { chose.push_back(combo.CloseUpChoseRow()); };
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(m.name) + ", " + road.name);
+            if (m.combo == customer)
+                customer->Engine().ReplaceItems([&] { customers.LoadRows(customer->Engine(), customer->Items(), ""); });
+            m.combo->SelectByKey(m.held);
+            ASSERT_NO_FATAL_FAILURE(refocus(m.combo));
+            chose.clear();
+            key(*m.combo, Qt::Key_Down);
+            ASSERT_TRUE(m.combo->ListVisible());
+            if (m.combo == customer) customer->FireFillTimer();
+            for (int i = 0; i < m.moves; ++i) key(*m.combo, Qt::Key_Down);
+            ASSERT_EQ(m.movedText, m.combo->Text());
+            road.leave(*m.combo);
+            EXPECT_FALSE(m.combo->ListVisible());
+            EXPECT_EQ(chose, std::vector<bool>{road.chooses});
+            EXPECT_EQ(road.chooses ? m.movedText : m.heldText, m.combo->Text());
+            EXPECT_EQ(road.chooses ? m.movedKey : m.held, m.combo->KeyOrText());
+            EXPECT_TRUE(handler.Messages.empty()) << ::testing::PrintToString(handler.Messages);
+        }
+        m.combo->OnCloseUp = nullptr;
+    }
+}
+
+// The add-new row moved to and let go asks for no record; taken in a combo
+// that adds nothing, it chooses nothing and the row held stays.
+TEST_F(IncComboTestForm, TheAddNewRowLetGoOrTakenWithoutAnAddIsNoChoice)
+{
+    class CountingAdd : public TQorComboAdd {
+    public:
+        int Asked = 0;
+        bool CreateRecord(TIncComboEngine&, const std::string&, int&) override
+        {
+            ++Asked;
+            return false;
+        }
+    };
+    TQorAddNewDecorator addNew{std::make_unique<IncComboTestCustomers>()};
+    customer->AttachComboList(&addNew);
+    const auto key = [this](Qt::Key k) {
+        QTest::keyClick(customer->ListVisible() ? static_cast<QWidget*>(customer->ListWindow()) : customer, k);
+        QApplication::processEvents();
+    };
+    struct Case {
+        const char* name;
+        bool withAdd;
+        Qt::Key leave;
+    };
+    for (const Case& c :
+         {Case{"an add strategy, Escape", true, Qt::Key_Escape}, Case{"no add strategy, Return", false, Qt::Key_Return},
+          Case{"no add strategy, Tab", false, Qt::Key_Tab}}) {
+        SCOPED_TRACE(c.name);
+        CountingAdd add;
+        customer->AttachComboAdd(c.withAdd ? &add : nullptr);
+        customer->Engine().ReplaceItems([&] { addNew.LoadRows(customer->Engine(), customer->Items(), ""); });
+        customer->SelectByKey("11");
+        ASSERT_NO_FATAL_FAILURE(refocus(customer));
+        key(Qt::Key_Down);
+        ASSERT_TRUE(customer->ListVisible());
+        key(Qt::Key_Up);
+        ASSERT_EQ("<Add New>", customer->Text());
+        key(c.leave);
+        EXPECT_FALSE(customer->ListVisible());
+        EXPECT_EQ(0, add.Asked);
+        EXPECT_EQ("Adams, Ruth", customer->Text());
+        EXPECT_EQ("11", customer->KeyOrText());
+        customer->AttachComboAdd(nullptr);
     }
 }
 

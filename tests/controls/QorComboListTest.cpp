@@ -3,6 +3,8 @@
 // reloads and the LIKE pattern.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -25,6 +27,8 @@ public:
     std::vector<std::string> Filters;
     int AfterRefills = 0;
     bool FailAfterFirstRow = false;
+    // Rows read at most per look-up (0: all), as the long tables read a page.
+    size_t Page = 0;
 
     void LoadRows(TIncComboEngine& combo, TIncComboItems& rows, const std::string& filter) override
     {
@@ -34,6 +38,7 @@ public:
         combo.Keys().clear();
         for (const auto& [name, key] : Rows) {
             if (qor::Upper1252(name).rfind(upper, 0) != 0) continue;
+            if (Page > 0 && combo.Keys().size() == Page) break;
             rows.Add(name + ";" + std::to_string(key));
             if (FailAfterFirstRow) throw std::runtime_error("connection lost");
             combo.Keys().push_back(std::to_string(key));
@@ -145,6 +150,114 @@ TEST(ComboListTest, ShowKeyOrTextFillsTheListForAKeyThatIsNotLoaded)
     EXPECT_EQ("40", h.combo.SelectedKey());
     h.combo.ShowKeyOrText("99");
     EXPECT_EQ("", h.combo.Text());
+}
+
+// A strict box over a type-ahead list holds the rows of the text last read:
+// a letter beginning none of them is looked up before it is judged, from an
+// empty box as over a name shown; a letter that no row read begins either
+// is refused, and the rows and the name held stay.
+TEST(ComboListTest, AStrictTypeAheadBoxReadsTheRowsOfALetterBeforeRefusingIt)
+{
+    ComboListTestTable table;
+    table.Rows = {{"Adams", 1}, {"Allen", 2}, {"Baker", 3}, {"Smith", 4}};
+    table.Page = 3;
+    struct Case {
+        const char* held;  // key shown before; "" for an empty box
+        const char* typed;
+        const char* text;
+        const char* key;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"", "s", "Smith", "4", 0},  {"3", "s", "Smith", "4", 0}, {"3", "sm", "Smith", "4", 0},
+        {"1", "x", "Adams", "1", 1}, {"", "x", "", "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.held) + " then " + c.typed);
+        ComboListTestHarness h;
+        int beeps = 0;
+        h.combo.OnBeep = [&] { ++beeps; };
+        h.combo.AttachComboList(&table);
+        h.combo.Style = TComboStyle::csIncSearch;
+        h.combo.FillNow();  // the first page, read for an empty text
+        ASSERT_EQ(3, h.combo.Items().Count());
+        if (*c.held) h.combo.ShowKeyOrText(c.held);
+        h.combo.Enter();
+        h.combo.FillNow();
+        const std::vector<std::string> rowsHeld = h.combo.Items().Texts();
+        for (const char* letter = c.typed; *letter; ++letter) h.combo.KeyPress(*letter);
+        EXPECT_EQ(c.text, h.combo.Text());
+        EXPECT_EQ(c.key, h.combo.ChosenKey());
+        EXPECT_EQ(c.beeps, beeps);
+        EXPECT_EQ(static_cast<int>(h.combo.Keys().size()), h.combo.Items().Count());
+        if (c.beeps) {
+            EXPECT_EQ(rowsHeld, h.combo.Items().Texts()) << "the rows held are back";
+        }
+        h.combo.FillNow();  // the timer's look-up of the text typed
+        EXPECT_EQ(c.text, h.combo.Text());
+        EXPECT_EQ(c.key, h.combo.ChosenKey());
+    }
+}
+
+// Strategies serve every box of their table: a box that holds no row takes,
+// among namesakes, the first, whatever another box held at its last look-up.
+TEST(ComboListTest, ALookUpInABoxHoldingNoRowTakesNoKeyOfAnotherBox)
+{
+    ComboListTestTable table;
+    table.Rows = {{"Smith", 21}, {"Smith", 22}, {"Smithers", 30}};
+    ComboListTestHarness other;
+    other.combo.AttachComboList(&table);
+    other.combo.FillNow();
+    other.combo.SelectByKey("22");
+    other.combo.FillNow();
+    ASSERT_EQ("22", other.combo.SelectedKey());
+
+    ComboListTestHarness h;
+    h.combo.AttachComboList(&table);
+    h.combo.Enter();
+    for (char c : std::string("smith")) h.combo.KeyPress(c);
+    h.combo.FillNow();
+    EXPECT_EQ("smith", h.combo.Text()) << "as typed";
+    EXPECT_EQ("21", h.combo.KeyOrText());
+}
+
+// A text put back (Escape, undo, or leaving with a text of no row) brings
+// back the visit's entry row with its key, also when the rows of the last
+// look-up lack it; a visit begun on no row returns to none.
+TEST(ComboListTest, ATextPutBackAfterALookUpHoldsTheEntryRowAgain)
+{
+    struct Road {
+        const char* name;
+        std::function<void(TIncComboEngine&)> back;
+    };
+    const Road roads[] = {
+        {"Escape or undo", [](TIncComboEngine& c) { c.RevertText(); }},
+        {"leaving", [](TIncComboEngine& c) { c.Exit(); }},
+    };
+    for (const Road& road : roads) {
+        for (const bool onARow : {true, false}) {
+            SCOPED_TRACE(std::string(road.name) + (onARow ? ", begun on Brown" : ", begun on no row"));
+            TQorAddNewDecorator list{std::make_unique<ComboListTestTable>()};
+            ComboListTestHarness h;
+            int changes = 0;
+            h.combo.OnChange = [&] { ++changes; };
+            h.combo.AttachComboList(&list);
+            if (onARow) h.combo.ShowKeyOrText("30");
+            h.combo.Enter();
+            h.combo.FillNow();
+            for (char c : std::string("Smi")) h.combo.KeyPress(c);
+            h.combo.SelectBetween(3, 3);
+            h.combo.KeyPress('\b');
+            h.combo.KeyPress('\b');
+            h.combo.KeyPress('q');  // "Sq": no row
+            h.combo.FillNow();
+            ASSERT_EQ(-1, h.combo.ItemIndex());
+            road.back(h.combo);
+            EXPECT_EQ(onARow ? "Brown" : "", h.combo.Text());
+            EXPECT_EQ(onARow ? "30" : "", h.combo.ChosenKey());
+            EXPECT_EQ(onARow ? "30" : "", h.combo.KeyOrText());
+        }
+    }
 }
 
 // An add strategy whose creation is answered by the test.
