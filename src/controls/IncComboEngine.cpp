@@ -239,10 +239,10 @@ void TIncComboEngine::RevertText()
     // The row must follow the text, or the binder would read the key of the
     // row typed last; it is the row of the visit's start, which a search by
     // the text could not tell from another row of the same text. The rows of
-    // a look-up made since may lack it: they are read again for its key.
+    // a look-up made since may lack it: they are read again.
     int row = entryRowStillThere() ? entryRow_ : -1;
-    if (row < 0 && !entryKey_.empty()) {
-        row = rowOfKeyReadingItsRows(entryKey_);
+    if (row < 0) {
+        row = rowReadAgain(entryKey_, entryText_);
         if (row >= 0) entryRow_ = row;
     }
     if (row >= 0) takeRow(row);
@@ -260,17 +260,27 @@ void TIncComboEngine::RevertText()
     SelectAll();
 }
 
-int TIncComboEngine::rowOfKeyReadingItsRows(const std::string& key)
+int TIncComboEngine::rowReadAgain(const std::string& key, const std::string& text)
 {
-    if (key.empty() || key == "-1") return -1;
-    const int row = rowOfKey(key);
-    if (row >= 0) return row;
+    const bool keyed = !key.empty() && key != "-1";  // the add-new row is never taken again
+    if (keyed) {
+        const int row = rowOfKey(key);
+        if (row >= 0) return row;
+    } else if (firstRowOfText(text) >= 0) {
+        return -1;  // the rows hold its text: the search finds it
+    }
+    if (!list_ || qor::TrimmedView(text).empty()) return -1;
     // Nothing held while the rows are read: the strategy would select it
-    // again.
+    // again. The rows of the key's own text first (a record renamed since),
+    // else those of the text, which the exit's checks will judge it by.
     itemIndex_ = -1;
-    std::string text;
-    if (!readRowsOfKey(key, text)) return -1;
-    return rowOfKey(key);
+    std::string keyText;
+    if (keyed && readRowsOfKey(key, keyText)) {
+        const int row = rowOfKey(key);
+        if (row >= 0) return row;
+    }
+    readRowsFor(text);
+    return keyed ? rowOfKey(key) : -1;
 }
 
 bool TIncComboEngine::keepsNoRow() const
@@ -1199,7 +1209,7 @@ void TIncComboEngine::LetGoOfListMoves()
     listStart_.reset();
     int row = -1;
     if (!start.Key.empty()) {
-        row = rowOfKeyReadingItsRows(start.Key);
+        row = rowReadAgain(start.Key, start.Text);
     } else if (start.ItemIndex >= 0) {
         // Rows without keys: the same row while the rows are the same, else
         // the row of its text.

@@ -306,10 +306,12 @@ private:
     // The visit's entry row, when the rows still hold it (a fill may have
     // replaced them since).
     bool entryRowStillThere() const;
-    // The row of `key`; when the rows lack it, they are read again through
-    // the type-ahead list for that key's text. -1 for no key, the add-new
-    // row's key or a key no longer in the table.
-    int rowOfKeyReadingItsRows(const std::string& key);
+    // The row of `key` (or, without a key, of `text`) that the box held: when
+    // the rows of a look-up made since lack it, the type-ahead list reads
+    // them again, for the key's own text, else for `text`. -1 for no key
+    // (the search then finds the row of the text), the add-new row's key or
+    // a key no longer read.
+    int rowReadAgain(const std::string& key, const std::string& text);
     // What the box held when the open list was first moved in.
     struct TListStart {
         std::string Text;

@@ -29,6 +29,8 @@ public:
     bool FailAfterFirstRow = false;
     // Rows read at most per look-up (0: all), as the long tables read a page.
     size_t Page = 0;
+    // Keys "A-10"... with no text of their own, as the account codes have.
+    bool CodeKeys = false;
 
     void LoadRows(TIncComboEngine& combo, TIncComboItems& rows, const std::string& filter) override
     {
@@ -41,11 +43,12 @@ public:
             if (Page > 0 && combo.Keys().size() == Page) break;
             rows.Add(name + ";" + std::to_string(key));
             if (FailAfterFirstRow) throw std::runtime_error("connection lost");
-            combo.Keys().push_back(std::to_string(key));
+            combo.Keys().push_back((CodeKeys ? "A-" : "") + std::to_string(key));
         }
     }
     std::string TextOfKey(int key) override
     {
+        if (CodeKeys) return "";
         for (const auto& [name, k] : Rows)
             if (k == key) return name;
         return "";
@@ -239,8 +242,6 @@ TEST(ComboListTest, ATextPutBackAfterALookUpHoldsTheEntryRowAgain)
             SCOPED_TRACE(std::string(road.name) + (onARow ? ", begun on Brown" : ", begun on no row"));
             TQorAddNewDecorator list{std::make_unique<ComboListTestTable>()};
             ComboListTestHarness h;
-            int changes = 0;
-            h.combo.OnChange = [&] { ++changes; };
             h.combo.AttachComboList(&list);
             if (onARow) h.combo.ShowKeyOrText("30");
             h.combo.Enter();
@@ -256,6 +257,39 @@ TEST(ComboListTest, ATextPutBackAfterALookUpHoldsTheEntryRowAgain)
             EXPECT_EQ(onARow ? "Brown" : "", h.combo.Text());
             EXPECT_EQ(onARow ? "30" : "", h.combo.ChosenKey());
             EXPECT_EQ(onARow ? "30" : "", h.combo.KeyOrText());
+        }
+    }
+}
+
+// A free-text box keyed by codes that have no text of their own (the account
+// codes): the rows of the text put back are read again, so that its key is
+// held and leaving finds the code listed.
+TEST(ComboListTest, ACodePutBackAfterALookUpIsReadAgainByItsText)
+{
+    ComboListTestTable table;
+    table.CodeKeys = true;
+    TQorComboValidate validate;
+    for (const bool leave : {false, true}) {
+        SCOPED_TRACE(leave ? "Escape, then leaving" : "Escape");
+        ComboListTestHarness h;
+        h.combo.AttachComboList(&table);
+        h.combo.AttachComboValidate(&validate);
+        h.combo.OnNewItem = [](TIncComboEngine&) {};  // free text
+        h.combo.AssignText("Brown");
+        h.combo.FillNow();
+        ASSERT_EQ("A-30", h.combo.SelectedKey());
+        h.combo.Enter();
+        h.combo.SelectAll();
+        for (char c : std::string("Sm")) h.combo.KeyPress(c);
+        h.combo.FillNow();
+        ASSERT_EQ("Sm", h.combo.Text());
+        ASSERT_EQ((std::vector<std::string>{"Smith;40"}), h.combo.Items().Texts());
+        h.combo.RevertText();
+        EXPECT_EQ("Brown", h.combo.Text());
+        EXPECT_EQ("A-30", h.combo.ChosenKey());
+        if (leave) {
+            EXPECT_NO_THROW(h.combo.Exit());
+            EXPECT_EQ("Brown", h.combo.Text());
         }
     }
 }
