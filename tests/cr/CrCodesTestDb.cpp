@@ -1,6 +1,7 @@
 #include "CrCodesTestDb.h"
 
 #include "BBBanks.h"
+#include "CRComboTranCodes.h"
 #include "CROptionBusinessRules.h"
 #include "CRSummaryCodes.h"
 #include "CRUserDefaults.h"
@@ -54,6 +55,10 @@ void CrCodesDbTest::SetUp()
     RegisterCrCodeClasses(storage);
     storage.SetConnectParams(db.params());
     storage.Open();
+    // Each test opens a database of its own: the transaction-code combos
+    // read its codes afresh, as the main window has them do on an open.
+    CrTranCodesConfigure().ClearCodeCache();
+    CrTranCodesSearchConfigure().ClearCodeCache();
     KysTestFiscalYear().Close();
     CrDefaultDepartmentKeyHook() = [] { return 5; };
 }

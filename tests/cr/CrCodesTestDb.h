@@ -4,7 +4,8 @@
 // when several years are asked for), bank account "GEN" of fund 100 at
 // bank 1, summary code 1 "WATER" (100-000-10100.000 / 100-000-40000.000 on
 // "GEN") and reporting category 1 "FEES"; the storage open with the
-// business classes of the code tables, the user's default department 5.
+// business classes of the code tables, the transaction-code combos with no
+// codes cached, the user's default department 5.
 #include <gtest/gtest.h>
 
 #include <string>

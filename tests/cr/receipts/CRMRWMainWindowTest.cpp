@@ -17,11 +17,16 @@
 #include <iostream>
 #include <set>
 
+#include "CRCMWQuickSearchFrm.h"
 #include "CRImportDOSUBFrm.h"
 #include "CRImportDataFrme.h"
+#include "CRMCWQuickSearchFrm.h"
+#include "CRMTWFrm.h"
 #include "CRMainFrm.h"
 #include "CRProcessDeposits.h"
 #include "CRProgramRegistration.h"
+#include "CRSummaryCodes.h"
+#include "CrPDWQuickSearchFrm.h"
 #include "CrReceiptsWindowTest.h"
 #include "CrTyping.h"
 #include "QorControls.h"
@@ -503,6 +508,19 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
         QApplication::processEvents();
     }
+
+    // The program installs these once for its whole run, and its end takes
+    // none back: the tests after this one run without the program (new
+    // receipts on their own dates, no report filter behind Advanced, no
+    // reload of other windows' codes or receipts).
+    qortest::ScopedRestore<TCrReceiptDateDefaults> dates_{CrReceiptDateDefaults()};
+    qortest::ScopedRestore<TCrReceiptFilterDialog> receiptFilter_{CrReceiptFilterDialogHook()};
+    qortest::ScopedRestore<std::function<bool(TCRMTWSearchCriteria&)>> tranCodeFilter_{CrTranCodeFilterDialogHook()};
+    qortest::ScopedRestore<TCrProcessDepositsFilterDialog> depositsFilter_{CrProcessDepositsFilterDialogHook()};
+    qortest::ScopedRestore<TCrCashManagementFilterDialog> cashFilter_{CrCashManagementFilterDialogHook()};
+    qortest::ScopedRestore<TCrPayerFilterDialog> payerFilter_{CrPayerFilterDialogHook()};
+    qortest::ScopedRestore<std::function<void()>> refreshReceipts_{CrRefreshOpenReceiptsHook()};
+    qortest::ScopedRestore<std::function<void()>> dropTranCodes_{CrPlainTranCodeCacheDropHook()};
 };
 
 // Every item of the main window's menus and side lists (tasks, views, tools,

@@ -102,10 +102,6 @@ protected:
         RegisterCrCustomerClass(storage);
         RegisterCrQuickCodeClasses(storage);
         crtest::CrReceiptsDbTest::SetUp();
-        // Each test opens a database of its own: the transaction-code combos
-        // read its codes afresh, as the main window has them do on an open.
-        CrTranCodesConfigure().ClearCodeCache();
-        CrTranCodesSearchConfigure().ClearCodeCache();
         SetOptions("d", true);
         procedures = std::make_unique<TKYSStoredProcDataModule>(storage);
         for (const char* year : {"2025", "2026", "2027"})

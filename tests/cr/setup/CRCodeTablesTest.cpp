@@ -96,8 +96,10 @@ TEST_F(CrCodeTables, ANewDepartmentHasItsDefaultsAndTheUpperCaseNameFollowsTheNa
     d.SetDeptName("Parks & Recreation");
     d.SetDeptPrefix("P");
     rules->CheckAll();
+    // The save applies the working rows and frees them: the key is taken first.
+    const int32_t key = d.CrDeptId();
     rules->SaveData();
-    EXPECT_EQ(Value("select DEP_NAME_UPPER from CR_DEPARTMENTS where CR_DEPT_ID = " + std::to_string(d.CrDeptId())),
+    EXPECT_EQ(Value("select DEP_NAME_UPPER from CR_DEPARTMENTS where CR_DEPT_ID = " + std::to_string(key)),
               "PARKS & RECREATION");
 }
 
@@ -303,8 +305,8 @@ TEST_F(CrCodeTables, PaymentTypesDefaultsMessagesAndLookups)
     rules->PaymentType().SetPaymentTypeDescr("Visa cards");
     rules->PaymentType().SetPaymentCodeEnum(TCrPaymentCodesEnum::pcCredit);
     rules->CheckAll();
-    rules->SaveData();
     const int32_t key = rules->PaymentType().CrPaymentTypeId();
+    rules->SaveData();
     EXPECT_EQ(Value("select PAYMENT_TYPE_CODE_UPPER || ',' || CR_PAYMENT_CODE_ID from CR_PAYMENT_TYPES"), "VISA,2");
     EXPECT_EQ(TCRPaymentType::LookUpByCode("vIsA")->CrPaymentTypeId(), key);
     // The seeded credit card category: receipts start pending.
