@@ -10,7 +10,8 @@
 // (difference, Save, close without saving, two users on one transmittal).
 // The transmittal receive tool: its refusals, the required total, a save
 // that writes the summary receipt with the reconciled transmittal and has
-// the list read again, Cancel, and two users receiving one transmittal.
+// the list read again, Cancel, two users receiving one transmittal, and a
+// receipt being typed that Escape and the close box do not drop.
 // Pictures of the list, the detail pages and both tools go to the build's
 // screens folder.
 #include "CRCMWFrm.h"
@@ -34,6 +35,7 @@
 #include "CRCMWDetailFrme.h"
 #include "CRCMWQuickSearchFrm.h"
 #include "CRCMWSearchCriteria.h"
+#include "CRComboQuickCode.h"
 #include "CRDepartmentBusinessRules.h"
 #include "CRDepositBusinessRules.h"
 #include "CRDepositVoid.h"
@@ -44,7 +46,9 @@
 #include "CROptionBusinessRules.h"
 #include "CRProcessDeposits.h"
 #include "CRProcessDepositsStrategies.h"
+#include "CRQuickCodeBusinessRules.h"
 #include "CRReceiptBusinessRules.h"
+#include "CRReceiptDetails.h"
 #include "CRReceiptUtils.h"
 #include "CRUserOption.h"
 #include "CrBRTClickLabel.h"
@@ -58,6 +62,7 @@
 #include "CrToolReconcileTransmittalFrm.h"
 #include "CrToolReconcileTransmittalFrme.h"
 #include "CrTransmittalReceiveTool.h"
+#include "CrTyping.h"
 #include "HeaderClick.h"
 #include "IncCombo.h"
 #include "KYDao.h"
@@ -1322,6 +1327,145 @@ TEST_F(CrTransmittalReceive, CancelAndARefusedSecondReceiptLeaveNothing)
     storage.ApplyUpdates();
     EXPECT_EQ(Receipts(), "0");
     EXPECT_EQ(printed, std::vector<int32_t>{});
+}
+
+// The tool in a department of a hundred and one quick codes, whose box
+// types ahead: Parking (one NONE line) and a hundred zones.
+class CrTransmittalReceiveTyping : public CrTransmittalReceive {
+protected:
+    void SetUp() override
+    {
+        RegisterCrQuickCodeClasses(storage);
+        CrTransmittalReceive::SetUp();
+        Exec(
+            "execute block as declare i integer = 100; begin while (i < 200) do begin "
+            "insert into CR_QUICK_CODES (CR_QUICK_CODE_ID, CR_DEPT_ID, QUICK_CODE_DESCR, ACTIVE_YN, "
+            "QUICK_CODE_DESCR_UPPER) values (:i, 5, 'Zone ' || :i, 'y', 'ZONE ' || :i); i = i + 1; end end");
+        Exec(
+            "insert into CR_QUICK_CODES (CR_QUICK_CODE_ID, CR_DEPT_ID, QUICK_CODE_DESCR, ACTIVE_YN, "
+            "QUICK_CODE_DESCR_UPPER) values (1, 5, 'Parking', 'y', 'PARKING')");
+        Exec(
+            "insert into CR_QUICK_CODE_DETAILS (CR_QUICK_CODE_DETAIL_ID, CR_QUICK_CODE_ID, CR_TRANSACTION_CODE_ID) "
+            "values (1, 1, 13)");
+        CrQuickCodesConfigure().ForgetRecordCount();
+    }
+    void TearDown() override
+    {
+        CrTransmittalReceive::TearDown();
+        CrQuickCodesConfigure().ForgetRecordCount();
+        storage.SetCrQuickCodesClass(TDefaultCrQuickCode::Class);
+        storage.SetCrQuickCodeDetailsClass(TDefaultCrQuickCodeDetail::Class);
+    }
+    TIncCombo& quick() const { return *receive->frameReceipt()->cbQuickCode(); }
+    // The look-up the box asked for, run now rather than after its timer.
+    void lookUp()
+    {
+        if (quick().FillTimer().isActive()) quick().FireFillTimer();
+        QApplication::processEvents();
+    }
+    void clickIntoQuickCode()
+    {
+        QTest::mouseClick(&quick(), Qt::LeftButton, {}, QPoint(8, quick().height() / 2));
+        lookUp();
+        ASSERT_TRUE(quick().hasFocus());
+    }
+    // Parking typed at a clerk's pace and left with Tab, 25.00 typed on its
+    // line, a line of 15.00 added by hand and cash 40 typed.
+    void typeReceipt()
+    {
+        ASSERT_NO_FATAL_FAILURE(clickIntoQuickCode());
+        QTest::keyClick(&quick(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&quick(), "P");
+        lookUp();
+        QTest::keyClicks(&quick(), "arking");
+        lookUp();
+        ASSERT_TRUE(quick().ListVisible());
+        QTest::keyClick(quick().ListWindow(), Qt::Key_Tab);  // the open list has the keyboard
+        QApplication::processEvents();
+        TCRMRWDetailFrame& f = *receive->frameReceipt();
+        crtest::TypeIntoGridCell(*f.cxgCRReceiptDetails(), 0, mrwColAmount, "25");
+        TypeLine(receive->Rules()->Receipt(), "PCT", CrMoney("15.00"));
+        receive->Rules()->ChangePublisher().RefreshAll();
+        crtest::TypeOver(*f.edtCashAmountPaid(), "40");
+    }
+    // The receipt's lines and cash, and the quick-code box, as shown.
+    std::string shown() const
+    {
+        std::string s;
+        const TCrReceiptDetailEntries& lines = receive->Rules()->Receipt().CRReceiptDetails();
+        for (int i = 0; i < lines.Count(); ++i)
+            s += lines.ItemAt(i)->TransactionCode() + " " + lines.ItemAt(i)->Amount().toString() + "; ";
+        return s + "cash " + receive->frameReceipt()->edtCashAmountPaid()->text().toStdString() + " box " +
+               quick().Text();
+    }
+};
+
+// A receipt being typed in the tool: Escape from the quick-code box after
+// its look-up (the list closed) or from the cash, and the close box, keep
+// the tool open on the receipt and say, as the entry windows do, that it
+// must be saved or cancelled; Cancel drops the receipt and closes. The
+// transmittal is received by none of them.
+TEST_F(CrTransmittalReceiveTyping, OnlySaveOrCancelEndAReceiptBeingTyped)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCmwAllRights);
+    open();
+    select("920");
+    struct Case {
+        const char* road;
+        std::function<void(TCrTransmittalReceiveToolForm&)> leave;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"Escape in Quick Code after its look-up",
+         [this](TCrTransmittalReceiveToolForm&) {
+             ASSERT_NO_FATAL_FAILURE(clickIntoQuickCode());
+             ASSERT_FALSE(quick().ListVisible());
+             QTest::keyClick(&quick(), Qt::Key_Escape);
+         },
+         false},
+        {"Escape in Total Cash",
+         [](TCrTransmittalReceiveToolForm& t) {
+             QLineEdit* cash = t.frameReceipt()->edtCashAmountPaid();
+             cash->setFocus();
+             QApplication::processEvents();
+             QTest::keyClick(cash, Qt::Key_Escape);
+         },
+         false},
+        {"the close box", [](TCrTransmittalReceiveToolForm& t) { t.close(); }, false},
+        {"Cancel", [](TCrTransmittalReceiveToolForm& t) { QTest::mouseClick(t.btnCancel(), Qt::LeftButton); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        TCrTransmittalReceiveToolForm& t = openTool();
+        ASSERT_TRUE(t.Editing()) << ::testing::PrintToString(texts());
+        t.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+        ASSERT_NE(quick().Engine().ComboList(), nullptr) << "the box types ahead";
+        ASSERT_NO_FATAL_FAILURE(typeReceipt());
+        const std::string before = shown();
+        ASSERT_EQ(before, "NONE 25.0000; PCT 15.0000; cash 40 box Parking");
+        presenter.Messages.clear();
+        ASSERT_NO_FATAL_FAILURE(c.leave(t));
+        QApplication::processEvents();
+        if (c.closes) {
+            EXPECT_FALSE(t.isVisible());
+            EXPECT_EQ(t.result(), mrCancel);
+            EXPECT_EQ(t.Rules(), nullptr);
+            EXPECT_EQ(texts(), std::vector<std::string>{});
+        } else {
+            EXPECT_TRUE(t.isVisible());
+            EXPECT_TRUE(t.Editing());
+            ASSERT_NE(t.Rules(), nullptr);
+            EXPECT_EQ(shown(), before);
+            EXPECT_EQ(texts(), std::vector<std::string>{"Cannot close the form when adding a record.  Please save "
+                                                        "or cancel your changes before closing the form"});
+            for (const auto& m : presenter.Messages) EXPECT_EQ(m.Type, TMsgDlgType::mtInformation);
+        }
+        receive.reset();
+        EXPECT_EQ(storage.CrReceiptsWorking().Count(), 0);
+    }
+    EXPECT_EQ(Receipts(), "0");
+    EXPECT_EQ(DepositState(920), "tr/n");
 }
 
 TEST_F(CrCashManagementWindow, ScreenshotOfAListOfSixtyMixedRows)

@@ -1,8 +1,11 @@
 // The copy tool of transaction codes on a real embedded database: the From
 // department's codes listed, rows moved both ways (Add All reverses them),
 // the buttons following the grids, a copy refused with its warnings and the
-// first offending code focused, and a copy that clears the window. A
-// picture with realistic codes goes to the build's screens folder.
+// first offending code focused, a copy that clears the window, and a From
+// box that reloads the grids only for another department (a look at its
+// list, or another department's first letters left in it, keep the codes
+// picked to copy). A picture with realistic codes goes to the build's
+// screens folder.
 #include "CrToolCTCFrm.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +16,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "CRComboCodeTables.h"
+#include "CRComboTranCodes.h"
 #include "CRCopyTransactionCode.h"
 #include "CrCodesTestDb.h"
 #include "CrTranCodeSeed.h"
@@ -41,6 +46,9 @@ protected:
         SeedTranCode(db, 13, 5, "Marriage", "Marriage license", 3, {{3, "0", "Clerk only"}});
         SeedTranCode(db, 20, 6, "dog", "Treasurer dog tags", 3, {{1, "0", "Tags"}}, false);
         CrPlainTranCodeCacheDropHook() = [this] { ++cacheDrops; };
+        // The configurators outlive the test's database: they read this one.
+        CrDepartmentsConfigure().ForgetRecordCount();
+        CrTranCodesConfigure().ClearCodeCache();
         tool = new TCrToolCTCForm();
         tool->resize(760, 460);
         tool->show();
@@ -49,6 +57,8 @@ protected:
     void TearDown() override
     {
         delete tool.data();
+        CrDepartmentsConfigure().ForgetRecordCount();
+        CrTranCodesConfigure().ClearCodeCache();
         CrPlainTranCodeCacheDropHook() = nullptr;
         CrCodesDbTest::TearDown();
     }
@@ -205,6 +215,150 @@ TEST_F(CrCopyTool, AToDepartmentLeftBlankRefusesTheCopy)
         }
         EXPECT_EQ(Value("select count(*) from CR_TRANSACTION_CODES where TRANS_CODE = 'Copies'"), "1");
     }
+}
+
+// Utilities (7) with WTR and SWR beside the fixture's departments, and an
+// active Treasurer code, TAX; the From box driven with the keys.
+class CrCopyToolFromBox : public CrCopyTool {
+protected:
+    void SetUp() override
+    {
+        CrCopyTool::SetUp();
+        Exec(
+            "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, ACTIVE_YN) values (7, 'Utilities', "
+            "'UTILITIES', 'y')");
+        SeedTranCode(db, 30, 7, "WTR", "Water", 1, {{1, "40", "Water"}});
+        SeedTranCode(db, 31, 7, "SWR", "Sewer", 1, {{1, "30", "Sewer"}});
+        SeedTranCode(db, 21, 6, "TAX", "Tax certificate", 1, {{1, "5", "Certificate"}});
+        CrTranCodesConfigure().ClearCodeCache();
+        reopen();
+    }
+    // A hundred departments more: the From box of a tool opened now types
+    // ahead.
+    void addZones()
+    {
+        Exec(
+            "execute block as declare i integer = 100; begin while (i < 200) do begin "
+            "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, ACTIVE_YN) values "
+            "(:i, 'Zone ' || :i, 'ZONE ' || :i, 'y'); i = i + 1; end end");
+        CrDepartmentsConfigure().ForgetRecordCount();
+    }
+    void reopen()
+    {
+        delete tool.data();
+        tool = new TCrToolCTCForm();
+        tool->show();
+        tool->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tool.data()));
+    }
+    TIncCombo& from() const { return *tool->cbFromDept(); }
+    // The look-up a type-ahead box asked for, run now rather than after its
+    // timer.
+    void lookUp()
+    {
+        if (from().FillTimer().isActive()) from().FireFillTimer();
+        QApplication::processEvents();
+    }
+    // A key to the open list (the popup has the keyboard), else to the box.
+    void key(Qt::Key k)
+    {
+        QTest::keyClick(from().ListVisible() ? static_cast<QWidget*>(from().ListWindow()) : &from(), k);
+        QApplication::processEvents();
+    }
+    // A new visit to the box, its text selected.
+    void enterFrom()
+    {
+        from().setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(&from(), Qt::Key_A, Qt::ControlModifier);
+    }
+    // Typed with the look-ups between the keys that a clerk's pace lets run.
+    void typeFrom(const std::string& text)
+    {
+        QTest::keyClicks(&from(), QString::fromStdString(text.substr(0, 1)));
+        lookUp();
+        QTest::keyClicks(&from(), QString::fromStdString(text.substr(1)));
+        lookUp();
+    }
+    // The department typed in a new visit and left with Tab.
+    void chooseFromByTyping(const std::string& name)
+    {
+        enterFrom();
+        typeFrom(name);
+        key(Qt::Key_Tab);
+    }
+};
+
+// With Utilities chosen and WTR picked to copy, the From list opened with
+// Down and left with Tab or Escape is a look: both grids stay as they were.
+// Another department typed reloads them and an emptied box empties them. In
+// a box that lists every department and in one that types ahead.
+TEST_F(CrCopyToolFromBox, ALookAtTheListKeepsTheCodesPickedToCopy)
+{
+    const QStringList left{"SWR"}, picked{"WTR"};
+    const auto openByDown = [this] {
+        key(Qt::Key_Down);
+        lookUp();
+        ASSERT_TRUE(from().ListVisible());
+    };
+    struct Case {
+        const char* road;
+        std::function<void()> change;
+        Qt::Key leave;
+        const char* box;
+        QStringList from, to;  // the grids afterwards
+    };
+    const Case cases[] = {
+        {"Down, Tab", openByDown, Qt::Key_Tab, "Utilities", left, picked},
+        {"Down, Escape", openByDown, Qt::Key_Escape, "Utilities", left, picked},
+        {"Treasurer typed, Tab", [this] { typeFrom("Treasurer"); }, Qt::Key_Tab, "Treasurer", {"TAX"}, {}},
+        {"emptied, Tab", [this] { key(Qt::Key_Delete); }, Qt::Key_Tab, "", {}, {}},
+    };
+    for (const bool typeAhead : {false, true}) {
+        SCOPED_TRACE(typeAhead ? "a hundred departments more: the box types ahead" : "the box lists every department");
+        if (typeAhead) addZones();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.road);
+            ASSERT_NO_FATAL_FAILURE(reopen());
+            ASSERT_EQ(from().Engine().ComboList() != nullptr, typeAhead);
+            chooseFromByTyping("Utilities");
+            ASSERT_EQ(codes(tool->cxgFromTranCodes()), (QStringList{"SWR", "WTR"}));
+            select(tool->cxgFromTranCodes(), {1});
+            QTest::mouseClick(tool->btnAdd(), Qt::LeftButton);
+            ASSERT_EQ(codes(tool->cxgToTranCodes()), picked);
+
+            enterFrom();
+            ASSERT_NO_FATAL_FAILURE(c.change());
+            lookUp();
+            key(c.leave);
+            EXPECT_FALSE(from().ListVisible());
+            EXPECT_EQ(from().Text(), c.box);
+            EXPECT_EQ(codes(tool->cxgFromTranCodes()), c.from);
+            EXPECT_EQ(codes(tool->cxgToTranCodes()), c.to);
+            EXPECT_EQ(tool->btnOK()->isEnabled(), !c.to.isEmpty());
+        }
+    }
+}
+
+// Another department's first letters typed over Treasurer in a box that
+// types ahead, its look-up run, then Tab: the box shows and holds Treasurer,
+// and the From grid keeps Treasurer's codes.
+TEST_F(CrCopyToolFromBox, AnotherDepartmentsFirstLettersLeftKeepTheDepartment)
+{
+    addZones();
+    ASSERT_NO_FATAL_FAILURE(reopen());
+    ASSERT_NE(from().Engine().ComboList(), nullptr);
+    chooseFromByTyping("Treasurer");
+    ASSERT_EQ(codes(tool->cxgFromTranCodes()), QStringList{"TAX"});
+
+    enterFrom();
+    QTest::keyClicks(&from(), "Util");
+    lookUp();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(from().Text(), "Treasurer");
+    ASSERT_TRUE(from().HasSelectedKey());
+    EXPECT_EQ(from().SelectedKey(), "6");
+    EXPECT_EQ(codes(tool->cxgFromTranCodes()), QStringList{"TAX"});
 }
 
 TEST_F(CrCopyTool, IsRegisteredAndNeedsTheTransactionCodeRight)

@@ -14,6 +14,7 @@
 #include "CRMainWindowContext.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRReceiptUtils.h"
+#include "CrCashFundGrid.h"
 #include "CrDepositRecTransmittalBusinessRules.h"
 #include "KYDao.h"
 #include "KYSViewPopupToolWindowFrm.h"
@@ -146,6 +147,16 @@ void TCrTransmittalReceiveToolForm::showEvent(QShowEvent* event)
     // After the window is up: a refusal closes it from inside its own loop.
     QMetaObject::invokeMethod(
         this, [this] { qor::CallGuarded([this] { CheckOpenedOn(); }); }, Qt::QueuedConnection);
+}
+
+bool TCrTransmittalReceiveToolForm::CloseQuery(int modalResult)
+{
+    // Only Save or Cancel end a receipt being typed.
+    if (editing_) {
+        ShowMsgDialog(kCrCashCloseRefused, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+        return false;
+    }
+    return TKYSToolWindowForm::CloseQuery(modalResult);
 }
 
 void TCrTransmittalReceiveToolForm::refuse(const char* message)

@@ -4,8 +4,9 @@
 // The receipt must total the transmittal's amount. Save writes the receipt
 // and marks the transmittal reconciled in one apply (refused when another
 // user received or reconciled it first), offers to print the receipt and
-// has the cash-management list read again. Cancel, or closing the window,
-// leaves nothing behind.
+// has the cash-management list read again. Cancel leaves nothing behind;
+// while a receipt is being typed, Escape and the close box refuse with the
+// entry windows' message instead of dropping it.
 //
 // The tool checks what it was opened on once it shows: the user's
 // department must receive transmittals, and the current task must be the
@@ -93,6 +94,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool CloseQuery(int modalResult) override;
 
 private:
     void takeTransmittal(TCRDeposit& deposit);

@@ -17,6 +17,7 @@
 #include "QorConversions.h"
 #include "QorCursors.h"
 #include "QorFormRegistry.h"
+#include "QorText.h"
 #include "ui_CrToolCTCFrm.h"
 
 namespace {
@@ -118,11 +119,18 @@ QPushButton* TCrToolCTCForm::btnOK() const
 
 void TCrToolCTCForm::cbFromDeptCloseUp()
 {
+    // The list closes after a mere look too, and a text of no department
+    // chooses none: the grids, with the codes picked to copy, stay as they
+    // are unless another department was chosen or the box emptied.
+    const TIncCombo& from = *ui_->cbFromDept;
+    const std::string key = from.ChosenKey();
+    const bool emptied = qor::TrimmedView(from.Text()).empty();
+    if (key == loadedFromKey_ || (key.empty() && !emptied)) return;
     ui_->cxgFromTranCodes->setRowCount(0);
     ui_->cxgToTranCodes->setRowCount(0);
-    const int32_t department = CrComboKey(*ui_->cbFromDept);
-    if (department != 0) {
-        CrTranCodeKeysAndItems(department, keys_, items_);
+    loadedFromKey_ = key;
+    if (!key.empty()) {
+        CrTranCodeKeysAndItems(static_cast<int32_t>(std::stol(key)), keys_, items_);
         for (size_t i = 0; i < keys_.size(); ++i) {
             const std::string& item = items_[i];
             const size_t semicolon = item.find(';');
@@ -219,6 +227,7 @@ void TCrToolCTCForm::clearWindow()
 {
     ui_->cbFromDept->AssignText("");
     ui_->cbToDept->AssignText("");
+    loadedFromKey_.clear();
     ui_->cxgFromTranCodes->setRowCount(0);
     ui_->cxgToTranCodes->setRowCount(0);
     FormUpdateUIActionExecute();

@@ -3,7 +3,8 @@
 // listed on the left; the user moves the ones to copy to the right, picks
 // the To department and presses Copy. Codes that would draw a warning stop
 // the whole copy (the first of them is focused); after a copy, successful
-// or not, the window is cleared.
+// or not, the window is cleared. Only another From department reloads the
+// grids: a look at its list keeps the codes picked to copy.
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,8 @@ private:
     void clearWindow();
 
     std::unique_ptr<Ui::CrToolCTCForm> ui_;
+    // The From department the grids were loaded for ("": none).
+    std::string loadedFromKey_;
     // The From department's codes: keys and "code;description" items.
     std::vector<std::string> keys_;
     std::vector<std::string> items_;
