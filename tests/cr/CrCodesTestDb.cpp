@@ -1,6 +1,7 @@
 #include "CrCodesTestDb.h"
 
 #include "BBBanks.h"
+#include "CRComboCodeTables.h"
 #include "CRComboTranCodes.h"
 #include "CROptionBusinessRules.h"
 #include "CRSummaryCodes.h"
@@ -65,6 +66,11 @@ void CrCodesDbTest::SetUp()
 
 void CrCodesDbTest::TearDown()
 {
+    // The department boxes' configurators are shared by the whole program
+    // and keep this database's count of departments; the next test opens
+    // another database.
+    CrDepartmentsConfigure().ForgetRecordCount();
+    CrDepartmentsFreeTextConfigure().ForgetRecordCount();
     CrDefaultDepartmentKeyHook() = nullptr;
     KysTestFiscalYear().Close();
     if (storage.Active()) storage.CancelUpdates();
@@ -77,6 +83,19 @@ void CrCodesDbTest::TearDown()
     storage.SetCrTransactionCodesClass(TDefaultCrTransactionCode::Class);
     storage.SetCrTransactionCodeDetailsClass(TDefaultCrTransactionCodeDetail::Class);
     storage.SetGlChtSubaccountsClass(TDefaultGlChtSubaccount::Class);
+}
+
+void CrCodesDbTest::AddTypeAheadDepartments()
+{
+    Exec(
+        "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, ACTIVE_YN) values (99, 'Utilities', "
+        "'UTILITIES', 'Y')");
+    Exec(
+        "execute block as declare i integer = 100; begin while (i < 199) do begin "
+        "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, ACTIVE_YN) values "
+        "(:i, 'Zone ' || :i, 'ZONE ' || :i, 'Y'); i = i + 1; end end");
+    CrDepartmentsConfigure().ForgetRecordCount();
+    CrDepartmentsFreeTextConfigure().ForgetRecordCount();
 }
 
 void CrCodesDbTest::AddSecondCycle()

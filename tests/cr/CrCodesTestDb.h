@@ -32,6 +32,9 @@ protected:
     std::string Value(const std::string& sql) { return db.value(sql); }
     // Fund 300 in cycle "02": the funds use several fiscal years.
     void AddSecondCycle();
+    // A hundred departments more, 99 "Utilities" and "Zone 100" to "Zone
+    // 198": the department boxes set up after it type ahead.
+    void AddTypeAheadDepartments();
     // The options row: posting option, shared checking, clearing 000-10300.000.
     void SetOptions(const char* postOption, bool shared);
     void AddSummaryCode(int id, const std::string& code, const std::string& bankAccount, const std::string& debit,

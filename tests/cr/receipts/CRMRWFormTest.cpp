@@ -1659,16 +1659,7 @@ protected:
     void SetUp() override
     {
         CrReceiptsWindow::SetUp();
-        Exec(
-            "execute block as declare i integer = 100; begin while (i < 200) do begin "
-            "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, ACTIVE_YN) values "
-            "(:i, 'Zone ' || :i, 'ZONE ' || :i, 'Y'); i = i + 1; end end");
-        CrDepartmentsConfigure().ForgetRecordCount();
-    }
-    void TearDown() override
-    {
-        CrDepartmentsConfigure().ForgetRecordCount();
-        CrReceiptsWindow::TearDown();
+        AddTypeAheadDepartments();
     }
     static void showActive(QWidget& window)
     {

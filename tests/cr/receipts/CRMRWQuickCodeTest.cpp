@@ -305,4 +305,131 @@ TEST_F(CrQuickCodeBox, AfterADepartmentChangeTheBoxHoldsNoQuickCodeOfTheOtherDep
     }
 }
 
+// A hundred departments more: the receipt's department box types ahead.
+class CrReceiptDepartmentTypedOver : public CrQuickCodeBox {
+protected:
+    void SetUp() override
+    {
+        CrQuickCodeBox::SetUp();
+        AddTypeAheadDepartments();
+    }
+    TIncCombo& department() const { return *frame().cbCrdeptid(); }
+    // Up or Down in the open list until the box shows the row.
+    void reach(Qt::Key k, const char* row)
+    {
+        for (int i = 0; i < 5 && department().Text() != row; ++i) key(department(), k);
+        ASSERT_EQ(department().Text(), row);
+    }
+};
+
+// After Parking's line, its amount and the cash, another department's first
+// letters typed over Clerk and their rows read: the box left without a
+// choice shows and holds Clerk again, the quick code, line, amount and cash
+// stay, and Save stores the receipt in Clerk with its line. Utilities
+// reached in the list and left with Tab changes the department; the
+// <Add New> row taken, in a box that adds no department, is no choice.
+TEST_F(CrReceiptDepartmentTypedOver, LeftWithoutAChoiceItKeepsItsDepartmentAndTheLines)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    open();
+    struct Case {
+        const char* road;
+        std::function<void()> leave;
+        int32_t held;  // the receipt's department after it: 5 keeps everything
+    };
+    const Case cases[] = {
+        {"Tab", [this] { key(department(), Qt::Key_Tab); }, 5},
+        {"Shift+Tab", [this] { key(department(), Qt::Key_Backtab, Qt::ShiftModifier); }, 5},
+        {"Escape, Escape",
+         [this] {
+             key(department(), Qt::Key_Escape);
+             ASSERT_FALSE(department().ListVisible());
+             key(department(), Qt::Key_Escape);
+             key(department(), Qt::Key_Tab);
+         },
+         5},
+        {"a click elsewhere",
+         [this] {
+             QLineEdit* cash = frame().edtCashAmountPaid();
+             QTest::mouseClick(cash, Qt::LeftButton, {}, QPoint(4, cash->height() / 2));
+             QApplication::processEvents();
+         },
+         5},
+        {"Down to Utilities, Tab",
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(reach(Qt::Key_Down, "Utilities"));
+             key(department(), Qt::Key_Tab);
+         },
+         99},
+        {"Up to <Add New>, Return",
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(reach(Qt::Key_Up, "<Add New>"));
+             key(department(), Qt::Key_Return);
+             key(department(), Qt::Key_Tab);
+         },
+         5},
+        {"Down, Up to <Add New>, Tab",
+         [this] {
+             key(department(), Qt::Key_Down);
+             ASSERT_NO_FATAL_FAILURE(reach(Qt::Key_Up, "<Add New>"));
+             key(department(), Qt::Key_Tab);
+         },
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        errors.clear();
+        presenter.Messages.clear();
+        SetOptions("d", true);  // the cancel below drops the options held in memory only
+        ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+        ASSERT_NO_FATAL_FAILURE(activate());
+        ASSERT_NE(department().Engine().ComboList(), nullptr) << "a type-ahead box";
+        receipt().SetCustomerName("Baker, Maria");
+        ASSERT_NO_FATAL_FAILURE(clickIntoText(quick()));
+        QTest::keyClick(&quick(), Qt::Key_A, Qt::ControlModifier);
+        typeQuickCode("Parking");
+        key(quick(), Qt::Key_Tab);
+        ASSERT_NO_FATAL_FAILURE(activate());
+        ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColAmount, "25"));
+        typeCash("30");
+        const std::string before = shown();
+        ASSERT_EQ(before, "NONE 25.0000; cash 30 due $25.00 box Parking");
+
+        // The letters come before their rows, as at a clerk's pace.
+        ASSERT_NO_FATAL_FAILURE(activate());
+        ASSERT_NO_FATAL_FAILURE(clickIntoText(department()));
+        QTest::keyClick(&department(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&department(), "Util");
+        department().FireFillTimer();
+        QApplication::processEvents();
+        ASSERT_EQ(department().Text(), "Util");
+        ASSERT_TRUE(department().ListVisible()) << "the letters open the list";
+        ASSERT_NO_FATAL_FAILURE(c.leave());
+        QApplication::processEvents();
+        EXPECT_FALSE(department().ListVisible());
+        EXPECT_EQ(receipt().CrDeptId(), c.held);
+        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+        EXPECT_TRUE(presenter.Messages.empty()) << ::testing::PrintToString(texts());
+        if (c.held != 5) {
+            // A department change, as the window makes it: the lines go.
+            EXPECT_EQ(department().Text(), "Utilities");
+            EXPECT_EQ(receipt().CRReceiptDetails().Count(), 0);
+            ASSERT_TRUE(run(&TCRMRWForm::actCancelExecute)) << ::testing::PrintToString(errors);
+            continue;
+        }
+        EXPECT_EQ(department().Text(), "Clerk");
+        EXPECT_EQ(department().KeyOrText(), "5");
+        EXPECT_EQ(department().ChosenKey(), "5");
+        EXPECT_EQ(shown(), before);
+        const int id = receipt().CrReceiptId();
+        if (!run(&TCRMRWForm::actSaveExecute)) {
+            ADD_FAILURE() << "refused: " << ::testing::PrintToString(errors);
+            ASSERT_TRUE(run(&TCRMRWForm::actCancelExecute)) << ::testing::PrintToString(errors);
+            continue;
+        }
+        EXPECT_EQ(Col("CR_DEPT_ID", id) + " " + Col("AMOUNT_DUE", id) + " " + Col("CASH_AMOUNT_PAID", id), "5 25 30");
+        EXPECT_EQ(Count("CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + std::to_string(id)), "1");
+    }
+}
+
 }  // namespace

@@ -1689,6 +1689,60 @@ TEST_F(CrCatNewReceiptWindow, TheNewReceiptIsCheckedBeforeTheReview)
     EXPECT_EQ("0", Count("CR_RECEIPTS where VOID_REASON = 'NSF check'"));
 }
 
+// A hundred departments more: the new receipt's department box types ahead.
+// Another department's first letters typed over Clerk after the check
+// number and amount, their rows read, and Tab: the box holds Clerk again,
+// the check number and amount stay, a line typed then takes Clerk's code,
+// and Next and Finish store the receipt in Clerk.
+TEST_F(CrCatNewReceiptWindow, TheDepartmentBoxLeftWithAnotherDepartmentsFirstLettersKeepsTheReceipt)
+{
+    AddTypeAheadDepartments();
+    delete window.data();
+    window = new TCRCatForm();
+    window->show();
+    QApplication::processEvents();
+    for (const char* letters : {"Tre", "Util"}) {
+        SCOPED_TRACE(letters);
+        const std::string reason = std::string("NSF check ") + letters;
+        StartNewReceipt(reason.c_str());
+        ASSERT_EQ(3, Page()) << LastMessage();
+        TIncCombo& department = *Frame().cbCrdeptid();
+        ASSERT_NE(department.Engine().ComboList(), nullptr) << "a type-ahead box";
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
+        Frame().cbCrPaymentTypeId()->SelectByKey("6");
+        crtest::TypeOver(*Frame().edtCheckNumbers(), "5150");
+        crtest::TypeOver(*Frame().edtCheckAmountPaid(), "25.00");
+        department.setFocus();
+        QTest::keyClick(&department, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&department, letters);
+        department.FireFillTimer();
+        QApplication::processEvents();
+        ASSERT_EQ(department.Text(), letters);
+        QTest::keyClick(department.ListVisible() ? static_cast<QWidget*>(department.ListWindow()) : &department,
+                        Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(department.Text(), "Clerk");
+        EXPECT_EQ(department.ChosenKey(), "5");
+        EXPECT_EQ(NewReceipt().CrDeptId(), 5);
+        EXPECT_EQ(Frame().edtCheckNumbers()->text().toStdString(), "5150");
+        EXPECT_EQ(NewReceipt().CheckAmountPaid(), crtest::CrMoney("-25.00"));
+        ASSERT_NO_FATAL_FAILURE(EnterLine("NONE", "", "25.00"));
+        window->btnNext()->click();
+        ASSERT_EQ(4, Page()) << LastMessage();
+        ASSERT_NO_THROW(window->btnFinishClick()) << LastMessage();
+        EXPECT_FALSE(window->Entering());
+        const std::string id = Value("select CR_RECEIPT_ID from CR_RECEIPTS where VOID_REASON = '" + reason + "'");
+        ASSERT_FALSE(id.empty());
+        EXPECT_EQ(Value("select CR_DEPT_ID || ' ' || CHECK_NUMBERS || ' ' || CHECK_AMOUNT_PAID from CR_RECEIPTS "
+                        "where CR_RECEIPT_ID = " +
+                        id),
+                  "5 5150 -25.0000");
+        EXPECT_EQ(Count("CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + id), "1");
+        EXPECT_EQ(StoredBankTotal(std::stoi(id)), "-25.0000");
+    }
+}
+
 // The search's amount is whole cents: a third decimal is rounded, halves
 // away from zero, when the box is left, and the receipts of that amount
 // are found.
