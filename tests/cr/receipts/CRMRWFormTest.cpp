@@ -30,6 +30,7 @@
 #include "CRQorDosCRModels.h"
 #include "CRReceiptVoid.h"
 #include "CrDepositRecTransmittalBusinessRules.h"
+#include "CrPayerTyping.h"
 #include "CrReceiptBeingEntered.h"
 #include "CrReceiptsWindowTest.h"
 #include "CrToolCTCFrm.h"
@@ -41,6 +42,15 @@ using crtest::CrMoney;
 using crtest::CrMrwTestDrawer;
 using crtest::CrReceiptsWindow;
 using crtest::kCrMrwAllRights;
+
+// A case's words as a test name: its letters and digits.
+std::string caseName(const std::string& words)
+{
+    std::string name;
+    for (char ch : words)
+        if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+    return name;
+}
 
 TEST_F(CrReceiptsWindow, OpensWithItsControlsListColumnsViewsAndDepartmentFilter)
 {
@@ -680,6 +690,36 @@ TEST_F(CrReceiptsWindow, APayerPickedByAddressIsStoredAfterTheEditorBuildsItsLis
     }
 }
 
+// Manage Receipts > New: a payer chosen and a city typed over its own, then
+// the names' list opened, moved onto another payer with Down or Up and let
+// go with Escape, and the box left with Tab. The payer chosen and the typed
+// city stay, and Save stores them.
+TEST_F(CrReceiptsWindow, ANameListMovedInAndLetGoKeepsThePayerAndTheTypedCity)
+{
+    Exec(crtest::kPayersAroundCarter);
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    ASSERT_NO_FATAL_FAILURE(startNewReceipt());
+    for (const Qt::Key move : {Qt::Key_Down, Qt::Key_Up}) {
+        SCOPED_TRACE(move == Qt::Key_Down ? "Down" : "Up");
+        if (move != Qt::Key_Down) {
+            ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+        }
+        TCRMRWPayerFrame& payer = *frame().framePayer();
+        ASSERT_NO_FATAL_FAILURE(crtest::ChoosePayerAndTypeCity(payer, "Carter, Ann", "Wyomissing"));
+        ASSERT_NO_FATAL_FAILURE(crtest::LookAtAnotherPayer(payer, move));
+        EXPECT_EQ(crtest::NameStreetCity(payer), "Carter, Ann|3 Ash Court|Wyomissing");
+        ASSERT_NO_FATAL_FAILURE(activate());
+        ASSERT_NO_FATAL_FAILURE(typeLine("NONE"));
+        ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColAmount, "5"));
+        typeCash("5");
+        EXPECT_EQ(crtest::NameStreetCity(payer), "Carter, Ann|3 Ash Court|Wyomissing");
+        const int id = receipt().CrReceiptId();
+        ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
+            << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+        EXPECT_EQ(Col("CUSTOMER_NAME || '|' || ADDRESS1 || '|' || CITY", id), "Carter, Ann|3 Ash Court|Wyomissing");
+    }
+}
+
 // A stored receipt opened with Edit, its amount changed and the payer box
 // passed through without typing (a click then Tab, or Shift+Tab from the
 // address then Tab): the copy is stored at the receipt's own address,
@@ -773,18 +813,15 @@ INSTANTIATE_TEST_SUITE_P(EachPayerAndRoad, CrPayerPassedOnEdit,
                                            CrPayerPassCase{"two active namesakes", "a click, then Tab"},
                                            CrPayerPassCase{"two active namesakes", "Shift+Tab, then Tab"}),
                          [](const ::testing::TestParamInfo<CrPayerPassCase>& info) {
-                             std::string n = std::string(info.param.payers) + " " + info.param.road;
-                             std::string out;
-                             for (char ch : n)
-                                 if (std::isalnum(static_cast<unsigned char>(ch))) out += ch;
-                             return out;
+                             return caseName(std::string(info.param.payers) + " " + info.param.road);
                          });
 
 // A stored receipt opened with Edit, its amount changed, and a row of the
 // address list chosen that is not the receipt's own: the fields show and the
 // copy stores the chosen payer's whole address, whether the list holds one
-// row or several. The list opened and closed with Return, without a move,
-// and the street typed again keep the receipt's own address.
+// row or several, also when the list is opened again, moved in and closed
+// with Escape. The list opened and closed with Return, without a move, and
+// the street typed again keep the receipt's own address.
 class CrAddressChosenOnEdit : public CrPayerOnEdit,
                               public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {};
 
@@ -860,6 +897,18 @@ TEST_P(CrAddressChosenOnEdit, BringsTheChosenPayersWholeAddress)
             ASSERT_EQ(address.ChosenKey(), chosenKey);
         }
         QTest::keyClick(&address, Qt::Key_Return);
+        if (road == "Down or Up to it, Return; again, a move, Escape") {
+            // A look after the choice: the list opens on the row chosen, is
+            // moved off it and let go.
+            QTest::keyClick(&address, Qt::Key_Down);
+            ASSERT_TRUE(address.ListVisible());
+            ASSERT_EQ(address.ChosenKey(), chosenKey);
+            if (address.Keys().size() > 1) {
+                QTest::keyClick(&address, address.Keys().front() == chosenKey ? Qt::Key_Down : Qt::Key_Up);
+                ASSERT_NE(address.ChosenKey(), chosenKey);
+            }
+            QTest::keyClick(&address, Qt::Key_Escape);
+        }
     }
     EXPECT_FALSE(address.ListVisible());
     // Left as the clerk leaves it: Tab, or a click into the city when the
@@ -880,20 +929,84 @@ TEST_P(CrAddressChosenOnEdit, BringsTheChosenPayersWholeAddress)
     EXPECT_EQ(Col("ADDRESS1 || '|' || CITY || '|' || STATE || '|' || ZIPCODE", copy), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachSituationAndRoad, CrAddressChosenOnEdit,
-                         ::testing::Combine(::testing::Values("two active namesakes, stored for Weston",
-                                                              "two active namesakes, stored for Easton",
-                                                              "an address typed, the payer's one row",
-                                                              "the Weston namesake inactive, Easton's row alone"),
-                                            ::testing::Values("a click on the row", "Down or Up to it, Return",
-                                                              "Down, Return without a move",
-                                                              "the street typed again, Tab")),
-                         [](const auto& info) {
-                             std::string n = std::string(std::get<0>(info.param)) + " " + std::get<1>(info.param);
-                             std::string out;
-                             for (char ch : n)
-                                 if (std::isalnum(static_cast<unsigned char>(ch))) out += ch;
-                             return out;
+INSTANTIATE_TEST_SUITE_P(
+    EachSituationAndRoad, CrAddressChosenOnEdit,
+    ::testing::Combine(::testing::Values("two active namesakes, stored for Weston",
+                                         "two active namesakes, stored for Easton",
+                                         "an address typed, the payer's one row",
+                                         "the Weston namesake inactive, Easton's row alone"),
+                       ::testing::Values("a click on the row", "Down or Up to it, Return",
+                                         "Down or Up to it, Return; again, a move, Escape",
+                                         "Down, Return without a move", "the street typed again, Tab")),
+    [](const auto& info) { return caseName(std::string(std::get<0>(info.param)) + " " + std::get<1>(info.param)); });
+
+// A receipt of "Adams, Ruth" whose address was typed on it, in Kutztown,
+// opened with Edit, its amount changed; her payer's street is "9 Elm
+// Street", in Reading. The clerk leaves the street at "9 Elm St", which only
+// begins the payer's: the completion refused with Backspace or Delete, or a
+// stored "9 Elm St." with its period taken back. The street stays as typed
+// and the city, state and zip code the receipt's, after the editor's next
+// refresh and in the copy stored.
+struct CrStreetBegunCase {
+    const char* road;
+    const char* stored;  // the receipt's street
+    bool namesake;       // a second "Adams, Ruth" is listed too
+};
+class CrStreetBegunOnEdit : public CrPayerOnEdit, public ::testing::WithParamInterface<CrStreetBegunCase> {};
+
+TEST_P(CrStreetBegunOnEdit, KeepsTheStreetAsTypedAndTheReceiptsCity)
+{
+    const CrStreetBegunCase& c = GetParam();
+    addPayer(31, "Adams, Ruth", "9 Elm Street", "Reading", "PA", "19601", "y");
+    if (c.namesake) addPayer(32, "Adams, Ruth", "9 Elm Street", "Lancaster", "PA", "17601", "y");
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    ASSERT_NO_FATAL_FAILURE(editStoredReceipt("Adams, Ruth", c.stored, "Kutztown", "PA", "19530"));
+    TCRMRWPayerFrame& payer = *frame().framePayer();
+    TIncCombo& address = *payer.cbAddress1();
+    ASSERT_EQ(address.Keys().size(), c.namesake ? 2u : 1u);
+    const auto shown = [&] {
+        return address.Text() + "|" + payer.edtCity()->text().toStdString() + "|" +
+               payer.edtState()->text().toStdString() + "|" + payer.edtZipCode()->text().toStdString();
+    };
+    address.setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    const std::string road = c.road;
+    if (road == "End, Backspace") {
+        QTest::keyClick(&address, Qt::Key_End);
+        QTest::keyClick(&address, Qt::Key_Backspace);
+    } else {
+        QTest::keyClicks(&address, "9 Elm St");
+        ASSERT_EQ(address.Text(), "9 Elm Street");
+        ASSERT_EQ(std::pair(address.Engine().SelStart(), address.Engine().SelLength()), std::pair(8, 4))
+            << "\"reet\" selected";
+        QTest::keyClick(&address, road == "typed, Delete" ? Qt::Key_Delete : Qt::Key_Backspace);
+    }
+    ASSERT_EQ(address.Text(), "9 Elm St");
+    QTest::keyClick(address.ListVisible() ? static_cast<QWidget*>(address.ListWindow()) : &address, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_FALSE(address.hasFocus());
+    EXPECT_EQ(shown(), "9 Elm St|Kutztown|PA|19530");
+    // The line's quantity and the cash typed again refresh the editor, which
+    // builds the address list again.
+    ASSERT_NO_FATAL_FAILURE(activate());
+    ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColQuantity, "14"));
+    typeCash("35");
+    EXPECT_EQ(shown(), "9 Elm St|Kutztown|PA|19530");
+    const int copy = receipt().CrReceiptId();
+    ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
+        << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
+    EXPECT_EQ(Col("AMOUNT_DUE", copy), "35");
+    EXPECT_EQ(Col("ADDRESS1 || '|' || CITY || '|' || STATE || '|' || ZIPCODE", copy), "9 Elm St|Kutztown|PA|19530");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRoad, CrStreetBegunOnEdit,
+                         ::testing::Values(CrStreetBegunCase{"typed, Backspace", "1 Other Rd", false},
+                                           CrStreetBegunCase{"typed, Delete", "1 Other Rd", false},
+                                           CrStreetBegunCase{"End, Backspace", "9 Elm St.", false},
+                                           CrStreetBegunCase{"typed, Backspace", "1 Other Rd", true}),
+                         [](const ::testing::TestParamInfo<CrStreetBegunCase>& info) {
+                             return caseName(std::string(info.param.road) + " over " + info.param.stored +
+                                             (info.param.namesake ? " two namesakes" : ""));
                          });
 
 TEST_F(CrReceiptsWindow, ADebitAccountTheLedgerLacksStopsTheSave)

@@ -2,7 +2,8 @@
 // a quick code are loaded only when the clerk chooses one (a row clicked, a
 // row reached with the keys and Return or Tab, a typed text left with Tab).
 // A list opened and closed without a choice (Tab, Shift+Tab, Escape, a click
-// elsewhere), its rows read again or not, changes nothing the clerk typed,
+// elsewhere), its rows read again or not, and a text whose completion the
+// clerk refused, left with Tab, change nothing the clerk typed,
 // and after a department change the box holds no quick code of the
 // department before, whether it lists every quick code or types ahead.
 #include <QLineEdit>
@@ -143,6 +144,7 @@ TEST_F(CrQuickCodeBox, OnlyAChoiceLoadsTheLinesAndAListClosedWithoutOneChangesNo
         std::function<void()> open, close;
         const char* loaded;  // the quick code loaded then, or null: nothing changes
         bool onEdit = false;
+        const char* shows = "Parking";  // the box's text when nothing loads
     };
     const Case cases[] = {
         {"Down, Tab", openByDown, tab, nullptr},
@@ -174,6 +176,20 @@ TEST_F(CrQuickCodeBox, OnlyAChoiceLoadsTheLinesAndAListClosedWithoutOneChangesNo
              tab();
          },
          "Parade permit"},
+        {"its first letters typed, the completion refused with Backspace, Tab",
+         [this] {
+             ASSERT_NO_FATAL_FAILURE(clickIntoText(quick()));
+             QTest::keyClick(&quick(), Qt::Key_A, Qt::ControlModifier);
+             typeQuickCode("Par");
+             ASSERT_EQ(quick().Text(), "Parking");
+         },
+         [&] {
+             key(quick(), Qt::Key_Backspace);
+             ASSERT_EQ(quick().Text(), "Par");
+             ASSERT_TRUE(quick().ListVisible());
+             tab();
+         },
+         nullptr, false, "Par"},
         {"its first letters typed, Tab",
          [this] {
              ASSERT_NO_FATAL_FAILURE(clickIntoText(quick()));
@@ -225,7 +241,7 @@ TEST_F(CrQuickCodeBox, OnlyAChoiceLoadsTheLinesAndAListClosedWithoutOneChangesNo
             QApplication::processEvents();
             EXPECT_FALSE(quick().ListVisible());
             if (!c.loaded) {
-                EXPECT_EQ(shown(), before);
+                EXPECT_EQ(shown(), before.substr(0, before.rfind("Parking")) + c.shows);
             } else {
                 const std::string lines = shown();
                 EXPECT_EQ(lines.substr(0, lines.find("cash")), "FLAT 2.5000; ");

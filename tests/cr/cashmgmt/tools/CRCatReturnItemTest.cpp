@@ -56,6 +56,7 @@
 #include "CrBRTGridModel.h"
 #include "CrDepositsTestDb.h"
 #include "CrMainWindowStandIn.h"
+#include "CrPayerTyping.h"
 #include "CrTyping.h"
 #include "IncCombo.h"
 #include "KYSClock.h"
@@ -1674,6 +1675,48 @@ TEST_F(CrCatNewReceiptWindow, BackFromTheNewReceiptAsksAndReturnsWhereItCameFrom
     EXPECT_FALSE(window->NewReceiptBound());
     EXPECT_EQ(working - 1, storage.CrReceiptsWorking().Count());
     EXPECT_EQ("0", Count("CR_RECEIPTS where VOID_REASON = 'NSF check'"));
+}
+
+// The new returned-item receipt's payer: a payer chosen and a city typed
+// over its own, then the names' list opened, moved onto another payer and
+// let go with Escape, and the box left with Tab. The payer chosen and the
+// typed city stay, and Finish stores them.
+class CrCatNewReceiptPayer : public CrCatNewReceiptWindow {
+protected:
+    void SetUp() override
+    {
+        RegisterCrCustomerClass(storage);
+        CrCatNewReceiptWindow::SetUp();
+        Exec(crtest::kPayersAroundCarter);
+        // The window lists the payers of its opening.
+        delete window.data();
+        window = new TCRCatForm();
+        window->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        CrCatNewReceiptWindow::TearDown();
+        storage.SetCrCustomersClass(TDefaultCrCustomer::Class);
+    }
+};
+
+TEST_F(CrCatNewReceiptPayer, ANameListMovedInAndLetGoKeepsThePayerAndTheTypedCity)
+{
+    StartNewReceipt();
+    ASSERT_EQ(3, Page()) << LastMessage();
+    TCRMRWPayerFrame& payer = *Frame().framePayer();
+    ASSERT_NO_FATAL_FAILURE(crtest::ChoosePayerAndTypeCity(payer, "Carter, Ann", "Wyomissing"));
+    ASSERT_NO_FATAL_FAILURE(crtest::LookAtAnotherPayer(payer, Qt::Key_Down));
+    EXPECT_EQ(crtest::NameStreetCity(payer), "Carter, Ann|3 Ash Court|Wyomissing");
+    FillNewReceipt();
+    window->btnNext()->click();
+    ASSERT_EQ(4, Page()) << LastMessage();
+    window->btnFinishClick();
+    ASSERT_EQ(0, Page()) << LastMessage();
+    EXPECT_EQ("Carter, Ann|3 Ash Court|Wyomissing",
+              Value("select CUSTOMER_NAME || '|' || ADDRESS1 || '|' || CITY from CR_RECEIPTS where VOID_REASON = "
+                    "'NSF check'"));
 }
 
 TEST_F(CrCatNewReceiptWindow, TheNewReceiptIsCheckedBeforeTheReview)
