@@ -202,9 +202,26 @@ void TCRBankRecReportFilterForm::FormUpdateUIActionExecute()
                               !qor::TrimmedView(ui_->cbStatementDate->Text()).empty());
 }
 
+bool TCRBankRecReportFilterForm::CloseQuery(int modalResult)
+{
+    if (!TKysReportFilterForm::CloseQuery(modalResult)) return false;
+    if (modalResult != mrOk) return true;
+    // Return reaches OK without leaving the box: the typed date is taken
+    // here as it is on leaving.
+    TIncCombo& box = *ui_->cbStatementDate;
+    const int row = TCrComboConfigureBankRecStatementDates::RowOfDate(box.Engine(), box.Text());
+    if (row >= 0) {
+        box.SelectItem(row);
+        return true;
+    }
+    ShowMsgDialog(kCrNoSuchStatementDate, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    box.setFocus();
+    return false;
+}
+
 void TCRBankRecReportFilterForm::WriteOutputOptions(TCRBankRecOutputOptions& output) const
 {
-    const qor::DateTime date = TextToDate(qor::Trimmed(ui_->cbStatementDate->KeyOrText()));
+    const qor::DateTime date = TextToDate(ui_->cbStatementDate->ChosenKey());
     const std::string account = qor::Trimmed(ui_->cbBankAcntToReconcile->Text());
     output.ToPrinter = !ui_->ckbToPrinter->isHidden() && ui_->ckbToPrinter->isChecked();
     output.BankAccountText = ui_->cbBankAcntToReconcile->Text();

@@ -21,6 +21,8 @@ class CRBankRecReportFilterForm;
 }  // namespace Ui
 
 inline constexpr const char* kCrNeedTransmittal = "You must enter the transmittal to print.";
+inline constexpr const char* kCrNoSuchStatementDate =
+    "The Statement Date must be one of the statement dates of the bank account.";
 
 // ---------------------------------------------------------------------------
 
@@ -126,6 +128,9 @@ public:
 
 protected:
     void FormUpdateUIActionExecute() override;
+    // OK takes the statement of the date shown, however it was typed; a date
+    // of no statement of the account is refused.
+    bool CloseQuery(int modalResult) override;
 
 private:
     std::unique_ptr<Ui::CRBankRecReportFilterForm> ui_;

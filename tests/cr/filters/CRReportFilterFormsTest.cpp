@@ -4,7 +4,9 @@
 // a saved filter brings back, the texts they hand the runners, the
 // transmittal combo (newest first, captions ending in ";", repeats dropped,
 // keys paired with captions), users by right, statement dates only once an
-// account is chosen, and the transaction codes window's advanced search.
+// account is chosen, a statement date typed another way taken as that
+// statement's (a date of none refused at OK), and the transaction codes
+// window's advanced search.
 // Every filter form, the receipt filter too, stays on its screen whatever
 // page is shown.
 #include <gtest/gtest.h>
@@ -41,11 +43,14 @@
 #include "KYSComboSyAthUsers.h"
 #include "QORCalendarEdit.h"
 #include "QORComboBox.h"
+#include "QorAnsi.h"
 #include "QorApplicationExceptions.h"
 #include "QorConversions.h"
+#include "QorDateFormat.h"
 #include "QorExceptions.h"
 #include "QorFormCore.h"
 #include "QorRadioGroup.h"
+#include "QorScriptedDialogPresenter.h"
 #include "TestQorCheckBox.h"
 #include "TestQorRadioButtonv3.h"
 #include "TestSupport.h"
@@ -64,6 +69,14 @@ protected:
         form->show();
         form->FormCore().RunPendingStartup();
         return form;
+    }
+    // A saved reconciliation of `account` for the statement of `date`.
+    void AddStatement(int id, const std::string& account, const std::string& date)
+    {
+        Exec(
+            "insert into CR_BANK_RECONCILIATIONS (CR_BANK_RECONCILIATION_ID, BANK_ID, BANK_ACCOUNT_CODE, "
+            "STATEMENT_DATE, STARTING_BALANCE, ENDING_BALANCE, BANK_REC_STATUS) values (" +
+            std::to_string(id) + ", 1, '" + account + "', '" + date + "', 0, 0, 's')");
     }
     // An open transmittal of department 5 holding receipt `receipt`.
     void AddTransmittal(int id, const std::string& date, const std::string& amount, int receipt)
@@ -312,15 +325,9 @@ TEST_F(CrReportFilterFormsDb, ReasonCodesGiveTheirCondition)
 
 TEST_F(CrReportFilterFormsDb, BankRecStatementDatesWaitForTheAccount)
 {
-    Exec(
-        "insert into CR_BANK_RECONCILIATIONS (CR_BANK_RECONCILIATION_ID, BANK_ID, BANK_ACCOUNT_CODE, "
-        "STATEMENT_DATE, STARTING_BALANCE, ENDING_BALANCE, BANK_REC_STATUS) values (1, 1, 'GEN', '2025-06-30', 0, "
-        "0, 's')");
+    AddStatement(1, "GEN", "2025-06-30");
     AddBankAccount("PAY", "100", false);
-    Exec(
-        "insert into CR_BANK_RECONCILIATIONS (CR_BANK_RECONCILIATION_ID, BANK_ID, BANK_ACCOUNT_CODE, "
-        "STATEMENT_DATE, STARTING_BALANCE, ENDING_BALANCE, BANK_REC_STATUS) values (2, 1, 'PAY', '2025-07-31', 0, "
-        "0, 's')");
+    AddStatement(2, "PAY", "2025-07-31");
     TCRBankRecReportFilterForm form;
     form.ReadInputOptions(TCRBankRecInputOptions());
     form.show();
@@ -360,6 +367,84 @@ TEST_F(CrReportFilterFormsDb, BankRecStatementDatesWaitForTheAccount)
     EXPECT_TRUE(form.OKButton()->isEnabled());
     form.WriteOutputOptions(output);
     EXPECT_EQ(output.WhereText, " Bank_Account_Code = 'PAY' and Statement_Date = '2025-07-31'");
+}
+
+// A statement date typed with leading zeros is that statement's date,
+// whether Return reaches OK from the box or the clerk looks at the list and
+// leaves the box first; a date of no statement of the account runs nothing.
+TEST_F(CrReportFilterFormsDb, BankRecTypedStatementDateRunsForThatStatementOrIsRefused)
+{
+    AddStatement(1, "GEN", "2025-06-30");
+    const std::string listed = DateToDisplay(qor::DateTime::fromDate(2025, 6, 30));
+    const std::string june30 = qor::formatDateTime(TwoDigitDateFormat(), qor::DateTime::fromDate(2025, 6, 30));
+    const std::string july1 = qor::formatDateTime(TwoDigitDateFormat(), qor::DateTime::fromDate(2025, 7, 1));
+    ASSERT_NE(june30, listed);
+    struct Road {
+        std::vector<Qt::Key> keys;
+        bool clickOk;
+    };
+    // Return closes the list typing opened, the next reaches OK without
+    // leaving the box; or Escape, Down (the list opens), Escape, Tab, OK.
+    const Road returnReturn{{Qt::Key_Return, Qt::Key_Return}, false};
+    const Road lookAndLeave{{Qt::Key_Escape, Qt::Key_Down, Qt::Key_Escape, Qt::Key_Tab}, true};
+    const struct {
+        const char* name;
+        const Road& road;
+        std::string typed;
+        bool runs;
+        bool refusedAtOk;  // else the box put back its empty entry text and OK waits
+    } cases[] = {
+        {"Return, Return over a statement's date", returnReturn, june30, true, false},
+        {"a look, Tab and OK over a statement's date", lookAndLeave, june30, true, false},
+        {"Return, Return over no statement's date", returnReturn, july1, false, true},
+        {"a look, Tab and OK over no statement's date", lookAndLeave, july1, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter.Messages.clear();
+        if (c.refusedAtOk) presenter.QueueAnswer(mrOk);
+        bool stayedOpen = false;
+        std::string shown, held;
+        presenter.QueueDialog([&](QDialog& dialog) {
+            auto& form = dynamic_cast<TCRBankRecReportFilterForm&>(dialog);
+            form.show();
+            form.FormCore().RunPendingStartup();
+            form.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            TIncCombo& account = *form.cbBankAcntToReconcile();
+            account.SelectItem(account.IndexOfText("GEN"));
+            form.BankAccountCloseUp();
+            TIncCombo& date = *form.cbStatementDate();
+            ASSERT_EQ(date.Keys(), FormStrings{listed});
+            date.setFocus();
+            QTest::keyClicks(&date, qor::ansiToQString(c.typed));
+            for (Qt::Key key : c.road.keys) QTest::keyClick(&date, key);
+            if (c.road.clickOk) QTest::mouseClick(form.OKButton(), Qt::LeftButton);
+            QApplication::processEvents();
+            stayedOpen = form.isVisible();
+            shown = date.Text();
+            held = date.ChosenKey();
+            if (stayedOpen) TQorScriptedDialogPresenter::ClickButton(dialog, "CancelButton");
+        });
+        TCRBankRecOutputOptions output;
+        const bool ran = RunBankRecFilterDialog(TCRBankRecInputOptions(), output);
+        EXPECT_EQ(ran, c.runs);
+        EXPECT_EQ(stayedOpen, !c.runs);
+        if (c.runs) {
+            EXPECT_EQ(output.WhereText, " Bank_Account_Code = 'GEN' and Statement_Date = '2025-06-30'");
+            EXPECT_EQ(shown, listed);
+            EXPECT_EQ(held, listed);
+        } else {
+            EXPECT_EQ(output.WhereText, "");
+            EXPECT_EQ(shown, c.refusedAtOk ? c.typed : "");
+        }
+        if (c.refusedAtOk) {
+            ASSERT_EQ(presenter.Messages.size(), 1u);
+            EXPECT_EQ(presenter.Messages[0].Text, kCrNoSuchStatementDate);
+        } else {
+            EXPECT_TRUE(presenter.Messages.empty());
+        }
+    }
 }
 
 TEST_F(CrReportFilterFormsDb, UsersByRight)

@@ -2,9 +2,10 @@
 // quick search and buttons: it opens on the active payers by name, the quick
 // search matches whole names and filters by status, a payer saved while the
 // list shows inactive payers stays listed, Delete shows only with the detail,
-// a payer with receipts is kept, and a page of 15 pages forward and back
-// through 100 payers. Pictures of the list and the detail go to the build's
-// screens folder.
+// a payer with receipts is kept, a page of 15 pages forward and back
+// through 100 payers, and the Go To box past 750 payers reaching a name
+// outside the rows read before it. Pictures of the list and the detail go to
+// the build's screens folder.
 #include "CRMCWFrm.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <functional>
 #include <set>
 
+#include "CRComboCustomer.h"
 #include "CRCustomerBusinessRules.h"
 #include "CRCustomerCategoryBusinessRules.h"
 #include "CRListRows.h"
@@ -114,6 +116,8 @@ protected:
         storage.Close();
         SetCRMainWindowContext(nullptr);
         SetRollupScreenWidthProvider(nullptr);
+        // The payer count is kept per configuration: the next test counts its own.
+        CrCustomersConfigure(true, false).ForgetRecordCount();
     }
     void addPayers()
     {
@@ -464,6 +468,55 @@ TEST_F(CrPayerWindow, PagesForwardAndBackThroughAHundredPayers)
     ASSERT_NE(form->ListView()->currentItem(), nullptr);
     EXPECT_EQ(form->ListView()->currentItem()->text(0), "Payer 040");
     EXPECT_FALSE(form->AtFirstPage());
+}
+
+// Past 750 payers the Go To box reads, for each typed text, the first 100
+// names of its first three letters and takes no name outside them. A payer
+// that the rows read for an empty box (or for the name shown) do not hold
+// is still reached by typing its name, and the list goes to it.
+TEST_F(CrPayerWindow, GoToReachesAPayerPastThePageReadForTheTextBefore)
+{
+    db.execute(
+        "execute block as declare i integer = 0; begin while (i < 650) do begin "
+        "insert into CR_CUSTOMERS (CR_CUSTOMER_ID, CUSTOMER_NAME, CUSTOMER_NAME_UPPER, ACTIVEYN, "
+        "CR_CUSTOMER_CATEGORY_ID) values (1000 + :i, 'Adams ' || lpad(:i, 3, '0'), 'ADAMS ' || lpad(:i, 3, '0'), "
+        "'y', 0); i = i + 1; end i = 0; while (i < 120) do begin "
+        "insert into CR_CUSTOMERS (CR_CUSTOMER_ID, CUSTOMER_NAME, CUSTOMER_NAME_UPPER, ACTIVEYN, "
+        "CR_CUSTOMER_CATEGORY_ID) values (2000 + :i, 'Payer ' || lpad(:i, 3, '0'), 'PAYER ' || lpad(:i, 3, '0'), "
+        "'y', 0); i = i + 1; end end");
+    db.execute(
+        "insert into CR_CUSTOMERS (CR_CUSTOMER_ID, CUSTOMER_NAME, CUSTOMER_NAME_UPPER, ACTIVEYN, "
+        "CR_CUSTOMER_CATEGORY_ID) values (3000, 'Baker, Tom', 'BAKER, TOM', 'y', 0)");
+    CrCustomersConfigure(true, false).ForgetRecordCount();
+    open();
+    auto* listForm = qobject_cast<TCRMCWListViewForm*>(form->ListForm());
+    ASSERT_NE(listForm, nullptr);
+    TIncCombo& goTo = *listForm->cbGoToCustomer();
+    ASSERT_NE(goTo.Engine().ComboList(), nullptr);
+    ASSERT_EQ(goTo.Engine().Style, TComboStyle::csIncSearch);
+    const auto goToPayer = [&](const char* name) {
+        // Offscreen, the list closed last leaves no window active.
+        QApplication::setActiveWindow(form);
+        goTo.setFocus();
+        ASSERT_TRUE(goTo.hasFocus());
+        QTest::keyClicks(&goTo, name);
+        if (goTo.FillTimer().isActive()) goTo.FireFillTimer();
+        QTest::keyClick(&goTo, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    for (const char* shown : {"", "Baker, Tom"}) {
+        SCOPED_TRACE(std::string("over \"") + shown + "\"");
+        if (*shown) {
+            ASSERT_NO_FATAL_FAILURE(goToPayer(shown));
+            ASSERT_EQ(goTo.Text(), shown);
+        }
+        ASSERT_NO_FATAL_FAILURE(goToPayer("Payer 040"));
+        EXPECT_EQ(goTo.Text(), "Payer 040");
+        EXPECT_EQ(goTo.ChosenKey(), "2040");
+        ASSERT_NE(form->ListView()->currentItem(), nullptr);
+        EXPECT_EQ(form->ListView()->currentItem()->text(0), "Payer 040");
+        goTo.AssignText("");
+    }
 }
 
 TEST_F(CrPayerWindow, SortedByCityThePagesNeitherLoseNorRepeatAPayer)

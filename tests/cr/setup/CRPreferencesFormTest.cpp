@@ -1,9 +1,10 @@
 // The cash-receipts preferences dialog on a real embedded database: the
-// general and workstation panels against a user option file, the cash
-// drawer's Test with a drawer that fails and one that opens, the accounts
-// panel bound to the options row (OK saves it in one apply, a blocking
-// message keeps the dialog open, Cancel writes nothing, a payables row
-// takes over shared checking), and pictures of the three panels.
+// general and workstation panels against a user option file (the default
+// department only ever a department the box holds), the cash drawer's Test
+// with a drawer that fails and one that opens, the accounts panel bound to
+// the options row (OK saves it in one apply, a blocking message keeps the
+// dialog open, Cancel writes nothing, a payables row takes over shared
+// checking), and pictures of the three panels.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,8 +17,11 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <functional>
 #include <stdexcept>
 
+#include "CRComboCodeTables.h"
+#include "CRDepartmentBusinessRules.h"
 #include "CROptionBusinessRules.h"
 #include "CRPreferencesFrm.h"
 #include "CRPrefsPanelFrms.h"
@@ -45,6 +49,8 @@ protected:
     static void TearDownTestSuite() { UnregisterCrPreferencesForms(); }
     void SetUp() override
     {
+        // The default department stored is looked up as the program's department.
+        RegisterCrDepartmentClass(storage);
         CrCodesDbTest::SetUp();
         Exec(
             "insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, PAYMENT_TYPE_DESCR, ACTIVE_YN, "
@@ -82,7 +88,10 @@ protected:
         TCrCashDrawerFactory::SetMaker(nullptr);
         TQorComboConfigurePrinters::SetPrinterNamesSource(nullptr);
         TCRUserOption::SetFile(nullptr);
+        // The department count is kept per configuration: the next test counts its own.
+        CrDepartmentsConfigure().ForgetRecordCount();
         CrCodesDbTest::TearDown();
+        storage.SetCrDepartmentsClass(TDefaultCrDepartment::Class);
     }
     TCRPreferencesForm& open()
     {
@@ -466,6 +475,77 @@ TEST_F(CrPreferencesTest, TheFieldsOfTheFirstReceiptAreReadableAtTheDefaultSize)
             const QRect shown(field->mapTo(dialog_.data(), QPoint(0, 0)), field->size());
             EXPECT_TRUE(dialog_->rect().contains(shown)) << "at " << shown.x() << "," << shown.y();
         }
+    }
+}
+
+// With 102 departments the Department box reads its rows as typed, after
+// "<Add New>". Whatever the box shows at OK, the workstation's default is a
+// department or none: a row moved to in the list and let go, or a text typed
+// that names no department, leaves Treasurer; a default that names no
+// department (an "<Add New>" stored before) and an emptied box store none.
+TEST_F(CrPreferencesTest, TheDefaultDepartmentIsADepartmentTheBoxHolds)
+{
+    Exec(
+        "execute block as declare i integer = 1; begin while (i <= 100) do begin "
+        "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, ACTIVE_YN) values (100 + :i, "
+        "'Division ' || lpad(:i, 3, '0'), 'DIVISION ' || lpad(:i, 3, '0'), 'Y'); i = i + 1; end end");
+    CrDepartmentsConfigure().ForgetRecordCount();
+    const auto clickOk = [this] { QTest::mouseClick(dialog_->OkButton(), Qt::LeftButton); };
+    const struct {
+        const char* name;
+        const char* before;
+        std::function<void(TIncCombo&)> road;
+        const char* stored;
+    } cases[] = {
+        {"the look-up, Down, Up onto <Add New>, Escape, Tab, OK", "Treasurer",
+         [&](TIncCombo& box) {
+             ASSERT_TRUE(box.FillTimer().isActive());
+             box.FireFillTimer();
+             QTest::keyClick(&box, Qt::Key_Down);
+             ASSERT_TRUE(box.ListVisible());
+             ASSERT_EQ(box.IndexOfText("<Add New>"), 0);
+             QTest::keyClick(&box, Qt::Key_Up);
+             ASSERT_EQ(box.Text(), "<Add New>");
+             QTest::keyClick(&box, Qt::Key_Escape);
+             QTest::keyClick(&box, Qt::Key_Tab);
+             clickOk();
+         },
+         "Treasurer"},
+        {"a text of no department, Return, Return", "Treasurer",
+         [](TIncCombo& box) {
+             QTest::keyClicks(&box, "Zzz");
+             ASSERT_EQ(box.Text(), "Zzz");
+             QTest::keyClick(&box, Qt::Key_Return);
+             QTest::keyClick(&box, Qt::Key_Return);
+         },
+         "Treasurer"},
+        {"a default of no department, OK", "<Add New>", [&](TIncCombo&) { clickOk(); }, ""},
+        {"the box emptied, Tab, OK", "Treasurer",
+         [&](TIncCombo& box) {
+             QTest::keyClick(&box, Qt::Key_Delete);
+             ASSERT_EQ(box.Text(), "");
+             QTest::keyClick(&box, Qt::Key_Tab);
+             clickOk();
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCRUserOption::WriteDefaultDepartment(c.before);
+        TCRPreferencesForm& dialog = open();
+        auto* workstation = select<TCRPrefsPanelUserConfigForm>("Workstation");
+        ASSERT_NE(workstation, nullptr);
+        TIncCombo& box = *workstation->Frame()->cbDepartment();
+        ASSERT_NE(box.Engine().ComboList(), nullptr);
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        box.setFocus();
+        ASSERT_EQ(box.Text(), c.before);
+        c.road(box);
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.result(), mrOk);
+        EXPECT_EQ(TCRUserOption::ReadDefaultDepartment(), c.stored);
+        delete dialog_.data();
     }
 }
 

@@ -9,6 +9,23 @@
 #include "KYDao_DomainValidates.h"
 #include "KYDao_StorageLookups.h"
 #include "QorConversions.h"
+#include "QorDateFormat.h"
+
+namespace {
+
+// Leaving the box: a date typed another way is its statement's row; a text
+// of no statement is refused and goes back.
+void takeTypedStatementDate(TIncComboEngine& combo)
+{
+    const int row = TCrComboConfigureBankRecStatementDates::RowOfDate(combo, combo.Text());
+    if (row < 0) {
+        combo.NewItemAccepted = false;
+        return;
+    }
+    combo.SelectItem(row);
+}
+
+}  // namespace
 
 TCrComboConfigureBankRecStatementDates::TCrComboConfigureBankRecStatementDates() = default;
 
@@ -30,6 +47,19 @@ void TCrComboConfigureBankRecStatementDates::SetUpCombo(const std::string& bankA
     e.CanBeBlank = false;
     e.AttachComboAdd(nullptr);
     e.AttachComboValidate(nullptr);
+    if (!e.OnNewItem) e.OnNewItem = takeTypedStatementDate;
+}
+
+int TCrComboConfigureBankRecStatementDates::RowOfDate(const TIncComboEngine& combo, std::string_view text)
+{
+    qor::DateTime typed;
+    if (!qor::tryTextToDateValue(text, typed)) return -1;
+    const std::vector<std::string>& keys = combo.Keys();
+    for (size_t i = 0; i < keys.size() && static_cast<int>(i) < combo.Items().Count(); ++i) {
+        qor::DateTime date;
+        if (qor::tryTextToDateValue(keys[i], date) && date == typed) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 void TCrComboConfigureBankRecStatementDates::FillStatementDates(const std::string& bankAccountCode,

@@ -10,10 +10,12 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <charconv>
 
 #include "CRAuthenticationDefs.h"
 #include "CRComboCodeTables.h"
 #include "CRComboDefaultDate.h"
+#include "CRDepartmentBusinessRules.h"
 #include "CROptionBusinessRules.h"
 #include "CRUserOption.h"
 #include "CrCashDrawer.h"
@@ -362,9 +364,23 @@ void TCRPrefsPanelUserConfigFrame::writeDrawerChoices()
     TCRUserOption::WriteCashDrawerDLL(crPrefsText(ui_->edtDLLPathFileName));
 }
 
+// The department the box holds: its row's; a box holding no row (a
+// type-ahead box reads its rows only when typed in) holds the department its
+// text names. None for the "<Add New>" row and for a text of no department.
+const TCRDepartment* TCRPrefsPanelUserConfigFrame::heldDepartment() const
+{
+    const TIncCombo& box = *ui_->cbDepartment;
+    if (box.ItemIndex() < 0) return TCRDepartment::LookUpByName(box.Text());
+    const std::string key = box.ChosenKey();
+    int32_t id = 0;
+    std::from_chars(key.data(), key.data() + key.size(), id);
+    return id > 0 ? TCRDepartment::FindByKey(id) : nullptr;
+}
+
 void TCRPrefsPanelUserConfigFrame::StoreUserOptions()
 {
-    TCRUserOption::WriteDefaultDepartment(ui_->cbDepartment->Text());
+    const TCRDepartment* department = heldDepartment();
+    TCRUserOption::WriteDefaultDepartment(department ? department->DeptName() : std::string());
     TCRUserOption::WriteDefaultPaymentType(ui_->cbPaymentType->Text());
     TCRUserOption::WriteCashDrawerDriver("");
     TCRUserOption::WriteCashDrawerPrinter("");

@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class TCRDepartment;
 class TIncCombo;
 class TQorSetControlEditMode;
 
@@ -83,6 +84,8 @@ public:
     ~TCRPrefsPanelUserConfigFrame() override;
 
     void ShowUserOptions();
+    // The default department stored is a department or none, never a text
+    // that names none.
     void StoreUserOptions();
     void EnableDrawerControls();
     void cbCashDrawerTypeChange();
@@ -104,6 +107,7 @@ public:
 private:
     // Writes the drawer choices on screen (type, driver or printer, DLL).
     void writeDrawerChoices();
+    const TCRDepartment* heldDepartment() const;
 
     std::unique_ptr<Ui::CRPrefsPanelUserConfigFrame> ui_;
     std::unique_ptr<TQorSetControlEditMode> editMode_;
