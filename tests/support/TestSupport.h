@@ -2,7 +2,6 @@
 // Small helpers shared by the test executables.
 #include <filesystem>
 #include <string>
-#include <utility>
 
 class QAbstractItemView;
 class QModelIndex;
@@ -58,21 +57,6 @@ public:
 
 private:
     std::filesystem::path old_;
-};
-
-// Keeps a process-wide setting's value for the life of the object: what a
-// test installs meanwhile is taken back afterwards.
-template <class T>
-class ScopedRestore {
-public:
-    explicit ScopedRestore(T& setting) : setting_(setting), saved_(setting) {}
-    ~ScopedRestore() { setting_ = std::move(saved_); }
-    ScopedRestore(const ScopedRestore&) = delete;
-    ScopedRestore& operator=(const ScopedRestore&) = delete;
-
-private:
-    T& setting_;
-    T saved_;
 };
 
 // Saves a picture of the widget as build/screens/<name>.png and answers

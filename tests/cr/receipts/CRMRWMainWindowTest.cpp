@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <filesystem>
 #include <iostream>
@@ -513,14 +514,14 @@ protected:
     // none back: the tests after this one run without the program (new
     // receipts on their own dates, no report filter behind Advanced, no
     // reload of other windows' codes or receipts).
-    qortest::ScopedRestore<TCrReceiptDateDefaults> dates_{CrReceiptDateDefaults()};
-    qortest::ScopedRestore<TCrReceiptFilterDialog> receiptFilter_{CrReceiptFilterDialogHook()};
-    qortest::ScopedRestore<std::function<bool(TCRMTWSearchCriteria&)>> tranCodeFilter_{CrTranCodeFilterDialogHook()};
-    qortest::ScopedRestore<TCrProcessDepositsFilterDialog> depositsFilter_{CrProcessDepositsFilterDialogHook()};
-    qortest::ScopedRestore<TCrCashManagementFilterDialog> cashFilter_{CrCashManagementFilterDialogHook()};
-    qortest::ScopedRestore<TCrPayerFilterDialog> payerFilter_{CrPayerFilterDialogHook()};
-    qortest::ScopedRestore<std::function<void()>> refreshReceipts_{CrRefreshOpenReceiptsHook()};
-    qortest::ScopedRestore<std::function<void()>> dropTranCodes_{CrPlainTranCodeCacheDropHook()};
+    QScopedValueRollback<TCrReceiptDateDefaults> dates_{CrReceiptDateDefaults()};
+    QScopedValueRollback<TCrReceiptFilterDialog> receiptFilter_{CrReceiptFilterDialogHook()};
+    QScopedValueRollback<std::function<bool(TCRMTWSearchCriteria&)>> tranCodeFilter_{CrTranCodeFilterDialogHook()};
+    QScopedValueRollback<TCrProcessDepositsFilterDialog> depositsFilter_{CrProcessDepositsFilterDialogHook()};
+    QScopedValueRollback<TCrCashManagementFilterDialog> cashFilter_{CrCashManagementFilterDialogHook()};
+    QScopedValueRollback<TCrPayerFilterDialog> payerFilter_{CrPayerFilterDialogHook()};
+    QScopedValueRollback<std::function<void()>> refreshReceipts_{CrRefreshOpenReceiptsHook()};
+    QScopedValueRollback<std::function<void()>> dropTranCodes_{CrPlainTranCodeCacheDropHook()};
 };
 
 // Every item of the main window's menus and side lists (tasks, views, tools,

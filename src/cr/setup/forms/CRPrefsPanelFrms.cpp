@@ -10,13 +10,13 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <charconv>
 
 #include "CRAuthenticationDefs.h"
 #include "CRComboCodeTables.h"
 #include "CRComboDefaultDate.h"
 #include "CRDepartmentBusinessRules.h"
 #include "CROptionBusinessRules.h"
+#include "CRTranCodeComboLink.h"
 #include "CRUserOption.h"
 #include "CrCashDrawer.h"
 #include "IncCombo.h"
@@ -371,9 +371,7 @@ const TCRDepartment* TCRPrefsPanelUserConfigFrame::heldDepartment() const
 {
     const TIncCombo& box = *ui_->cbDepartment;
     if (box.ItemIndex() < 0) return TCRDepartment::LookUpByName(box.Text());
-    const std::string key = box.ChosenKey();
-    int32_t id = 0;
-    std::from_chars(key.data(), key.data() + key.size(), id);
+    const int32_t id = CrComboKey(box);
     return id > 0 ? TCRDepartment::FindByKey(id) : nullptr;
 }
 

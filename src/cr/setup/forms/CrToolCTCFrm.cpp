@@ -130,7 +130,7 @@ void TCrToolCTCForm::cbFromDeptCloseUp()
     ui_->cxgToTranCodes->setRowCount(0);
     loadedFromKey_ = key;
     if (!key.empty()) {
-        CrTranCodeKeysAndItems(static_cast<int32_t>(std::stol(key)), keys_, items_);
+        CrTranCodeKeysAndItems(CrComboKey(from), keys_, items_);
         for (size_t i = 0; i < keys_.size(); ++i) {
             const std::string& item = items_[i];
             const size_t semicolon = item.find(';');
