@@ -93,11 +93,16 @@ TCRDeposit* TCRDeposit::LatestTransmittal(std::string_view departmentName)
         kCrDepositAllRows,
         "status = " + kydao::textLiteral(TCrConvertEnum::DepositStatusCode(TCrDepositStatus::dsTransmittal)),
         "cr_deposit_date desc");
+    // Newest date first, but the key rises within a date: the latest is the
+    // department's last row of the first date it has rows on.
+    TCRDeposit* latest = nullptr;
     for (int i = 0; rows && i < rows->Count(); ++i) {
         auto* deposit = dynamic_cast<TCRDeposit*>(rows->ModelAt(i));
-        if (deposit && qor::UpperAscii(deposit->DeptName()) == name) return deposit;
+        if (!deposit) continue;
+        if (latest && deposit->CrDepositDate() != latest->CrDepositDate()) break;
+        if (qor::UpperAscii(deposit->DeptName()) == name) latest = deposit;
     }
-    return nullptr;
+    return latest;
 }
 
 TCrDepositStatus TCRDeposit::StatusEnum() const

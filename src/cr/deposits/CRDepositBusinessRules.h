@@ -46,7 +46,8 @@ public:
     // "o.CR_DEPOSIT_ID" (`= 12`, `in (select ...)`).
     static std::string ReturnedItemsFilter(const std::string& originalKeys);
     // The latest transmittal ("tr") of the department (upper-cased; blank:
-    // the user's department); null when there is none.
+    // the user's department): of its latest date, the one made last; null
+    // when there is none.
     static TCRDeposit* LatestTransmittal(std::string_view departmentName);
 
     TCrDepositStatus StatusEnum() const;

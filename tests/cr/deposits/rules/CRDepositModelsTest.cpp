@@ -30,14 +30,16 @@ protected:
             std::to_string(id) + ", 1, '" + account + "', '" + date + "', " + amount + ", '" + status + "', '" +
             reconciled + "', 'Y', 5)");
     }
-    // A stored receipt of department 5 with its bank total.
-    void AddStoredReceipt(int id, int number, const char* account = "GEN", const char* amount = "25")
+    // A stored receipt of the department (5 "Clerk" unless told) with its
+    // bank total.
+    void AddStoredReceipt(int id, int number, const char* account = "GEN", const char* amount = "25",
+                          int department = 5)
     {
         Exec(
             "insert into CR_RECEIPTS (CR_RECEIPT_ID, CR_DEPT_ID, RECEIPT_NUM, CR_RECEIPT_STATUS_CODE_ID, "
             "CR_PAYMENT_TYPE_ID, AMOUNT_DUE, CUSTOMER_NAME) values (" +
-            std::to_string(id) + ", 5, " + std::to_string(number) + ", 2, 6, " + amount + ", 'Payer " +
-            std::to_string(id) + "')");
+            std::to_string(id) + ", " + std::to_string(department) + ", " + std::to_string(number) + ", 2, 6, " +
+            amount + ", 'Payer " + std::to_string(id) + "')");
         Exec(
             "insert into CR_RECEIPT_BANKS (CR_RECEIPTS_BANKS_ID, CR_RECEIPT_ID, BANK_ID, BANK_ACCOUNT_CODE, "
             "DEPOSIT_AMT) values (" +
@@ -240,6 +242,27 @@ TEST_F(CrDepositModels, TheLatestTransmittalOfADepartment)
     // Deposit 4 is later but holds no receipt of the department.
     EXPECT_EQ(2, latest->CrDepositId());
     EXPECT_EQ(nullptr, TCRDeposit::LatestTransmittal("Treasurer"));
+}
+
+// Several transmittals of one date: the one made last is the latest,
+// whatever other departments made between them.
+TEST_F(CrDepositModels, TheLatestOfSeveralTransmittalsOfADateIsTheLastMade)
+{
+    AddStoredReceipt(11, 1);
+    AddStoredReceipt(12, 2, "GEN", "10", 6);
+    AddDepositRow(1, "tr", "GEN", "2025-12-01", "35");
+    AddDepositRow(2, "tr", "GEN", "2025-12-12", "35");
+    AddDepositRow(3, "tr", "GEN", "2025-12-12", "10");
+    AddDepositRow(4, "tr", "GEN", "2025-12-12", "20");
+    AddDepositRow(5, "tr", "GEN", "2025-12-12", "10");
+    for (int id : {1, 2, 4}) AddDetail(100 + id, id, 11);
+    for (int id : {3, 5}) AddDetail(100 + id, id, 12);
+    const TCRDeposit* clerk = TCRDeposit::LatestTransmittal("Clerk");
+    ASSERT_NE(nullptr, clerk);
+    EXPECT_EQ(4, clerk->CrDepositId());
+    const TCRDeposit* treasurer = TCRDeposit::LatestTransmittal("treasurer");
+    ASSERT_NE(nullptr, treasurer);
+    EXPECT_EQ(5, treasurer->CrDepositId());
 }
 
 }  // namespace

@@ -569,6 +569,17 @@ protected:
         return out;
     }
     std::string Count(const std::string& tableAndWhere) { return Value("select count(*) from " + tableAndWhere); }
+    // Transmittals on: the clerk's department (5) sends, the treasurer's
+    // receives. The set-up check counts the active departments, stored as
+    // "y".
+    void useTransmittals()
+    {
+        CurrentCrOption()->SetUseTransmittalsYn("y");
+        TCRDepartment::FindByKey(5)->SetCrTransmittalTypeId(2);
+        TCRDepartment::FindByKey(6)->SetCrTransmittalTypeId(1);
+        storage.ApplyUpdates();
+        Exec("update CR_DEPARTMENTS set ACTIVE_YN = 'y'");
+    }
 
     static constexpr const char* kCrPdwRunnerKeys[] = {"CR_RPT_DEPOSITSLIP_EXEC", "CR_RPT_TRANSMITTAL_EXEC",
                                                        "CR_RPT_RECEIPT_EXEC"};
@@ -702,13 +713,7 @@ TEST_F(CrProcessDepositsRun, ASendingDepartmentIsAskedAboutOtherDepartmentsAndGe
 {
     qortest::UserWithRights clerk(db, "clerk", {"cr_process_transmittals", "cr_upd_current_fiscal_year"});
     Stored({{"NONE", "100.00"}}, "SMITH");
-    CurrentCrOption()->SetUseTransmittalsYn("y");
-    TCRDepartment::FindByKey(5)->SetCrTransmittalTypeId(2);
-    TCRDepartment::FindByKey(6)->SetCrTransmittalTypeId(1);
-    storage.ApplyUpdates();
-    // The set-up check counts the active departments, stored as "y": the
-    // clerk's department sends, the treasurer's receives.
-    Exec("update CR_DEPARTMENTS set ACTIVE_YN = 'y'");
+    useTransmittals();
     open();
     EXPECT_EQ(form->PdwListViewForm()->btnProcessDeposits()->text(), "Process &Transmittals");
     // A receipt of another department in the selection, and No: nothing runs.
@@ -741,6 +746,41 @@ TEST_F(CrProcessDepositsRun, ASendingDepartmentIsAskedAboutOtherDepartmentsAndGe
     EXPECT_EQ(dialogResult, mrOk);
     const std::string transmittal = Value("select max(CR_DEPOSIT_ID) from CR_DEPOSITS where STATUS = 'tr'");
     EXPECT_EQ(events, std::vector<std::string>{"CR_RPT_TRANSMITTAL_EXEC " + transmittal + " |||"});
+}
+
+// A second transmittal made the same day is the one the report shows, not
+// the day's first.
+TEST_F(CrProcessDepositsRun, TheReportAfterASecondTransmittalOfTheDayShowsThatTransmittal)
+{
+    qortest::UserWithRights clerk(db, "clerk", {"cr_process_transmittals", "cr_upd_current_fiscal_year"});
+    useTransmittals();
+    const qor::DateTime day = qor::DateTime::fromDate(2025, 12, 12);
+    open();
+    qor::TScopedRecordingExceptionHandler handler;
+    std::vector<std::string> made;
+    const struct {
+        const char* payer;
+        const char* amount;
+        const char* stored;
+    } runs[] = {{"SMITH", "35.00", "35"}, {"JONES", "20.00", "20"}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.payer);
+        Stored({{"NONE", run.amount}}, run.payer);
+        ASSERT_TRUE(search != nullptr);
+        search->cbDepartment()->SelectByKey("5");
+        search->CheckAndSearch();
+        ASSERT_EQ(form->ListView()->topLevelItemCount(), 1);
+        events.clear();
+        confirmWith(day, false);
+        process();
+        EXPECT_TRUE(handler.Messages.empty()) << ::testing::PrintToString(handler.Messages);
+        EXPECT_EQ(dialogResult, mrOk);
+        made.push_back(Value("select max(CR_DEPOSIT_ID) from CR_DEPOSITS where STATUS = 'tr'"));
+        EXPECT_EQ(Value("select CR_DEPOSIT_AMOUNT from CR_DEPOSITS where CR_DEPOSIT_ID = " + made.back()), run.stored);
+        EXPECT_EQ(events, std::vector<std::string>{"CR_RPT_TRANSMITTAL_EXEC " + made.back() + " |||"});
+    }
+    EXPECT_EQ(Count("CR_DEPOSITS where STATUS = 'tr' and CR_DEPOSIT_DATE = '2025-12-12'"), "2");
+    EXPECT_NE(made[0], made[1]);
 }
 
 }  // namespace
