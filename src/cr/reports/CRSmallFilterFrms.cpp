@@ -157,6 +157,7 @@ TCRBankRecReportFilterForm::TCRBankRecReportFilterForm(QWidget* parent)
     smallFilterButtons(*this, *ui_);
     ui_->OKButton->setEnabled(false);
     ui_->cbBankAcntToReconcile->OnCloseUp = [this](TIncCombo&) { qor::CallGuarded([this] { BankAccountCloseUp(); }); };
+    ui_->cbBankAcntToReconcile->OnChange = [this](TIncCombo&) { qor::CallGuarded([this] { BankAccountChange(); }); };
     for (TIncCombo* combo : {ui_->cbBankAcntToReconcile, ui_->cbStatementDate})
         connect(combo, &QLineEdit::textChanged, this, [this] { UpdateUI(); });
 }
@@ -188,12 +189,29 @@ void TCRBankRecReportFilterForm::ReadInputOptions(const TCRBankRecInputOptions& 
 
 void TCRBankRecReportFilterForm::BankAccountCloseUp()
 {
-    CrBankRecStatementDatesConfigure().SetUpCombo(qor::Trimmed(ui_->cbBankAcntToReconcile->Text()),
-                                                  ui_->cbStatementDate);
+    ReadStatementDates();
+    UpdateUI();
+}
+
+void TCRBankRecReportFilterForm::BankAccountChange()
+{
+    // Rows only moved to in the open list are settled when it closes up.
+    if (ui_->cbBankAcntToReconcile->ListVisible()) return;
+    FollowBankAccount();
+}
+
+void TCRBankRecReportFilterForm::FollowBankAccount()
+{
+    if (qor::Trimmed(ui_->cbBankAcntToReconcile->Text()) != datesAccount_) ReadStatementDates();
+}
+
+void TCRBankRecReportFilterForm::ReadStatementDates()
+{
+    datesAccount_ = qor::Trimmed(ui_->cbBankAcntToReconcile->Text());
+    CrBankRecStatementDatesConfigure().SetUpCombo(datesAccount_, ui_->cbStatementDate);
     // The box keeps a date this account's list holds; a date of another
     // account is no statement of this one.
     if (!ui_->cbStatementDate->HasSelectedKey()) ui_->cbStatementDate->AssignText("");
-    UpdateUI();
 }
 
 void TCRBankRecReportFilterForm::FormUpdateUIActionExecute()
@@ -206,6 +224,9 @@ bool TCRBankRecReportFilterForm::CloseQuery(int modalResult)
 {
     if (!TKysReportFilterForm::CloseQuery(modalResult)) return false;
     if (modalResult != mrOk) return true;
+    // The date must be a statement of the account shown, whatever road
+    // brought that account back.
+    FollowBankAccount();
     // Return reaches OK without leaving the box: the typed date is taken
     // here as it is on leaving.
     TIncCombo& box = *ui_->cbStatementDate;

@@ -120,6 +120,9 @@ public:
     void WriteOutputOptions(TCRBankRecOutputOptions& output) const;
     // The statement dates of the chosen account (the account drop-down closed).
     void BankAccountCloseUp();
+    // The statement dates follow the account the box shows however it
+    // changed (Escape, undo, a text put back on leaving).
+    void BankAccountChange();
 
     TIncCombo* cbBankAcntToReconcile() const;
     TIncCombo* cbStatementDate() const;
@@ -133,7 +136,14 @@ protected:
     bool CloseQuery(int modalResult) override;
 
 private:
+    // Reads the dates again when the account shown is not the one read.
+    void FollowBankAccount();
+    // The statement dates of the account shown; a date it lacks is emptied.
+    void ReadStatementDates();
+
     std::unique_ptr<Ui::CRBankRecReportFilterForm> ui_;
+    // The account whose statement dates the date box holds.
+    std::string datesAccount_;
 };
 
 bool RunBankRecFilterDialog(const TCRBankRecInputOptions& input, TCRBankRecOutputOptions& output);

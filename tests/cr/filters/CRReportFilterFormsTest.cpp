@@ -447,6 +447,74 @@ TEST_F(CrReportFilterFormsDb, BankRecTypedStatementDateRunsForThatStatementOrIsR
     }
 }
 
+// The statement dates are those of the account the box shows, also after
+// the clerk takes back an account picked in its list: a date of the account
+// taken back runs nothing for the account shown.
+TEST_F(CrReportFilterFormsDb, BankRecStatementDatesFollowTheAccountTakenBack)
+{
+    AddStatement(1, "GEN", "2025-06-30");
+    AddBankAccount("PAY", "100", false);
+    AddStatement(2, "PAY", "2025-07-31");
+    const std::string june30 = DateToDisplay(qor::DateTime::fromDate(2025, 6, 30));
+    const std::string july31 = DateToDisplay(qor::DateTime::fromDate(2025, 7, 31));
+    const struct {
+        const char* name;
+        std::vector<QKeyCombination> keys;
+    } roads[] = {
+        {"Escape with the list closed", {Qt::Key_Escape}},
+        {"undo", {QKeyCombination(Qt::ControlModifier, Qt::Key_Z)}},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        presenter.Messages.clear();
+        presenter.QueueAnswer(mrOk);
+        bool stayedOpen = false;
+        std::string accountShown;
+        FormStrings dates;
+        presenter.QueueDialog([&](QDialog& dialog) {
+            auto& form = dynamic_cast<TCRBankRecReportFilterForm&>(dialog);
+            form.show();
+            form.FormCore().RunPendingStartup();
+            form.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            TIncCombo& account = *form.cbBankAcntToReconcile();
+            TIncCombo& date = *form.cbStatementDate();
+            account.SelectItem(account.IndexOfText("GEN"));
+            form.BankAccountCloseUp();
+            // A visit that begins on GEN picks PAY in the list.
+            date.setFocus();
+            account.setFocus();
+            QTest::mouseClick(&account, Qt::LeftButton, {}, account.ButtonRect().center());
+            ASSERT_TRUE(account.ListVisible());
+            QTest::mouseClick(account.ListWindow(), Qt::LeftButton, {},
+                              account.ListWindow()->RowRect(account.IndexOfText("PAY")).center());
+            QApplication::processEvents();
+            ASSERT_EQ(account.Text(), "PAY");
+            ASSERT_EQ(date.Keys(), FormStrings{july31});
+            for (const QKeyCombination key : road.keys) QTest::keyClick(&account, key.key(), key.keyboardModifiers());
+            QApplication::processEvents();
+            accountShown = account.Text();
+            dates = date.Keys();
+            date.setFocus();
+            QTest::keyClicks(&date, qor::ansiToQString(july31));
+            QTest::keyClick(&date, Qt::Key_Return);
+            QTest::keyClick(&date, Qt::Key_Return);
+            QApplication::processEvents();
+            stayedOpen = form.isVisible();
+            if (stayedOpen) TQorScriptedDialogPresenter::ClickButton(dialog, "CancelButton");
+        });
+        TCRBankRecOutputOptions output;
+        EXPECT_FALSE(RunBankRecFilterDialog(TCRBankRecInputOptions(), output));
+        EXPECT_EQ(output.WhereText, "");
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(accountShown, "GEN");
+        EXPECT_EQ(dates, FormStrings{june30});
+        FormStrings messages;
+        for (const auto& message : presenter.Messages) messages.push_back(message.Text);
+        EXPECT_EQ(messages, FormStrings{kCrNoSuchStatementDate});
+    }
+}
+
 TEST_F(CrReportFilterFormsDb, UsersByRight)
 {
     TQorListBoxFilterFrame frame;
