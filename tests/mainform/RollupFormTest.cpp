@@ -107,7 +107,7 @@ protected:
     static void SetUpTestSuite()
     {
         db_ = new qortest::SchemaDatabase();
-        db_->execute(searchtest::FillDepartmentsSql(1000));
+        db_->execute(searchtest::FillDepartmentsSql(kDepartments));
         for (const std::string& sql : searchtest::RefusingTriggerSql()) db_->execute(sql);
         RegisterFormClass(TQorFormClass{kRollupListFormClass, &searchtest::MakeDeptListForm, false, false, {}, {}});
     }
@@ -127,6 +127,16 @@ protected:
         form.reset();
         searchtest::CloseDeptStorage(s);
         SetRollupScreenWidthProvider(nullptr);
+        putBackDepartments();
+    }
+    // The suite shares one database: the next test, whichever it is, finds
+    // the departments as the suite made them, however this one renamed or
+    // deleted them, and the refusing trigger armed again.
+    static void putBackDepartments()
+    {
+        db_->execute("delete from CR_DEPARTMENTS");
+        db_->execute(searchtest::FillDepartmentsSql(kDepartments));
+        db_->execute("delete from DEPT_TEST_ALLOW");
     }
     void open()
     {
@@ -150,6 +160,7 @@ protected:
     TScopedDialogPresenter scoped{presenter};
     int screenWidth = 1280;
     std::unique_ptr<TRollupTestForm> form;
+    static constexpr int kDepartments = 1000;
     static inline qortest::SchemaDatabase* db_ = nullptr;
 };
 
