@@ -93,14 +93,15 @@ TCRDeposit* TCRDeposit::LatestTransmittal(std::string_view departmentName)
         kCrDepositAllRows,
         "status = " + kydao::textLiteral(TCrConvertEnum::DepositStatusCode(TCrDepositStatus::dsTransmittal)),
         "cr_deposit_date desc");
-    // Newest date first, but the key rises within a date: the latest is the
-    // department's last row of the first date it has rows on.
+    // Newest date first: of the first date the department has rows on, the
+    // one made last (the highest key), whatever order the date's rows come in.
     TCRDeposit* latest = nullptr;
     for (int i = 0; rows && i < rows->Count(); ++i) {
         auto* deposit = dynamic_cast<TCRDeposit*>(rows->ModelAt(i));
         if (!deposit) continue;
         if (latest && deposit->CrDepositDate() != latest->CrDepositDate()) break;
-        if (qor::UpperAscii(deposit->DeptName()) == name) latest = deposit;
+        if (qor::UpperAscii(deposit->DeptName()) != name) continue;
+        if (!latest || deposit->CrDepositId() > latest->CrDepositId()) latest = deposit;
     }
     return latest;
 }
