@@ -270,6 +270,14 @@ void TIncCombo::FireFillTimer()
     qor::CallGuarded([this] { engine_.FillNow(); });
 }
 
+void TIncCombo::readWaitingLookUp()
+{
+    // The text is judged against the rows it names, not against the rows of
+    // the letters before it: at any typing speed the keys give what they
+    // give with every row listed.
+    if (fillTimer_.isActive()) FireFillTimer();
+}
+
 // --- Focus -----------------------------------------------------------------------
 
 void TIncCombo::QorFocusEnter(Qt::FocusReason reason)
@@ -282,10 +290,11 @@ void TIncCombo::QorFocusEnter(Qt::FocusReason reason)
 
 void TIncCombo::QorFocusExit()
 {
-    // A look-up still waiting for its timer is read now: the exit judges the
-    // text against the rows it names, not against the rows of before.
-    if (fillTimer_.isActive()) FireFillTimer();
+    exitChoseAnotherRow_ = false;
+    const bool inVisit = engine_.InVisit();
+    readWaitingLookUp();
     engine_.Exit();
+    exitChoseAnotherRow_ = inVisit && engine_.ChosenKey() != engine_.EntryKey();
     tracking_ = false;
     buttonPressed_ = false;
     fitTextMargins();
@@ -313,6 +322,7 @@ void TIncCombo::keyPressEvent(QKeyEvent* event)
     const bool editable = engine_.EditAllowed();
     if (key == Qt::Key_Escape) {
         if (ListVisible()) {
+            readWaitingLookUp();
             CloseDropDown();
             return;
         }
@@ -324,6 +334,7 @@ void TIncCombo::keyPressEvent(QKeyEvent* event)
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (ListVisible()) {
+            readWaitingLookUp();
             closeWithChoice();
             return;
         }
@@ -778,6 +789,7 @@ void TIncDropDownList::keyPressEvent(QKeyEvent* event)
     // Tab takes a text typed or a row moved to; after only a look it chooses
     // nothing.
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        combo_.readWaitingLookUp();
         if (combo_.Engine().Edited())
             combo_.closeWithChoice();
         else

@@ -125,6 +125,7 @@ public:
 
     void QorFocusEnter(Qt::FocusReason reason) override;
     void QorFocusExit() override;
+    bool QorExitChoseAnotherRow() const override { return exitChoseAnotherRow_; }
 
     // The Edit menu's commands go through the search, as the keys do.
     void EditCut() override;
@@ -156,6 +157,8 @@ private:
     // Closes the list as the clerk's choice (see CloseUpChoseRow).
     void closeWithChoice();
     void letGoOfListMoves();
+    // Runs a look-up still waiting for its timer, before the text is judged.
+    void readWaitingLookUp();
     // A text the edit took without the engine (QLineEdit's own slots).
     void textChangedBehind(const QString& text);
     int buttonWidth() const;
@@ -171,6 +174,7 @@ private:
     bool closing_ = false;
     bool closeChoosing_ = false;
     bool pushing_ = false;
+    bool exitChoseAnotherRow_ = false;
 };
 
 // The list window: rows of cells, an optional title row, a vertical scroll

@@ -230,11 +230,13 @@ void TIncComboEngine::startEditing()
     searchText_ = text_;
     matchText_.clear();
     typed_.clear();
+    typedSearch_.reset();
 }
 
 void TIncComboEngine::RevertText()
 {
     listStart_.reset();
+    typedSearch_.reset();
     rowFromList_ = false;
     // The row must follow the text, or the binder would read the key of the
     // row typed last; it is the row of the visit's start, which a search by
@@ -316,6 +318,15 @@ void TIncComboEngine::StartVisitOnRow(int row)
     entryValue_ = value_;
     rememberEntryRow();
     entryRowPinned_ = true;
+}
+
+void TIncComboEngine::StartVisitAgain()
+{
+    if (!InVisit()) return;
+    listStart_.reset();
+    entryValue_ = value_;
+    startEditing();
+    rememberEntryRow();
 }
 
 void TIncComboEngine::focusLost()
@@ -407,29 +418,38 @@ void TIncComboEngine::findBestRow()
     if (searchText_.empty()) return;
     currentKey_ = "-1";
     int start = 0;
-    const std::string upperSearch = qor::Upper1252(searchText_);
+    const std::string upperSearch = qor::Upper1252(qor::FoldAccents(searchText_));
     if (!keys_.empty() && itemIndex_ >= 0 && itemIndex_ < items_.Count() &&
-        qor::Upper1252(cell0(itemIndex_)).find(upperSearch) != std::string::npos) {
+        qor::Upper1252(qor::FoldAccents(cell0(itemIndex_))).find(upperSearch) != std::string::npos) {
         start = itemIndex_;
         if (itemIndex_ < static_cast<int>(keys_.size())) currentKey_ = keys_[static_cast<size_t>(itemIndex_)];
     }
-    // The first row of the longest start shared with the text; the row held
+    // The first row of the longest start shared with the text, compared as
+    // the completion compares (accents folded, without case); the row held
     // wins only among rows of that longest start (namesakes), and stays the
-    // list's row when no row shares even a first letter.
+    // list's row when no row shares even a first letter. A text that is a
+    // row's whole text is that row, over a held row that only begins with
+    // it; a held row of that same text keeps its place.
+    const int length = incEngineLength(searchText_);
     int best = start;
     int bestN = 0;
+    int whole = -1;
     for (int i = 0; i < items_.Count(); ++i) {
-        const int n = qor::CommonPrefixLength1252(cell0(i), searchText_);
+        const std::string row = cell0(i);
+        const int n = qor::SearchPrefixLength(searchText_, row);
         if (n > bestN) {
             best = i;
             bestN = n;
         }
+        if (whole < 0 && n == length && incEngineLength(row) == length) whole = i;
     }
-    if (currentKey_ != "-1" && bestN > 0 && qor::CommonPrefixLength1252(cell0(start), searchText_) == bestN)
-        best = start;
+    const bool heldShares =
+        currentKey_ != "-1" && bestN > 0 && qor::SearchPrefixLength(searchText_, cell0(start)) == bestN;
+    if (heldShares) best = start;
+    if (whole >= 0 && !(heldShares && qor::SearchNamesRow(searchText_, cell0(start)))) best = whole;
     bestRow_ = best;
     matchText_ = cell0(best);
-    if (bestN > 0 && bestN == incEngineLength(searchText_)) {
+    if (bestN > 0 && bestN == length) {
         itemIndex_ = best;
         value_ = valueOfRow(best);
     } else {
@@ -474,6 +494,15 @@ void TIncComboEngine::searchTyped(int pos, int selFrom, bool canBlank, bool exac
 {
     const bool wasRowFromList = rowFromList_;
     rowFromList_ = false;  // a row the text names now, not one taken in the list
+    // The row held when this run of letters began, for a look-up that
+    // searches the letters again.
+    const std::optional<TTypedSearch> before = typedSearchStands() ? typedSearch_ : std::nullopt;
+    std::string heldKey;
+    if (before)
+        heldKey = before->HeldKey;
+    else if (oldRow.ItemIndex >= 0 && oldRow.ItemIndex < static_cast<int>(keys_.size()))
+        heldKey = keys_[static_cast<size_t>(oldRow.ItemIndex)];
+    typedSearch_.reset();
     searchText_ = applyCharCase(searchText_);
     RequestFill();
     findBestRow();
@@ -481,7 +510,8 @@ void TIncComboEngine::searchTyped(int pos, int selFrom, bool canBlank, bool exac
     const bool strict = Style == TComboStyle::csIncSearch;
     if (!matchFound_ && strict && list_ && !searchText_.empty()) matchFound_ = lookUpTyped(pos, exact);
     if (!matchFound_ && strict && !silent && OnBeep) OnBeep();
-    if (!matchFound_ && (!strict || (canBlank && searchText_.empty()))) {
+    const bool typedStays = !matchFound_ && (!strict || (canBlank && searchText_.empty()));
+    if (typedStays) {
         listStart_.reset();  // letters typed over a row moved to stay typed
         putText(typed_);
         // A text that only begins a row (its completion refused) holds none.
@@ -491,6 +521,10 @@ void TIncComboEngine::searchTyped(int pos, int selFrom, bool canBlank, bool exac
     } else if (matchFound_) {
         listStart_.reset();
         afterTextChange();
+    }
+    if (typedStays || matchFound_) {
+        if (list_ && !searchText_.empty())
+            typedSearch_ = TTypedSearch{text_, typed_, searchText_, pos, exact, anchor_, caret_, heldKey};
     } else {
         // Refused: the keystroke never reaches the text, and the row is the
         // one chosen before it (a search by the old text would take the
@@ -597,6 +631,7 @@ void TIncComboEngine::SelectItemNow(int index)
 {
     if (index == itemIndex_ && index != -1) return;
     if (index >= items_.Count() || index < -1) qor::throwListIndexError(index);
+    typedSearch_.reset();
     const bool savedNotification = changeNotification_;
     changeNotification_ = false;
     {
@@ -624,6 +659,9 @@ void TIncComboEngine::SelectItemNow(int index)
             value_ = valueOfRow(index);
             afterTextChange();
         }
+        // Letters typed next go over the row's text, not over the letters
+        // typed before it was selected.
+        typed_ = text_;
     }
     changeHandler();
 }
@@ -935,17 +973,59 @@ void TIncComboEngine::RequestFill()
 void TIncComboEngine::FillNow()
 {
     if (!list_) return;
+    const std::optional<TTypedSearch> typed = typedSearchStands() ? typedSearch_ : std::nullopt;
+    typedSearch_.reset();
     // The rows are read again under the text the box holds: putting that
     // text back, and the row of the saved key, is no edit of the clerk's. A
     // look (the list opened, the box clicked into) leaves the box unedited,
     // and a text typed before the look-up stays edited.
     readRowsFor(TextBeforeSelection());
+    if (qor::TrimmedView(text_).empty()) return;
+    // The letters came before their rows: their search runs again over the
+    // rows they name, as it would have run with those rows there.
+    if (typed && text_ == typed->Text && searchTypedAgain(*typed)) return;
     // The search was held while the rows were read: the row is now the one
     // the text names among the new rows, so that leaving the control judges
     // the text by them.
-    if (qor::TrimmedView(text_).empty()) return;
     followAssignedText();
+    if (itemIndex_ >= 0 && cell0(itemIndex_) != text_) {
+        // The row's own text, the selection kept: a text of other letters
+        // (case) would fail the checks that compare texts as shown.
+        const int anchor = anchor_;
+        const int caret = caret_;
+        putText(cell0(itemIndex_));
+        SelectBetween(anchor, caret);
+    }
     matchFound_ = itemIndex_ >= 0;
+}
+
+bool TIncComboEngine::typedSearchStands() const
+{
+    return typedSearch_ && edited_ && text_ == typedSearch_->Text && anchor_ == typedSearch_->Anchor &&
+           caret_ == typedSearch_->Caret;
+}
+
+bool TIncComboEngine::searchTypedAgain(const TTypedSearch& typed)
+{
+    // The row held is the one held when the letters began, as it would have
+    // been followed letter by letter with every row there, not a row an
+    // older look-up completed them to.
+    const TRowChoice shown = rowChoice();
+    itemIndex_ = typed.HeldKey.empty() ? -1 : rowOfKey(typed.HeldKey);
+    searchText_ = typed.Search;
+    findBestRow();
+    if (!completeFromMatch(typed.Pos, typed.Exact)) {
+        restoreRowChoice(shown);
+        searchText_ = text_;
+        return false;
+    }
+    matchFound_ = true;
+    typed_ = typed.Typed;
+    typedSearch_ = typed;
+    typedSearch_->Text = text_;
+    typedSearch_->Anchor = anchor_;
+    typedSearch_->Caret = caret_;
+    return true;
 }
 
 void TIncComboEngine::readRowsFor(const std::string& filter)

@@ -252,6 +252,11 @@ public:
     // its record holds. Call it as the visit begins (OnEnter); Escape and
     // undo return to this row.
     void StartVisitOnRow(int row);
+    // The window showed its record's own value while the box has the focus
+    // (a record loaded or reloaded under it): the visit goes on as if it had
+    // begun on what the box shows now, so that Escape and undo return to it
+    // and leaving judges a choice against it. Nothing outside a visit.
+    void StartVisitAgain();
 
     // --- List window support ---------------------------------------------------
     // The list opens (rows shown computed by the caller) and closes.
@@ -266,9 +271,12 @@ public:
     // The row chosen is the add-new row of a combo that adds nothing: no
     // choice, as a text of no row is none.
     bool HoldsAddNewRowWithoutAdd() const;
-    // The fill timer fired: the rows of the text are read again. The text
-    // stays, its row is found among the new rows, and the Edited mark stays
-    // as it was.
+    // The fill timer fired: the rows of the text are read again and the
+    // Edited mark stays as it was. Letters typed that no row took are
+    // searched again among the new rows, so the box offers the completion it
+    // would have offered had the rows been there as they were typed (the
+    // completed tail selected); otherwise the text stays and its row is
+    // found among the new rows, showing that row's own text.
     void FillNow();
     // Restarts the fill timer when a list strategy is attached.
     void RequestFill();
@@ -401,6 +409,27 @@ private:
     bool entryRowPinned_ = false;  // the window chose the entry row (StartVisitOnRow)
     std::optional<TRowsReplaced> rowsReplaced_;
     std::optional<TListStart> listStart_;
+    // The last search the letters typed ran, against the rows held then: a
+    // look-up runs it again over the rows of those letters. Text, Anchor
+    // and Caret are what it left shown; HeldKey is the key of the row held
+    // when the run of letters began ("" for none).
+    struct TTypedSearch {
+        std::string Text;
+        std::string Typed;
+        std::string Search;
+        int Pos = 0;
+        bool Exact = false;
+        int Anchor = 0;
+        int Caret = 0;
+        std::string HeldKey;
+    };
+    std::optional<TTypedSearch> typedSearch_;
+    // The typed search still stands: the text and selection are as it left
+    // them.
+    bool typedSearchStands() const;
+    // The typed search again over the rows just read; false when they give
+    // no completion.
+    bool searchTypedAgain(const TTypedSearch& typed);
     std::string value_;
     std::string searchText_;
     std::string matchText_;

@@ -181,4 +181,15 @@ bool MatchesSearchText(std::string_view searchText, std::string_view rowText, bo
     return n > 0 && n == search.size() && (!exact || n == row.size());
 }
 
+int SearchPrefixLength(std::string_view searchText, std::string_view rowText)
+{
+    return CommonPrefixLength1252(FoldAccents(searchText), FoldAccents(rowText));
+}
+
+bool SearchNamesRow(std::string_view searchText, std::string_view rowText)
+{
+    return searchText.size() == rowText.size() &&
+           SearchPrefixLength(searchText, rowText) == static_cast<int>(searchText.size());
+}
+
 }  // namespace qor

@@ -47,5 +47,10 @@ std::string FoldAccents(std::string_view text);
 // search text is a non-empty prefix of the row text (compared without case
 // unless `caseSensitive`), and with `exact` the whole row text.
 bool MatchesSearchText(std::string_view searchText, std::string_view rowText, bool caseSensitive, bool exact);
+// The leading characters a search text shares with a row text, compared as
+// MatchesSearchText compares them without case (accents folded).
+int SearchPrefixLength(std::string_view searchText, std::string_view rowText);
+// Whether a search text is a row text whole, compared the same way.
+bool SearchNamesRow(std::string_view searchText, std::string_view rowText);
 
 }  // namespace qor

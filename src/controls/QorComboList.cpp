@@ -79,12 +79,27 @@ void TQorComboAdd::ShowAddedRecord(int)
     ++added_;
 }
 
+namespace {
+
+// Whether a row's text before its first ";" is `text`, compared as the
+// combo's search compares (accents folded, without case): the row a text
+// typed in other letters holds is listed.
+bool comboListsText(const TIncComboEngine& combo, std::string_view text)
+{
+    const TIncComboItems& rows = combo.Items();
+    for (int i = 0; i < rows.Count(); ++i)
+        if (qor::SearchNamesRow(text, qor::RowKeyText(rows[i]))) return true;
+    return false;
+}
+
+}  // namespace
+
 bool TQorComboAdd::ExistsInCombo(TIncComboEngine& combo, const std::string& text)
 {
     const TIncComboItems& rows = combo.Items();
     for (int i = 0; i < rows.Count(); ++i)
-        if (qor::SameText1252(rows[i], text) || qor::RowKeyText(rows[i]) == text) return true;
-    return false;
+        if (qor::SameText1252(rows[i], text)) return true;
+    return comboListsText(combo, text);
 }
 
 bool TQorComboAdd::ExistsInDatabase(TIncComboEngine&, const std::string&)
@@ -153,7 +168,7 @@ void TQorComboValidate::CheckValue(TIncComboEngine& combo, const std::string& te
 void TQorComboValidate::RequireListed(TIncComboEngine& combo, const std::string& message)
 {
     const std::string trimmed = qor::Trimmed(combo.Text());
-    if (trimmed.empty() || combo.IndexOfText(combo.Text()) >= 0 || combo.IndexOfText(trimmed) >= 0) return;
+    if (trimmed.empty() || comboListsText(combo, combo.Text()) || comboListsText(combo, trimmed)) return;
     combo.AssignText("");
     combo.KeepFocus();
     throw qor::Exception(message);

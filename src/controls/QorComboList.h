@@ -78,7 +78,7 @@ public:
     virtual bool CreateRecord(TIncComboEngine& combo, const std::string& text, int& newId) = 0;
     virtual void ShowAddedRecord(int newId);
     // A row's whole text equals the text without case, or its text before
-    // the first ";" equals it exactly.
+    // the first ";" equals it without case and accents.
     virtual bool ExistsInCombo(TIncComboEngine& combo, const std::string& text);
     virtual bool ExistsInDatabase(TIncComboEngine& combo, const std::string& text);
     // Creates a record for a text that is nowhere yet (or for the add-new
@@ -103,9 +103,10 @@ public:
     // Whether the text names a row of the storage's cached collection; false
     // here.
     virtual bool IsValueCached(TIncComboEngine& combo, const std::string& text);
-    // On exit: a non-blank text that begins no row's first column clears the
-    // combo, keeps the focus and raises ErrorText (cached texts pass when an
-    // add strategy is attached).
+    // On exit: a non-blank text that names no row (its text before the
+    // first ";", compared without case and accents) clears the combo, keeps
+    // the focus and raises ErrorText (cached texts pass when an add strategy
+    // is attached).
     virtual void CheckValue(TIncComboEngine& combo, const std::string& text);
     void RequireListed(TIncComboEngine& combo, const std::string& message);
 };

@@ -36,6 +36,7 @@ public:
         if (onExit_) onExit_();
         inVisit_ = false;
     }
+    bool QorExitChoseAnotherRow() const override { return inner_ && inner_->QorExitChoseAnotherRow(); }
 
 private:
     IQorFocusExitControl* inner_;
@@ -152,6 +153,20 @@ public:
 
     bool refocusPending() const { return !refocusTarget_.isNull(); }
 
+    // A click or mnemonic whose exit chose another row: the widget it
+    // brings the focus to, until the next key or press, or another focus.
+    void noteUnseenChoice(IQorFocusExitControl* control, QWidget* target)
+    {
+        if (control->QorExitChoseAnotherRow()) unseenChoiceTarget_ = target;
+    }
+    // True, once, when `focus` is the widget such a click brought the focus to.
+    bool takeUnseenChoice(const QWidget* focus)
+    {
+        if (!focus || focus != unseenChoiceTarget_) return false;
+        unseenChoiceTarget_ = nullptr;
+        return true;
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -177,6 +192,7 @@ protected:
 private:
     bool onKeyPress(QObject* watched, QKeyEvent* key)
     {
+        unseenChoiceTarget_ = nullptr;
         QWidget* focus = QApplication::focusWidget();
         if (running_ || watched != focus || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
         if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
@@ -200,12 +216,15 @@ private:
         focusExitTarget = target;
         const bool refused = !preExit(control, controlWidget);
         focusExitTarget = nullptr;
+        if (!refused) noteUnseenChoice(control, target);
         return refused;
     }
 
     bool onMousePress(QObject* watched, QMouseEvent* mouse)
     {
         // Seen at the window, before Qt hands the focus to the widget clicked.
+        // Any other press ends what a click showed.
+        if (watched != unseenChoiceTarget_.data()) unseenChoiceTarget_ = nullptr;
         auto* window = qobject_cast<QWindow*>(watched);
         if (running_ || !window || mouse->button() != Qt::LeftButton) return false;
         QWidget* controlWidget = nullptr;
@@ -220,12 +239,16 @@ private:
         focusExitTarget = target;
         const bool refused = !preExit(control, controlWidget);
         focusExitTarget = nullptr;
+        if (!refused) noteUnseenChoice(control, target);
         return refused;
     }
 
     void onFocusIn(QObject* watched, QFocusEvent* focus)
     {
         auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget != unseenChoiceTarget_ && focus->reason() != Qt::PopupFocusReason &&
+            focus->reason() != Qt::ActiveWindowFocusReason)
+            unseenChoiceTarget_ = nullptr;
         if (!widget || focus->reason() == Qt::PopupFocusReason) return;
         QWidget* controlWidget = nullptr;
         IQorFocusExitControl* control = focusExitControlOf(widget, &controlWidget);
@@ -249,10 +272,14 @@ private:
         const bool passed = runExit(control);
         focusExitTarget = nullptr;
         if (!passed) queueRefocus(controlWidget);
+        // A click delivered to the widget itself moves the focus before any
+        // press reaches the window.
+        if (passed && reason == Qt::MouseFocusReason) noteUnseenChoice(control, next);
     }
 
     bool running_ = false;
     QPointer<QWidget> refocusTarget_;
+    QPointer<QWidget> unseenChoiceTarget_;
 };
 
 FocusExitFilter* FocusExitFilter::instance = nullptr;
@@ -275,6 +302,19 @@ bool TQorFocusExit::ExitFocusedControl()
     if (!control) return true;
     Install();
     return FocusExitFilter::instance->preExit(control, controlWidget);
+}
+
+bool TQorFocusExit::HandOverBeforeCommand()
+{
+    Install();
+    FocusExitFilter* filter = FocusExitFilter::instance;
+    QWidget* focus = QApplication::focusWidget();
+    if (!filter) return true;
+    if (filter->takeUnseenChoice(focus)) return false;
+    QWidget* controlWidget = nullptr;
+    IQorFocusExitControl* control = focusExitControlOf(focus, &controlWidget);
+    if (!control) return true;
+    return filter->preExit(control, controlWidget) && !control->QorExitChoseAnotherRow();
 }
 
 void TQorFocusExit::KeepFocus(QWidget* control)

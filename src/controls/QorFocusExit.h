@@ -38,6 +38,9 @@ public:
     virtual void QorFocusEnter(Qt::FocusReason reason) = 0;
     // The focus is leaving (or has just left) the control; throw to refuse.
     virtual void QorFocusExit() = 0;
+    // After an exit that passed: whether leaving chose another row than the
+    // one the visit began on (a box whose rows have keys).
+    virtual bool QorExitChoseAnotherRow() const { return false; }
 };
 
 class TQorFocusExit {
@@ -47,6 +50,15 @@ public:
     // Runs the exit of the focused control now, for a command that acts
     // without moving the focus (a toolbar Save). False when it was refused.
     static bool ExitFocusedControl();
+    // What a command that reads the window's controls (Save) runs first: the
+    // control being edited is left as the clerk would leave it, its exit
+    // run now when it still has the focus (a tool button or the default
+    // button took none). False when the command must stop there: the exit
+    // refused, or it chose another row than the control's visit began on,
+    // whose consequences in the window the clerk has not seen yet; also
+    // when that exit ran as the click or mnemonic that brought the focus to
+    // the command's own button. The next command goes on.
+    static bool HandOverBeforeCommand();
     // Gives the focus back to `control` with a queued call, unless it has it;
     // what an exit handler calls to keep the focus.
     static void KeepFocus(QWidget* control);

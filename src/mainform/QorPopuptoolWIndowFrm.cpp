@@ -20,6 +20,7 @@
 #include "QorCursors.h"
 #include "QorCustomModels.h"
 #include "QorExposePkInterface.h"
+#include "QorFocusExit.h"
 #include "QorFormRegistry.h"
 #include "QorLockWindow.h"
 #include "QorSetControlColors.h"
@@ -582,6 +583,10 @@ void TQorPopupToolWindowForm::actEditExecute()
 void TQorPopupToolWindowForm::actSaveExecute()
 {
     if (Mode == 1 && viewService_ && viewService_->IsEmpty()) return;
+    // The control being edited is left first, as the clerk leaves it (Save
+    // may be the default button, which takes no focus); a choice that
+    // changed the record stops the save, for the clerk to see.
+    if (!TQorFocusExit::HandOverBeforeCommand()) return;
     PullDetailValues();
     if (ListCount() > 0) ForgetTopItemKey(listView_->topLevelItem(0));
     // The first row of an empty list too: the list shows it as its row.

@@ -478,6 +478,8 @@ void TQORUIBinder::showValue(QWidget* control, IQorPublished* owner, const TProp
         SelectQorComboBoxKey(*testCombo, text(true));
     } else if (auto* inc = dynamic_cast<TIncCombo*>(control)) {
         inc->ShowKeyOrText(text(false));
+        // The record's own value: a visit open in the box goes on from it.
+        inc->Engine().StartVisitAgain();
     } else if (auto* cx = dynamic_cast<TcxComboBox*>(control)) {
         if (!cx->OnInitPopup) throw qor::EAssertionFailed("A bound TcxComboBox needs an init-popup handler");
         int tag = 0;

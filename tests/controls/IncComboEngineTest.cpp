@@ -116,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         IncTypingCase{"EditBackspaceDeletesTheSelectedTail", kEdit, kIncEngineFruit, "b\b", "b", 1, 1, 0, false, -1},
         IncTypingCase{"MaxLengthBeepsAndDrops", kEdit, kIncEngineFruit, "abcd", "abc", 3, 3, 1, false, -1, 3},
         IncTypingCase{"StrictMaxLength", kStrict, {"Abcdef"}, "abcd", "Abcdef", 6, 3, 1, true, 0, 3},
-        // Lower-case accents fold for the completion.
-        IncTypingCase{"AccentsFold", kStrict, {"Zo\xEB", "Zulu"}, "zoe", "Zo\xEB", 3, 3, 0, true, -1},
+        // Lower-case accents fold for the completion, and for the row held.
+        IncTypingCase{"AccentsFold", kStrict, {"Zo\xEB", "Zulu"}, "zoe", "Zo\xEB", 3, 3, 0, true, 0},
         IncTypingCase{"CaretMoveAcceptsTheCompletion", kEdit, kIncEngineFruit, "b<x", "Bx", 2, 2, 0, false, -1},
         IncTypingCase{"DeleteInEditStyle", kEdit, kIncEngineFruit, "b~", "b", 1, 1, 0, false, -1}),
     [](const ::testing::TestParamInfo<IncTypingCase>& info) { return info.param.name; });
@@ -231,6 +231,55 @@ TEST(IncComboEngineTest, ATextThatOnlyBeginsARowHoldsNone)
         });
         EXPECT_EQ(c.text, h.combo.Text()) << "rows built again";
         EXPECT_EQ(c.key, h.combo.ChosenKey()) << "rows built again";
+    }
+}
+
+// A text typed whole is its row: over a held row that only begins with it,
+// through its accents and in other letters; the completion and the row
+// search compare alike, so a text completed to a row holds that row. A start
+// both names share keeps the row held, and a namesake held stays held.
+TEST(IncComboEngineTest, ATextTypedWholeIsItsRow)
+{
+    const std::vector<std::string> names = {"Caf\xE9 Services", "Park",  "Parking", "Parks",
+                                            "Parks and Recreation", "Smith", "Smith", "Smithers"};
+    const std::vector<std::string> keys = {"1", "2", "3", "4", "5", "6", "7", "8"};
+    struct Case {
+        const char* held;  // key of the row held, or "" for none
+        const char* script;
+        const char* text;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"5", "parks", "Parks", "4"},
+        {"5", "parks~", "Parks", "4"},  // Delete: no completion left to take back
+        {"3", "park", "Park", "2"},
+        {"8", "smith", "Smith", "6"},
+        {"8", "smith~", "Smith", "6"},
+        {"", "cafe s", "Caf\xE9 Services", "1"},
+        {"", "caf\xE9 services", "Caf\xE9 Services", "1"},
+        // Controls: a start both names share keeps the row held; a namesake
+        // held stays held; a space goes on to the longer name.
+        {"5", "par", "Parks and Recreation", "5"},
+        {"7", "smith", "Smith", "7"},
+        {"5", "parks ", "Parks and Recreation", "5"},
+    };
+    for (const TComboStyle style : {kStrict, kEdit}) {
+        for (const Case& c : cases) {
+            IncEngineHarness h(style, names, keys);
+            if (*c.held) h.combo.SelectByKey(c.held);
+            SCOPED_TRACE(std::string(style == kStrict ? "strict, " : "free text, ") + h.combo.Text() + ", " +
+                         c.script);
+            h.enter();
+            h.combo.SelectAll();
+            h.type(c.script);
+            EXPECT_EQ(c.text, h.combo.Text());
+            EXPECT_EQ(c.key, h.combo.ChosenKey());
+            EXPECT_EQ(c.key, h.combo.KeyOrText());
+            EXPECT_TRUE(h.combo.MatchFound());
+            EXPECT_EQ(0, h.beeps);
+            EXPECT_NO_THROW(h.combo.Exit());
+            EXPECT_EQ(c.key, h.combo.ChosenKey()) << "after leaving";
+        }
     }
 }
 

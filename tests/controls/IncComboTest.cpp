@@ -597,7 +597,9 @@ TEST_F(IncComboTestForm, TheFillTimerRestartsWithEveryKeyAndFillsFromTheStrategy
     EXPECT_FALSE(customer->FillTimer().isActive());
     ASSERT_EQ(3, customer->Items().Count());
     EXPECT_EQ(kQorAddNewRow, customer->Items()[0]);
-    EXPECT_EQ("B", customer->text());
+    // The completion the rows of the letter bring, as with every row listed.
+    EXPECT_EQ("Baker Hardware", customer->text());
+    EXPECT_EQ("aker Hardware", customer->selectedText());
     customer->OpenDropDown(TDropDownState::dsUserAction);
     incComboTestSaveFormWithList(form, *customer, "IncComboTest_add_new_row");
     customer->CloseDropDown();
@@ -747,6 +749,62 @@ TEST_F(IncComboTestForm, ARowMovedToAndLetGoIsNoChoice)
         }
         m.combo->OnCloseUp = nullptr;
     }
+}
+
+// A name or its beginning typed faster than the look-up, then Return or Tab
+// on the open list: the same keys choose the same row whether the box lists
+// every customer or types ahead, the look-up still waiting for its timer or
+// already read. Escape closes the list on the completion the rows give.
+TEST_F(IncComboTestForm, TheSameKeysChooseTheSameRowInBothListModesAtAnySpeed)
+{
+    IncComboTestCustomers customers;
+    struct Road {
+        const char* name;
+        Qt::Key key;
+        bool chooses;
+    };
+    const Road roads[] = {{"Return", Qt::Key_Return, true}, {"Tab", Qt::Key_Tab, true}, {"Escape", Qt::Key_Escape, false}};
+    struct Typed {
+        const char* letters;
+        bool lookedUp;  // the look-up ran after the last letter
+    };
+    const Typed typings[] = {{"Brown, Michael", false}, {"Bro", false}, {"Bro", true}};
+    customer->Engine().AutoDropDown = TAutoDropDown::adChanged;
+    for (const bool typeAhead : {false, true}) {
+        customer->AttachComboList(typeAhead ? &customers : nullptr);
+        std::vector<bool> chose;
+        std::string keyAtCloseUp;
+        customer->OnCloseUp = [&](TIncCombo& combo) {
+            chose.push_back(combo.CloseUpChoseRow());
+            keyAtCloseUp = combo.ChosenKey();
+        };
+        for (const Road& road : roads) {
+            for (const Typed& t : typings) {
+                SCOPED_TRACE(std::string(typeAhead ? "type-ahead, " : "whole list, ") + t.letters +
+                             (t.lookedUp ? " looked up, " : ", ") + road.name);
+                // Adams held; a type-ahead box holds the rows of its text only.
+                customer->Engine().ReplaceItems(
+                    [&] { customers.LoadRows(customer->Engine(), customer->Items(), typeAhead ? "Adams" : ""); });
+                customer->SelectByKey("11");
+                ASSERT_NO_FATAL_FAILURE(refocus(customer));
+                chose.clear();
+                QTest::keyClick(customer, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(customer, t.letters);
+                ASSERT_TRUE(customer->ListVisible());
+                if (t.lookedUp) customer->FireFillTimer();
+                QTest::keyClick(customer->ListWindow(), road.key);
+                QApplication::processEvents();
+                EXPECT_FALSE(customer->ListVisible());
+                EXPECT_EQ(chose, std::vector<bool>{road.chooses});
+                EXPECT_EQ(keyAtCloseUp, "13") << "the row the close-up sees";
+                EXPECT_EQ(customer->Text(), "Brown, Michael");
+                EXPECT_EQ(customer->ChosenKey(), "13");
+                EXPECT_TRUE(handler.Messages.empty()) << ::testing::PrintToString(handler.Messages);
+            }
+        }
+        customer->OnCloseUp = nullptr;
+    }
+    customer->AttachComboList(nullptr);
 }
 
 // The add-new row moved to and let go asks for no record; taken in a combo

@@ -220,8 +220,65 @@ TEST(ComboListTest, ALookUpInABoxHoldingNoRowTakesNoKeyOfAnotherBox)
     h.combo.Enter();
     for (char c : std::string("smith")) h.combo.KeyPress(c);
     h.combo.FillNow();
-    EXPECT_EQ("smith", h.combo.Text()) << "as typed";
+    EXPECT_EQ("Smith", h.combo.Text()) << "the row's own text";
     EXPECT_EQ("21", h.combo.KeyOrText());
+}
+
+// Letters typed before their rows were read: when the rows come, the box
+// offers the completion it would have offered with the rows there as each
+// letter was typed (the completed tail selected, so the next key types over
+// it), shows the row's own text and passes the check on leaving. A
+// completion the clerk refused stays refused.
+TEST(ComboListTest, LettersTypedBeforeTheirRowsAreSearchedAgainWhenTheRowsCome)
+{
+    struct Case {
+        const char* name;
+        const char* held;          // the name the box holds, its rows read, before the visit ("" for none)
+        const char* firstLetters;  // typed and looked up first ("" for none)
+        const char* script;        // then typed before the look-up ('\b' Backspace)
+        const char* text;
+        int anchor, caret;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"a beginning", "", "", "Bro", "Brown", 5, 3, "30"},
+        {"a name whole in other letters", "", "", "brown", "Brown", 5, 5, "30"},
+        {"a name after the rows of its first letter", "", "B", "rown", "Brown", 5, 5, "30"},
+        {"a completion refused with Backspace", "", "B", "r\b", "Br", 2, 2, ""},
+        {"letters of no row", "", "", "Bx", "Bx", 2, 2, ""},
+        // Smithers's rows held "Smith" completed to Smithers; every row
+        // there, the name typed whole is its row.
+        {"a name whole over the longer name of older rows", "Smithers", "", "Smith", "Smith", 5, 5, "40"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComboListTestTable table;
+        table.Rows.emplace_back("Smithers", 50);
+        TQorComboValidate validate;
+        ComboListTestHarness h;
+        h.combo.AttachComboList(&table);
+        h.combo.AttachComboValidate(&validate);
+        if (*c.held) {
+            h.combo.AssignText(c.held);
+            h.combo.FillNow();
+            ASSERT_EQ(1, h.combo.Items().Count());
+        }
+        h.combo.Enter();
+        h.combo.SelectAll();
+        for (const char* p = c.firstLetters; *p; ++p) h.combo.KeyPress(*p);
+        if (*c.firstLetters) h.combo.FillNow();
+        for (const char* p = c.script; *p; ++p) h.combo.KeyPress(*p);
+        h.combo.FillNow();
+        EXPECT_EQ(c.text, h.combo.Text());
+        EXPECT_EQ(c.anchor, h.combo.Anchor());
+        EXPECT_EQ(c.caret, h.combo.Caret());
+        EXPECT_EQ(c.key, h.combo.ChosenKey());
+        EXPECT_TRUE(h.combo.Edited()) << "still the clerk's letters";
+        if (*c.key) {
+            EXPECT_NO_THROW(h.combo.Exit());
+            EXPECT_EQ(c.key, h.combo.ChosenKey()) << "after leaving";
+        }
+    }
 }
 
 // A text put back (Escape, undo, or leaving with a text of no row) brings
@@ -282,7 +339,7 @@ TEST(ComboListTest, ACodePutBackAfterALookUpIsReadAgainByItsText)
         h.combo.SelectAll();
         for (char c : std::string("Sm")) h.combo.KeyPress(c);
         h.combo.FillNow();
-        ASSERT_EQ("Sm", h.combo.Text());
+        ASSERT_EQ("Smith", h.combo.Text()) << "the completion the rows of its letters bring";
         ASSERT_EQ((std::vector<std::string>{"Smith;40"}), h.combo.Items().Texts());
         h.combo.RevertText();
         EXPECT_EQ("Brown", h.combo.Text());

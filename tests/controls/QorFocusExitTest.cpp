@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "QorApplicationExceptions.h"
 #include "QorExceptions.h"
@@ -42,8 +44,13 @@ public:
         if (refusal == FocusExitTestRefusal::WithMessage)
             throw std::runtime_error("Value does not exist in the drop down list.");
         inVisit = false;
+        choseAnotherRow = std::exchange(choosesAnotherRow, false);
     }
+    bool QorExitChoseAnotherRow() const override { return choseAnotherRow; }
     FocusExitTestRefusal refusal = FocusExitTestRefusal::None;
+    // The next exit chooses another row than the visit began on.
+    bool choosesAnotherRow = false;
+    bool choseAnotherRow = false;
     bool inVisit = false;
     int enters = 0;
     int exits = 0;
@@ -191,6 +198,53 @@ TEST_F(FocusExitTest, ACommandCanRunTheExitWithoutMovingTheFocus)
     QApplication::processEvents();
     EXPECT_TRUE(first->inVisit) << "still focused, so a new visit begins";
     EXPECT_EQ(2, first->enters);
+}
+
+// A command that reads the controls (Save) leaves the control being edited
+// first. It goes on after an exit that chose nothing new, and stops after a
+// refused exit or one that chose another row, whether the command's button
+// took no focus or the click on it ran the exit; the next command goes on.
+TEST_F(FocusExitTest, ACommandStopsAfterAnExitThatChoseAnotherRow)
+{
+    std::vector<bool> handedOver;
+    QObject::connect(button, &QPushButton::clicked,
+                     [&handedOver] { handedOver.push_back(TQorFocusExit::HandOverBeforeCommand()); });
+    const auto refocus = [this] {
+        first->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(first->hasFocus());
+    };
+    struct Case {
+        const char* name;
+        FocusExitTestRefusal refusal;
+        bool chooses;
+        bool click;  // the button clicked, else a command that takes no focus
+        std::vector<bool> handedOver;
+    };
+    const Case cases[] = {
+        {"nothing chosen", FocusExitTestRefusal::None, false, false, {true, true}},
+        {"another row chosen", FocusExitTestRefusal::None, true, false, {false, true}},
+        {"the exit refused", FocusExitTestRefusal::Silent, false, false, {false, false}},
+        {"a click, nothing chosen", FocusExitTestRefusal::None, false, true, {true, true}},
+        {"a click, another row chosen", FocusExitTestRefusal::None, true, true, {false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(refocus());
+        handedOver.clear();
+        first->refusal = c.refusal;
+        first->choosesAnotherRow = c.chooses;
+        for (int command = 0; command < 2; ++command) {
+            if (c.click) {
+                QTest::mouseClick(button, Qt::LeftButton);
+            } else {
+                handedOver.push_back(TQorFocusExit::HandOverBeforeCommand());
+            }
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(c.handedOver, handedOver);
+        first->refusal = FocusExitTestRefusal::None;
+    }
 }
 
 TEST(ApplicationExceptionsTest, TheDefaultHandlerShowsTheErrorThroughThePresenterAndDropsAborts)

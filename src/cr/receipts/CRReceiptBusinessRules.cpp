@@ -785,7 +785,9 @@ void TCRReceiptBusinessRules::CheckReceipt()
     auto require = [&messages](bool condition, const std::string& text) {
         if (!condition) messages.add(text);
     };
-    if (!r.HasPreview()) r.GLPreview();
+    // The preview of the lines as they are now: a check refused earlier
+    // built one of the lines of then.
+    r.GLPreview();
     const TCrReceiptLoadGLPreview& preview = r.PreviewBuilder();
     TCrReceiptDetailEntries& lines = r.CRReceiptDetails();
 

@@ -14,6 +14,7 @@
 #include "QorDebug.h"
 #include "QorDialogs.h"
 #include "QorExposePkInterface.h"
+#include "QorFocusExit.h"
 #include "QorLockWindow.h"
 #include "QorPopuptoolWIndowFrm.h"
 
@@ -202,7 +203,12 @@ void TKYSViewBusinessRollupForm::actEditExecute()
 
 void TKYSViewBusinessRollupForm::endEditing(bool cancelling, const std::function<void()>& action)
 {
-    // The control being edited hands its value over as it loses the focus.
+    // The control being edited is left as the clerk leaves it, also when it
+    // is the first control, which the focus move below would not leave; a
+    // choice that changed the record stops the save, for the clerk to see.
+    if (!cancelling && !TQorFocusExit::HandOverBeforeCommand()) return;
+    // A control other than the first hands its value over as it loses the
+    // focus.
     FocusFirstViewControl();
     QCoreApplication::processEvents();
     Cancelling = cancelling;

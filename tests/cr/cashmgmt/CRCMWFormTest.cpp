@@ -1369,9 +1369,8 @@ protected:
         lookUp();
         ASSERT_TRUE(quick().hasFocus());
     }
-    // Parking typed at a clerk's pace and left with Tab, 25.00 typed on its
-    // line, a line of 15.00 added by hand and cash 40 typed.
-    void typeReceipt()
+    // Parking typed at a clerk's pace and left with Tab: its line.
+    void chooseParking()
     {
         ASSERT_NO_FATAL_FAILURE(clickIntoQuickCode());
         QTest::keyClick(&quick(), Qt::Key_A, Qt::ControlModifier);
@@ -1382,6 +1381,12 @@ protected:
         ASSERT_TRUE(quick().ListVisible());
         QTest::keyClick(quick().ListWindow(), Qt::Key_Tab);  // the open list has the keyboard
         QApplication::processEvents();
+    }
+    // Parking chosen, 25.00 typed on its line, a line of 15.00 added by hand
+    // and cash 40 typed.
+    void typeReceipt()
+    {
+        ASSERT_NO_FATAL_FAILURE(chooseParking());
         TCRMRWDetailFrame& f = *receive->frameReceipt();
         crtest::TypeIntoGridCell(*f.cxgCRReceiptDetails(), 0, mrwColAmount, "25");
         TypeLine(receive->Rules()->Receipt(), "PCT", CrMoney("15.00"));
@@ -1466,6 +1471,77 @@ TEST_F(CrTransmittalReceiveTyping, OnlySaveOrCancelEndAReceiptBeingTyped)
     }
     EXPECT_EQ(Receipts(), "0");
     EXPECT_EQ(DepositState(920), "tr/n");
+}
+
+// Save while the department box is still being edited, Treasurer completed
+// and its list closed with Escape: the department changes as with Tab and
+// the lines go, and that Save stores and refuses nothing. The next Save is
+// refused (no lines); Clerk put back with Tab and the receipt typed again,
+// Save stores it: a refused Save leaves the receipt as saveable as before,
+// its ledger preview following the lines typed since.
+TEST_F(CrTransmittalReceiveTyping, AReceiptTypedAgainAfterARefusedSaveSaves)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCmwAllRights);
+    open();
+    select("920");
+    TCrTransmittalReceiveToolForm& t = openTool();
+    ASSERT_TRUE(t.Editing()) << ::testing::PrintToString(texts());
+    TCRMRWDetailFrame& f = *t.frameReceipt();
+    TIncCombo& department = *f.cbCrdeptid();
+    const auto activate = [&t] {
+        t.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+    };
+    const auto typeDepartment = [&](const char* letters) {
+        ASSERT_NO_FATAL_FAILURE(activate());
+        QTest::mouseClick(&department, Qt::LeftButton, {}, QPoint(8, department.height() / 2));
+        QApplication::processEvents();
+        ASSERT_TRUE(department.hasFocus());
+        QTest::keyClick(&department, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&department, letters);
+    };
+    const auto key = [&department](Qt::Key k) {
+        QTest::keyClick(department.ListVisible() ? static_cast<QWidget*>(department.ListWindow()) : &department, k);
+        QApplication::processEvents();
+    };
+    // Parking chosen, its line of the transmittal's 100.00, cash 100.
+    const auto typeReceiptOfTheTransmittal = [&] {
+        ASSERT_NO_FATAL_FAILURE(activate());
+        ASSERT_NO_FATAL_FAILURE(chooseParking());
+        crtest::TypeIntoGridCell(*f.cxgCRReceiptDetails(), 0, mrwColAmount, "100");
+        crtest::TypeOver(*f.edtCashAmountPaid(), "100");
+        ASSERT_EQ(shown(), "NONE 100.0000; cash 100 box Parking");
+    };
+    ASSERT_NO_FATAL_FAILURE(typeReceiptOfTheTransmittal());
+
+    ASSERT_NO_FATAL_FAILURE(typeDepartment("Tr"));
+    ASSERT_EQ(department.Text(), "Treasurer");
+    if (department.ListVisible()) key(Qt::Key_Escape);
+    t.activateWindow();  // the list that closed took the activation
+    ASSERT_TRUE(QTest::qWaitFor([&department] { return department.hasFocus(); }));
+    presenter.Messages.clear();
+    ASSERT_NO_THROW(t.actSaveExecute());
+    EXPECT_EQ(t.Rules()->Receipt().CrDeptId(), 6);
+    EXPECT_EQ(t.Rules()->Receipt().CRReceiptDetails().Count(), 0);
+    EXPECT_EQ(texts(), std::vector<std::string>{});
+    EXPECT_EQ(Receipts(), "0");
+    EXPECT_THROW(t.actSaveExecute(), std::exception) << "the next Save acts: no lines";
+    EXPECT_TRUE(t.Editing());
+    EXPECT_EQ(Receipts(), "0");
+
+    ASSERT_NO_FATAL_FAILURE(typeDepartment("Cl"));
+    key(Qt::Key_Tab);
+    ASSERT_EQ(t.Rules()->Receipt().CrDeptId(), 5);
+    ASSERT_NO_FATAL_FAILURE(typeReceiptOfTheTransmittal());
+    presenter.Messages.clear();
+    try {
+        t.actSaveExecute();
+    } catch (const std::exception& e) {
+        FAIL() << "refused: " << e.what();
+    }
+    EXPECT_TRUE(t.Saved());
+    EXPECT_EQ(Receipts(), "1");
+    EXPECT_EQ(DepositState(920), "tr/y");
 }
 
 TEST_F(CrCashManagementWindow, ScreenshotOfAListOfSixtyMixedRows)

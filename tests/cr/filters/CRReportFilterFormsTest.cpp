@@ -323,6 +323,19 @@ TEST_F(CrReportFilterFormsDb, ReasonCodesGiveTheirCondition)
     qortest::saveScreenshot(form, "CRReasonCodeFilterForm");
 }
 
+// The bank reconciliation filter shown and active, GEN chosen and its
+// statement dates read.
+void showOnGen(TCRBankRecReportFilterForm& form)
+{
+    form.show();
+    form.FormCore().RunPendingStartup();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    TIncCombo& account = *form.cbBankAcntToReconcile();
+    account.SelectItem(account.IndexOfText("GEN"));
+    form.BankAccountCloseUp();
+}
+
 TEST_F(CrReportFilterFormsDb, BankRecStatementDatesWaitForTheAccount)
 {
     AddStatement(1, "GEN", "2025-06-30");
@@ -407,13 +420,7 @@ TEST_F(CrReportFilterFormsDb, BankRecTypedStatementDateRunsForThatStatementOrIsR
         std::string shown, held;
         presenter.QueueDialog([&](QDialog& dialog) {
             auto& form = dynamic_cast<TCRBankRecReportFilterForm&>(dialog);
-            form.show();
-            form.FormCore().RunPendingStartup();
-            form.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-            TIncCombo& account = *form.cbBankAcntToReconcile();
-            account.SelectItem(account.IndexOfText("GEN"));
-            form.BankAccountCloseUp();
+            ASSERT_NO_FATAL_FAILURE(showOnGen(form));
             TIncCombo& date = *form.cbStatementDate();
             ASSERT_EQ(date.Keys(), FormStrings{listed});
             date.setFocus();
@@ -473,14 +480,9 @@ TEST_F(CrReportFilterFormsDb, BankRecStatementDatesFollowTheAccountTakenBack)
         FormStrings dates;
         presenter.QueueDialog([&](QDialog& dialog) {
             auto& form = dynamic_cast<TCRBankRecReportFilterForm&>(dialog);
-            form.show();
-            form.FormCore().RunPendingStartup();
-            form.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            ASSERT_NO_FATAL_FAILURE(showOnGen(form));
             TIncCombo& account = *form.cbBankAcntToReconcile();
             TIncCombo& date = *form.cbStatementDate();
-            account.SelectItem(account.IndexOfText("GEN"));
-            form.BankAccountCloseUp();
             // A visit that begins on GEN picks PAY in the list.
             date.setFocus();
             account.setFocus();

@@ -56,6 +56,16 @@ protected:
             "QUICK_CODE_DESCR_UPPER) values (:i, 5, 'Zone ' || :i, 'y', 'ZONE ' || :i); i = i + 1; end end");
         CrQuickCodesConfigure().ForgetRecordCount();
     }
+    // The window opened, a hundred quick codes more first when its box is to
+    // type ahead.
+    void openWithQuickCodes(bool typeAhead)
+    {
+        if (typeAhead) {
+            addZones();
+            delete form.data();
+        }
+        open();
+    }
     TIncCombo& quick() const { return *frame().cbQuickCode(); }
     // The look-up a type-ahead box asked for (opening the list, a click
     // into the box, a key), run now rather than after its timer.
@@ -200,11 +210,7 @@ TEST_F(CrQuickCodeBox, OnlyAChoiceLoadsTheLinesAndAListClosedWithoutOneChangesNo
     };
     for (const bool typeAhead : {false, true}) {
         SCOPED_TRACE(typeAhead ? "a hundred quick codes: the box types ahead" : "the box lists every quick code");
-        if (typeAhead) {
-            addZones();
-            delete form.data();
-        }
-        open();
+        openWithQuickCodes(typeAhead);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.road);
             SetOptions("d", true);  // the cancel below drops the options held in memory only
@@ -262,6 +268,72 @@ TEST_F(CrQuickCodeBox, OnlyAChoiceLoadsTheLinesAndAListClosedWithoutOneChangesNo
     }
 }
 
+// The same keys load the same quick code whether the box lists every quick
+// code or types ahead, at any typing speed: a name typed whole, or its
+// beginning, then Tab as the next key (the look-up still waiting for its
+// timer) or after the look-up ran; "Park" typed whole over Parking is Park.
+TEST_F(CrQuickCodeBox, TheSameKeysLoadTheSameQuickCodeAtAnySpeed)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    addQuickCode(5, 5, "Park", 10);  // one FLAT line
+    StoreReceipt(1, 7, "2026-01-05", "Baker, Maria", TCrReceiptStatusEnum::esNotDeposited, "25.00");
+    struct Case {
+        const char* road;
+        const char* held;  // the quick code chosen first, or null
+        const char* typed;
+        bool lookedUp;  // the look-up ran after the last letter, before Tab
+        const char* loaded;
+        const char* line;
+        bool onEdit;
+    };
+    const Case cases[] = {
+        {"Parking typed whole, Tab at once", nullptr, "Parking", false, "Parking", "NONE", false},
+        {"on Edit: Parking typed whole, Tab at once", nullptr, "Parking", false, "Parking", "NONE", true},
+        {"its beginning, Tab at once", nullptr, "Perm", false, "Permits", "FLAT", false},
+        {"its beginning, the look-up run, Tab", nullptr, "Perm", true, "Permits", "FLAT", false},
+        {"Park typed whole over Parking, Tab at once", "Parking", "Park", false, "Park", "FLAT", false},
+        {"Park typed whole over Parking, the look-up run, Tab", "Parking", "Park", true, "Park", "FLAT", false},
+    };
+    for (const bool typeAhead : {false, true}) {
+        SCOPED_TRACE(typeAhead ? "a hundred quick codes: the box types ahead" : "the box lists every quick code");
+        openWithQuickCodes(typeAhead);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.road);
+            errors.clear();
+            SetOptions("d", true);  // the cancel below drops the options held in memory only
+            if (c.onEdit) {
+                openRow(0);
+                ASSERT_TRUE(run(&TCRMRWForm::btnEditClick)) << ::testing::PrintToString(errors);
+            } else {
+                ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+                receipt().SetCustomerName("Baker, Maria");
+            }
+            ASSERT_NO_FATAL_FAILURE(activate());
+            ASSERT_EQ(quick().Engine().ComboList() != nullptr, typeAhead);
+            if (c.held) {
+                ASSERT_NO_FATAL_FAILURE(clickIntoText(quick()));
+                QTest::keyClick(&quick(), Qt::Key_A, Qt::ControlModifier);
+                typeQuickCode(c.held);
+                key(quick(), Qt::Key_Tab);
+                ASSERT_EQ(quick().Text(), c.held);
+                ASSERT_NO_FATAL_FAILURE(activate());
+            }
+            ASSERT_NO_FATAL_FAILURE(clickIntoText(quick()));
+            lookUp();  // the look-up the click asked for
+            QTest::keyClick(&quick(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(&quick(), c.typed);
+            if (c.lookedUp) lookUp();
+            key(quick(), Qt::Key_Tab);
+            EXPECT_EQ(quick().Text(), c.loaded);
+            const std::string lines = shown();
+            EXPECT_EQ(lines.substr(0, lines.find(' ')), c.line) << lines;
+            EXPECT_EQ(receipt().CRReceiptDetails().Count(), 1) << lines;
+            EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+            ASSERT_TRUE(run(&TCRMRWForm::actCancelExecute)) << ::testing::PrintToString(errors);
+        }
+    }
+}
+
 // The department changed after a quick code was loaded: the box shows and
 // keeps no quick code of the department before, and offers the new one's.
 TEST_F(CrQuickCodeBox, AfterADepartmentChangeTheBoxHoldsNoQuickCodeOfTheOtherDepartment)
@@ -269,12 +341,8 @@ TEST_F(CrQuickCodeBox, AfterADepartmentChangeTheBoxHoldsNoQuickCodeOfTheOtherDep
     qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
     for (const bool typeAhead : {false, true}) {
         SCOPED_TRACE(typeAhead ? "a hundred quick codes: the box types ahead" : "the box lists every quick code");
-        if (typeAhead) {
-            addZones();
-            delete form.data();
-        }
         SetOptions("d", true);  // the cancel below drops the options held in memory only
-        open();
+        openWithQuickCodes(typeAhead);
         ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
         ASSERT_NO_FATAL_FAILURE(activate());
         ASSERT_EQ(quick().Engine().ComboList() != nullptr, typeAhead);
@@ -321,6 +389,110 @@ TEST_F(CrQuickCodeBox, AfterADepartmentChangeTheBoxHoldsNoQuickCodeOfTheOtherDep
     }
 }
 
+// Save clicked while Department, the window's first control, is still
+// being edited (Save takes no focus): the box is left as the clerk leaves it
+// before the receipt is read. Letters of no department, or another
+// department's first letters whose completion was refused, put Clerk back
+// and the receipt is stored whole. Another department's name completed
+// changes the department as Tab does, and the window drops the lines it had
+// for Clerk: that click stores and refuses nothing, so the clerk sees the
+// change; the next one acts. Whether the box lists every department or
+// types ahead, on New and on Edit.
+TEST_F(CrQuickCodeBox, SaveWithTheDepartmentBeingEditedLeavesTheBoxFirst)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    StoreReceipt(1, 7, "2026-01-05", "Baker, Maria", TCrReceiptStatusEnum::esNotDeposited, "25.00");
+    struct Case {
+        const char* road;
+        const char* letters;
+        bool refuse;          // the completion taken back with Backspace
+        const char* becomes;  // the department the box then names, or null: Clerk stays
+        bool typeAheadOnly;   // the whole list refuses letters that begin no department
+        bool onEditToo;       // an Edit that saves comes last: the list row edited is the stored receipt
+    };
+    const Case cases[] = {
+        {"Treasurer's first letters completed", "Tr", false, "Treasurer", false, true},
+        {"letters of no department", "Xy", false, nullptr, true, true},
+        {"Utilities' first letters, the completion refused", "Util", true, nullptr, true, false},
+    };
+    for (const bool typeAhead : {false, true}) {
+        SCOPED_TRACE(typeAhead ? "a hundred departments: the box types ahead" : "the box lists every department");
+        if (typeAhead) {
+            AddTypeAheadDepartments();
+            delete form.data();
+        }
+        open();
+        for (const bool onEdit : {false, true}) {
+            for (const Case& c : cases) {
+                if ((c.typeAheadOnly && !typeAhead) || (onEdit && !c.onEditToo)) continue;
+                SCOPED_TRACE(std::string(onEdit ? "Edit: " : "New: ") + c.road);
+                errors.clear();
+                presenter.Messages.clear();
+                SetOptions("d", true);  // the cancel below drops the options held in memory only
+                if (onEdit) {
+                    openRow(0);
+                    ASSERT_TRUE(run(&TCRMRWForm::btnEditClick)) << ::testing::PrintToString(errors);
+                } else {
+                    ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+                }
+                TIncCombo& department = *frame().cbCrdeptid();
+                ASSERT_EQ(department.Engine().ComboList() != nullptr, typeAhead);
+                ASSERT_NO_FATAL_FAILURE(activate());
+                if (!onEdit) {
+                    receipt().SetCustomerName("Baker, Maria");
+                    ASSERT_NO_FATAL_FAILURE(clickIntoText(quick()));
+                    QTest::keyClick(&quick(), Qt::Key_A, Qt::ControlModifier);
+                    typeQuickCode("Parking");
+                    key(quick(), Qt::Key_Tab);
+                    ASSERT_NO_FATAL_FAILURE(activate());
+                    ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColAmount, "25"));
+                    typeCash("30");
+                }
+                ASSERT_EQ(receipt().CRReceiptDetails().Count(), 1);
+                ASSERT_EQ(department.Text(), "Clerk");
+                const std::string receipts = Count("CR_RECEIPTS");
+
+                ASSERT_NO_FATAL_FAILURE(activate());
+                ASSERT_NO_FATAL_FAILURE(clickIntoText(department));
+                QTest::keyClick(&department, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(&department, c.letters);
+                if (department.FillTimer().isActive()) department.FireFillTimer();  // a wait
+                QApplication::processEvents();
+                if (c.refuse) key(department, Qt::Key_Backspace);
+                ASSERT_EQ(department.Text(), c.becomes ? c.becomes : c.letters);
+                ASSERT_TRUE(department.ListVisible());
+                key(department, Qt::Key_Escape);  // once: the list closes, the box keeps its text
+                ASSERT_FALSE(department.ListVisible());
+                form->activateWindow();  // the list that closed took the activation
+                ASSERT_TRUE(QTest::qWaitFor([&department] { return department.hasFocus(); }));
+                const int id = receipt().CrReceiptId();
+                const bool saved = run(&TCRMRWForm::actSaveExecute);
+                EXPECT_TRUE(presenter.Messages.empty()) << ::testing::PrintToString(texts());
+                ASSERT_TRUE(saved) << ::testing::PrintToString(errors);
+                if (!c.becomes) {
+                    EXPECT_EQ(Col("CR_DEPT_ID", id) + " " + Col("AMOUNT_DUE", id), "5 25");
+                    EXPECT_EQ(Count("CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + std::to_string(id)), "1");
+                    if (!onEdit) {
+                        EXPECT_EQ(Col("CASH_AMOUNT_PAID", id), "30");
+                    }
+                    continue;
+                }
+                // The department changed, as with Tab: the lines went, and
+                // nothing was stored or refused.
+                EXPECT_EQ(department.Text(), c.becomes);
+                EXPECT_EQ(receipt().CrDeptId(), 6);
+                EXPECT_EQ(receipt().CRReceiptDetails().Count(), 0);
+                EXPECT_EQ(Count("CR_RECEIPTS"), receipts);
+                // The next click acts: a receipt without lines is refused.
+                EXPECT_FALSE(run(&TCRMRWForm::actSaveExecute));
+                EXPECT_EQ(Count("CR_RECEIPTS"), receipts);
+                ASSERT_TRUE(run(&TCRMRWForm::actCancelExecute)) << ::testing::PrintToString(errors);
+                EXPECT_EQ(Count("CR_RECEIPTS"), receipts);
+            }
+        }
+    }
+}
+
 // A hundred departments more: the receipt's department box types ahead.
 class CrReceiptDepartmentTypedOver : public CrQuickCodeBox {
 protected:
@@ -339,8 +511,9 @@ protected:
 };
 
 // After Parking's line, its amount and the cash, another department's first
-// letters typed over Clerk and their rows read: the box left without a
-// choice shows and holds Clerk again, the quick code, line, amount and cash
+// letters typed over Clerk, their rows read and the completion they bring
+// refused: the box left without a choice shows and holds Clerk again, the
+// quick code, line, amount and cash
 // stay, and Save stores the receipt in Clerk with its line. Utilities
 // reached in the list and left with Tab changes the department; the
 // <Add New> row taken, in a box that adds no department, is no choice.
@@ -411,13 +584,16 @@ TEST_F(CrReceiptDepartmentTypedOver, LeftWithoutAChoiceItKeepsItsDepartmentAndTh
         const std::string before = shown();
         ASSERT_EQ(before, "NONE 25.0000; cash 30 due $25.00 box Parking");
 
-        // The letters come before their rows, as at a clerk's pace.
+        // The letters come before their rows, as at a clerk's pace; the
+        // completion their rows bring is refused.
         ASSERT_NO_FATAL_FAILURE(activate());
         ASSERT_NO_FATAL_FAILURE(clickIntoText(department()));
         QTest::keyClick(&department(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(&department(), "Util");
         department().FireFillTimer();
         QApplication::processEvents();
+        ASSERT_EQ(department().Text(), "Utilities");
+        key(department(), Qt::Key_Backspace);
         ASSERT_EQ(department().Text(), "Util");
         ASSERT_TRUE(department().ListVisible()) << "the letters open the list";
         ASSERT_NO_FATAL_FAILURE(c.leave());

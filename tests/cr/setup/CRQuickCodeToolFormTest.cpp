@@ -5,6 +5,9 @@
 // with its lines go to the build's screens folder.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -209,6 +212,53 @@ TEST_F(CrQuickCodeTool, ThePlusAddsOneLineAndABlankLineIsNeverSaved)
     EXPECT_EQ(0, window->Mode);
     EXPECT_EQ("1", Value("select list(d.CR_TRANSACTION_CODE_ID) from CR_QUICK_CODE_DETAILS d join CR_QUICK_CODES q "
                          "on q.CR_QUICK_CODE_ID = d.CR_QUICK_CODE_ID where q.QUICK_CODE_DESCR = 'Dog tags'"));
+}
+
+// Save while the department box is still being edited, its list closed
+// with Escape on another department's name completed: the box is left
+// first, as the clerk leaves it, so the department changes and the line of
+// the department before goes, as with Tab; that Save stores and refuses
+// nothing, for the clerk to see the change. By the keyboard (the focus stays
+// in the box, as with the default button) and by a click on Save.
+TEST_F(CrQuickCodeTool, SaveWithTheDepartmentBeingEditedLeavesTheBoxFirst)
+{
+    Open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
+    TCRMTWToolQuickCodeFrame& f = Frame();
+    const std::pair<const char*, std::function<void()>> saves[] = {
+        {"Save with the focus in the box", [this] { window->actSaveExecute(); }},
+        {"a click on Save", [this] { QTest::mouseClick(window->btnSave, Qt::LeftButton); }},
+    };
+    for (const auto& [road, save] : saves) {
+        SCOPED_TRACE(road);
+        QTest::mouseClick(window->btnNew, Qt::LeftButton);
+        ASSERT_EQ("Animal Control", f.cbCrdeptid->Text());
+        QTest::keyClicks(f.edtQuickcodedescr, "Kennel fees");
+        f.cxgQuickCodeDetails->ClickNavigatorButton(7);
+        SetCode(0, "KENNEL");
+        ASSERT_EQ(1, f.cxgQuickCodeDetails->TableView()->model()->rowCount());
+        f.cbCrdeptid->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(f.cbCrdeptid, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f.cbCrdeptid, "Cl");
+        ASSERT_EQ("Clerk", f.cbCrdeptid->Text());
+        if (f.cbCrdeptid->ListVisible()) QTest::keyClick(f.cbCrdeptid->ListWindow(), Qt::Key_Escape);
+        QApplication::processEvents();
+        // The list that closed took the activation; the window gets it back.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&f] { return f.cbCrdeptid->hasFocus(); }));
+        const size_t messages = presenter.Messages.size();
+        ASSERT_NO_THROW(save());
+        QApplication::processEvents();
+        EXPECT_EQ(2, window->Mode) << "still adding";
+        EXPECT_EQ("Clerk", f.cbCrdeptid->Text());
+        EXPECT_EQ(0, f.cxgQuickCodeDetails->TableView()->model()->rowCount()) << "Animal Control's line went";
+        EXPECT_EQ("3", Value("select count(*) from CR_QUICK_CODES"));
+        EXPECT_EQ(messages, presenter.Messages.size());
+        QTest::mouseClick(window->btnCancel, Qt::LeftButton);
+        ASSERT_EQ(0, window->Mode);
+    }
 }
 
 TEST_F(CrQuickCodeTool, LinesNeedADepartment)

@@ -341,8 +341,9 @@ TEST_F(CrCopyToolFromBox, ALookAtTheListKeepsTheCodesPickedToCopy)
 }
 
 // Another department's first letters typed over Treasurer in a box that
-// types ahead, its look-up run, then Tab: the box shows and holds Treasurer,
-// and the From grid keeps Treasurer's codes.
+// types ahead, its look-up run and the completion it brings refused, then
+// Tab: the box shows and holds Treasurer, and the From grid keeps
+// Treasurer's codes.
 TEST_F(CrCopyToolFromBox, AnotherDepartmentsFirstLettersLeftKeepTheDepartment)
 {
     addZones();
@@ -354,11 +355,65 @@ TEST_F(CrCopyToolFromBox, AnotherDepartmentsFirstLettersLeftKeepTheDepartment)
     enterFrom();
     QTest::keyClicks(&from(), "Util");
     lookUp();
+    ASSERT_EQ(from().Text(), "Utilities");
+    key(Qt::Key_Backspace);
+    ASSERT_EQ(from().Text(), "Util");
     key(Qt::Key_Tab);
     EXPECT_EQ(from().Text(), "Treasurer");
     ASSERT_TRUE(from().HasSelectedKey());
     EXPECT_EQ(from().SelectedKey(), "6");
     EXPECT_EQ(codes(tool->cxgFromTranCodes()), QStringList{"TAX"});
+}
+
+// A department's name typed whole is that department: "Utilities" over
+// Utilities Billing, and Cafe Services (stored with its e acute) typed in
+// other letters and without the accent, then Tab: the box holds it and the
+// From grid lists its codes. The longer name in a box that lists every
+// department and in one that types ahead (whose look-up reads names as
+// stored, accents and all).
+TEST_F(CrCopyToolFromBox, ADepartmentTypedWholeIsThatDepartment)
+{
+    Exec(
+        "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, ACTIVE_YN) values (8, 'Utilities "
+        "Billing', 'UTILITIES BILLING', 'y')");
+    Exec(
+        "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, ACTIVE_YN) values (9, 'Caf\xE9 "
+        "Services', 'CAF\xC9 SERVICES', 'y')");
+    SeedTranCode(db, 40, 8, "UBL", "Billing", 1, {{1, "10", "Billing"}});
+    SeedTranCode(db, 41, 9, "CAF", "Catering", 1, {{1, "10", "Catering"}});
+    CrTranCodesConfigure().ClearCodeCache();
+    CrDepartmentsConfigure().ForgetRecordCount();
+    struct Case {
+        const char* held;
+        const char* typed;
+        const char* box;
+        const char* key;
+        QStringList codes;
+        bool typeAheadToo;
+    };
+    const Case cases[] = {
+        {"Utilities Billing", "Utilities", "Utilities", "7", {"SWR", "WTR"}, true},
+        {"Treasurer", "cafe services", "Caf\xE9 Services", "9", {"CAF"}, false},
+        {"Treasurer", "CAFE S", "Caf\xE9 Services", "9", {"CAF"}, false},
+    };
+    for (const bool typeAhead : {false, true}) {
+        if (typeAhead) addZones();
+        for (const Case& c : cases) {
+            if (typeAhead && !c.typeAheadToo) continue;
+            SCOPED_TRACE(std::string(typeAhead ? "type-ahead, " : "whole list, ") + c.typed);
+            ASSERT_NO_FATAL_FAILURE(reopen());
+            ASSERT_EQ(from().Engine().ComboList() != nullptr, typeAhead);
+            chooseFromByTyping(c.held);
+            ASSERT_EQ(from().Text(), c.held);
+            enterFrom();
+            QTest::keyClicks(&from(), QString::fromLatin1(c.typed));
+            lookUp();
+            key(Qt::Key_Tab);
+            EXPECT_EQ(from().Text(), c.box);
+            EXPECT_EQ(from().ChosenKey(), c.key);
+            EXPECT_EQ(codes(tool->cxgFromTranCodes()), c.codes);
+        }
+    }
 }
 
 TEST_F(CrCopyTool, IsRegisteredAndNeedsTheTransactionCodeRight)

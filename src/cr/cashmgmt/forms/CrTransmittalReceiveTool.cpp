@@ -24,6 +24,7 @@
 #include "QorCXGDataSource.h"
 #include "QorConversions.h"
 #include "QorDialogs.h"
+#include "QorFocusExit.h"
 #include "QorFormRegistry.h"
 #include "QorGridView.h"
 #include "QorTransactionDateRule.h"
@@ -242,6 +243,9 @@ void TCrTransmittalReceiveToolForm::actNewExecute()
 void TCrTransmittalReceiveToolForm::actSaveExecute()
 {
     if (!rules_ || !editing_) return;
+    // The box being edited is left first, as the clerk leaves it; a choice
+    // that changed the receipt stops the save, for the clerk to see.
+    if (!TQorFocusExit::HandOverBeforeCommand()) return;
     TQORBindingManager& binding = FormBindingManager();
     TCRMRWDetailFrame& frame = *ui_->frameReceipt;
     frame.RemoveEmptyLines();

@@ -39,6 +39,7 @@
 #include "QorCursors.h"
 #include "QorDebug.h"
 #include "QorDialogs.h"
+#include "QorFocusExit.h"
 #include "QorFormRegistry.h"
 #include "QorGridView.h"
 #include "QorLockWindow.h"
@@ -806,6 +807,8 @@ void TCRMRWForm::AfterApply()
 
 void TCRMRWForm::actSaveExecute()
 {
+    // The box being edited first, before the checks below read the receipt.
+    if (!TQorFocusExit::HandOverBeforeCommand()) return;
     // The grid hands its edit over as it loses the focus.
     QWidget* grid = ui_->frameReceipt->cxgCRReceiptDetails();
     QToolButton* save = btnSave();

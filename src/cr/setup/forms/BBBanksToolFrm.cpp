@@ -20,6 +20,7 @@
 #include "QorApplicationExceptions.h"
 #include "QorCustomModels.h"
 #include "QorDialogs.h"
+#include "QorFocusExit.h"
 #include "QorFormRegistry.h"
 #include "QorStrUtils.h"
 #include "QorText.h"
@@ -228,6 +229,8 @@ void TBBBanksToolForm::EnableSaveCancel(bool enabled)
 
 void TBBBanksToolForm::actSaveExecute()
 {
+    // The box being edited first, before the bank is read.
+    if (!TQorFocusExit::HandOverBeforeCommand()) return;
     bool canSave = true;
     if (Mode == 2)
         if (TBBBankBusinessRules* rules = BankRules())

@@ -29,6 +29,7 @@
 #include "QorAnsi.h"
 #include "QorApplicationExceptions.h"
 #include "QorCursors.h"
+#include "QorFocusExit.h"
 #include "QorFormRegistry.h"
 #include "QorPropInfo.h"
 #include "QorStrUtils.h"
@@ -362,6 +363,8 @@ void TCRMTWForm::actEditExecute()
 
 void TCRMTWForm::actSaveExecute()
 {
+    // The box being edited first, before the code is read and confirmed.
+    if (!TQorFocusExit::HandOverBeforeCommand()) return;
     if (TCRTransactionCodeBusinessRules* rules = Rules(); rules && rules->HasTransactionCode()) {
         BindForUpdate();
         if (!rules->ConfirmSave()) return;

@@ -1734,9 +1734,9 @@ TEST_F(CrCatNewReceiptWindow, TheNewReceiptIsCheckedBeforeTheReview)
 
 // A hundred departments more: the new receipt's department box types ahead.
 // Another department's first letters typed over Clerk after the check
-// number and amount, their rows read, and Tab: the box holds Clerk again,
-// the check number and amount stay, a line typed then takes Clerk's code,
-// and Next and Finish store the receipt in Clerk.
+// number and amount, their rows read, the completion refused, and Tab: the
+// box holds Clerk again, the check number and amount stay, a line typed then
+// takes Clerk's code, and Next and Finish store the receipt in Clerk.
 TEST_F(CrCatNewReceiptWindow, TheDepartmentBoxLeftWithAnotherDepartmentsFirstLettersKeepsTheReceipt)
 {
     AddTypeAheadDepartments();
@@ -1760,6 +1760,11 @@ TEST_F(CrCatNewReceiptWindow, TheDepartmentBoxLeftWithAnotherDepartmentsFirstLet
         QTest::keyClick(&department, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(&department, letters);
         department.FireFillTimer();
+        QApplication::processEvents();
+        // The rows bring the completion, which is refused.
+        ASSERT_NE(department.Text(), letters);
+        QTest::keyClick(department.ListVisible() ? static_cast<QWidget*>(department.ListWindow()) : &department,
+                        Qt::Key_Backspace);
         QApplication::processEvents();
         ASSERT_EQ(department.Text(), letters);
         QTest::keyClick(department.ListVisible() ? static_cast<QWidget*>(department.ListWindow()) : &department,
