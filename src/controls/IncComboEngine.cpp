@@ -533,6 +533,7 @@ void TIncComboEngine::searchTyped(int pos, int selFrom, bool canBlank, bool exac
         rowFromList_ = wasRowFromList;
         typed_ = oldTyped;
         searchText_ = oldText;
+        typedSearch_ = before;
         if (silent) {
             putText(oldText);
             SelectBetween(selFrom, selTo);
