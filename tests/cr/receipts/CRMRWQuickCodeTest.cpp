@@ -82,6 +82,18 @@ protected:
         QTest::keyClicks(&quick(), QString::fromStdString(text.substr(1)));
         lookUp();
     }
+    // The payer, Parking chosen, 25.00 on its line and cash 30.
+    void typeParkingReceipt()
+    {
+        receipt().SetCustomerName("Baker, Maria");
+        ASSERT_NO_FATAL_FAILURE(clickIntoText(quick()));
+        QTest::keyClick(&quick(), Qt::Key_A, Qt::ControlModifier);
+        typeQuickCode("Parking");
+        key(quick(), Qt::Key_Tab);
+        ASSERT_NO_FATAL_FAILURE(activate());
+        ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColAmount, "25"));
+        typeCash("30");
+    }
     void clickIntoText(TIncCombo& box)
     {
         QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(8, box.height() / 2));
@@ -439,14 +451,7 @@ TEST_F(CrQuickCodeBox, SaveWithTheDepartmentBeingEditedLeavesTheBoxFirst)
                 ASSERT_EQ(department.Engine().ComboList() != nullptr, typeAhead);
                 ASSERT_NO_FATAL_FAILURE(activate());
                 if (!onEdit) {
-                    receipt().SetCustomerName("Baker, Maria");
-                    ASSERT_NO_FATAL_FAILURE(clickIntoText(quick()));
-                    QTest::keyClick(&quick(), Qt::Key_A, Qt::ControlModifier);
-                    typeQuickCode("Parking");
-                    key(quick(), Qt::Key_Tab);
-                    ASSERT_NO_FATAL_FAILURE(activate());
-                    ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColAmount, "25"));
-                    typeCash("30");
+                    ASSERT_NO_FATAL_FAILURE(typeParkingReceipt());
                 }
                 ASSERT_EQ(receipt().CRReceiptDetails().Count(), 1);
                 ASSERT_EQ(department.Text(), "Clerk");
@@ -573,14 +578,7 @@ TEST_F(CrReceiptDepartmentTypedOver, LeftWithoutAChoiceItKeepsItsDepartmentAndTh
         ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
         ASSERT_NO_FATAL_FAILURE(activate());
         ASSERT_NE(department().Engine().ComboList(), nullptr) << "a type-ahead box";
-        receipt().SetCustomerName("Baker, Maria");
-        ASSERT_NO_FATAL_FAILURE(clickIntoText(quick()));
-        QTest::keyClick(&quick(), Qt::Key_A, Qt::ControlModifier);
-        typeQuickCode("Parking");
-        key(quick(), Qt::Key_Tab);
-        ASSERT_NO_FATAL_FAILURE(activate());
-        ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColAmount, "25"));
-        typeCash("30");
+        ASSERT_NO_FATAL_FAILURE(typeParkingReceipt());
         const std::string before = shown();
         ASSERT_EQ(before, "NONE 25.0000; cash 30 due $25.00 box Parking");
 
