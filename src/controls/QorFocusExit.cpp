@@ -295,15 +295,6 @@ void TQorFocusExit::Install()
     qApp->installEventFilter(FocusExitFilter::instance);
 }
 
-bool TQorFocusExit::ExitFocusedControl()
-{
-    QWidget* controlWidget = nullptr;
-    IQorFocusExitControl* control = focusExitControlOf(QApplication::focusWidget(), &controlWidget);
-    if (!control) return true;
-    Install();
-    return FocusExitFilter::instance->preExit(control, controlWidget);
-}
-
 bool TQorFocusExit::HandOverBeforeCommand()
 {
     Install();

@@ -47,9 +47,6 @@ class TQorFocusExit {
 public:
     // Installs the application event filter once (needs the QApplication).
     static void Install();
-    // Runs the exit of the focused control now, for a command that acts
-    // without moving the focus (a toolbar Save). False when it was refused.
-    static bool ExitFocusedControl();
     // What a command that reads the window's controls (Save) runs first: the
     // control being edited is left as the clerk would leave it, its exit
     // run now when it still has the focus (a tool button or the default

@@ -191,10 +191,10 @@ TEST_F(FocusExitTest, ClickingTheControlItselfIsNoExit)
 TEST_F(FocusExitTest, ACommandCanRunTheExitWithoutMovingTheFocus)
 {
     first->refusal = FocusExitTestRefusal::WithMessage;
-    EXPECT_FALSE(TQorFocusExit::ExitFocusedControl());
+    EXPECT_FALSE(TQorFocusExit::HandOverBeforeCommand());
     EXPECT_EQ(1u, handler.Messages.size());
     first->refusal = FocusExitTestRefusal::None;
-    EXPECT_TRUE(TQorFocusExit::ExitFocusedControl());
+    EXPECT_TRUE(TQorFocusExit::HandOverBeforeCommand());
     QApplication::processEvents();
     EXPECT_TRUE(first->inVisit) << "still focused, so a new visit begins";
     EXPECT_EQ(2, first->enters);
