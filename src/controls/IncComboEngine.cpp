@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <tuple>
 
 #include "IncListGeometry.h"
 #include "IncRowText.h"
@@ -110,17 +111,25 @@ void TIncComboEngine::AssignText(const std::string& text)
 void TIncComboEngine::followAssignedText()
 {
     if (qor::TrimmedView(text_).empty()) return;  // the blank text has dropped its row already
-    if (itemIndex_ >= 0 && itemIndex_ < items_.Count() && qor::SameText1252(cell0(itemIndex_), text_)) return;
     const int row = firstRowOfText(text_);
+    // The row held stays while no row spells the text more closely.
+    if (itemIndex_ >= 0 && itemIndex_ < items_.Count() && qor::SameText1252(cell0(itemIndex_), text_) &&
+        (row < 0 || cell0(itemIndex_) == text_ || cell0(row) != text_))
+        return;
     if (row < 0 && itemIndex_ < 0) return;
     takeRow(row);
 }
 
 int TIncComboEngine::firstRowOfText(const std::string& text) const
 {
-    for (int i = 0; i < items_.Count(); ++i)
-        if (qor::SameText1252(cell0(i), text)) return i;
-    return -1;
+    // The same letters first: of "RESUME" and "Resume", "Resume" is Resume.
+    int sameButForCase = -1;
+    for (int i = 0; i < items_.Count(); ++i) {
+        const std::string row = cell0(i);
+        if (row == text) return i;
+        if (sameButForCase < 0 && qor::SameText1252(row, text)) sameButForCase = i;
+    }
+    return sameButForCase;
 }
 
 int TIncComboEngine::rowOfKey(const std::string& key) const
@@ -424,29 +433,31 @@ void TIncComboEngine::findBestRow()
         start = itemIndex_;
         if (itemIndex_ < static_cast<int>(keys_.size())) currentKey_ = keys_[static_cast<size_t>(itemIndex_)];
     }
-    // The first row of the longest start shared with the text, compared as
-    // the completion compares (accents folded, without case); the row held
-    // wins only among rows of that longest start (namesakes), and stays the
-    // list's row when no row shares even a first letter. A text that is a
-    // row's whole text is that row, over a held row that only begins with
-    // it; a held row of that same text keeps its place.
+    // Rows are ranked by the longest start shared with the text, compared as
+    // the completion compares (accents folded, without case); then by how
+    // closely that start spells the text (the same letters, the same but for
+    // case, the same but for case and accents), so that a letter typed is
+    // never replaced by another row's while a row of the letters as typed
+    // exists; then a row the text names whole over one that only begins with
+    // it; then the row held; then the first. When no row shares even a first
+    // letter the row held stays the list's row.
     const int length = incEngineLength(searchText_);
+    const bool held = currentKey_ != "-1";
     int best = start;
-    int bestN = 0;
-    int whole = -1;
+    std::tuple<int, int, bool, bool> bestRank{0, 0, false, false};
     for (int i = 0; i < items_.Count(); ++i) {
         const std::string row = cell0(i);
         const int n = qor::SearchPrefixLength(searchText_, row);
-        if (n > bestN) {
+        if (n == 0) continue;
+        const std::tuple<int, int, bool, bool> rank{n, -qor::SearchCloseness(searchText_, row, n),
+                                                    n == length && incEngineLength(row) == length,
+                                                    held && i == start};
+        if (std::get<0>(bestRank) == 0 || rank > bestRank) {
             best = i;
-            bestN = n;
+            bestRank = rank;
         }
-        if (whole < 0 && n == length && incEngineLength(row) == length) whole = i;
     }
-    const bool heldShares =
-        currentKey_ != "-1" && bestN > 0 && qor::SearchPrefixLength(searchText_, cell0(start)) == bestN;
-    if (heldShares) best = start;
-    if (whole >= 0 && !(heldShares && qor::SearchNamesRow(searchText_, cell0(start)))) best = whole;
+    const int bestN = std::get<0>(bestRank);
     bestRow_ = best;
     matchText_ = cell0(best);
     if (bestN > 0 && bestN == length) {
@@ -711,9 +722,12 @@ std::string TIncComboEngine::KeyOrText() const
         return row < static_cast<int>(keys_.size()) ? keys_[static_cast<size_t>(row)] : "";
     };
     if (itemIndex_ >= 0) return keyOf(itemIndex_);
-    for (int i = 0; i < items_.Count(); ++i)
-        if (qor::SameText1252(items_[i], text_)) return keyOf(i);
-    return "";
+    int row = -1;
+    for (int i = 0; i < items_.Count(); ++i) {
+        if (items_[i] == text_) return keyOf(i);
+        if (row < 0 && qor::SameText1252(items_[i], text_)) row = i;
+    }
+    return row >= 0 ? keyOf(row) : "";
 }
 
 void TIncComboEngine::ShowKeyOrText(const std::string& keyOrText)

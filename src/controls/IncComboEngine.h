@@ -361,9 +361,12 @@ private:
     // Through the type-ahead list: the rows of the key's text; false, and
     // the rows untouched, without a list or a text of that key.
     bool readRowsOfKey(const std::string& key, std::string& text);
+    // The first row whose text is `text` with the same letters, else the
+    // first of the same but for case; -1 for none.
     int firstRowOfText(const std::string& text) const;
     // After a program's text: the row follows the text (kept when it shows
-    // that text, else the first row of exactly that text, else none).
+    // that text and no other row spells it more closely, else the row of
+    // firstRowOfText, else none).
     void followAssignedText();
     // Row `row` (-1: none) chosen, with its key, value and match text.
     void takeRow(int row);

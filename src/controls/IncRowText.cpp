@@ -186,6 +186,14 @@ int SearchPrefixLength(std::string_view searchText, std::string_view rowText)
     return CommonPrefixLength1252(FoldAccents(searchText), FoldAccents(rowText));
 }
 
+int SearchCloseness(std::string_view searchText, std::string_view rowText, int shared)
+{
+    const size_t n = static_cast<size_t>(std::max(0, shared));
+    if (searchText.substr(0, n) == rowText.substr(0, n)) return 0;
+    if (static_cast<size_t>(CommonPrefixLength1252(searchText, rowText)) >= n) return 1;
+    return 2;
+}
+
 bool SearchNamesRow(std::string_view searchText, std::string_view rowText)
 {
     return searchText.size() == rowText.size() &&

@@ -52,5 +52,12 @@ bool MatchesSearchText(std::string_view searchText, std::string_view rowText, bo
 int SearchPrefixLength(std::string_view searchText, std::string_view rowText);
 // Whether a search text is a row text whole, compared the same way.
 bool SearchNamesRow(std::string_view searchText, std::string_view rowText);
+// How closely the first `shared` characters of a row text (as counted by
+// SearchPrefixLength) spell the search text: 0 with the same letters, 1 the
+// same but for case, 2 the same only with accents folded.
+//   SearchCloseness("M\xFC", "M\xFCller", 2) -> 0
+//   SearchCloseness("m\xFC", "M\xFCller", 2) -> 1
+//   SearchCloseness("M\xFC", "Muller", 2)    -> 2
+int SearchCloseness(std::string_view searchText, std::string_view rowText, int shared);
 
 }  // namespace qor

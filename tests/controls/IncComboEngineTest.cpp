@@ -283,6 +283,69 @@ TEST(IncComboEngineTest, ATextTypedWholeIsItsRow)
     }
 }
 
+// Of rows alike but for an accent or a capital, the one spelt as typed is
+// the row, whether a row was held or not: the closest spelling first (the
+// same letters, then the same but for case, then but for accents), the row
+// held only among rows spelt equally close. A letter typed is never replaced
+// by another row's: "M\xFC" completes to M\xFCller, "Mu" to Muller.
+TEST(IncComboEngineTest, OfTwinsAlikeButForAnAccentOrACapitalTheOneTypedIsItsRow)
+{
+    // In the order a sorted list holds them.
+    const std::vector<std::string> names = {"Cafe Services", "Caf\xE9 Services", "Dupont, Rene", "Dupont, Ren\xE9",
+                                            "Jose Lopez",    "Jos\xE9 Lopez",    "Muller, Hans", "M\xFCller, Hans",
+                                            "RESUME",        "Resume",           "R\xE9sum\xE9"};
+    const std::vector<std::string> keys = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"};
+    struct Case {
+        const char* held;  // key of the row held, or "" for none
+        const char* script;
+        const char* text;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"", "Caf\xE9 Services", "Caf\xE9 Services", "2"},
+        {"", "Cafe Services", "Cafe Services", "1"},
+        {"", "caf\xE9 s", "Caf\xE9 Services", "2"},
+        {"", "cafe s", "Cafe Services", "1"},
+        {"", "M\xFC", "M\xFCller, Hans", "8"},
+        {"", "Mu", "Muller, Hans", "7"},
+        {"", "Jos\xE9 Lopez", "Jos\xE9 Lopez", "6"},
+        {"", "jose lopez", "Jose Lopez", "5"},
+        {"", "r\xE9sum\xE9", "R\xE9sum\xE9", "11"},
+        // A held twin with the other typed whole: the clerk's spelling wins.
+        {"7", "M\xFCller, Hans", "M\xFCller, Hans", "8"},
+        {"8", "Muller, Hans", "Muller, Hans", "7"},
+        {"4", "Dupont, Rene", "Dupont, Rene", "3"},
+        {"3", "Dupont, Ren\xE9", "Dupont, Ren\xE9", "4"},
+        // Twins but for case.
+        {"", "RESUME", "RESUME", "9"},
+        {"", "Resume", "Resume", "10"},
+        {"9", "Resume", "Resume", "10"},
+        {"10", "RESUME", "RESUME", "9"},
+        // Controls: rows spelt equally close keep the row held, else the first.
+        {"", "resume", "RESUME", "9"},
+        {"10", "resume", "Resume", "10"},
+        {"2", "caf", "Caf\xE9 Services", "2"},
+        {"11", "r\xE9s", "R\xE9sum\xE9", "11"},
+    };
+    for (const TComboStyle style : {kStrict, kEdit}) {
+        for (const Case& c : cases) {
+            IncEngineHarness h(style, names, keys);
+            if (*c.held) h.combo.SelectByKey(c.held);
+            SCOPED_TRACE(std::string(style == kStrict ? "strict, " : "free text, ") + h.combo.Text() + ", " +
+                         c.script);
+            h.enter();
+            h.combo.SelectAll();
+            h.type(c.script);
+            EXPECT_EQ(c.text, h.combo.Text());
+            EXPECT_EQ(c.key, h.combo.ChosenKey());
+            EXPECT_EQ(c.key, h.combo.KeyOrText());
+            EXPECT_TRUE(h.combo.MatchFound());
+            EXPECT_NO_THROW(h.combo.Exit());
+            EXPECT_EQ(c.key, h.combo.ChosenKey()) << "after leaving";
+        }
+    }
+}
+
 // Down on a closed list only opens it: a text of no row is put back on
 // leaving as it would be without the look.
 TEST(IncComboEngineTest, OpeningTheListIsALookAndLeavingJudgesTheTextAsWithoutIt)

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QString>
 #include <QStyledItemDelegate>
+#include <QTest>
 #include <QWidget>
 #include <atomic>
 #include <fstream>
@@ -74,6 +75,14 @@ QString shownCellText(const QAbstractItemView& view, const QModelIndex& index)
 {
     const auto* delegate = qobject_cast<const QStyledItemDelegate*>(view.itemDelegateForIndex(index));
     return delegate ? delegate->displayText(index.data(), view.locale()) : index.data().toString();
+}
+
+void typeLetters(QWidget* widget, const QString& text)
+{
+    for (const QChar letter : text) {
+        const auto key = static_cast<Qt::Key>(letter.toUpper().unicode());
+        QTest::sendKeyEvent(QTest::Click, widget, key, QString(letter), Qt::NoModifier);
+    }
 }
 
 }  // namespace qortest

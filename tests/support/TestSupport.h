@@ -67,4 +67,8 @@ std::string saveScreenshot(QWidget& widget, const std::string& name);
 // it (the model's own text may differ).
 QString shownCellText(const QAbstractItemView& view, const QModelIndex& index);
 
+// Types the text into the widget a key at a time, as the keyboard sends
+// it: accented letters too, which QTest::keyClicks refuses.
+void typeLetters(QWidget* widget, const QString& text);
+
 }  // namespace qortest

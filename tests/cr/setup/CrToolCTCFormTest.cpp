@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <utility>
 
 #include "CRComboCodeTables.h"
 #include "CRComboTranCodes.h"
@@ -412,6 +413,56 @@ TEST_F(CrCopyToolFromBox, ADepartmentTypedWholeIsThatDepartment)
             EXPECT_EQ(from().Text(), c.box);
             EXPECT_EQ(from().ChosenKey(), c.key);
             EXPECT_EQ(codes(tool->cxgFromTranCodes()), c.codes);
+        }
+    }
+}
+
+// Of two departments alike but for their accents, the codes go to the one
+// spelt as typed: "R\xE9sum\xE9" and "Resume" typed in the To box at a clerk's
+// pace, then Tab and OK, in a box that lists every department and in one
+// that types ahead.
+TEST_F(CrCopyToolFromBox, TheCodesGoToTheDepartmentSpeltAsTyped)
+{
+    Exec(
+        "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, ACTIVE_YN) values (10, 'R\xE9sum\xE9', "
+        "'R\xC9SUM\xC9', 'y')");
+    Exec(
+        "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, ACTIVE_YN) values (11, 'Resume', "
+        "'RESUME', 'y')");
+    CrDepartmentsConfigure().ForgetRecordCount();
+    const std::pair<const char*, const char*> cases[] = {
+        {"R\xE9sum\xE9", "10"}, {"Resume", "11"}, {"r\xE9sum\xE9", "10"}, {"resume", "11"}};
+    for (const bool typeAhead : {false, true}) {
+        if (typeAhead) addZones();
+        for (const auto& [typed, key] : cases) {
+            SCOPED_TRACE(std::string(typeAhead ? "type-ahead, " : "whole list, ") + typed);
+            ASSERT_NO_FATAL_FAILURE(reopen());
+            TIncCombo& to = *tool->cbToDept();
+            ASSERT_EQ(to.Engine().ComboList() != nullptr, typeAhead);
+            chooseFromByTyping("Utilities");
+            tool->btnAddAllClick();
+            to.setFocus();
+            QApplication::processEvents();
+            const auto lookUp = [&to] {
+                if (to.FillTimer().isActive()) to.FireFillTimer();
+                QApplication::processEvents();
+            };
+            for (const char* letter = typed; *letter; ++letter) {
+                qortest::typeLetters(&to, QString::fromLatin1(letter, 1));
+                lookUp();
+            }
+            QTest::keyClick(to.ListVisible() ? static_cast<QWidget*>(to.ListWindow()) : &to, Qt::Key_Tab);
+            QApplication::processEvents();
+            EXPECT_EQ(to.ChosenKey(), key);
+            tool->btnOKClick();
+            EXPECT_EQ(Value(std::string("select list(TRANS_CODE, ',') from (select TRANS_CODE from "
+                                        "CR_TRANSACTION_CODES where CR_DEPT_ID = ") +
+                            key + " order by TRANS_CODE)"),
+                      "SWR,WTR");
+            Exec(
+                "delete from CR_TRANSACTION_CODE_DETAILS where CR_TRANSACTION_CODE_ID in (select "
+                "CR_TRANSACTION_CODE_ID from CR_TRANSACTION_CODES where CR_DEPT_ID in (10, 11))");
+            Exec("delete from CR_TRANSACTION_CODES where CR_DEPT_ID in (10, 11)");
         }
     }
 }
