@@ -215,13 +215,7 @@ bool TCrPDWConfirmDialogForm::checkDepositDate(qor::DateTime date, bool& priorYe
 void TCrPDWConfirmDialogForm::runDeposit(qor::DateTime date, bool priorYear)
 {
     processor_->DepositDate = date;
-    const TCRDepartment* userDepartment = TCrTransmittalUtils::CurrentUserDepartment();
-    if (!userDepartment) throw qor::Exception(kCrPdwNoUserDepartment);
-    std::string departmentName = qor::UpperAscii(userDepartment->DeptName());
-    TCrReceiptsList& receipts = processor_->SelectedReceipts();
-    if (receipts.ReceiptCount() > 0)
-        if (const TCRDepartment* first = TCRDepartment::FindByKey(receipts.ReceiptAt(0)->CrDeptId()))
-            departmentName = qor::UpperAscii(first->DeptName());
+    if (!TCrTransmittalUtils::CurrentUserDepartment()) throw qor::Exception(kCrPdwNoUserDepartment);
     try {
         processor_->ProcessAll();
     } catch (...) {
@@ -233,13 +227,23 @@ void TCrPDWConfirmDialogForm::runDeposit(qor::DateTime date, bool priorYear)
     if (priorYear)
         if (TKYSStoredProcDataModule* procedures = KYSStoredProcDataModule())
             procedures->ShowStartingEntriesProgress("");
-    if (TCrTransmittalUtils::UserDepartmentSends())
-        if (const TCRDeposit* transmittal = TCRDeposit::LatestTransmittal(departmentName)) {
-            if (auto report = FindEntryPoint<void(int)>("ShowTransmittalReport"))
-                report(transmittal->CrDepositId());
-            else
-                ShowNotAvailable("Transmittal Report");
+    if (TCrTransmittalUtils::UserDepartmentSends()) showTransmittalsMade();
+}
+
+void TCrPDWConfirmDialogForm::showTransmittalsMade()
+{
+    // The transmittals this run made, whatever their date: a department's
+    // newest transmittal may be an earlier run's, dated after this one.
+    const auto report = FindEntryPoint<void(int)>("ShowTransmittalReport");
+    for (const int32_t id : processor_->CreatedDepositIds) {
+        const TCRDeposit* deposit = TCRDeposit::FindDeposit(id);
+        if (!deposit || deposit->StatusEnum() != TCrDepositStatus::dsTransmittal) continue;
+        if (!report) {
+            ShowNotAvailable("Transmittal Report");
+            return;
         }
+        report(deposit->CrDepositId());
+    }
 }
 
 void TCrPDWConfirmDialogForm::offerDepositSlips()

@@ -74,6 +74,8 @@ private:
     // when it refuses the date.
     bool checkDepositDate(qor::DateTime date, bool& priorYear);
     void runDeposit(qor::DateTime date, bool priorYear);
+    // The transmittal report of each transmittal the run made.
+    void showTransmittalsMade();
     void offerDepositSlips();
 
     std::unique_ptr<Ui::CrPDWConfirmDialogForm> ui_;

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -748,13 +749,13 @@ TEST_F(CrProcessDepositsRun, ASendingDepartmentIsAskedAboutOtherDepartmentsAndGe
     EXPECT_EQ(events, std::vector<std::string>{"CR_RPT_TRANSMITTAL_EXEC " + transmittal + " |||"});
 }
 
-// A second transmittal made the same day is the one the report shows, not
-// the day's first.
-TEST_F(CrProcessDepositsRun, TheReportAfterASecondTransmittalOfTheDayShowsThatTransmittal)
+// The report after each run is the transmittal that run made: a second one
+// of the same day (not the day's first), and one dated before the
+// department's newest (an earlier day's money sent now).
+TEST_F(CrProcessDepositsRun, TheReportAfterARunShowsTheTransmittalItMade)
 {
     qortest::UserWithRights clerk(db, "clerk", {"cr_process_transmittals", "cr_upd_current_fiscal_year"});
     useTransmittals();
-    const qor::DateTime day = qor::DateTime::fromDate(2025, 12, 12);
     open();
     qor::TScopedRecordingExceptionHandler handler;
     std::vector<std::string> made;
@@ -762,7 +763,8 @@ TEST_F(CrProcessDepositsRun, TheReportAfterASecondTransmittalOfTheDayShowsThatTr
         const char* payer;
         const char* amount;
         const char* stored;
-    } runs[] = {{"SMITH", "35.00", "35"}, {"JONES", "20.00", "20"}};
+        int day;
+    } runs[] = {{"SMITH", "35.00", "35", 14}, {"JONES", "20.00", "20", 14}, {"BROWN", "15.00", "15", 12}};
     for (const auto& run : runs) {
         SCOPED_TRACE(run.payer);
         Stored({{"NONE", run.amount}}, run.payer);
@@ -771,7 +773,7 @@ TEST_F(CrProcessDepositsRun, TheReportAfterASecondTransmittalOfTheDayShowsThatTr
         search->CheckAndSearch();
         ASSERT_EQ(form->ListView()->topLevelItemCount(), 1);
         events.clear();
-        confirmWith(day, false);
+        confirmWith(qor::DateTime::fromDate(2025, 12, run.day), false);
         process();
         EXPECT_TRUE(handler.Messages.empty()) << ::testing::PrintToString(handler.Messages);
         EXPECT_EQ(dialogResult, mrOk);
@@ -779,8 +781,8 @@ TEST_F(CrProcessDepositsRun, TheReportAfterASecondTransmittalOfTheDayShowsThatTr
         EXPECT_EQ(Value("select CR_DEPOSIT_AMOUNT from CR_DEPOSITS where CR_DEPOSIT_ID = " + made.back()), run.stored);
         EXPECT_EQ(events, std::vector<std::string>{"CR_RPT_TRANSMITTAL_EXEC " + made.back() + " |||"});
     }
-    EXPECT_EQ(Count("CR_DEPOSITS where STATUS = 'tr' and CR_DEPOSIT_DATE = '2025-12-12'"), "2");
-    EXPECT_NE(made[0], made[1]);
+    EXPECT_EQ(Count("CR_DEPOSITS where STATUS = 'tr' and CR_DEPOSIT_DATE = '2025-12-14'"), "2");
+    EXPECT_EQ(std::set<std::string>(made.begin(), made.end()).size(), 3u);
 }
 
 }  // namespace
