@@ -277,6 +277,12 @@ void TCRListFromListViewService::RebuildRules()
     rebuildInserting_ = false;
 }
 
+void TCRListFromListViewService::DropRules()
+{
+    newRules_ = nullptr;
+    TQorViewListViewService::DropRules();
+}
+
 TCustomModel* TCRListFromListViewService::CurrentModel() const
 {
     if (const TQORCustomBusinessRules* rules = CurrentRules())

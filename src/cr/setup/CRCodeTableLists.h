@@ -142,6 +142,9 @@ public:
     std::unique_ptr<TQORCustomBusinessRules> RulesForModel(TCustomModel* row);
     // Keeps the rules of the record being inserted.
     void RebuildRules() override;
+    // The new record's rules go with the others: rules made later at the
+    // same address must not pass for them.
+    void DropRules() override;
     // The model the bound rules edit (the table row, not the list row), so
     // that a window that starts editing makes that one editable.
     TCustomModel* CurrentModel() const override;

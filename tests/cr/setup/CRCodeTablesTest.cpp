@@ -6,6 +6,8 @@
 // texts and decisions and the list deletes.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <new>
 #include <set>
 
 #include "CRCodeTableLists.h"
@@ -423,6 +425,61 @@ TEST_F(CrCodeTables, TheBoundServiceReadsTheChosenRowOrNamesTheVanishedOne)
     EXPECT_EQ(made->Department().NextRcptNum(), 1);
     // The page row takes the new department's key, so the window finds it.
     EXPECT_EQ(ListRowKey(*search.Page()->ModelAt(0)), made->Department().CrDeptId());
+}
+
+// Department rules that always land at one address, as the allocator may put
+// rules made just after others were freed where those were.
+class TCrOneSlotDepartmentRules : public TCRDepartmentBusinessRules {
+public:
+    using TCRDepartmentBusinessRules::TCRDepartmentBusinessRules;
+    static void* operator new(std::size_t size)
+    {
+        if (size > sizeof(slot)) throw std::bad_alloc();
+        return slot;
+    }
+    static void operator delete(void*) {}
+
+private:
+    alignas(std::max_align_t) static inline unsigned char slot[sizeof(TCRDepartmentBusinessRules)];
+};
+
+// New, a save that moves the window to a stored row, then New again: the
+// second new record gets rules of its own, even when the stored row's rules
+// were made where the first new record's were, and the stored row keeps its
+// key.
+TEST_F(CrCodeTables, ANewRecordAfterASaveIsNeverTheRowShownSince)
+{
+    AddDepartment(3, "North");
+    TCRListDepartmentSearch search;
+    search.ApplyFilter("1=1", "DEP_NAME_UPPER");
+    TCRListFromListViewService service(
+        &search, CrCodeTableList(TCRCodeTable::ctDepartments),
+        {[](TCustomModel& row) -> std::unique_ptr<TQORCustomBusinessRules> {
+             return std::make_unique<TCrOneSlotDepartmentRules>(*ModelCast<TCRDepartment>(&row));
+         },
+         [this]() -> std::unique_ptr<TQORCustomBusinessRules> {
+             auto& department = *ModelCast<TCRDepartment>(storage.CrDepartmentsWorking().AddModel());
+             department.DataLoaded();
+             return std::make_unique<TCrOneSlotDepartmentRules>(department);
+         }});
+    const auto newRecord = [&] {
+        const int row = search.AddBlank();
+        service.SetInserting(true);
+        service.MoveTo(row);
+        return dynamic_cast<TCRDepartmentBusinessRules*>(service.CurrentRules());
+    };
+    TCRDepartmentBusinessRules* first = newRecord();
+    ASSERT_NE(first, nullptr);
+    const int32_t firstKey = first->Department().CrDeptId();
+    ASSERT_NE(firstKey, 3);
+    service.SetInserting(false);
+    service.MoveTo(0);
+    ASSERT_EQ(dynamic_cast<TCRDepartmentBusinessRules&>(*service.CurrentRules()).Department().DeptName(), "North");
+    TCRDepartmentBusinessRules* second = newRecord();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->Department().CrDeptId(), 3) << "North's rules passed for the new record";
+    EXPECT_NE(second->Department().DeptName(), "North");
+    EXPECT_EQ(ListRowKey(*search.Page()->ModelAt(0)), 3);
 }
 
 TEST_F(CrCodeTables, TheListViewServiceWrapsRowsAndMakesNewRowsOutsideTheStorage)
