@@ -153,19 +153,23 @@ public:
 
     bool refocusPending() const { return !refocusTarget_.isNull(); }
 
-    // A click or mnemonic whose exit chose another row: the widget it
-    // brings the focus to, until the next key or press, or another focus.
-    void noteUnseenChoice(IQorFocusExitControl* control, QWidget* target)
+    // The gesture under way (a click and the double click that follows it,
+    // a mnemonic and its animated click, a key) stops every command it
+    // starts once an exit it ran chose another row, whose consequences the
+    // clerk has not seen yet. A new press or key begins another gesture.
+    // `pressFollows`: the exit ran for a press that has still to reach its
+    // widget, and that press is no new gesture.
+    void stopGestureIfChosen(IQorFocusExitControl* control, bool pressFollows)
     {
-        if (control->QorExitChoseAnotherRow()) unseenChoiceTarget_ = target;
+        if (!control->QorExitChoseAnotherRow()) return;
+        gestureStops_ = true;
+        pressAwaited_ = pressFollows;
     }
-    // True, once, when `focus` is the widget such a click brought the focus to.
-    bool takeUnseenChoice(const QWidget* focus)
-    {
-        if (!focus || focus != unseenChoiceTarget_) return false;
-        unseenChoiceTarget_ = nullptr;
-        return true;
-    }
+    // What a command asks before its own hand-over.
+    bool gestureStops() const { return gestureStops_; }
+    // A command stopped: the double click that continues its click stops
+    // its command too.
+    void noteCommandStopped() { commandStopped_ = true; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -173,6 +177,9 @@ protected:
         switch (event->type()) {
             case QEvent::KeyPress:
                 return onKeyPress(watched, static_cast<QKeyEvent*>(event));
+            case QEvent::ShortcutOverride:
+                beginGesture();
+                return false;
             case QEvent::Shortcut:
                 return onShortcut(watched);
             case QEvent::MouseButtonPress:
@@ -190,9 +197,16 @@ protected:
     }
 
 private:
+    void beginGesture()
+    {
+        gestureStops_ = false;
+        commandStopped_ = false;
+        pressAwaited_ = false;
+    }
+
     bool onKeyPress(QObject* watched, QKeyEvent* key)
     {
-        unseenChoiceTarget_ = nullptr;
+        beginGesture();
         QWidget* focus = QApplication::focusWidget();
         if (running_ || watched != focus || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
         if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
@@ -216,17 +230,24 @@ private:
         focusExitTarget = target;
         const bool refused = !preExit(control, controlWidget);
         focusExitTarget = nullptr;
-        if (!refused) noteUnseenChoice(control, target);
+        if (!refused) stopGestureIfChosen(control, false);
         return refused;
     }
 
     bool onMousePress(QObject* watched, QMouseEvent* mouse)
     {
-        // Seen at the window, before Qt hands the focus to the widget clicked.
-        // Any other press ends what a click showed.
-        if (watched != unseenChoiceTarget_.data()) unseenChoiceTarget_ = nullptr;
+        if (watched->isWidgetType()) {
+            onWidgetPress(mouse->type() == QEvent::MouseButtonDblClick);
+            return false;
+        }
+        // Seen at the window, before Qt hands the focus to the widget clicked
+        // (the second press of a double click reaches no widget: the widget
+        // gets the double click instead).
         auto* window = qobject_cast<QWindow*>(watched);
-        if (running_ || !window || mouse->button() != Qt::LeftButton) return false;
+        if (!window) return false;
+        gestureStops_ = false;
+        pressAwaited_ = false;
+        if (running_ || mouse->button() != Qt::LeftButton) return false;
         QWidget* controlWidget = nullptr;
         IQorFocusExitControl* control = focusExitControlOf(QApplication::focusWidget(), &controlWidget);
         if (!control) return false;
@@ -239,16 +260,29 @@ private:
         focusExitTarget = target;
         const bool refused = !preExit(control, controlWidget);
         focusExitTarget = nullptr;
-        if (!refused) noteUnseenChoice(control, target);
+        if (!refused) stopGestureIfChosen(control, true);
         return refused;
+    }
+
+    // A press as the widget gets it. A press begins another click, unless it
+    // is the one whose exit already stopped its gesture (run at the window,
+    // or by the focus move Qt makes before the widget sees the press); a
+    // double click goes on with its first click, and stops when that
+    // click's command stopped.
+    void onWidgetPress(bool doubleClick)
+    {
+        if (doubleClick) {
+            if (commandStopped_) gestureStops_ = true;
+            return;
+        }
+        if (!pressAwaited_) gestureStops_ = false;
+        pressAwaited_ = false;
+        commandStopped_ = false;
     }
 
     void onFocusIn(QObject* watched, QFocusEvent* focus)
     {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget != unseenChoiceTarget_ && focus->reason() != Qt::PopupFocusReason &&
-            focus->reason() != Qt::ActiveWindowFocusReason)
-            unseenChoiceTarget_ = nullptr;
         if (!widget || focus->reason() == Qt::PopupFocusReason) return;
         QWidget* controlWidget = nullptr;
         IQorFocusExitControl* control = focusExitControlOf(widget, &controlWidget);
@@ -272,14 +306,18 @@ private:
         const bool passed = runExit(control);
         focusExitTarget = nullptr;
         if (!passed) queueRefocus(controlWidget);
-        // A click delivered to the widget itself moves the focus before any
-        // press reaches the window.
-        if (passed && reason == Qt::MouseFocusReason) noteUnseenChoice(control, next);
+        // A click delivered to the widget itself moves the focus before the
+        // filter sees its press.
+        if (passed && reason == Qt::MouseFocusReason) stopGestureIfChosen(control, true);
     }
 
     bool running_ = false;
     QPointer<QWidget> refocusTarget_;
-    QPointer<QWidget> unseenChoiceTarget_;
+    bool gestureStops_ = false;
+    // The press whose exit stopped the gesture is still to reach the widget.
+    bool pressAwaited_ = false;
+    // A command stopped since the last press or key.
+    bool commandStopped_ = false;
 };
 
 FocusExitFilter* FocusExitFilter::instance = nullptr;
@@ -299,13 +337,27 @@ bool TQorFocusExit::HandOverBeforeCommand()
 {
     Install();
     FocusExitFilter* filter = FocusExitFilter::instance;
-    QWidget* focus = QApplication::focusWidget();
     if (!filter) return true;
-    if (filter->takeUnseenChoice(focus)) return false;
+    if (TCommand::current) return TCommand::current->handedOver_;
+    bool handedOver = !filter->gestureStops();
     QWidget* controlWidget = nullptr;
-    IQorFocusExitControl* control = focusExitControlOf(focus, &controlWidget);
-    if (!control) return true;
-    return filter->preExit(control, controlWidget) && !control->QorExitChoseAnotherRow();
+    if (IQorFocusExitControl* control = focusExitControlOf(QApplication::focusWidget(), &controlWidget);
+        control && handedOver)
+        handedOver = filter->preExit(control, controlWidget) && !control->QorExitChoseAnotherRow();
+    if (!handedOver) filter->noteCommandStopped();
+    return handedOver;
+}
+
+TQorFocusExit::TCommand* TQorFocusExit::TCommand::current = nullptr;
+
+TQorFocusExit::TCommand::TCommand() : handedOver_(HandOverBeforeCommand()), outer_(current)
+{
+    current = this;
+}
+
+TQorFocusExit::TCommand::~TCommand()
+{
+    current = outer_;
 }
 
 void TQorFocusExit::KeepFocus(QWidget* control)

@@ -52,10 +52,41 @@ public:
     // run now when it still has the focus (a tool button or the default
     // button took none). False when the command must stop there: the exit
     // refused, or it chose another row than the control's visit began on,
-    // whose consequences in the window the clerk has not seen yet; also
-    // when that exit ran as the click or mnemonic that brought the focus to
-    // the command's own button. The next command goes on.
+    // whose consequences in the window the clerk has not seen yet.
+    //
+    // The stop holds for the whole gesture that started the command, not
+    // for one call: a click whose press ran that exit (bringing the focus to
+    // the button), the double click that follows a stopped click, a
+    // mnemonic whose key ran it before the button's animated click. The
+    // clerk's next press or key begins another gesture, whose command goes
+    // on.
     static bool HandOverBeforeCommand();
+    // A command whose override reads the window before its base command,
+    // which hands over again (a derived Save): the hand-over runs once, when
+    // the object is made, and while it lives HandOverBeforeCommand()
+    // answers the same, so the base stops exactly when the override did.
+    //
+    //   void TMyForm::actSaveExecute()
+    //   {
+    //       const TQorFocusExit::TCommand command;
+    //       if (!command.HandedOver()) return;
+    //       ...checks...
+    //       TBaseForm::actSaveExecute();
+    //   }
+    class TCommand {
+    public:
+        TCommand();
+        ~TCommand();
+        TCommand(const TCommand&) = delete;
+        TCommand& operator=(const TCommand&) = delete;
+        bool HandedOver() const { return handedOver_; }
+
+    private:
+        friend class TQorFocusExit;
+        static TCommand* current;
+        bool handedOver_;
+        TCommand* outer_;
+    };
     // Gives the focus back to `control` with a queued call, unless it has it;
     // what an exit handler calls to keep the focus.
     static void KeepFocus(QWidget* control);

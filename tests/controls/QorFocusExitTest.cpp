@@ -7,8 +7,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -38,7 +41,11 @@ public:
     }
     void QorFocusExit() override
     {
-        if (!inVisit) return;
+        // Once the visit has ended an exit does nothing and chose nothing.
+        if (!inVisit) {
+            choseAnotherRow = false;
+            return;
+        }
         ++exits;
         if (refusal == FocusExitTestRefusal::Silent) throw qor::EAbort("");
         if (refusal == FocusExitTestRefusal::WithMessage)
@@ -202,48 +209,76 @@ TEST_F(FocusExitTest, ACommandCanRunTheExitWithoutMovingTheFocus)
 
 // A command that reads the controls (Save) leaves the control being edited
 // first. It goes on after an exit that chose nothing new, and stops after a
-// refused exit or one that chose another row, whether the command's button
-// took no focus or the click on it ran the exit; the next command goes on.
-TEST_F(FocusExitTest, ACommandStopsAfterAnExitThatChoseAnotherRow)
+// refused exit or one that chose another row. The stop holds for the whole
+// gesture that started the command, however it is given: a click on a
+// button that takes the focus (as the button gets it, and as the window
+// gets it), a double click, a button that takes no focus, the mnemonic, or
+// a call with no gesture at all; the clerk's next click goes on, also after
+// a press whose release a question took.
+TEST_F(FocusExitTest, ACommandStopsForTheWholeGestureAfterAnExitThatChoseAnotherRow)
 {
+    auto* toolButton = new QToolButton(&form);
+    toolButton->setText("Save");
+    toolButton->setFocusPolicy(Qt::NoFocus);
+    form.layout()->addWidget(toolButton);
+    QApplication::processEvents();
     std::vector<bool> handedOver;
-    QObject::connect(button, &QPushButton::clicked,
-                     [&handedOver] { handedOver.push_back(TQorFocusExit::HandOverBeforeCommand()); });
-    const auto refocus = [this] {
-        first->setFocus();
-        QApplication::processEvents();
-        ASSERT_TRUE(first->hasFocus());
+    const auto command = [&handedOver] { handedOver.push_back(TQorFocusExit::HandOverBeforeCommand()); };
+    QObject::connect(button, &QPushButton::clicked, command);
+    QObject::connect(toolButton, &QToolButton::clicked, command);
+
+    const auto atWindow = [this](QWidget* w) { return w->mapTo(&form, w->rect().center()); };
+    using Gesture = std::function<void()>;
+    const Gesture call = command;
+    const Gesture click = [this] { QTest::mouseClick(button, Qt::LeftButton); };
+    const Gesture clickAtWindow = [&] { QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, atWindow(button)); };
+    const Gesture doubleClickAtWindow = [&] {
+        QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, {}, atWindow(button));
     };
+    const Gesture toolDoubleClick = [&] {
+        QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, {}, atWindow(toolButton));
+    };
+    const Gesture mnemonic = [this] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        QTest::qWait(300);  // the button's animated click
+    };
+    // A question asked by the exit took the release: no command.
+    const Gesture pressOnly = [this] { QTest::mousePress(button, Qt::LeftButton); };
     struct Case {
         const char* name;
         FocusExitTestRefusal refusal;
         bool chooses;
-        bool click;  // the button clicked, else a command that takes no focus
-        std::vector<bool> handedOver;
+        Gesture gesture;
+        std::vector<bool> handedOver;  // the gesture's commands, then the next click's
     };
     const Case cases[] = {
-        {"nothing chosen", FocusExitTestRefusal::None, false, false, {true, true}},
-        {"another row chosen", FocusExitTestRefusal::None, true, false, {false, true}},
-        {"the exit refused", FocusExitTestRefusal::Silent, false, false, {false, false}},
-        {"a click, nothing chosen", FocusExitTestRefusal::None, false, true, {true, true}},
-        {"a click, another row chosen", FocusExitTestRefusal::None, true, true, {false, true}},
+        {"a call, nothing chosen", FocusExitTestRefusal::None, false, call, {true, true}},
+        {"a call, another row chosen", FocusExitTestRefusal::None, true, call, {false, true}},
+        {"a call, the exit refused", FocusExitTestRefusal::Silent, false, call, {false, true}},
+        {"a click, nothing chosen", FocusExitTestRefusal::None, false, click, {true, true}},
+        {"a click, another row chosen", FocusExitTestRefusal::None, true, click, {false, true}},
+        {"a click at the window", FocusExitTestRefusal::None, true, clickAtWindow, {false, true}},
+        {"a double click at the window", FocusExitTestRefusal::None, true, doubleClickAtWindow, {false, false, true}},
+        {"a double click, nothing chosen", FocusExitTestRefusal::None, false, doubleClickAtWindow, {true, true, true}},
+        {"a tool button's double click", FocusExitTestRefusal::None, true, toolDoubleClick, {false, false, true}},
+        {"the mnemonic", FocusExitTestRefusal::None, true, mnemonic, {false, true}},
+        {"a press whose release was taken", FocusExitTestRefusal::None, true, pressOnly, {true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(refocus());
+        first->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(first->hasFocus());
         handedOver.clear();
         first->refusal = c.refusal;
         first->choosesAnotherRow = c.chooses;
-        for (int command = 0; command < 2; ++command) {
-            if (c.click) {
-                QTest::mouseClick(button, Qt::LeftButton);
-            } else {
-                handedOver.push_back(TQorFocusExit::HandOverBeforeCommand());
-            }
-            QApplication::processEvents();
-        }
-        EXPECT_EQ(c.handedOver, handedOver);
+        c.gesture();
+        QApplication::processEvents();
         first->refusal = FocusExitTestRefusal::None;
+        // The clerk's next, separate Save.
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(c.handedOver, handedOver);
     }
 }
 

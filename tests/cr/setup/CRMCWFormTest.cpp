@@ -281,6 +281,45 @@ TEST_F(CrPayerWindow, APayerSavedWhileTheListShowsInactivePayersIsStillListed)
     EXPECT_FALSE(form->Criteria().ExtraKeys().empty());
 }
 
+// A category typed that is in no row, added when its list closes: the Save
+// that leaves the box stops with the new category on screen (the question
+// answered either way), and the clerk's next click on Save stores the payer
+// with it, once.
+TEST_F(CrPayerWindow, AfterTheCategoryQuestionTheNextSaveStores)
+{
+    open();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.data()));
+    QTest::mouseClick(form->btnNew(), Qt::LeftButton);
+    ASSERT_EQ(mainWindow.Mode, 2);
+    QTest::keyClicks(form->frameCustomers()->edtCustomerName(), "Quinn Surveying");
+    TIncCombo* category = form->frameCustomers()->cbCrCustomerCategoryID();
+    category->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QTest::keyClick(category, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(category, "Zz");
+    presenter.QueueAnswer(mrYes);
+    if (category->ListVisible()) QTest::keyClick(category->ListWindow(), Qt::Key_Escape);
+    QApplication::processEvents();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([category] { return category->hasFocus(); }));
+    ASSERT_EQ(presenter.Messages.size(), 1u);
+    EXPECT_EQ(presenter.Messages.back().Text, "Add new category \"Zz\" ?");
+    EXPECT_EQ(category->Text(), "Zz");
+    QTest::mouseClick(form->btnSave(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(mainWindow.Mode, 2) << "that Save stops";
+    EXPECT_EQ(category->Text(), "Zz");
+    EXPECT_EQ(db.value("select count(*) from CR_CUSTOMERS"), "0");
+    QTest::mouseClick(form->btnSave(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(mainWindow.Mode, 0);
+    EXPECT_EQ(db.value("select list(c.CUSTOMER_NAME || '/' || k.CUSTOMER_CATEGORY) from CR_CUSTOMERS c join "
+                       "CR_CUSTOMER_CATEGORIES k on k.CR_CUSTOMER_CATEGORY_ID = c.CR_CUSTOMER_CATEGORY_ID"),
+              "Quinn Surveying/Zz");
+    EXPECT_EQ(presenter.Messages.size(), 1u);
+}
+
 // Characters the database's character set cannot hold are refused at the
 // save with the field and the characters named, instead of being stored as
 // "?"; the window keeps what was typed for the clerk to correct.

@@ -261,6 +261,73 @@ TEST_F(CrQuickCodeTool, SaveWithTheDepartmentBeingEditedLeavesTheBoxFirst)
     }
 }
 
+// One Save gesture is one Save, however it is given: with another
+// department completed in the box being edited, a double click on Save,
+// Save's mnemonic, Return on the default button or a click stops every Save
+// it starts, with the line seen to go and nothing stored or said; the
+// clerk's next click on Save
+// stores the quick code once.
+TEST_F(CrQuickCodeTool, OneSaveGestureIsOneSave)
+{
+    Open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
+    TCRMTWToolQuickCodeFrame& f = Frame();
+    QPushButton* save = window->btnSave;
+    const std::pair<const char*, std::function<void()>> gestures[] = {
+        {"a double click on Save",
+         [this, save] {
+             QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {},
+                                save->mapTo(window.data(), save->rect().center()));
+         }},
+        {"Alt+S",
+         [&f] {
+             QTest::keyClick(f.cbCrdeptid, Qt::Key_S, Qt::AltModifier);
+             QTest::qWait(300);  // the button's animated click
+         }},
+        {"Return on the default button", [&f] { QTest::keyClick(f.cbCrdeptid, Qt::Key_Return); }},
+        {"a click on Save", [save] { QTest::mouseClick(save, Qt::LeftButton); }},
+    };
+    int stored = 3;
+    for (const auto& [gesture, give] : gestures) {
+        SCOPED_TRACE(gesture);
+        QTest::mouseClick(window->btnNew, Qt::LeftButton);
+        ASSERT_EQ(2, window->Mode);
+        QTest::keyClicks(f.edtQuickcodedescr, QString("Fee %1").arg(stored));
+        f.cxgQuickCodeDetails->ClickNavigatorButton(7);
+        SetCode(0, "KENNEL");
+        f.cbCrdeptid->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(f.cbCrdeptid, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f.cbCrdeptid, "Cl");
+        ASSERT_EQ("Clerk", f.cbCrdeptid->Text());
+        if (f.cbCrdeptid->ListVisible()) QTest::keyClick(f.cbCrdeptid->ListWindow(), Qt::Key_Escape);
+        QApplication::processEvents();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&f] { return f.cbCrdeptid->hasFocus(); }));
+        ASSERT_EQ("Clerk", f.cbCrdeptid->Text());
+        ASSERT_EQ(1, f.cxgQuickCodeDetails->TableView()->model()->rowCount());
+        const size_t messages = presenter.Messages.size();
+        give();
+        QApplication::processEvents();
+        EXPECT_EQ(2, window->Mode) << "still adding";
+        EXPECT_EQ("Clerk", f.cbCrdeptid->Text());
+        EXPECT_EQ(0, f.cxgQuickCodeDetails->TableView()->model()->rowCount()) << "Animal Control's line went";
+        EXPECT_EQ(std::to_string(stored), Value("select count(*) from CR_QUICK_CODES"));
+        EXPECT_EQ(messages, presenter.Messages.size());
+        // The clerk's next Save acts, once.
+        QTest::mouseClick(save, Qt::LeftButton);
+        QApplication::processEvents();
+        ++stored;
+        EXPECT_EQ(0, window->Mode);
+        EXPECT_EQ(std::to_string(stored), Value("select count(*) from CR_QUICK_CODES"));
+        EXPECT_EQ("5", Value(std::string("select CR_DEPT_ID from CR_QUICK_CODES where QUICK_CODE_DESCR = 'Fee ") +
+                             std::to_string(stored - 1) + "'"));
+        EXPECT_EQ(messages, presenter.Messages.size());
+        if (window->Mode != 0) QTest::mouseClick(window->btnCancel, Qt::LeftButton);
+    }
+}
+
 TEST_F(CrQuickCodeTool, LinesNeedADepartment)
 {
     Open();

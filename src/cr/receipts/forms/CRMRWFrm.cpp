@@ -807,8 +807,10 @@ void TCRMRWForm::AfterApply()
 
 void TCRMRWForm::actSaveExecute()
 {
-    // The box being edited first, before the checks below read the receipt.
-    if (!TQorFocusExit::HandOverBeforeCommand()) return;
+    // The box being edited first, before the checks below read the receipt;
+    // the base save's own hand-over answers the same.
+    const TQorFocusExit::TCommand command;
+    if (!command.HandedOver()) return;
     // The grid hands its edit over as it loses the focus.
     QWidget* grid = ui_->frameReceipt->cxgCRReceiptDetails();
     QToolButton* save = btnSave();

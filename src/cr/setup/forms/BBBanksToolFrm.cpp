@@ -229,8 +229,10 @@ void TBBBanksToolForm::EnableSaveCancel(bool enabled)
 
 void TBBBanksToolForm::actSaveExecute()
 {
-    // The box being edited first, before the bank is read.
-    if (!TQorFocusExit::HandOverBeforeCommand()) return;
+    // The box being edited first, before the bank is read; the base save's
+    // own hand-over answers the same.
+    const TQorFocusExit::TCommand command;
+    if (!command.HandedOver()) return;
     bool canSave = true;
     if (Mode == 2)
         if (TBBBankBusinessRules* rules = BankRules())

@@ -363,8 +363,10 @@ void TCRMTWForm::actEditExecute()
 
 void TCRMTWForm::actSaveExecute()
 {
-    // The box being edited first, before the code is read and confirmed.
-    if (!TQorFocusExit::HandOverBeforeCommand()) return;
+    // The box being edited first, before the code is read and confirmed;
+    // the base save's own hand-over answers the same.
+    const TQorFocusExit::TCommand command;
+    if (!command.HandedOver()) return;
     if (TCRTransactionCodeBusinessRules* rules = Rules(); rules && rules->HasTransactionCode()) {
         BindForUpdate();
         if (!rules->ConfirmSave()) return;
