@@ -234,37 +234,20 @@ TEST(IncComboEngineTest, ATextThatOnlyBeginsARowHoldsNone)
     }
 }
 
-// A text typed whole is its row: over a held row that only begins with it,
-// through its accents and in other letters; the completion and the row
-// search compare alike, so a text completed to a row holds that row. A start
-// both names share keeps the row held, and a namesake held stays held.
-TEST(IncComboEngineTest, ATextTypedWholeIsItsRow)
+// Letters typed into a new visit, over the row held or none: the text and
+// key they give, before and after leaving, in both styles.
+struct IncTypedRowCase {
+    const char* held;  // key of the row held, or "" for none
+    const char* script;
+    const char* text;
+    const char* key;
+};
+
+void expectTypedRows(const std::vector<std::string>& names, const std::vector<std::string>& keys,
+                     const std::vector<IncTypedRowCase>& cases)
 {
-    const std::vector<std::string> names = {"Caf\xE9 Services", "Park",  "Parking", "Parks",
-                                            "Parks and Recreation", "Smith", "Smith", "Smithers"};
-    const std::vector<std::string> keys = {"1", "2", "3", "4", "5", "6", "7", "8"};
-    struct Case {
-        const char* held;  // key of the row held, or "" for none
-        const char* script;
-        const char* text;
-        const char* key;
-    };
-    const Case cases[] = {
-        {"5", "parks", "Parks", "4"},
-        {"5", "parks~", "Parks", "4"},  // Delete: no completion left to take back
-        {"3", "park", "Park", "2"},
-        {"8", "smith", "Smith", "6"},
-        {"8", "smith~", "Smith", "6"},
-        {"", "cafe s", "Caf\xE9 Services", "1"},
-        {"", "caf\xE9 services", "Caf\xE9 Services", "1"},
-        // Controls: a start both names share keeps the row held; a namesake
-        // held stays held; a space goes on to the longer name.
-        {"5", "par", "Parks and Recreation", "5"},
-        {"7", "smith", "Smith", "7"},
-        {"5", "parks ", "Parks and Recreation", "5"},
-    };
     for (const TComboStyle style : {kStrict, kEdit}) {
-        for (const Case& c : cases) {
+        for (const IncTypedRowCase& c : cases) {
             IncEngineHarness h(style, names, keys);
             if (*c.held) h.combo.SelectByKey(c.held);
             SCOPED_TRACE(std::string(style == kStrict ? "strict, " : "free text, ") + h.combo.Text() + ", " +
@@ -283,6 +266,32 @@ TEST(IncComboEngineTest, ATextTypedWholeIsItsRow)
     }
 }
 
+// A text typed whole is its row: over a held row that only begins with it,
+// through its accents and in other letters; the completion and the row
+// search compare alike, so a text completed to a row holds that row. A start
+// both names share keeps the row held, and a namesake held stays held.
+TEST(IncComboEngineTest, ATextTypedWholeIsItsRow)
+{
+    const std::vector<std::string> names = {"Caf\xE9 Services", "Park",  "Parking", "Parks",
+                                            "Parks and Recreation", "Smith", "Smith", "Smithers"};
+    const std::vector<std::string> keys = {"1", "2", "3", "4", "5", "6", "7", "8"};
+    const std::vector<IncTypedRowCase> cases = {
+        {"5", "parks", "Parks", "4"},
+        {"5", "parks~", "Parks", "4"},  // Delete: no completion left to take back
+        {"3", "park", "Park", "2"},
+        {"8", "smith", "Smith", "6"},
+        {"8", "smith~", "Smith", "6"},
+        {"", "cafe s", "Caf\xE9 Services", "1"},
+        {"", "caf\xE9 services", "Caf\xE9 Services", "1"},
+        // Controls: a start both names share keeps the row held; a namesake
+        // held stays held; a space goes on to the longer name.
+        {"5", "par", "Parks and Recreation", "5"},
+        {"7", "smith", "Smith", "7"},
+        {"5", "parks ", "Parks and Recreation", "5"},
+    };
+    expectTypedRows(names, keys, cases);
+}
+
 // Of rows alike but for an accent or a capital, the one spelt as typed is
 // the row, whether a row was held or not: the closest spelling first (the
 // same letters, then the same but for case, then but for accents), the row
@@ -295,13 +304,7 @@ TEST(IncComboEngineTest, OfTwinsAlikeButForAnAccentOrACapitalTheOneTypedIsItsRow
                                             "Jose Lopez",    "Jos\xE9 Lopez",    "Muller, Hans", "M\xFCller, Hans",
                                             "RESUME",        "Resume",           "R\xE9sum\xE9"};
     const std::vector<std::string> keys = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"};
-    struct Case {
-        const char* held;  // key of the row held, or "" for none
-        const char* script;
-        const char* text;
-        const char* key;
-    };
-    const Case cases[] = {
+    const std::vector<IncTypedRowCase> cases = {
         {"", "Caf\xE9 Services", "Caf\xE9 Services", "2"},
         {"", "Cafe Services", "Cafe Services", "1"},
         {"", "caf\xE9 s", "Caf\xE9 Services", "2"},
@@ -327,23 +330,7 @@ TEST(IncComboEngineTest, OfTwinsAlikeButForAnAccentOrACapitalTheOneTypedIsItsRow
         {"2", "caf", "Caf\xE9 Services", "2"},
         {"11", "r\xE9s", "R\xE9sum\xE9", "11"},
     };
-    for (const TComboStyle style : {kStrict, kEdit}) {
-        for (const Case& c : cases) {
-            IncEngineHarness h(style, names, keys);
-            if (*c.held) h.combo.SelectByKey(c.held);
-            SCOPED_TRACE(std::string(style == kStrict ? "strict, " : "free text, ") + h.combo.Text() + ", " +
-                         c.script);
-            h.enter();
-            h.combo.SelectAll();
-            h.type(c.script);
-            EXPECT_EQ(c.text, h.combo.Text());
-            EXPECT_EQ(c.key, h.combo.ChosenKey());
-            EXPECT_EQ(c.key, h.combo.KeyOrText());
-            EXPECT_TRUE(h.combo.MatchFound());
-            EXPECT_NO_THROW(h.combo.Exit());
-            EXPECT_EQ(c.key, h.combo.ChosenKey()) << "after leaving";
-        }
-    }
+    expectTypedRows(names, keys, cases);
 }
 
 // Down on a closed list only opens it: a text of no row is put back on

@@ -107,6 +107,32 @@ protected:
         model->setData(model->index(row, 0), QString(code));
     }
 
+    // New, a description and Animal Control's KENNEL line; then Clerk
+    // completed in the department box, its list closed with Escape, the box
+    // still being edited.
+    void NewWithClerkCompleted(const QString& description)
+    {
+        TCRMTWToolQuickCodeFrame& f = Frame();
+        QTest::mouseClick(window->btnNew, Qt::LeftButton);
+        ASSERT_EQ(2, window->Mode);
+        ASSERT_EQ("Animal Control", f.cbCrdeptid->Text());
+        QTest::keyClicks(f.edtQuickcodedescr, description);
+        f.cxgQuickCodeDetails->ClickNavigatorButton(7);
+        SetCode(0, "KENNEL");
+        ASSERT_EQ(1, f.cxgQuickCodeDetails->TableView()->model()->rowCount());
+        f.cbCrdeptid->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(f.cbCrdeptid, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f.cbCrdeptid, "Cl");
+        ASSERT_EQ("Clerk", f.cbCrdeptid->Text());
+        if (f.cbCrdeptid->ListVisible()) QTest::keyClick(f.cbCrdeptid->ListWindow(), Qt::Key_Escape);
+        QApplication::processEvents();
+        // The list that closed took the activation; the window gets it back.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&f] { return f.cbCrdeptid->hasFocus(); }));
+        ASSERT_EQ("Clerk", f.cbCrdeptid->Text());
+    }
+
     QPointer<TCRMTWToolQuickCodeForm> window;
 };
 
@@ -232,22 +258,7 @@ TEST_F(CrQuickCodeTool, SaveWithTheDepartmentBeingEditedLeavesTheBoxFirst)
     };
     for (const auto& [road, save] : saves) {
         SCOPED_TRACE(road);
-        QTest::mouseClick(window->btnNew, Qt::LeftButton);
-        ASSERT_EQ("Animal Control", f.cbCrdeptid->Text());
-        QTest::keyClicks(f.edtQuickcodedescr, "Kennel fees");
-        f.cxgQuickCodeDetails->ClickNavigatorButton(7);
-        SetCode(0, "KENNEL");
-        ASSERT_EQ(1, f.cxgQuickCodeDetails->TableView()->model()->rowCount());
-        f.cbCrdeptid->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        QTest::keyClick(f.cbCrdeptid, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(f.cbCrdeptid, "Cl");
-        ASSERT_EQ("Clerk", f.cbCrdeptid->Text());
-        if (f.cbCrdeptid->ListVisible()) QTest::keyClick(f.cbCrdeptid->ListWindow(), Qt::Key_Escape);
-        QApplication::processEvents();
-        // The list that closed took the activation; the window gets it back.
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&f] { return f.cbCrdeptid->hasFocus(); }));
+        ASSERT_NO_FATAL_FAILURE(NewWithClerkCompleted("Kennel fees"));
         const size_t messages = presenter.Messages.size();
         ASSERT_NO_THROW(save());
         QApplication::processEvents();
@@ -291,22 +302,7 @@ TEST_F(CrQuickCodeTool, OneSaveGestureIsOneSave)
     int stored = 3;
     for (const auto& [gesture, give] : gestures) {
         SCOPED_TRACE(gesture);
-        QTest::mouseClick(window->btnNew, Qt::LeftButton);
-        ASSERT_EQ(2, window->Mode);
-        QTest::keyClicks(f.edtQuickcodedescr, QString("Fee %1").arg(stored));
-        f.cxgQuickCodeDetails->ClickNavigatorButton(7);
-        SetCode(0, "KENNEL");
-        f.cbCrdeptid->setFocus(Qt::TabFocusReason);
-        QApplication::processEvents();
-        QTest::keyClick(f.cbCrdeptid, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(f.cbCrdeptid, "Cl");
-        ASSERT_EQ("Clerk", f.cbCrdeptid->Text());
-        if (f.cbCrdeptid->ListVisible()) QTest::keyClick(f.cbCrdeptid->ListWindow(), Qt::Key_Escape);
-        QApplication::processEvents();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&f] { return f.cbCrdeptid->hasFocus(); }));
-        ASSERT_EQ("Clerk", f.cbCrdeptid->Text());
-        ASSERT_EQ(1, f.cxgQuickCodeDetails->TableView()->model()->rowCount());
+        ASSERT_NO_FATAL_FAILURE(NewWithClerkCompleted(QString("Fee %1").arg(stored)));
         const size_t messages = presenter.Messages.size();
         give();
         QApplication::processEvents();
