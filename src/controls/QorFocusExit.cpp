@@ -1,5 +1,6 @@
 #include "QorFocusExit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -185,6 +186,10 @@ protected:
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonDblClick:
                 return onMousePress(watched, static_cast<QMouseEvent*>(event));
+            case QEvent::MouseButtonRelease:
+                // The click's command runs as the widget takes the release.
+                if (watched->isWidgetType()) endGestureAfterItsCommand();
+                return false;
             case QEvent::FocusIn:
                 onFocusIn(watched, static_cast<QFocusEvent*>(event));
                 return false;
@@ -197,6 +202,14 @@ protected:
     }
 
 private:
+    // Once the command the event under way starts has run, the gesture's
+    // stop has done its work; a double click to come takes it up again.
+    void endGestureAfterItsCommand()
+    {
+        QMetaObject::invokeMethod(
+            this, [this] { gestureStops_ = false; }, Qt::QueuedConnection);
+    }
+
     void beginGesture()
     {
         gestureStops_ = false;
@@ -230,7 +243,14 @@ private:
         focusExitTarget = target;
         const bool refused = !preExit(control, controlWidget);
         focusExitTarget = nullptr;
-        if (!refused) stopGestureIfChosen(control, false);
+        if (!refused) {
+            stopGestureIfChosen(control, false);
+            // A button's mnemonic clicks it later, on a timer.
+            if (auto* clicked = qobject_cast<QAbstractButton*>(target); clicked && gestureStops_)
+                connect(
+                    clicked, &QAbstractButton::clicked, this, [this] { endGestureAfterItsCommand(); },
+                    Qt::SingleShotConnection);
+        }
         return refused;
     }
 

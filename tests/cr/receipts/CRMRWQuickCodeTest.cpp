@@ -8,6 +8,7 @@
 // department before, whether it lists every quick code or types ahead.
 #include <QLineEdit>
 #include <QTableView>
+#include <QToolButton>
 
 #include "CRComboQuickCode.h"
 #include "CrReceiptsWindowTest.h"
@@ -495,6 +496,56 @@ TEST_F(CrQuickCodeBox, SaveWithTheDepartmentBeingEditedLeavesTheBoxFirst)
                 EXPECT_EQ(Count("CR_RECEIPTS"), receipts);
             }
         }
+    }
+}
+
+// A double click on Save (a tool button, which takes no focus) with
+// Treasurer completed in the box being edited is one Save: the department
+// changes and the lines go, nothing is stored or refused; the clerk's next
+// Save acts, refusing the receipt without lines. On New and Edit.
+TEST_F(CrQuickCodeBox, ADoubleClickOnSaveIsOneSave)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    StoreReceipt(1, 7, "2026-01-05", "Baker, Maria", TCrReceiptStatusEnum::esNotDeposited, "25.00");
+    open();
+    QToolButton* save = form->btnSave();
+    const QPoint at = save->mapTo(form.data(), save->rect().center());
+    for (const bool onEdit : {false, true}) {
+        SCOPED_TRACE(onEdit ? "Edit" : "New");
+        errors.clear();
+        presenter.Messages.clear();
+        SetOptions("d", true);
+        if (onEdit) {
+            openRow(0);
+            ASSERT_TRUE(run(&TCRMRWForm::btnEditClick)) << ::testing::PrintToString(errors);
+        } else {
+            ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+        }
+        TIncCombo& department = *frame().cbCrdeptid();
+        ASSERT_NO_FATAL_FAILURE(activate());
+        if (!onEdit) {
+            ASSERT_NO_FATAL_FAILURE(typeParkingReceipt());
+        }
+        ASSERT_EQ(receipt().CRReceiptDetails().Count(), 1);
+        const std::string receipts = Count("CR_RECEIPTS");
+        ASSERT_NO_FATAL_FAILURE(activate());
+        ASSERT_NO_FATAL_FAILURE(clickIntoText(department));
+        QTest::keyClick(&department, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&department, "Tr");
+        QApplication::processEvents();
+        ASSERT_EQ(department.Text(), "Treasurer");
+        key(department, Qt::Key_Escape);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&department] { return department.hasFocus(); }));
+        QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, at);
+        EXPECT_TRUE(presenter.Messages.empty()) << ::testing::PrintToString(texts());
+        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+        EXPECT_EQ(department.Text(), "Treasurer");
+        EXPECT_EQ(receipt().CRReceiptDetails().Count(), 0);
+        EXPECT_EQ(Count("CR_RECEIPTS"), receipts);
+        EXPECT_FALSE(run(&TCRMRWForm::actSaveExecute)) << "the next Save acts: a receipt without lines is refused";
+        EXPECT_EQ(Count("CR_RECEIPTS"), receipts);
+        ASSERT_TRUE(run(&TCRMRWForm::actCancelExecute)) << ::testing::PrintToString(errors);
     }
 }
 
