@@ -57,9 +57,10 @@ public:
     // The stop holds for the whole gesture that started the command, not
     // for one call: a click whose press ran that exit (bringing the focus to
     // the button), the double click that follows a stopped click, a
-    // mnemonic whose key ran it before the button's animated click. The
-    // clerk's next press or key begins another gesture, whose command goes
-    // on.
+    // mnemonic whose key ran it before the button's animated click. It ends
+    // when that command has run (a double click to come takes it up again);
+    // the clerk's next press or key begins another gesture, whose command
+    // goes on.
     static bool HandOverBeforeCommand();
     // A command whose override reads the window before its base command,
     // which hands over again (a derived Save): the hand-over runs once, when
