@@ -112,24 +112,36 @@ void TIncComboEngine::followAssignedText()
 {
     if (qor::TrimmedView(text_).empty()) return;  // the blank text has dropped its row already
     const int row = firstRowOfText(text_);
-    // The row held stays while no row spells the text more closely.
-    if (itemIndex_ >= 0 && itemIndex_ < items_.Count() && qor::SameText1252(cell0(itemIndex_), text_) &&
-        (row < 0 || cell0(itemIndex_) == text_ || cell0(row) != text_))
+    // The row held stays while it spells the text as closely as that row.
+    if (itemIndex_ >= 0 && itemIndex_ < items_.Count() && row >= 0 &&
+        (cell0(itemIndex_) == text_ || (qor::SameText1252(cell0(itemIndex_), text_) && cell0(row) != text_)))
         return;
     if (row < 0 && itemIndex_ < 0) return;
     takeRow(row);
 }
 
-int TIncComboEngine::firstRowOfText(const std::string& text) const
+namespace {
+
+// The first of `count` texts that is `text` with the same letters, else the
+// first that is the same but for case: of "RESUME" and "Resume", "Resume" is
+// Resume. -1 for none.
+int incEngineRowSpelling(int count, const std::function<std::string(int)>& textOf, const std::string& text)
 {
-    // The same letters first: of "RESUME" and "Resume", "Resume" is Resume.
     int sameButForCase = -1;
-    for (int i = 0; i < items_.Count(); ++i) {
-        const std::string row = cell0(i);
+    for (int i = 0; i < count; ++i) {
+        const std::string row = textOf(i);
         if (row == text) return i;
         if (sameButForCase < 0 && qor::SameText1252(row, text)) sameButForCase = i;
     }
     return sameButForCase;
+}
+
+}  // namespace
+
+int TIncComboEngine::firstRowOfText(const std::string& text) const
+{
+    return incEngineRowSpelling(
+        items_.Count(), [this](int i) { return cell0(i); }, text);
 }
 
 int TIncComboEngine::rowOfKey(const std::string& key) const
@@ -450,8 +462,7 @@ void TIncComboEngine::findBestRow()
         const int n = qor::SearchPrefixLength(searchText_, row);
         if (n == 0) continue;
         const std::tuple<int, int, bool, bool> rank{n, -qor::SearchCloseness(searchText_, row, n),
-                                                    n == length && incEngineLength(row) == length,
-                                                    held && i == start};
+                                                    n == length && incEngineLength(row) == length, held && i == start};
         if (std::get<0>(bestRank) == 0 || rank > bestRank) {
             best = i;
             bestRank = rank;
@@ -722,11 +733,8 @@ std::string TIncComboEngine::KeyOrText() const
         return row < static_cast<int>(keys_.size()) ? keys_[static_cast<size_t>(row)] : "";
     };
     if (itemIndex_ >= 0) return keyOf(itemIndex_);
-    int row = -1;
-    for (int i = 0; i < items_.Count(); ++i) {
-        if (items_[i] == text_) return keyOf(i);
-        if (row < 0 && qor::SameText1252(items_[i], text_)) row = i;
-    }
+    const int row = incEngineRowSpelling(
+        items_.Count(), [this](int i) { return items_[i]; }, text_);
     return row >= 0 ? keyOf(row) : "";
 }
 

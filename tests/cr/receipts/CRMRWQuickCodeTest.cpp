@@ -95,6 +95,25 @@ protected:
         ASSERT_NO_FATAL_FAILURE(typeIntoCell(mrwColAmount, "25"));
         typeCash("30");
     }
+    // New with the Parking receipt typed, or Edit of the first receipt
+    // listed: the window active on a receipt of one line.
+    void startReceipt(bool onEdit)
+    {
+        errors.clear();
+        presenter.Messages.clear();
+        SetOptions("d", true);  // the cancel that ends a case drops the options held in memory only
+        if (onEdit) {
+            openRow(0);
+            ASSERT_TRUE(run(&TCRMRWForm::btnEditClick)) << ::testing::PrintToString(errors);
+        } else {
+            ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+        }
+        ASSERT_NO_FATAL_FAILURE(activate());
+        if (!onEdit) {
+            ASSERT_NO_FATAL_FAILURE(typeParkingReceipt());
+        }
+        ASSERT_EQ(receipt().CRReceiptDetails().Count(), 1);
+    }
     void clickIntoText(TIncCombo& box)
     {
         QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(8, box.height() / 2));
@@ -439,22 +458,9 @@ TEST_F(CrQuickCodeBox, SaveWithTheDepartmentBeingEditedLeavesTheBoxFirst)
             for (const Case& c : cases) {
                 if ((c.typeAheadOnly && !typeAhead) || (onEdit && !c.onEditToo)) continue;
                 SCOPED_TRACE(std::string(onEdit ? "Edit: " : "New: ") + c.road);
-                errors.clear();
-                presenter.Messages.clear();
-                SetOptions("d", true);  // the cancel below drops the options held in memory only
-                if (onEdit) {
-                    openRow(0);
-                    ASSERT_TRUE(run(&TCRMRWForm::btnEditClick)) << ::testing::PrintToString(errors);
-                } else {
-                    ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
-                }
+                ASSERT_NO_FATAL_FAILURE(startReceipt(onEdit));
                 TIncCombo& department = *frame().cbCrdeptid();
                 ASSERT_EQ(department.Engine().ComboList() != nullptr, typeAhead);
-                ASSERT_NO_FATAL_FAILURE(activate());
-                if (!onEdit) {
-                    ASSERT_NO_FATAL_FAILURE(typeParkingReceipt());
-                }
-                ASSERT_EQ(receipt().CRReceiptDetails().Count(), 1);
                 ASSERT_EQ(department.Text(), "Clerk");
                 const std::string receipts = Count("CR_RECEIPTS");
 
@@ -512,21 +518,8 @@ TEST_F(CrQuickCodeBox, ADoubleClickOnSaveIsOneSave)
     const QPoint at = save->mapTo(form.data(), save->rect().center());
     for (const bool onEdit : {false, true}) {
         SCOPED_TRACE(onEdit ? "Edit" : "New");
-        errors.clear();
-        presenter.Messages.clear();
-        SetOptions("d", true);
-        if (onEdit) {
-            openRow(0);
-            ASSERT_TRUE(run(&TCRMRWForm::btnEditClick)) << ::testing::PrintToString(errors);
-        } else {
-            ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
-        }
+        ASSERT_NO_FATAL_FAILURE(startReceipt(onEdit));
         TIncCombo& department = *frame().cbCrdeptid();
-        ASSERT_NO_FATAL_FAILURE(activate());
-        if (!onEdit) {
-            ASSERT_NO_FATAL_FAILURE(typeParkingReceipt());
-        }
-        ASSERT_EQ(receipt().CRReceiptDetails().Count(), 1);
         const std::string receipts = Count("CR_RECEIPTS");
         ASSERT_NO_FATAL_FAILURE(activate());
         ASSERT_NO_FATAL_FAILURE(clickIntoText(department));
