@@ -12,8 +12,9 @@
 
 using namespace qor::reports;
 
-// The joins of the main and count statements, each exactly as the report
-// has always sent it.
+// The main, count and bank statements take of each receipt only the
+// distributions of the transmittal's own bank account: a receipt split over
+// two accounts goes out in two transmittals, each printing its own part.
 const char* const kCrTransmittalMainSQL =
     "select dept.dept_name, dept.receipt_caption, d.cr_deposit_id, d.cr_deposit_date, sub.fund_code, "
     "f.description, sum(rdd.amount) from cr_deposits d"
@@ -23,6 +24,7 @@ const char* const kCrTransmittalMainSQL =
     "  join cr_receipt_details rd on rd.cr_receipt_id = r.cr_receipt_id"
     "  join cr_receipt_detail_dists rdd on rdd.cr_receipt_detail_id = rd.cr_receipt_detail_id"
     "  join cr_summary_codes s on s.cr_summary_id = rdd.cr_summary_id"
+    "    and s.bank_id = d.bank_id and s.bank_account_code = d.bank_account_code"
     "  join gl_cht_subaccounts sub on sub.fund_code = s.debit_fund_code"
     "    and sub.activity_code = s.debit_activity_code"
     "    and sub.account_code = s.debit_account_code"
@@ -39,6 +41,7 @@ const char* const kCrTransmittalCountSQL =
     "  join cr_receipt_details rd on rd.cr_receipt_id = r.cr_receipt_id"
     "  join cr_receipt_detail_dists rdd on rdd.cr_receipt_detail_id = rd.cr_receipt_detail_id"
     "  join cr_summary_codes s on s.cr_summary_id = rdd.cr_summary_id"
+    "    and s.bank_id = d.bank_id and s.bank_account_code = d.bank_account_code"
     "  join gl_cht_subaccounts sub on sub.fund_code = s.debit_fund_code"
     "    and sub.activity_code = s.debit_activity_code"
     "    and sub.account_code = s.debit_account_code"
@@ -53,6 +56,7 @@ const char* const kCrTransmittalBankTotalsSQL =
     "  join cr_receipt_details rd on rd.cr_receipt_id = r.cr_receipt_id"
     "  join cr_receipt_detail_dists rdd on rdd.cr_receipt_detail_id = rd.cr_receipt_detail_id"
     "  join cr_summary_codes s on s.cr_summary_id = rdd.cr_summary_id"
+    "    and s.bank_id = d.bank_id and s.bank_account_code = d.bank_account_code"
     "  join bb_banks bb on s.bank_id = bb.bank_id"
     "  where d.cr_deposit_id = :cr_deposit_id group by s.bank_account_code, bb.name";
 

@@ -1,9 +1,11 @@
 #pragma once
 // The transmittal report and the transmittal receipt: one transmittal
-// deposit with its distributions totalled by fund (the main rows, through
-// the summary codes' debit accounts), by bank account (BankTotals), the
-// cash, checks and card sent with it (TransmitValues) and the amounts the
-// receiving department counted when it reconciled it (ReconcileValues).
+// deposit with the distributions of its bank account totalled by fund (the
+// main rows, through the summary codes' debit accounts) and by bank account
+// (BankTotals), the cash, checks and card sent with it (TransmitValues: of a
+// receipt split over several bank accounts, this account's part) and the
+// amounts the receiving department counted when it reconciled it
+// (ReconcileValues). Each sheet so totals its own transmittal.
 #include <string>
 
 #include "CRRptMainCommonExec.h"
@@ -26,9 +28,10 @@ public:
 
 inline constexpr const char* kCrRptTransmittalKey = "CR_RPT_TRANSMITTAL_EXEC";
 
-// The main statement: one row per fund of the deposit's distributions.
+// The main statement: one row per fund of the deposit's distributions of its
+// bank account.
 extern const char* const kCrTransmittalMainSQL;
-// The count: the deposit's distribution rows (more than the funds printed).
+// The count: those distribution rows (more than the funds printed).
 extern const char* const kCrTransmittalCountSQL;
 extern const char* const kCrTransmittalBankTotalsSQL;
 extern const char* const kCrTransmittalTransmitValuesSQL;

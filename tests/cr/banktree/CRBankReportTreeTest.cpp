@@ -173,9 +173,10 @@ TEST_F(CrBankReportTree, EveryBankReportPreviewsPrintsAndDesignsFromTheTree)
         {"CR_RPT_REASONCODE_EXEC", "codes/ReasonCodes.rtm", treeReasonsB,
          {"Reason Code Listing", "Bank service charge", "Bank Debit", "Total Listed:           1"},
          {"Interest earned"}},
+        // The GEN transmittal alone: O'Brien's SEW part went with the SEW one.
         {"CR_RPT_TRANSMITTAL_EXEC", "deposits/TransmittalReport.rtm", treeTransmittal,
-         {"Transmittal Report", "Clerk of Courts", "12/12/2025", "100", "95.00", "200", "60.50", "$155.50"},
-         {}},
+         {"Transmittal Report", "Clerk of Courts", "12/12/2025", "100", "95.00", "$95.00"},
+         {"60.50"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

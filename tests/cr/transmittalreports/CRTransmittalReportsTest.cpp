@@ -1,16 +1,17 @@
 // The transmittal report and the transmittal receipt over an embedded suite
-// database: receipts saved through the receipt rules and sent by a deposit
-// run of a sending department (one transmittal over two funds and two bank
-// accounts, through a receipt split over both), received through the
-// transmittal reconciliation rules; the runner's rows, count and tables, the
-// report of a transmittal without distributions, the filter the fixed
-// documents skip, and both standard templates printed to PDF through the
-// entry points and read back.
+// database: receipts saved through the receipt rules and sent by deposit
+// runs of a sending department (a transmittal per bank account, with
+// receipts split over two), received through the transmittal reconciliation
+// rules; the runner's rows, count and tables, each sheet of a run totalling
+// its own transmittal, the report of a transmittal without distributions,
+// the filter the fixed documents skip, and both standard templates printed
+// to PDF through the entry points and read back.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QDialog>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "CRVelnorMetadataSyncAppUserOptions.h"
 #include "CrDepositRecTransmittalBusinessRules.h"
 #include "CrTransmittalTestDb.h"
+#include "Money.h"
 #include "QorMetadataINIFiles.h"
 #include "QorMetadataServices.h"
 #include "QorReportBuilderDM.h"
@@ -121,17 +123,17 @@ TEST_F(CrTransmittalReports, TheReportTotalsTheTransmittalByFundAndBankWithTheAm
     EXPECT_TRUE(presenter.Dialogs.empty()) << "no filter form";
     EXPECT_TRUE(presenter.Messages.empty());
     EXPECT_EQ(runner.QueryParams().Value("cr_deposit_id"), std::to_string(transmittal));
-    // Four distributions counted, two funds printed.
-    EXPECT_EQ(runner.RecordCount, 4);
-    EXPECT_EQ(
-        txRows(runner.ReportData(), {"DEPT_NAME", "RECEIPT_CAPTION", "FUND_CODE", "DESCRIPTION", "SUM"}),
-        (std::vector<std::string>{"Clerk|Clerk of Courts|100|General|95.00", "Clerk|Clerk of Courts|200|Water|60.50"}));
+    // Three distributions of GEN counted, one fund printed: O'Brien's SEW
+    // line went with the SEW transmittal.
+    EXPECT_EQ(runner.RecordCount, 3);
+    EXPECT_EQ(txRows(runner.ReportData(), {"DEPT_NAME", "RECEIPT_CAPTION", "FUND_CODE", "DESCRIPTION", "SUM"}),
+              (std::vector<std::string>{"Clerk|Clerk of Courts|100|General|95.00"}));
     EXPECT_EQ(txRows(runner.ReportTables().TableByName("BankTotals").Rows(), {"BANK_ACCOUNT_CODE", "NAME", "SUM"}),
-              (std::vector<std::string>{"GEN|First National|95.00", "SEW|First National|60.50"}));
-    // Sent: the cash kept after change, the check and the card.
+              (std::vector<std::string>{"GEN|First National|95.00"}));
+    // Sent: the cash kept after change, GEN's part of the check and the card.
     EXPECT_EQ(txRows(runner.ReportTables().TableByName("TransmitValues").Rows(),
                      {"TOTAL_CASH", "TOTAL_CHECKS", "TOTAL_CREDIT_CARD", "TOTAL_AMOUNT"}),
-              (std::vector<std::string>{"40.00|85.50|30.00|155.50"}));
+              (std::vector<std::string>{"40.00|25.00|30.00|95.00"}));
     EXPECT_EQ(txRows(runner.ReportTables().TableByName("ReconcileValues").Rows(),
                      {"CASHAMT", "CHECKAMT", "CREDITCARD", "TOTALAMT"}),
               (std::vector<std::string>{"40.00|25.00|30.00|95.00"}));
@@ -149,20 +151,14 @@ TEST_F(CrTransmittalReports, TheReportTotalsTheTransmittalByFundAndBankWithTheAm
                                   "100",
                                   "General",
                                   "95.00",
-                                  "200",
-                                  "Water",
-                                  "60.50",
                                   "Total",
-                                  "$155.50",
+                                  "$95.00",
                                   "Totals by Bank Account",
                                   "GEN",
                                   "First National",
                                   "95.00",
-                                  "SEW",
-                                  "First National",
-                                  "60.50",
                                   "Total",
-                                  "$155.50",
+                                  "$95.00",
                                   "Transmittal Amounts",
                                   "Sent",
                                   "Reconciled",
@@ -170,16 +166,93 @@ TEST_F(CrTransmittalReports, TheReportTotalsTheTransmittalByFundAndBankWithTheAm
                                   "40.00",
                                   "40.00",
                                   "Checks",
-                                  "85.50",
+                                  "25.00",
                                   "25.00",
                                   "Credit Card/EFT",
                                   "30.00",
                                   "30.00",
                                   "Total",
-                                  "$155.50",
+                                  "$95.00",
                                   "$95.00",
                                   "Page 1 of 1"});
+    for (const char* other : {"Water", "SEW", "60.50", "85.50", "155.50"})
+        EXPECT_EQ(text.find(other), std::string::npos) << other << "\n" << text;
     ExpectPagesLikePictures(pdf, "TransmittalReport");
+}
+
+// The sheets of a run, one per bank account: each totals its own stored
+// transmittal by fund, by bank account and in what was sent, its cash is
+// that of its deposit slip, and the run's sheets together send its receipts
+// whole. O'Brien's check (GEN 25.00, SEW 60.50) is shared by account; so
+// are Dunn Hardware's tenders (GEN 7.00, SEW 4.00: 7.00 in cash, 4.00 by
+// check), to the cent, the cash as the deposit slip shares it and the check
+// the rest, and Fenn Supply's card (GEN 2.00, SEW 1.00).
+TEST_F(CrTransmittalReports, EachSheetOfARunTotalsItsOwnTransmittal)
+{
+    const qor::DateTime nextDay = qor::DateTime::fromDate(2025, 12, 13);
+    Stored({{"NONE", "7.00"}, {"SEWR", "4.00"}}, "Dunn Hardware", "7.00", "0", "4.00", "0");
+    Stored({{"NONE", "2.00"}, {"SEWR", "1.00"}}, "Fenn Supply", "0", "0", "0", "3.00", 7);
+    SendOpenReceipts(nextDay);
+    struct Case {
+        const char* sentOn;
+        const char* account;
+        const char* fund;  // FUND_CODE|SUM
+        const char* bank;  // BANK_ACCOUNT_CODE|SUM
+        const char* sent;  // cash|checks|card|total
+    };
+    const Case cases[] = {
+        {"2025-12-12", "GEN", "100|95.00", "GEN|95.00", "40.00|25.00|30.00|95.00"},
+        {"2025-12-12", "SEW", "200|60.50", "SEW|60.50", "0.00|60.50|0.00|60.50"},
+        {"2025-12-13", "GEN", "100|9.00", "GEN|9.00", "4.45|2.55|2.00|9.00"},
+        {"2025-12-13", "SEW", "200|5.00", "SEW|5.00", "2.55|1.45|1.00|5.00"},
+    };
+    const std::vector<std::string> tenders = {"TOTAL_CASH", "TOTAL_CHECKS", "TOTAL_CREDIT_CARD"};
+    auto money = [](const std::string& text) { return CrMoney(text.c_str()).toString(); };
+    // Each run's sheets added up, tender by tender.
+    std::map<std::string, std::vector<qor::Money>> sentByRun;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sentOn) + " " + c.account);
+        const std::string deposit = Value(std::string("select CR_DEPOSIT_ID from CR_DEPOSITS where STATUS = 'tr' and "
+                                                      "BANK_ACCOUNT_CODE = '") +
+                                          c.account + "' and CR_DEPOSIT_DATE = '" + c.sentOn + "'");
+        const std::string stored =
+            CrMoney(Value("select CR_DEPOSIT_AMOUNT from CR_DEPOSITS where CR_DEPOSIT_ID = " + deposit).c_str())
+                .toString();
+        TCRRptTransmittalExec runner(txTemplate("deposits/TransmittalReport.rtm"));
+        ToPdf(runner, dir.file(deposit + ".pdf"));
+        runner.PrintForDeposit(std::stoi(deposit));
+        ASSERT_TRUE(runner.RunCompleted);
+        const TQorReportRowSet& banks = runner.ReportTables().TableByName("BankTotals").Rows();
+        const TQorReportRowSet& sent = runner.ReportTables().TableByName("TransmitValues").Rows();
+        EXPECT_EQ(txRows(runner.ReportData(), {"FUND_CODE", "SUM"}), std::vector<std::string>{c.fund});
+        EXPECT_EQ(txRows(banks, {"BANK_ACCOUNT_CODE", "SUM"}), std::vector<std::string>{c.bank});
+        EXPECT_EQ(txRows(sent, {"TOTAL_CASH", "TOTAL_CHECKS", "TOTAL_CREDIT_CARD", "TOTAL_AMOUNT"}),
+                  std::vector<std::string>{c.sent});
+        ASSERT_EQ(sent.rowCount(), 1);
+        EXPECT_EQ(money(txText(runner.ReportData(), 0, "SUM")), stored);
+        EXPECT_EQ(money(txText(banks, 0, "SUM")), stored);
+        EXPECT_EQ(money(txText(sent, 0, "TOTAL_AMOUNT")), stored);
+        EXPECT_EQ(money(txText(sent, 0, "TOTAL_CASH")),
+                  money(Value("select sum(CASH_AMOUNT_PAID) from CR_RPT_DEPOSITSLIP_EXEC('n', "
+                              "'cr_receipts.cr_receipt_id in (select cr_receipt_id from cr_deposit_details where "
+                              "cr_deposit_details.cr_deposit_id in (" +
+                              deposit + ")) ')")))
+            << "the cash of the deposit slip";
+        std::vector<qor::Money>& run = sentByRun[c.sentOn];
+        run.resize(tenders.size());
+        for (size_t i = 0; i < tenders.size(); ++i) run[i] += CrMoney(txText(sent, 0, tenders[i]).c_str());
+    }
+    for (const auto& [sentOn, run] : sentByRun) {
+        SCOPED_TRACE(sentOn);
+        const std::string receipts =
+            " from CR_RECEIPTS where CR_RECEIPT_ID in (select dd.CR_RECEIPT_ID from "
+            "CR_DEPOSIT_DETAILS dd join CR_DEPOSITS d on d.CR_DEPOSIT_ID = dd.CR_DEPOSIT_ID "
+            "where d.STATUS = 'tr' and d.CR_DEPOSIT_DATE = '" +
+            sentOn + "')";
+        const std::string whole[] = {"CASH_AMOUNT_PAID - CHANGE_DUE", "CHECK_AMOUNT_PAID", "ELECTRONIC_AMOUNT_PAID"};
+        for (size_t i = 0; i < tenders.size(); ++i)
+            EXPECT_EQ(run[i].toString(), money(Value("select sum(" + whole[i] + ")" + receipts))) << tenders[i];
+    }
 }
 
 TEST_F(CrTransmittalReports, ATransmittalWithoutDistributionsHasNoRecords)
@@ -243,8 +316,8 @@ TEST_F(CrTransmittalReports, TheEntryPointsPrintTheReportAndTheReceiptOfADeposit
     EXPECT_TRUE(printDialog) << "printed, not previewed";
     EXPECT_TRUE(presenter.Messages.empty());
     ASSERT_TRUE(std::filesystem::exists(report));
-    qortest::ExpectInOrder(PdfText(report), {"Transmittal Report", "Clerk", "General", "95.00", "Water", "60.50",
-                                             "Totals by Bank Account", "GEN", "SEW", "Transmittal Amounts"});
+    qortest::ExpectInOrder(PdfText(report), {"Transmittal Report", "Clerk", "General", "95.00",
+                                             "Totals by Bank Account", "GEN", "Transmittal Amounts"});
 
     const std::string receipt = dir.file("receipt.pdf");
     TQorReportBuilderDataModule::DefaultPrinterOutputFile() = receipt;
@@ -269,13 +342,13 @@ TEST_F(CrTransmittalReports, TheEntryPointsPrintTheReportAndTheReceiptOfADeposit
                                   "40.00",
                                   "40.00",
                                   "Checks",
-                                  "85.50",
+                                  "25.00",
                                   "25.00",
                                   "Credit Card/EFT",
                                   "30.00",
                                   "30.00",
                                   "Total",
-                                  "$155.50",
+                                  "$95.00",
                                   "$95.00",
                                   "Sent by (signature)",
                                   "Date",

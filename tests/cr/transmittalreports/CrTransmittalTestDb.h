@@ -51,16 +51,7 @@ protected:
         Stored({{"NONE", "40.00"}}, "Abbott Farms", "50.00", "10.00", "0", "0");
         Stored({{"NONE", "25.00"}, {"SEWR", "60.50"}}, "O'Brien Plumbing", "0", "0", "85.50", "0");
         Stored({{"NONE", "30.00"}}, "Baker, Susan", "0", "0", "0", "30.00", 7);
-        TCRMRWSearchCriteria criteria;
-        criteria.DepartmentList = "5";
-        criteria.StatusList = "3";
-        criteria.PaymentMethodID = 0;
-        TCRProcessDeposits run(criteria);
-        run.DepositDate = kTransmittalSentOn;
-        CurrentCrOption()->SetUseTransmittalBool(true);
-        Department().SetTransmittalRole(TCrTransmittalTypeEnum::ttSend);
-        run.CheckSelection();
-        run.ProcessAll();
+        SendOpenReceipts(kTransmittalSentOn);
         transmittal =
             std::stoi(Value("select CR_DEPOSIT_ID from CR_DEPOSITS where STATUS = 'tr' and BANK_ACCOUNT_CODE = 'GEN'"));
         RegisterCRTransmittalReportRunner();
@@ -100,6 +91,21 @@ protected:
         TCRReceiptBusinessRules rules(receipt, std::make_unique<ConsolidationTestDateRule>());
         rules.SaveData();
         storage.ApplyUpdates();
+    }
+    // A deposit run of department 5 on `sentOn` sends its open receipts:
+    // one transmittal per bank account.
+    void SendOpenReceipts(qor::DateTime sentOn)
+    {
+        TCRMRWSearchCriteria criteria;
+        criteria.DepartmentList = "5";
+        criteria.StatusList = "3";
+        criteria.PaymentMethodID = 0;
+        TCRProcessDeposits run(criteria);
+        run.DepositDate = sentOn;
+        CurrentCrOption()->SetUseTransmittalBool(true);
+        Department().SetTransmittalRole(TCrTransmittalTypeEnum::ttSend);
+        run.CheckSelection();
+        run.ProcessAll();
     }
     // The receiving department counts the transmittal as the reconciliation
     // tool records it: the tool saves only what balances to the amount.
