@@ -1,7 +1,7 @@
 #include "CRComboTransmittals.h"
 
 #include <memory>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "CrTypes.h"
 #include "FbStatement.h"
@@ -17,13 +17,21 @@ void TCrComboConfigureTranmittal::BuildItems(const std::vector<TCrTransmittalEnt
 {
     captions.clear();
     keys.clear();
-    std::unordered_set<std::string> seen;
+    auto captionOf = [](const TCrTransmittalEntry& entry, const std::string& department) {
+        return department + ";" + DateToDisplay(qor::DateTime(entry.DepositDate)) + ";" +
+               CurrToDisplay(qor::Money::fromRaw(entry.AmountTenThousandths)) + ";";
+    };
+    std::unordered_map<std::string, int> uses;
+    for (const TCrTransmittalEntry& entry : entries) ++uses[captionOf(entry, entry.DeptName)];
     for (const TCrTransmittalEntry& entry : entries) {
-        std::string caption = entry.DeptName + ";" + DateToDisplay(qor::DateTime(entry.DepositDate)) + ";" +
-                              CurrToDisplay(qor::Money::fromRaw(entry.AmountTenThousandths)) + ";";
-        if (!seen.insert(caption).second) continue;
-        captions.push_back(std::move(caption));
-        keys.push_back(std::to_string(entry.Key));
+        const std::string key = std::to_string(entry.Key);
+        // Transmittals of one department, date and amount each keep their
+        // row; their numbers tell them apart in the list and in the edit.
+        if (uses[captionOf(entry, entry.DeptName)] > 1)
+            captions.push_back(captionOf(entry, entry.DeptName + " (Transmittal " + key + ")"));
+        else
+            captions.push_back(captionOf(entry, entry.DeptName));
+        keys.push_back(key);
     }
 }
 
@@ -39,7 +47,7 @@ std::vector<TCrTransmittalEntry> TCrComboConfigureTranmittal::ReadEntries()
         "where dd.CR_DEPOSIT_ID = d.CR_DEPOSIT_ID order by dd.CR_DEPOSIT_DETAIL_ID) "
         "from CR_DEPOSITS d where d.Status = " +
         kydao::textLiteral(TCrConvertEnum::DepositStatusCode(TCrDepositStatus::dsTransmittal)) +
-        " order by d.cr_deposit_date desc, d.cr_deposit_amount";
+        " order by d.cr_deposit_date desc, d.cr_deposit_amount, d.cr_deposit_id";
     std::vector<TCrTransmittalEntry> entries;
     KYDao::TStorage& storage = KYDao::SuiteStorage();
     std::unique_ptr<fb::Transaction> transaction = storage.CreateTransaction();

@@ -1,9 +1,9 @@
 #pragma once
 // The combo of the open transmittals (deposits of the transmittal status),
 // newest deposit date first: "department;date;amount;" with the deposit key.
-// Of two transmittals with the same caption only the first is listed, so
-// every caption stays paired with the key of the deposit it shows. Table
-// events do not reload it.
+// Every transmittal has its row; where several share department, date and
+// amount, each of them shows its number after the department ("Clerk
+// (Transmittal 61)"), in number order. Table events do not reload it.
 #include <string>
 #include <vector>
 
@@ -22,7 +22,7 @@ class TCrComboConfigureTranmittal : public TKysComboConfigure {
 public:
     TCrComboConfigureTranmittal() : TKysComboConfigure("") {}
     void SetUpCombo(TIncCombo& combo);
-    // Captions and keys of the entries, in their order, repeats dropped.
+    // Captions and keys of the entries, one row each, in their order.
     static void BuildItems(const std::vector<TCrTransmittalEntry>& entries, std::vector<std::string>& captions,
                            std::vector<std::string>& keys);
     // The open transmittals of the database, newest first.

@@ -2,11 +2,11 @@
 // database: their input options and OK checks (deposit slip, transmittal,
 // the bank reconciliation's disabled OK), the lists they open with and what
 // a saved filter brings back, the texts they hand the runners, the
-// transmittal combo (newest first, captions ending in ";", repeats dropped,
-// keys paired with captions), users by right, statement dates only once an
-// account is chosen, a statement date typed another way taken as that
-// statement's (a date of none refused at OK), and the transaction codes
-// window's advanced search.
+// transmittal combo (newest first, captions ending in ";", every
+// transmittal on its own row, repeated captions told apart by number), users
+// by right, statement dates only once an account is chosen, a statement date
+// typed another way taken as that statement's (a date of none refused at
+// OK), and the transaction codes window's advanced search.
 // Every filter form, the receipt filter too, stays on its screen whatever
 // page is shown.
 #include <gtest/gtest.h>
@@ -267,41 +267,44 @@ TEST_F(CrReportFilterFormsDb, DepositSideFiltersTakeAPaymentMethodNotInTheListAs
     check(*slip, TCRDepositSlipOutputOptions());
 }
 
-TEST_F(CrReportFilterFormsDb, TransmittalComboNewestFirstWithoutRepeats)
+TEST_F(CrReportFilterFormsDb, TransmittalComboNewestFirstEachTransmittalOnItsOwnRow)
 {
     AddTransmittal(60, "2025-06-01", "10", 601);
-    AddTransmittal(61, "2025-07-01", "25", 611);
     AddTransmittal(62, "2025-07-01", "25", 621);
+    AddTransmittal(61, "2025-07-01", "25", 611);
     AddTransmittal(63, "2025-07-01", "5", 631);
     TCRTransmittalReportFilterForm form;
     TIncCombo& combo = *form.cbTransmittal();
     const std::string july = DateToDisplay(qor::DateTime::fromDate(2025, 7, 1));
     const std::string june = DateToDisplay(qor::DateTime::fromDate(2025, 6, 1));
+    const std::string july25 = july + ";" + CurrToDisplay(qor::Money::fromRaw(250000)) + ";";
     EXPECT_EQ(Items(combo), (FormStrings{"Clerk;" + july + ";" + CurrToDisplay(qor::Money::fromRaw(50000)) + ";",
-                                         "Clerk;" + july + ";" + CurrToDisplay(qor::Money::fromRaw(250000)) + ";",
+                                         "Clerk (Transmittal 61);" + july25, "Clerk (Transmittal 62);" + july25,
                                          "Clerk;" + june + ";" + CurrToDisplay(qor::Money::fromRaw(100000)) + ";"}));
-    EXPECT_EQ(combo.Keys(), (FormStrings{"63", "61", "60"}));
+    EXPECT_EQ(combo.Keys(), (FormStrings{"63", "61", "62", "60"}));
 
-    // The pairing holds for any repeats: each caption keeps its own deposit.
+    // Any repeats: each row keeps its own deposit, the repeated captions
+    // told apart by number.
     std::vector<TCrTransmittalEntry> entries = {{"A", 1, 1, 1}, {"A", 1, 1, 2}, {"B", 1, 1, 3}, {"A", 1, 1, 4}};
     std::vector<std::string> captions, keys;
     TCrComboConfigureTranmittal::BuildItems(entries, captions, keys);
-    ASSERT_EQ(captions.size(), 2u);
-    EXPECT_EQ(keys, (FormStrings{"1", "3"}));
-    EXPECT_EQ(captions[1].substr(0, 2), "B;");
+    const std::string rest = ";" + DateToDisplay(qor::DateTime(1)) + ";" + CurrToDisplay(qor::Money::fromRaw(1)) + ";";
+    EXPECT_EQ(captions, (FormStrings{"A (Transmittal 1)" + rest, "A (Transmittal 2)" + rest, "B" + rest,
+                                     "A (Transmittal 4)" + rest}));
+    EXPECT_EQ(keys, (FormStrings{"1", "2", "3", "4"}));
 
     presenter.QueueAnswer(mrOk);
     presenter.QueueDialog([](QDialog& dialog) {
         auto& f = dynamic_cast<TCRTransmittalReportFilterForm&>(dialog);
         f.OKButton()->click();
         EXPECT_EQ(f.result(), mrNone);
-        f.cbTransmittal()->SelectItem(1);
+        f.cbTransmittal()->SelectItem(2);
         f.OKButton()->click();
     });
     TCRTransmittalOutputOptions output;
     ASSERT_TRUE(RunTransmittalFilterDialog(TCRTransmittalInputOptions(), output));
     EXPECT_EQ(presenter.Messages.at(0).Text, kCrNeedTransmittal);
-    EXPECT_EQ(output.DepositKey, 61);
+    EXPECT_EQ(output.DepositKey, 62);
 }
 
 TEST_F(CrReportFilterFormsDb, ReasonCodesGiveTheirCondition)

@@ -3,13 +3,15 @@
 // runs of a sending department (a transmittal per bank account, with
 // receipts split over two), received through the transmittal reconciliation
 // rules; the runner's rows, count and tables, each sheet of a run totalling
-// its own transmittal, the report of a transmittal without distributions,
-// the filter the fixed documents skip, and both standard templates printed
-// to PDF through the entry points and read back.
+// its own transmittal, every transmittal of a day on its own row of the
+// filter, the report of a transmittal without distributions, the filter the
+// fixed documents skip, and both standard templates printed to PDF through
+// the entry points and read back.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QPushButton>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -26,7 +28,10 @@
 #include "CRVelnorMetadataSyncAppUserOptions.h"
 #include "CrDepositRecTransmittalBusinessRules.h"
 #include "CrTransmittalTestDb.h"
+#include "IncCombo.h"
 #include "Money.h"
+#include "QorConversions.h"
+#include "QorFormCore.h"
 #include "QorMetadataINIFiles.h"
 #include "QorMetadataServices.h"
 #include "QorReportBuilderDM.h"
@@ -252,6 +257,67 @@ TEST_F(CrTransmittalReports, EachSheetOfARunTotalsItsOwnTransmittal)
         const std::string whole[] = {"CASH_AMOUNT_PAID - CHANGE_DUE", "CHECK_AMOUNT_PAID", "ELECTRONIC_AMOUNT_PAID"};
         for (size_t i = 0; i < tenders.size(); ++i)
             EXPECT_EQ(run[i].toString(), money(Value("select sum(" + whole[i] + ")" + receipts))) << tenders[i];
+    }
+}
+
+// Transmittals of one department, date and amount each have their row in
+// the report's filter, told apart by their numbers, and each row prints its
+// own transmittal; the other rows look as before.
+TEST_F(CrTransmittalReports, EveryTransmittalOfADayHasItsRowAndPrintsItsOwnSheet)
+{
+    const qor::DateTime sentOn = qor::DateTime::fromDate(2025, 12, 13);
+    for (const char* amount : {"9.00", "17.00", "17.00"}) {
+        Stored({{"NONE", amount}}, "Ellis Tack", amount, "0", "0", "0");
+        SendOpenReceipts(sentOn);
+    }
+    auto key = [&](const char* pick, const char* amount) {
+        return Value(std::string("select ") + pick +
+                     "(CR_DEPOSIT_ID) from CR_DEPOSITS where CR_DEPOSIT_DATE = "
+                     "'2025-12-13' and CR_DEPOSIT_AMOUNT = " +
+                     amount);
+    };
+    const std::string nine = key("min", "9"), first = key("min", "17"), second = key("max", "17");
+    ASSERT_NE(first, second);
+    const std::string sew =
+        Value("select CR_DEPOSIT_ID from CR_DEPOSITS where STATUS = 'tr' and BANK_ACCOUNT_CODE = 'SEW'");
+    const std::string day13 = DateToDisplay(sentOn), day12 = DateToDisplay(kSentOn);
+    const std::string dollars17 = CurrToDisplay(CrMoney("17.00"));
+    {
+        TCRTransmittalReportFilterForm form;
+        form.FormCore().RunPendingStartup();
+        TIncCombo& combo = *form.cbTransmittal();
+        EXPECT_EQ(combo.Items().Texts(),
+                  (std::vector<std::string>{"Clerk;" + day13 + ";" + CurrToDisplay(CrMoney("9.00")) + ";",
+                                            "Clerk (Transmittal " + first + ");" + day13 + ";" + dollars17 + ";",
+                                            "Clerk (Transmittal " + second + ");" + day13 + ";" + dollars17 + ";",
+                                            "Clerk;" + day12 + ";" + CurrToDisplay(CrMoney("60.50")) + ";",
+                                            "Clerk;" + day12 + ";" + CurrToDisplay(CrMoney("95.00")) + ";"}));
+        EXPECT_EQ(combo.Keys(), (std::vector<std::string>{nine, first, second, sew, std::to_string(transmittal)}));
+    }
+    const struct {
+        int row;
+        std::string key;
+        const char* amount;
+    } rows[] = {{0, nine, "$9.00"}, {1, first, "$17.00"}, {2, second, "$17.00"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        const std::string pdf = dir.file(row.key + ".pdf");
+        TCRRptTransmittalExec runner(txTemplate("deposits/TransmittalReport.rtm"));
+        ToPdf(runner, pdf);
+        presenter.QueueDialog([&](QDialog& dialog) {
+            auto& form = dynamic_cast<TCRTransmittalReportFilterForm&>(dialog);
+            form.FormCore().RunPendingStartup();
+            form.cbTransmittal()->SelectItem(row.row);
+            form.OKButton()->click();
+        });
+        ASSERT_TRUE(runner.TakeFilterChoices());
+        runner.Preview();
+        ASSERT_TRUE(runner.RunCompleted);
+        EXPECT_EQ(runner.QueryParams().Value("cr_deposit_id"), row.key);
+        const std::string text = PdfText(pdf);
+        EXPECT_TRUE(std::regex_search(text, std::regex("Transmittal:\\s+" + row.key + "\\s"))) << text;
+        qortest::ExpectInOrder(text, {"Transmittal Report", "Clerk", day13, "Totals by Fund", "100", "Total",
+                                      row.amount, "Totals by Bank Account", "GEN", "Total", row.amount});
     }
 }
 
