@@ -92,10 +92,18 @@ void TCRQuickCodeDetail::SetTranCodeStr(std::string_view text)
         }
     }
     if (CrTransactionCodeId() >= 0) return;
-    // Not loaded: the first stored code with that text, whatever its department.
-    auto reader = storage.EnumerateCrTransactionCodesFirstPage(
-        INT32_MAX, "Trans_Code_Upper = " + kydao::textLiteral(upper, 255), "");
-    SetCrTransactionCodeId(reader->NextRow() ? reader->Current()->CrTransactionCodeId() : 0);
+    // Not loaded: the department's stored code, for departments share code
+    // texts (Copy Transaction Codes makes them); a code the department lacks
+    // is the first stored with that text, whatever its department.
+    const std::string sameText = "Trans_Code_Upper = " + kydao::textLiteral(upper, 255);
+    auto firstStored = [&storage](const std::string& where) {
+        auto reader = storage.EnumerateCrTransactionCodesFirstPage(INT32_MAX, where, "");
+        return reader->NextRow() ? reader->Current()->CrTransactionCodeId() : 0;
+    };
+    int32_t key =
+        department == 0 ? 0 : firstStored(sameText + " and Cr_Dept_ID = " + kydao::integerLiteral(department));
+    if (key == 0) key = firstStored(sameText);
+    SetCrTransactionCodeId(key);
 }
 
 // --- Quick code ---------------------------------------------------------------------------

@@ -38,9 +38,9 @@ public:
     std::string TranCodeDescStr() const;
     qor::Money Amount() const;
     bool TranCodeActive() const;
-    // A typed code: the loaded code of the quick code's department with that
-    // upper-case code, else the first stored code with it in any department;
-    // 0 when none has it.
+    // A typed code: the code of the quick code's department with that
+    // upper-case code, loaded or stored, else the first stored code with it
+    // in any department; 0 when none has it.
     void SetTranCodeStr(std::string_view text);
 };
 

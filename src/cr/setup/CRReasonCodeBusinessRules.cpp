@@ -176,6 +176,32 @@ TCRReasonCode* CrReasonCodeByName(std::string_view name)
         INT32_MAX, "REASON_CODE_NAME_UPPER = " + kydao::textLiteral(upper), "")));
 }
 
+bool CrReasonCodeNameTaken(std::string_view name, int32_t key)
+{
+    const std::string upper = CrUpper(name);
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    auto stored = [&storage](const std::string& where) {
+        return storage.EnumerateCrReasonCodesFirstPage(1, where, "")->NextRow();
+    };
+    const std::string sameName = "REASON_CODE_NAME_UPPER = " + kydao::textLiteral(upper);
+    const std::string itself = "CR_REASON_CODE_ID = " + kydao::integerLiteral(key);
+    // A stored code keeps a name it had, whatever twins imported data gave it.
+    if (stored(sameName + " and " + itself)) return false;
+    TCrReasonCodes& loaded = storage.CrReasonCodesWorking();
+    for (int i = 0; i < loaded.Count(); ++i)
+        if (loaded.ModelAt(i)->CrReasonCodeId() != key && loaded.ModelAt(i)->ReasonCodeNameUpper() == upper)
+            return true;
+    return stored(sameName + " and not " + itself);
+}
+
+TCRReasonCode* CrReasonCodeByKey(int32_t key)
+{
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    if (TCustomCrReasonCode* row = storage.CrReasonCodesWorking().FindByKey(key))
+        return dynamic_cast<TCRReasonCode*>(row);
+    return dynamic_cast<TCRReasonCode*>(kydao::FindRow(storage.EnumerateCrReasonCodesByKey(key)));
+}
+
 qor::StringList CrReasonCodeProblems(std::string_view name, bool useGL, std::string_view activity,
                                      std::string_view account, bool bankCredit, bool bankDebit)
 {
@@ -238,6 +264,10 @@ void TCRReasonCodeBusinessRules::CheckAll()
     qor::StringList& errors = ErrorList();
     errors = CrReasonCodeProblems(code.ReasonCodeName(), code.UseGLBool(), code.ActivityCode(), code.AccountCode(),
                                   code.ReasonCodeTypeBankCreditBool(), code.ReasonCodeTypeBankDebitBool());
+    // Refused as the New Reason Code dialog refuses it: a name and its case
+    // twin could not be told apart where a code is looked up by its name.
+    if (!code.ReasonCodeName().empty() && CrReasonCodeNameTaken(code.ReasonCodeName(), code.CrReasonCodeId()))
+        errors.add(FormatWinMessage(kCrReasonExists, {code.ReasonCodeName()}));
     if (errors.count() > 0) throw EQorSimpleOrDetailException::CreateFromList("", errors);
 }
 

@@ -71,6 +71,13 @@ void RegisterCrReasonCodeClass(KYDao::TStorage& storage);
 // the first row read with it; null when none.
 TCRReasonCode* CrReasonCodeByName(std::string_view name);
 
+// Whether a code other than the one of that key holds the name in any letter
+// case; a stored code that had the name already (but for case) keeps it.
+bool CrReasonCodeNameTaken(std::string_view name, int32_t key);
+
+// The code of that key: loaded, else read; null when none.
+TCRReasonCode* CrReasonCodeByKey(int32_t key);
+
 // What a reason code must hold before it is saved: a name, with Update G/L
 // an activity and an account, and a type. The messages, in that order.
 qor::StringList CrReasonCodeProblems(std::string_view name, bool useGL, std::string_view activity,
@@ -88,7 +95,8 @@ public:
 
     // The real key from the generator, Update G/L, Active and Bank Credit.
     void InitNewItem() override;
-    // Every failed check in one exception.
+    // Every failed check in one exception; a name another code holds in any
+    // letter case is refused as the add refuses it.
     void CheckAll() override;
     // Asks first; on Yes the code goes at the next apply.
     void DeleteData() override;

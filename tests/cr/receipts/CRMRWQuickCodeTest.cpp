@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "CRComboQuickCode.h"
+#include "CrReceiptsTestDb.h"
 #include "CrReceiptsWindowTest.h"
 #include "CrTyping.h"
 #include "QORCurrencyEdit.h"
@@ -18,6 +19,7 @@
 
 namespace {
 
+using crtest::CrMoney;
 using crtest::kCrMrwAllRights;
 
 class CrQuickCodeBox : public crtest::CrReceiptsWindow {

@@ -240,6 +240,39 @@ TEST_F(CrQuickCodeTool, ThePlusAddsOneLineAndABlankLineIsNeverSaved)
                          "on q.CR_QUICK_CODE_ID = d.CR_QUICK_CODE_ID where q.QUICK_CODE_DESCR = 'Dog tags'"));
 }
 
+// Clerk and Animal Control each have a code RS2 (as Copy Transaction Codes
+// makes them), Clerk's with the lower key: a line RS2 on an Animal Control
+// quick code, new or opened for Edit, is stored with Animal Control's.
+TEST_F(CrQuickCodeTool, ALineTakesTheCodeOfTheQuickCodesDepartment)
+{
+    for (const char* row : {"8, 5, 'Resume copy'", "9, 7, 'Accented code'"})
+        Exec(std::string("insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, TRANS_DESCR, "
+                         "CR_CALC_TYPE_ID, TRANS_CODE, ACTIVE_YN, TOTAL_AMT_PCT, TRANS_CODE_UPPER) values (") +
+             row + ", 1, 'RS2', 'y', 4, 'RS2')");
+    Open();
+    TCRMTWToolQuickCodeFrame& f = Frame();
+    const auto addLine = [this, &f](int row) {
+        f.cxgQuickCodeDetails->ClickNavigatorButton(7);
+        SetCode(row, "RS2");
+        EXPECT_EQ("Accented code", Cell(row, 1).toStdString());
+        QTest::mouseClick(window->btnSave, Qt::LeftButton);
+        ASSERT_EQ(0, window->Mode);
+    };
+    QTest::mouseClick(window->btnNew, Qt::LeftButton);
+    ASSERT_EQ("Animal Control", f.cbCrdeptid->Text());
+    QTest::keyClicks(f.edtQuickcodedescr, "Resume fees");
+    ASSERT_NO_FATAL_FAILURE(addLine(0));
+    EXPECT_EQ("9", Value("select list(d.CR_TRANSACTION_CODE_ID) from CR_QUICK_CODE_DETAILS d join CR_QUICK_CODES q "
+                         "on q.CR_QUICK_CODE_ID = d.CR_QUICK_CODE_ID where q.QUICK_CODE_DESCR = 'Resume fees'"));
+
+    Pick(1);  // Pet licenses: DOG and CAT
+    window->actEditExecute();
+    ASSERT_EQ("Pet licenses", f.edtQuickcodedescr->text());
+    ASSERT_NO_FATAL_FAILURE(addLine(2));
+    EXPECT_EQ("1,2,9", Value("select list(CR_TRANSACTION_CODE_ID, ',') from (select CR_TRANSACTION_CODE_ID from "
+                             "CR_QUICK_CODE_DETAILS where CR_QUICK_CODE_ID = 1 order by CR_QUICK_CODE_DETAIL_ID)"));
+}
+
 // Save while the department box is still being edited, its list closed
 // with Escape on another department's name completed: the box is left
 // first, as the clerk leaves it, so the department changes and the line of

@@ -3,8 +3,9 @@
 // quick code's key), a department change that drops the lines (nothing of
 // them written), typed transaction codes resolved in and outside the
 // department, the messages of the checks (the cycle check only with several
-// fiscal years), the delete question, and the combo's switch to type-ahead
-// at 100 quick codes.
+// fiscal years), a line's code taken in the quick code's own department
+// where another has the same text, the delete question, and the combo's
+// switch to type-ahead at 100 quick codes.
 #include "CRQuickCodeBusinessRules.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,42 @@ TEST_F(CrQuickCodeRules, ATypedCodeResolvesInTheDepartmentThenAnywhere)
     storage.CancelUpdates();
     TCRQuickCode& fresh = NewQuickCode();
     EXPECT_EQ(3, AddLine(fresh, "Cow").CrTransactionCodeId());
+}
+
+// Two departments with a code of the same text (as Copy Transaction Codes
+// makes them), Treasurer's with the lower key: a line typed on a Clerk
+// quick code, new or stored, is stored with Clerk's code whichever of the
+// two codes were loaded before.
+TEST_F(CrQuickCodeRules, ALineTakesTheCodeOfTheQuickCodesOwnDepartment)
+{
+    AddTranCode(10, 6, "RS2", "01", "4");
+    AddTranCode(11, 5, "RS2", "01", "4");
+    struct Case {
+        const char* loaded;  // the codes read before the line is typed
+        bool stored;         // the quick code was saved before (Edit)
+    };
+    const Case cases[] = {{"0", false}, {"10", false}, {"10, 11", false}, {"0", true}, {"10", true}, {"10, 11", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("loaded ") + c.loaded + (c.stored ? ", stored" : ", new"));
+        storage.CancelUpdates();
+        TCRQuickCode* code = &NewQuickCode();
+        ASSERT_EQ(5, code->CrDeptId());
+        code->SetQuickCodeDescr("Resume fees");
+        const int32_t key = code->CrQuickCodeId();
+        if (c.stored) {
+            rules->SaveData();
+            code = TCRQuickCode::FindQuickCode(key);
+            ASSERT_NE(nullptr, code);
+            rules = TCRQuickCodeBusinessRules::CreateOverRow(*code);
+        }
+        storage.FetchCrTransactionCodesFirstPage(INT32_MAX, std::string("CR_TRANSACTION_CODE_ID in (") + c.loaded + ")",
+                                                 "CR_TRANSACTION_CODE_ID");
+        EXPECT_EQ(11, AddLine(*code, "rs2").CrTransactionCodeId());
+        rules->SaveData();
+        EXPECT_EQ("11",
+                  Value("select list(CR_TRANSACTION_CODE_ID) from CR_QUICK_CODE_DETAILS where CR_QUICK_CODE_ID = " +
+                        std::to_string(key)));
+    }
 }
 
 TEST_F(CrQuickCodeRules, TheChecksCollectEveryMessageAndTheCycleTestNeedsSeveralYears)

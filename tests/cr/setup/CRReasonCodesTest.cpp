@@ -272,6 +272,71 @@ TEST_F(CrReasonCodes, ASavedNewCodesRulesLeaveItAloneOnceTheApplyFreedIt)
     EXPECT_EQ(window->ListView()->topLevelItemCount(), rows + 1);
 }
 
+// A name another code holds in another letter case is refused at Save as
+// the New Reason Code dialog refuses it: on New and on Edit, the record
+// stays in edit and nothing is stored. A code renamed to another case of
+// its own name is saved, and so is a code whose case twin came with
+// imported data, its name kept.
+TEST_F(CrReasonCodes, SaveRefusesTheNameOfAnotherCodeInAnotherCase)
+{
+    db.execute(
+        "insert into CR_REASON_CODES (CR_REASON_CODE_ID, REASON_CODE_NAME, REASON_CODE_NAME_UPPER, REASON_CODE_TYPE, "
+        "USE_GL_YN, ACTIVE_YN) values (6, 'RETURNED DEPOSIT', 'RETURNED DEPOSIT', 'bd', 'n', 'y')");
+    struct Case {
+        const char* road;
+        int row;           // the row edited; -1 for New
+        const char* name;  // typed; null: the name shown kept
+        bool refused;
+    };
+    const Case cases[] = {{"New", -1, "interest EARNED", true},
+                          {"Edit of another code", 5, "interest EARNED", true},
+                          {"Edit of the code itself", 1, "INTEREST earned", false},
+                          {"Edit of a code with an imported twin", 3, nullptr, false}};
+    window = crtest::openToolWindow<TCrRCTForm>(520, 560);
+    ASSERT_EQ(window->ListView()->topLevelItemCount(), 6);
+    TCrRCTFrame& f = window->Frame();
+    const auto stored = [this] {
+        return db.value(
+            "select list(CR_REASON_CODE_ID || ' ' || REASON_CODE_NAME || ' ' || REASON_CODE_NAME_UPPER, "
+            "'|') from (select * from CR_REASON_CODES order by CR_REASON_CODE_ID)");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        if (c.row < 0) {
+            QTest::mouseClick(window->btnNew, Qt::LeftButton);
+            f.cbActivityCode()->SelectItem(f.cbActivityCode()->IndexOfText("110"));
+            f.cbAccountCode()->SelectItem(f.cbAccountCode()->IndexOfText("740"));
+        } else {
+            crtest::pickRow(window.data(), c.row);
+            window->actEditExecute();
+        }
+        const int mode = window->Mode;
+        ASSERT_NE(mode, 0);
+        const std::string before = stored();
+        const std::string name = c.name ? c.name : f.cbReasonCodeName()->text().toStdString();
+        type(f.cbReasonCodeName(), QString::fromStdString(name));
+        std::string refusal;
+        try {
+            window->actSaveExecute();
+        } catch (const EQorSimpleOrDetailException& e) {
+            refusal = e.what();
+        }
+        if (c.refused) {
+            EXPECT_EQ(qor::Trimmed(refusal), "Reason Code " + name + " already exists.");
+            EXPECT_EQ(window->Mode, mode);
+            EXPECT_EQ(f.cbReasonCodeName()->text().toStdString(), name);
+            EXPECT_EQ(stored(), before);
+            window->actCancelExecute();
+        } else {
+            EXPECT_EQ(refusal, "");
+            EXPECT_EQ(window->Mode, 0);
+            EXPECT_EQ(db.value("select count(*) from CR_REASON_CODES where REASON_CODE_NAME = '" + name +
+                               "' and REASON_CODE_NAME_UPPER = upper(REASON_CODE_NAME)"),
+                      "1");
+        }
+    }
+}
+
 TEST_F(CrReasonCodes, ModelReadsWithoutSideEffectsAndWritesTheLedgerState)
 {
     auto rules = TCRReasonCodeBusinessRules::CreateWithNewRow();

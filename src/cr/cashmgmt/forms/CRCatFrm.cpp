@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 #include "BBBanks.h"
 #include "BBComboBBBankAccounts.h"
@@ -53,6 +54,14 @@ namespace {
 std::string catCode(const TIncCombo* combo)
 {
     return qor::Trimmed(combo->Text());
+}
+
+// The reason code the box holds, by its row's key: imported codes may have
+// names that differ only by case.
+TCRReasonCode* catReasonCode(const TIncCombo* combo)
+{
+    const int key = std::atoi(combo->KeyOrText().c_str());
+    return key > 0 ? CrReasonCodeByKey(key) : nullptr;
 }
 
 const TCROption* catOptions()
@@ -245,9 +254,7 @@ bool TCRCatForm::glPostingAllowed() const
 {
     const TCROption* options = catOptions();
     if (options && options->PosttoGLNone()) return false;
-    const std::string name = catCode(page_->cbReasonCode);
-    if (name.empty()) return true;
-    const TCRReasonCode* reason = CrReasonCodeByName(name);
+    const TCRReasonCode* reason = catReasonCode(page_->cbReasonCode);
     return !reason || reason->UseGLBool();
 }
 
@@ -337,7 +344,7 @@ void TCRCatForm::cbBankAccountChange()
 void TCRCatForm::cbReasonCodeChange()
 {
     RefreshState();
-    if (const TCRReasonCode* reason = CrReasonCodeByName(catCode(page_->cbReasonCode))) {
+    if (const TCRReasonCode* reason = catReasonCode(page_->cbReasonCode)) {
         page_->lblDepartment->setText(qor::ansiToQString(reason->ActivityCode()));
         page_->lblAccount->setText(qor::ansiToQString(reason->AccountCode()));
         page_->lblSubAccount->setText(qor::ansiToQString(reason->SubaccountCode()));
@@ -672,7 +679,7 @@ void TCRCatForm::saveCreditOrDebit()
         adjustment.Amount = CrCashAmountOf(page_->edtAmount);
         adjustment.BankAccount = TBBBankAccount::LookUpCode(catCode(page_->cbBankAccount));
         adjustment.UpdateGL = page_->chkCreateGL->isChecked();
-        adjustment.ReasonCode = CrReasonCodeByName(catCode(page_->cbReasonCode));
+        adjustment.ReasonCode = catReasonCode(page_->cbReasonCode);
         for (int i = 0; i < grid_->RowCount(); ++i) adjustment.Funds.AddAmount(grid_->FundAt(i), grid_->AmountAt(i));
         adjustment.CollectWarnings();
     }

@@ -307,6 +307,40 @@ TEST_F(CrCashAdjustmentsWindow, AReasonCodeTypedInPartAndLeftIsTheCodeItShows)
     EXPECT_EQ(reason.ChosenKey(), "2");
 }
 
+// Reason codes whose names differ only by case (imported data may hold
+// them): the one the box holds is shown, and its account is posted.
+TEST_F(CrCashAdjustmentsWindow, TheReasonCodeTheBoxHoldsIsPostedBesideItsCaseTwin)
+{
+    for (const char* row : {"4, 'Cafe deposit', '5100', 'CAFE DEPOSIT'", "5, 'CAFE DEPOSIT', '4610', 'CAFE DEPOSIT'"})
+        Exec(std::string("insert into CR_REASON_CODES (CR_REASON_CODE_ID, REASON_CODE_NAME, ACCOUNT_CODE, "
+                         "REASON_CODE_NAME_UPPER, REASON_CODE_TYPE, USE_GL_YN, ACTIVITY_CODE, SUBACCOUNT_CODE, "
+                         "ACTIVE_YN) values (") +
+             row + ", 'bc', 'y', '000', '000', 'y')");
+    struct Case {
+        const char* name;
+        const char* key;
+        const char* account;
+    };
+    const Case cases[] = {{"CAFE DEPOSIT", "5", "4610"}, {"Cafe deposit", "4", "5100"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Enter(c.name, "100.00");
+        ASSERT_EQ(window->cbReasonCode()->ChosenKey(), c.key);
+        window->cbReasonCodeChange();
+        EXPECT_EQ(window->lblAccount()->text().toStdString(), c.account);
+        ASSERT_EQ(window->FundGrid().RowCount(), 2);
+        window->FundGrid().SetAmountAt(0, qor::Money::parse("100.00"));
+        window->btnFinishClick();
+        ASSERT_FALSE(window->Entering());
+        EXPECT_EQ(
+            Value("select t.DESCRIPTION || ' ' || e.ACCOUNT_CODE from GL_TRX_TRANSACTIONS t join GL_TRX_ENTRIES e "
+                  "on e.TRANSACTION_CYCLE_CODE = t.TRANSACTION_CYCLE_CODE and e.TRANSACTION_CYCLE_MDATE = "
+                  "t.TRANSACTION_CYCLE_MDATE and e.TRANSACTION_CYCLE_NBR = t.TRANSACTION_CYCLE_NBR where "
+                  "e.AMOUNT < 0 and t.REFERENCE = (select max(CR_DEPOSIT_ID) from CR_DEPOSITS)"),
+            std::string("Bank Credit - ") + c.name + " " + c.account);
+    }
+}
+
 // A bank debit on PAY, an account without fund rows, with "Create G/L
 // Transaction" ticked: the funds question is asked when the account is
 // chosen, or at Finish; Yes, fund 100 and OK store the fund and the debit
