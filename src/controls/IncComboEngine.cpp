@@ -529,9 +529,19 @@ void TIncComboEngine::searchTyped(int pos, int selFrom, bool canBlank, bool exac
     searchText_ = applyCharCase(searchText_);
     RequestFill();
     findBestRow();
-    matchFound_ = completeFromMatch(pos, exact);
+    // The rows a type-ahead box holds may be those of another text, read by
+    // its upper-case name, where an accent is another letter: a row that
+    // spells the letters typed otherwise than but for case is not written
+    // over them until the rows of those letters are read (the look-up this
+    // keystroke asks for searches them again), or the look-up would read
+    // the rows of that row's spelling and never offer the one typed.
+    const bool spelledOtherwise = list_ && spellsTypedOtherwise();
+    matchFound_ = !spelledOtherwise && completeFromMatch(pos, exact);
     const bool strict = Style == TComboStyle::csIncSearch;
     if (!matchFound_ && strict && list_ && !searchText_.empty()) matchFound_ = lookUpTyped(pos, exact);
+    // The rows of the letters hold none of them: the strict box refuses only
+    // letters that begin no row, so the row held completes them after all.
+    if (!matchFound_ && strict && spelledOtherwise) matchFound_ = completeFromMatch(pos, exact);
     if (!matchFound_ && strict && !silent && OnBeep) OnBeep();
     const bool typedStays = !matchFound_ && (!strict || (canBlank && searchText_.empty()));
     if (typedStays) {
@@ -564,6 +574,12 @@ void TIncComboEngine::searchTyped(int pos, int selFrom, bool canBlank, bool exac
         restoreRowChoice(oldRow);
     }
     if (AutoDropDown == TAutoDropDown::adChanged && OnOpenList) OnOpenList(TDropDownState::dsChanged);
+}
+
+bool TIncComboEngine::spellsTypedOtherwise() const
+{
+    const int n = qor::SearchPrefixLength(searchText_, matchText_);
+    return n > 0 && qor::SearchCloseness(searchText_, matchText_, n) > 1;
 }
 
 bool TIncComboEngine::lookUpTyped(int pos, bool exact)

@@ -4,7 +4,9 @@
 // and holds the row named and Save stores it, on New and on Edit. A name is
 // its row beside a longer name that begins with the letters as typed (PARK
 // beside Parking, SMITH beside "Smithers, Jo", Caf\xE9 beside Cafeteria typed
-// without the accent), whether the box lists every row or types ahead.
+// without the accent), whether the box lists every row or types ahead; and
+// in a box that types ahead, of twins alike but for an accent the one typed
+// over the other is its row, though the box held only the other's rows.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -236,6 +238,28 @@ INSTANTIATE_TEST_SUITE_P(
                         CrLeaving::Return, "Dupont, Ren\xE9", "Dupont, Ren\xE9|3 Rue Haute"},
         CrTypedNameCase{"DupontTypeAheadNewClickElsewhere", kPayer, nullptr, "dupont, rene", kTypeAhead, kNew,
                         CrLeaving::ClickElsewhere, "Dupont, Ren\xE9", "Dupont, Ren\xE9|3 Rue Haute"}),
+    crTypedNameCaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    TheTwinTypedInATypeAheadBox, CrTypedName,
+    ::testing::Values(
+        CrTypedNameCase{"ResumeOverAccentedNewTab", kDepartment, "R\xE9sum\xE9", "Resume", kTypeAhead, kNew,
+                        CrLeaving::Tab, "Resume", "312"},
+        CrTypedNameCase{"ResumeOverAccentedEditSave", kDepartment, "R\xE9sum\xE9", "Resume", kTypeAhead, kEdit,
+                        CrLeaving::Save, "Resume", "312"},
+        CrTypedNameCase{"AccentedOverCapitalsNewClickElsewhere", kDepartment, "RESUME", "R\xE9sum\xE9", kTypeAhead,
+                        kNew, CrLeaving::ClickElsewhere, "R\xE9sum\xE9", "311"},
+        CrTypedNameCase{"AccentedOverResumeEditReturn", kDepartment, "Resume", "R\xE9sum\xE9", kTypeAhead, kEdit,
+                        CrLeaving::Return, "R\xE9sum\xE9", "311"},
+        CrTypedNameCase{"MullerOverUmlautNewTab", kPayer, "M\xFCller, Hans", "Muller, Hans", kTypeAhead, kNew,
+                        CrLeaving::Tab, "Muller, Hans", "Muller, Hans|6 Hill Rd"},
+        CrTypedNameCase{"MullerOverUmlautEditClickElsewhere", kPayer, "M\xFCller, Hans", "Muller, Hans", kTypeAhead,
+                        kEdit, CrLeaving::ClickElsewhere, "Muller, Hans", "Muller, Hans|6 Hill Rd"},
+        CrTypedNameCase{"UmlautOverMullerEditSave", kPayer, "Muller, Hans", "M\xFCller, Hans", kTypeAhead, kEdit,
+                        CrLeaving::Save, "M\xFCller, Hans", "M\xFCller, Hans|5 Lake Rd"},
+        // Twins but for case: their rows are read together.
+        CrTypedNameCase{"ResumeOverCapitalsNewTab", kDepartment, "RESUME", "Resume", kTypeAhead, kNew, CrLeaving::Tab,
+                        "Resume", "312"}),
     crTypedNameCaseName);
 
 }  // namespace
