@@ -446,23 +446,24 @@ void TIncComboEngine::findBestRow()
         if (itemIndex_ < static_cast<int>(keys_.size())) currentKey_ = keys_[static_cast<size_t>(itemIndex_)];
     }
     // Rows are ranked by the longest start shared with the text, compared as
-    // the completion compares (accents folded, without case); then by how
-    // closely that start spells the text (the same letters, the same but for
-    // case, the same but for case and accents), so that a letter typed is
+    // the completion compares (accents folded, without case); then a row the
+    // text names whole over one that only begins with it ("Smith" is SMITH
+    // beside "Smithers, Jo"); then by how closely that start spells the text
+    // (the same letters, the same but for case, the same but for case and
+    // accents), so that of twins the one typed wins and a letter typed is
     // never replaced by another row's while a row of the letters as typed
-    // exists; then a row the text names whole over one that only begins with
-    // it; then the row held; then the first. When no row shares even a first
-    // letter the row held stays the list's row.
+    // exists; then the row held; then the first. When no row shares even a
+    // first letter the row held stays the list's row.
     const int length = incEngineLength(searchText_);
     const bool held = currentKey_ != "-1";
     int best = start;
-    std::tuple<int, int, bool, bool> bestRank{0, 0, false, false};
+    std::tuple<int, bool, int, bool> bestRank{0, false, 0, false};
     for (int i = 0; i < items_.Count(); ++i) {
         const std::string row = cell0(i);
         const int n = qor::SearchPrefixLength(searchText_, row);
         if (n == 0) continue;
-        const std::tuple<int, int, bool, bool> rank{n, -qor::SearchCloseness(searchText_, row, n),
-                                                    n == length && incEngineLength(row) == length, held && i == start};
+        const std::tuple<int, bool, int, bool> rank{n, n == length && incEngineLength(row) == length,
+                                                    -qor::SearchCloseness(searchText_, row, n), held && i == start};
         if (std::get<0>(bestRank) == 0 || rank > bestRank) {
             best = i;
             bestRank = rank;
@@ -528,9 +529,19 @@ void TIncComboEngine::searchTyped(int pos, int selFrom, bool canBlank, bool exac
     searchText_ = applyCharCase(searchText_);
     RequestFill();
     findBestRow();
-    matchFound_ = completeFromMatch(pos, exact);
+    // The rows a type-ahead box holds may be those of another text, read by
+    // its upper-case name, where an accent is another letter: a row that
+    // spells the letters typed otherwise than but for case is not written
+    // over them until the rows of those letters are read (the look-up this
+    // keystroke asks for searches them again), or the look-up would read
+    // the rows of that row's spelling and never offer the one typed.
+    const bool spelledOtherwise = list_ && spellsTypedOtherwise();
+    matchFound_ = !spelledOtherwise && completeFromMatch(pos, exact);
     const bool strict = Style == TComboStyle::csIncSearch;
     if (!matchFound_ && strict && list_ && !searchText_.empty()) matchFound_ = lookUpTyped(pos, exact);
+    // The rows of the letters hold none of them: the strict box refuses only
+    // letters that begin no row, so the row held completes them after all.
+    if (!matchFound_ && strict && spelledOtherwise) matchFound_ = completeFromMatch(pos, exact);
     if (!matchFound_ && strict && !silent && OnBeep) OnBeep();
     const bool typedStays = !matchFound_ && (!strict || (canBlank && searchText_.empty()));
     if (typedStays) {
@@ -563,6 +574,12 @@ void TIncComboEngine::searchTyped(int pos, int selFrom, bool canBlank, bool exac
         restoreRowChoice(oldRow);
     }
     if (AutoDropDown == TAutoDropDown::adChanged && OnOpenList) OnOpenList(TDropDownState::dsChanged);
+}
+
+bool TIncComboEngine::spellsTypedOtherwise() const
+{
+    const int n = qor::SearchPrefixLength(searchText_, matchText_);
+    return n > 0 && qor::SearchCloseness(searchText_, matchText_, n) > 1;
 }
 
 bool TIncComboEngine::lookUpTyped(int pos, bool exact)

@@ -20,6 +20,9 @@
 //  - in the strict style (csIncSearch) a keystroke that begins no row is
 //    refused with a beep and never reaches the text (with a type-ahead list,
 //    only once the rows of the new text are read and begin with it neither);
+//  - in a type-ahead box letters typed are not completed to a row that spells
+//    them otherwise than but for case before the rows of those letters are
+//    read, so that the look-up reads the rows of the letters as typed;
 //  - the row held is a row the text shows whole: a text that only begins a
 //    row (its completion refused) holds none, and the open list merely
 //    points at that row;
@@ -345,6 +348,9 @@ private:
     // the rows it holds before refusing it; false when the rows read hold
     // none either (the rows held are then back).
     bool lookUpTyped(int pos, bool exact);
+    // The best row found spells the start it shares with the search text
+    // otherwise than but for case (an accent).
+    bool spellsTypedOtherwise() const;
     // The visit began on no row under its text (StartVisitOnRow(-1)) and
     // that text still shows: a row of it is taken only by the clerk's act (a
     // key, a click, typing), never found for it by a resynchronisation.

@@ -267,29 +267,50 @@ void expectTypedRows(const std::vector<std::string>& names, const std::vector<st
 }
 
 // A text typed whole is its row: over a held row that only begins with it,
-// through its accents and in other letters; the completion and the row
-// search compare alike, so a text completed to a row holds that row. A start
-// both names share keeps the row held, and a namesake held stays held.
+// through its accents and in other letters, also beside a longer row that
+// begins with the letters exactly as typed ("Smith" is SMITH, not "Smithers,
+// Jo"; "Cafe" is Caf\xE9, not Cafeteria); the completion and the row search
+// compare alike, so a text completed to a row holds that row. A start both
+// names share keeps the row held, a namesake held stays held, and a letter
+// more goes on to the longer name.
 TEST(IncComboEngineTest, ATextTypedWholeIsItsRow)
 {
-    const std::vector<std::string> names = {"Caf\xE9 Services", "Park",  "Parking", "Parks",
-                                            "Parks and Recreation", "Smith", "Smith", "Smithers"};
     const std::vector<std::string> keys = {"1", "2", "3", "4", "5", "6", "7", "8"};
-    const std::vector<IncTypedRowCase> cases = {
-        {"5", "parks", "Parks", "4"},
-        {"5", "parks~", "Parks", "4"},  // Delete: no completion left to take back
-        {"3", "park", "Park", "2"},
-        {"8", "smith", "Smith", "6"},
-        {"8", "smith~", "Smith", "6"},
-        {"", "cafe s", "Caf\xE9 Services", "1"},
-        {"", "caf\xE9 services", "Caf\xE9 Services", "1"},
-        // Controls: a start both names share keeps the row held; a namesake
-        // held stays held; a space goes on to the longer name.
-        {"5", "par", "Parks and Recreation", "5"},
-        {"7", "smith", "Smith", "7"},
-        {"5", "parks ", "Parks and Recreation", "5"},
-    };
-    expectTypedRows(names, keys, cases);
+    expectTypedRows({"Caf\xE9 Services", "Park", "Parking", "Parks", "Parks and Recreation", "Smith", "Smith",
+                     "Smithers"},
+                    keys,
+                    {
+                        {"5", "parks", "Parks", "4"},
+                        {"5", "parks~", "Parks", "4"},  // Delete: no completion left to take back
+                        {"3", "park", "Park", "2"},
+                        {"8", "smith", "Smith", "6"},
+                        {"8", "smith~", "Smith", "6"},
+                        {"", "cafe s", "Caf\xE9 Services", "1"},
+                        {"", "caf\xE9 services", "Caf\xE9 Services", "1"},
+                        // Controls.
+                        {"5", "par", "Parks and Recreation", "5"},
+                        {"7", "smith", "Smith", "7"},
+                        {"5", "parks ", "Parks and Recreation", "5"},
+                    });
+    // The longer rows spelt as typed, in the order a sorted list holds them.
+    expectTypedRows({"Cafeteria", "Caf\xE9", "Dupont, Renee", "Dupont, Ren\xE9", "PARK", "Parking", "SMITH",
+                     "Smithers, Jo"},
+                    keys,
+                    {
+                        {"", "Smith", "SMITH", "7"},
+                        {"8", "Smith", "SMITH", "7"},
+                        {"", "Park", "PARK", "5"},
+                        {"6", "Park", "PARK", "5"},
+                        {"", "Cafe", "Caf\xE9", "2"},
+                        {"1", "Cafe", "Caf\xE9", "2"},
+                        {"", "dupont, rene", "Dupont, Ren\xE9", "4"},
+                        {"3", "dupont, rene", "Dupont, Ren\xE9", "4"},
+                        // Controls.
+                        {"7", "Smithe", "Smithers, Jo", "8"},
+                        {"", "Parki", "Parking", "6"},
+                        {"", "Cafet", "Cafeteria", "1"},
+                        {"4", "dupont, renee", "Dupont, Renee", "3"},
+                    });
 }
 
 // Of rows alike but for an accent or a capital, the one spelt as typed is

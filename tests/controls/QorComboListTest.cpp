@@ -281,6 +281,89 @@ TEST(ComboListTest, LettersTypedBeforeTheirRowsAreSearchedAgainWhenTheRowsCome)
     }
 }
 
+// Twins alike but for an accent or a capital in a type-ahead box that
+// holds only the rows of the twin shown (its upper-case name differs by the
+// accent): the other twin typed whole, every key before the look-up, shows
+// the letters as typed, never the held twin's spelling over them; the
+// look-up reads the rows of those letters, and the box, its key and what
+// leaving keeps are the twin typed. In the free-text style the type-ahead
+// boxes have and in the strict one; also when the first letter's rows came
+// before the rest.
+TEST(ComboListTest, InATypeAheadBoxTheTwinTypedWholeIsItsRowWhenTheLookUpComesLate)
+{
+    struct Case {
+        const char* held;  // key of the twin shown
+        const char* typed;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"73", "Resume", "72"},
+        {"73", "RESUME", "71"},
+        {"72", "R\xE9sum\xE9", "73"},
+        {"71", "R\xE9sum\xE9", "73"},
+        {"62", "Muller, Hans", "61"},
+        {"61", "M\xFCller, Hans", "62"},
+        {"71", "Resume", "72"},  // twins but for case: their rows are read together
+    };
+    for (const TComboStyle style : {TComboStyle::csIncSearchEdit, TComboStyle::csIncSearch}) {
+        for (const bool firstLetterRead : {false, true}) {
+            for (const Case& c : cases) {
+                ComboListTestTable table;
+                table.Rows = {{"Muller, Hans", 61}, {"M\xFCller, Hans", 62}, {"RESUME", 71},
+                              {"Resume", 72},       {"R\xE9sum\xE9", 73}};
+                ComboListTestHarness h;
+                h.combo.AttachComboList(&table);
+                h.combo.Style = style;
+                h.combo.ShowKeyOrText(c.held);
+                SCOPED_TRACE(std::string(style == TComboStyle::csIncSearch ? "strict, " : "free text, ") +
+                             (firstLetterRead ? "the first letter's rows read, " : "") + h.combo.Text() + ", " +
+                             c.typed);
+                ASSERT_EQ(c.held, h.combo.ChosenKey());
+                h.combo.Enter();
+                h.combo.FillNow();
+                h.combo.SelectAll();
+                const std::string typed = c.typed;
+                h.combo.KeyPress(typed[0]);
+                if (firstLetterRead) h.combo.FillNow();
+                for (size_t i = 1; i < typed.size(); ++i) h.combo.KeyPress(typed[i]);
+                EXPECT_EQ(typed, h.combo.Text()) << "before the look-up";
+                h.combo.FillNow();  // late, as at a clerk's pace
+                EXPECT_EQ(typed, h.combo.Text());
+                EXPECT_EQ(c.key, h.combo.ChosenKey());
+                EXPECT_EQ(c.key, h.combo.KeyOrText());
+                EXPECT_NO_THROW(h.combo.Exit());
+                EXPECT_EQ(typed, h.combo.Text()) << "after leaving";
+                EXPECT_EQ(c.key, h.combo.ChosenKey()) << "after leaving";
+            }
+        }
+    }
+}
+
+// A strict type-ahead box refuses only letters that begin no row: letters
+// whose own rows hold none, though the row held spells them but for an
+// accent, complete to that row, and the look-up keeps it.
+TEST(ComboListTest, AStrictTypeAheadBoxCompletesLettersOfNoRowOfTheirOwnToTheRowHeldInOtherAccents)
+{
+    ComboListTestTable table;
+    table.Rows = {{"M\xFCller, Hans", 62}, {"Smith", 40}};
+    ComboListTestHarness h;
+    int beeps = 0;
+    h.combo.OnBeep = [&] { ++beeps; };
+    h.combo.AttachComboList(&table);
+    h.combo.Style = TComboStyle::csIncSearch;
+    h.combo.ShowKeyOrText("62");
+    h.combo.Enter();
+    h.combo.SelectAll();
+    h.combo.KeyPress('M');
+    h.combo.KeyPress('u');
+    EXPECT_EQ(0, beeps);
+    EXPECT_EQ("M\xFCller, Hans", h.combo.Text());
+    EXPECT_EQ(2, h.combo.SelStart()) << "the letters typed before the completed tail";
+    h.combo.FillNow();
+    EXPECT_EQ("M\xFCller, Hans", h.combo.Text());
+    EXPECT_EQ("62", h.combo.ChosenKey());
+}
+
 // A text put back (Escape, undo, or leaving with a text of no row) brings
 // back the visit's entry row with its key, also when the rows of the last
 // look-up lack it; a visit begun on no row returns to none.

@@ -305,11 +305,14 @@ TEST_F(CrQuickCodeBox, OnlyAChoiceLoadsTheLinesAndAListClosedWithoutOneChangesNo
 // The same keys load the same quick code whether the box lists every quick
 // code or types ahead, at any typing speed: a name typed whole, or its
 // beginning, then Tab as the next key (the look-up still waiting for its
-// timer) or after the look-up ran; "Park" typed whole over Parking is Park.
+// timer) or after the look-up ran; "Park" typed whole over Parking is Park,
+// and "Permit" is PERMIT beside Permits, which begins with the letters as
+// typed.
 TEST_F(CrQuickCodeBox, TheSameKeysLoadTheSameQuickCodeAtAnySpeed)
 {
     qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
-    addQuickCode(5, 5, "Park", 10);  // one FLAT line
+    addQuickCode(5, 5, "Park", 10);    // one FLAT line
+    addQuickCode(6, 5, "PERMIT", 13);  // one NONE line
     StoreReceipt(1, 7, "2026-01-05", "Baker, Maria", TCrReceiptStatusEnum::esNotDeposited, "25.00");
     struct Case {
         const char* road;
@@ -327,6 +330,9 @@ TEST_F(CrQuickCodeBox, TheSameKeysLoadTheSameQuickCodeAtAnySpeed)
         {"its beginning, the look-up run, Tab", nullptr, "Perm", true, "Permits", "FLAT", false},
         {"Park typed whole over Parking, Tab at once", "Parking", "Park", false, "Park", "FLAT", false},
         {"Park typed whole over Parking, the look-up run, Tab", "Parking", "Park", true, "Park", "FLAT", false},
+        {"Permit typed whole beside Permits, Tab at once", nullptr, "Permit", false, "PERMIT", "NONE", false},
+        {"on Edit: Permit typed whole, the look-up run, Tab", nullptr, "Permit", true, "PERMIT", "NONE", true},
+        {"Permit typed whole over Permits, Tab at once", "Permits", "Permit", false, "PERMIT", "NONE", false},
     };
     for (const bool typeAhead : {false, true}) {
         SCOPED_TRACE(typeAhead ? "a hundred quick codes: the box types ahead" : "the box lists every quick code");
