@@ -122,6 +122,10 @@ public:
     // This deposit and every deposit that shares a receipt with it, directly
     // or through another one, filled by AnyRelatedDeposits.
     std::vector<int32_t> RelatedDepositIds;
+    // A deposit sharing a receipt the void would reopen that can not be
+    // voided with them (reconciled), filled by AnyRelatedDeposits; 0 when
+    // there is none.
+    int32_t UnvoidableDepositId = 0;
 
     bool AnyRelatedDeposits();
     // Appends this deposit and, recursively, every unreconciled bank deposit
@@ -142,7 +146,7 @@ public:
     void DeleteData() override;
 
 private:
-    void collectRelated(std::vector<int32_t>& list, std::set<int32_t>& seen);
+    void collectRelated(std::vector<int32_t>& list, std::set<int32_t>& seen, int32_t& unvoidable);
 
     TCRDeposit* deposit_;
 };

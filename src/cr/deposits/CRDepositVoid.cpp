@@ -55,6 +55,11 @@ void CrVoidRefuseChangedDeposits(const std::vector<int32_t>& ids)
     }
 }
 
+void CrVoidRefuse(const std::string& text)
+{
+    ShowMsgDialog(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+}
+
 }  // namespace
 
 TCRDepositVoid::TCRDepositVoid(TCRDepositBusinessRules& rules) : rules_(rules)
@@ -84,6 +89,7 @@ bool TCRDepositVoid::Execute()
         return false;
     if (status == TCrDepositStatus::dsTransmittal && !transmittalMayBeVoided()) return false;
     const bool related = rules_.AnyRelatedDeposits();
+    if (!relatedMayBeVoided()) return false;
     if (ShowMsgDialog(Question(), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes)
         return false;
     const std::string cycle = cycleCode();
@@ -102,7 +108,7 @@ bool TCRDepositVoid::transmittalMayBeVoided()
         const auto* row = dynamic_cast<const TCRListDepositReceipt*>(rows.ModelAt(i));
         if (!row) throw qor::EAssertionFailed("The deposit receipt rows need their class");
         if (row->IsReconciled()) {
-            ShowMsgDialog(kCrVoidTransmittalReconciled, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+            CrVoidRefuse(kCrVoidTransmittalReconciled);
             return false;
         }
         if (row->IsDeposited()) lastDeposited = row;
@@ -110,8 +116,19 @@ bool TCRDepositVoid::transmittalMayBeVoided()
     if (!lastDeposited) return true;
     std::string dateText, key;
     lastDeposited->DepositDateAndKey(dateText, key);
-    ShowMsgDialog(FormatWinMessage(kCrVoidTransmittalDeposited, {dateText, key}), TMsgDlgType::mtError,
-                  {TMsgDlgBtn::mbOK});
+    CrVoidRefuse(FormatWinMessage(kCrVoidTransmittalDeposited, {dateText, key}));
+    return false;
+}
+
+// After AnyRelatedDeposits: refused when a deposit sharing the receipts can
+// not be voided with this one, for the void would reopen receipts it still
+// holds.
+bool TCRDepositVoid::relatedMayBeVoided()
+{
+    if (rules_.UnvoidableDepositId == 0) return true;
+    const TCRDeposit* other = TCRDeposit::FindDeposit(rules_.UnvoidableDepositId);
+    CrVoidRefuse(FormatWinMessage(kCrVoidRelatedDepositReconciled, {std::to_string(rules_.UnvoidableDepositId),
+                                                                    other ? other->BankAccountCode() : std::string()}));
     return false;
 }
 

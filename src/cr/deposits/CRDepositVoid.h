@@ -19,6 +19,11 @@ inline constexpr const char* kCrVoidTransmittalReconciled =
     "This transmittal can not be voided because the receipts have been reconciled in bank reconciliation.";
 inline constexpr const char* kCrVoidTransmittalDeposited =
     "This transmittal can not be voided because the receipts have been deposited on %1, item number %2";
+// The void would reopen receipts another deposit still holds and that one
+// can not be voided with it: %1 its number, %2 its bank account.
+inline constexpr const char* kCrVoidRelatedDepositReconciled =
+    "This deposit can not be voided because its receipts are also in deposit %1, bank account %2, which has been "
+    "reconciled in bank reconciliation.";
 inline constexpr const char* kCrVoidDepositQuestion =
     "WARNING, Voiding a Deposit will REOPEN receipts and CANNOT be undone.  Are you sure you want to continue?";
 inline constexpr const char* kCrVoidDepositChanged =
@@ -50,6 +55,7 @@ public:
 
 private:
     bool transmittalMayBeVoided();
+    bool relatedMayBeVoided();
     std::string cycleCode();
     void voidAndApply(bool related, const std::string& cycle);
 
