@@ -381,8 +381,13 @@ void TCRDepositBusinessRules::collectRelated(std::vector<int32_t>& list, std::se
     const int32_t id = deposit_->CrDepositId();
     list.push_back(id);
     seen.insert(id);
-    const std::string statuses =
+    // A receipt split over two bank accounts lies in a transmittal of each
+    // when it was sent: they are voided together, as its bank deposits are.
+    std::string statuses =
         "deposit_status = " + kydao::textLiteral(TCrConvertEnum::DepositStatusCode(TCrDepositStatus::dsDeposit));
+    if (deposit_->StatusEnum() == TCrDepositStatus::dsTransmittal)
+        statuses = "(" + statuses + " or deposit_status = " +
+                   kydao::textLiteral(TCrConvertEnum::DepositStatusCode(TCrDepositStatus::dsTransmittal)) + ")";
     const bool transmittals = CrDepositTransmittalsUsed();
     KYDao::TStorage& storage = KYDao::SuiteStorage();
     TCrListDepositReceipts& rows = deposit_->DepositReceipts();
@@ -397,8 +402,9 @@ void TCRDepositBusinessRules::collectRelated(std::vector<int32_t>& list, std::se
             const TCustomCrDepositInfoForReceipt& info = *others->ModelAt(k);
             const int32_t other = info.CrDepositId();
             if (seen.count(other) > 0) continue;
-            // Reconciled by the bank, the other deposit keeps its part of
-            // the receipt: reopening the receipt would count that part twice.
+            // Reconciled by the bank or received from the sender, the other
+            // deposit keeps its part of the receipt: reopening the receipt
+            // would count that part twice.
             if (CrDepositYes(info.ReconciledYn())) {
                 if (unvoidable == 0 && CrDepositRowReopens(row, transmittals)) unvoidable = other;
                 continue;
@@ -440,19 +446,25 @@ void TCRDepositBusinessRules::ReturnedReceiptsMessage(std::string& text, qor::Mo
 void TCRDepositBusinessRules::VoidRelatedDeposits(qor::DateTime date, TCrDepositVoidWork* work)
 {
     if (RelatedDepositIds.empty()) throw qor::EAssertionFailed(kCrRelatedDepositsNotCollected);
-    std::unique_ptr<TCrConsolidation> consolidation = TCrConsolidationFactory::ForVoidDeposit();
-    consolidation->BeginVoidDepositTransaction(*deposit_, "", date);
+    TCrDepositVoidWork own;
+    TCrDepositVoidWork& done = work ? *work : own;
+    // Transmittals posted nothing: each reopens its receipts as when voided
+    // alone, with no ledger reversal, a receipt they share once.
+    std::unique_ptr<TCrConsolidation> consolidation;
+    if (deposit_->StatusEnum() != TCrDepositStatus::dsTransmittal) {
+        consolidation = TCrConsolidationFactory::ForVoidDeposit();
+        consolidation->BeginVoidDepositTransaction(*deposit_, "", date);
+    }
     for (const int32_t id : RelatedDepositIds) {
         TCRDeposit* deposit = TCRDeposit::FindDeposit(id);
         if (!deposit) continue;
         deposit->VoidDeposit();
-        if (work) work->VoidedDeposits.push_back(id);
-        deposit->ReopenDepositReceipts(consolidation.get(), date, work);
+        done.VoidedDeposits.push_back(id);
+        deposit->ReopenDepositReceipts(consolidation.get(), date, &done);
     }
-    if (work)
-        work->Consolidations.push_back(std::move(consolidation));
-    else
-        consolidation->BeforeApply();
+    if (consolidation) done.Consolidations.push_back(std::move(consolidation));
+    if (!work)
+        for (const auto& made : own.Consolidations) made->BeforeApply();
 }
 
 bool TCRDepositBusinessRules::BankAccountInactive() const
