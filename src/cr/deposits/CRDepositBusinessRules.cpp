@@ -40,6 +40,29 @@ bool CrDepositYes(const std::string& flag)
     return qor::UpperAscii(flag) == "Y";
 }
 
+bool CrDepositTransmittalsUsed()
+{
+    const TCROption* options = CurrentCrOption();
+    return options && options->UseTransmittalBool();
+}
+
+// A row the void of its deposit passes over: voided in its deposit without
+// transmittals. With them it still reopens a transmitted receipt whose bank
+// deposit was voided, but never one the bank returned: its return reversed
+// it.
+bool CrDepositRowPassedOver(const TCustomCrListDepositReceipt& row, const TCRReceipt& receipt, bool transmittals)
+{
+    return CrDepositYes(row.Receiptvoidedyn()) && (!transmittals || receipt.HasBeenReturnedYnBool());
+}
+
+// Whether the void of the row's deposit reverses and reopens its receipt.
+bool CrDepositRowReopens(const TCustomCrListDepositReceipt& row, bool transmittals)
+{
+    const TCRReceipt* receipt = TCRReceipt::FindCrReceipt(row.CrReceiptId());
+    return receipt && !CrDepositRowPassedOver(row, *receipt, transmittals) &&
+           receipt->CurrentStatus() != TCrReceiptStatusEnum::esNotDeposited;
+}
+
 // A receipt of the deposit the bank returned: a return keeps the deposited
 // status and marks the receipt returned.
 bool CrDepositRowReturned(const TCustomCrListDepositReceipt& row)
@@ -282,17 +305,12 @@ void TCRDeposit::VoidDeposit()
 void TCRDeposit::ReopenDepositReceipts(TCrConsolidation* consolidation, qor::DateTime date, TCrDepositVoidWork* work)
 {
     std::unique_ptr<TCrConsolidation> own;
-    const TCROption* options = CurrentCrOption();
-    const bool transmittals = options && options->UseTransmittalBool();
+    const bool transmittals = CrDepositTransmittalsUsed();
     TCrListDepositReceipts& rows = DepositReceipts();
     for (int i = 0; i < rows.Count(); ++i) {
         const TCustomCrListDepositReceipt& row = *rows.ModelAt(i);
         TCRReceipt* receipt = TCRReceipt::FindCrReceipt(row.CrReceiptId());
-        if (!receipt) continue;
-        // A row voided in its deposit is skipped without transmittals. With
-        // them it still reopens a transmitted receipt whose bank deposit was
-        // voided, but never one the bank returned: its return reversed it.
-        if (CrDepositYes(row.Receiptvoidedyn()) && (!transmittals || receipt->HasBeenReturnedYnBool())) continue;
+        if (!receipt || CrDepositRowPassedOver(row, *receipt, transmittals)) continue;
         if (work && work->ReopenedReceipts.count(receipt->CrReceiptId()) > 0) continue;
         if (!consolidation) {
             own = TCrConsolidationFactory::ForReopenedReceipt(*receipt, false);
@@ -353,30 +371,46 @@ bool TCRDepositBusinessRules::AnyRelatedDeposits()
 void TCRDepositBusinessRules::CollectRelatedDeposits(std::vector<int32_t>& list)
 {
     std::set<int32_t> seen(list.begin(), list.end());
-    collectRelated(list, seen);
+    UnvoidableDepositId = 0;
+    collectRelated(list, seen, UnvoidableDepositId);
 }
 
-void TCRDepositBusinessRules::collectRelated(std::vector<int32_t>& list, std::set<int32_t>& seen)
+void TCRDepositBusinessRules::collectRelated(std::vector<int32_t>& list, std::set<int32_t>& seen, int32_t& unvoidable)
 {
     if (!deposit_) return;
     const int32_t id = deposit_->CrDepositId();
     list.push_back(id);
     seen.insert(id);
+    // A receipt split over two bank accounts lies in a transmittal of each
+    // when it was sent: they are voided together, as its bank deposits are.
+    std::string statuses =
+        "deposit_status = " + kydao::textLiteral(TCrConvertEnum::DepositStatusCode(TCrDepositStatus::dsDeposit));
+    if (deposit_->StatusEnum() == TCrDepositStatus::dsTransmittal)
+        statuses = "(" + statuses + " or deposit_status = " +
+                   kydao::textLiteral(TCrConvertEnum::DepositStatusCode(TCrDepositStatus::dsTransmittal)) + ")";
+    const bool transmittals = CrDepositTransmittalsUsed();
     KYDao::TStorage& storage = KYDao::SuiteStorage();
     TCrListDepositReceipts& rows = deposit_->DepositReceipts();
     for (int i = 0; i < rows.Count(); ++i) {
+        const TCustomCrListDepositReceipt& row = *rows.ModelAt(i);
         TCrDepositInfoForReceipts* others = storage.FetchCrDepositInfoForReceiptsFirstPage(
             kCrDepositAllRows,
-            " " + CrDepositKeyFilter("Cr_Receipt_ID", rows.ModelAt(i)->CrReceiptId()) + " and deposit_status = " +
-                kydao::textLiteral(TCrConvertEnum::DepositStatusCode(TCrDepositStatus::dsDeposit)) +
-                " and reconciled_yn = " + kydao::textLiteral("n") + " and cr_deposit_id <> " +
-                kydao::integerLiteral(id),
+            " " + CrDepositKeyFilter("Cr_Receipt_ID", row.CrReceiptId()) + " and " + statuses +
+                " and cr_deposit_id <> " + kydao::integerLiteral(id),
             "");
         for (int k = 0; others && k < others->Count(); ++k) {
-            const int32_t other = others->ModelAt(k)->CrDepositId();
+            const TCustomCrDepositInfoForReceipt& info = *others->ModelAt(k);
+            const int32_t other = info.CrDepositId();
             if (seen.count(other) > 0) continue;
+            // Reconciled by the bank or received from the sender, the other
+            // deposit keeps its part of the receipt: reopening the receipt
+            // would count that part twice.
+            if (CrDepositYes(info.ReconciledYn())) {
+                if (unvoidable == 0 && CrDepositRowReopens(row, transmittals)) unvoidable = other;
+                continue;
+            }
             TCRDepositBusinessRules rules(TCRDeposit::FindDeposit(other));
-            rules.collectRelated(list, seen);
+            rules.collectRelated(list, seen, unvoidable);
         }
     }
 }
@@ -412,19 +446,25 @@ void TCRDepositBusinessRules::ReturnedReceiptsMessage(std::string& text, qor::Mo
 void TCRDepositBusinessRules::VoidRelatedDeposits(qor::DateTime date, TCrDepositVoidWork* work)
 {
     if (RelatedDepositIds.empty()) throw qor::EAssertionFailed(kCrRelatedDepositsNotCollected);
-    std::unique_ptr<TCrConsolidation> consolidation = TCrConsolidationFactory::ForVoidDeposit();
-    consolidation->BeginVoidDepositTransaction(*deposit_, "", date);
+    TCrDepositVoidWork own;
+    TCrDepositVoidWork& done = work ? *work : own;
+    // Transmittals posted nothing: each reopens its receipts as when voided
+    // alone, with no ledger reversal, a receipt they share once.
+    std::unique_ptr<TCrConsolidation> consolidation;
+    if (deposit_->StatusEnum() != TCrDepositStatus::dsTransmittal) {
+        consolidation = TCrConsolidationFactory::ForVoidDeposit();
+        consolidation->BeginVoidDepositTransaction(*deposit_, "", date);
+    }
     for (const int32_t id : RelatedDepositIds) {
         TCRDeposit* deposit = TCRDeposit::FindDeposit(id);
         if (!deposit) continue;
         deposit->VoidDeposit();
-        if (work) work->VoidedDeposits.push_back(id);
-        deposit->ReopenDepositReceipts(consolidation.get(), date, work);
+        done.VoidedDeposits.push_back(id);
+        deposit->ReopenDepositReceipts(consolidation.get(), date, &done);
     }
-    if (work)
-        work->Consolidations.push_back(std::move(consolidation));
-    else
-        consolidation->BeforeApply();
+    if (consolidation) done.Consolidations.push_back(std::move(consolidation));
+    if (!work)
+        for (const auto& made : own.Consolidations) made->BeforeApply();
 }
 
 bool TCRDepositBusinessRules::BankAccountInactive() const

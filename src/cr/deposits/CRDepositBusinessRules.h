@@ -122,10 +122,15 @@ public:
     // This deposit and every deposit that shares a receipt with it, directly
     // or through another one, filled by AnyRelatedDeposits.
     std::vector<int32_t> RelatedDepositIds;
+    // A deposit sharing a receipt the void would reopen that can not be
+    // voided with them (reconciled, or a transmittal received), filled by
+    // AnyRelatedDeposits; 0 when there is none.
+    int32_t UnvoidableDepositId = 0;
 
     bool AnyRelatedDeposits();
     // Appends this deposit and, recursively, every unreconciled bank deposit
-    // ("d") holding one of its receipts; each deposit once.
+    // ("d") holding one of its receipts and, for a transmittal, every
+    // transmittal ("tr") not yet received holding one; each deposit once.
     void CollectRelatedDeposits(std::vector<int32_t>& list);
     // The returned receipts of the related deposits, summed by bank account.
     void ReturnedReceiptsMessage(std::string& text, qor::Money& total);
@@ -142,7 +147,7 @@ public:
     void DeleteData() override;
 
 private:
-    void collectRelated(std::vector<int32_t>& list, std::set<int32_t>& seen);
+    void collectRelated(std::vector<int32_t>& list, std::set<int32_t>& seen, int32_t& unvoidable);
 
     TCRDeposit* deposit_;
 };

@@ -55,6 +55,31 @@ void CrVoidRefuseChangedDeposits(const std::vector<int32_t>& ids)
     }
 }
 
+// Whether a transmittal's receipts still wait for it, or one was reconciled
+// or deposited since (then the date text and key of the deposit holding the
+// last such receipt): such a transmittal can not be voided.
+enum class CrTransmittalReceipts { Open, Reconciled, Deposited };
+
+CrTransmittalReceipts CrTransmittalReceiptsState(TCRDeposit& transmittal, std::string& dateText, std::string& key)
+{
+    TCrListDepositReceipts& rows = transmittal.DepositReceipts();
+    const TCRListDepositReceipt* lastDeposited = nullptr;
+    for (int i = 0; i < rows.Count(); ++i) {
+        const auto* row = dynamic_cast<const TCRListDepositReceipt*>(rows.ModelAt(i));
+        if (!row) throw qor::EAssertionFailed("The deposit receipt rows need their class");
+        if (row->IsReconciled()) return CrTransmittalReceipts::Reconciled;
+        if (row->IsDeposited()) lastDeposited = row;
+    }
+    if (!lastDeposited) return CrTransmittalReceipts::Open;
+    lastDeposited->DepositDateAndKey(dateText, key);
+    return CrTransmittalReceipts::Deposited;
+}
+
+void CrVoidRefuse(const std::string& text)
+{
+    ShowMsgDialog(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+}
+
 }  // namespace
 
 TCRDepositVoid::TCRDepositVoid(TCRDepositBusinessRules& rules) : rules_(rules)
@@ -84,6 +109,7 @@ bool TCRDepositVoid::Execute()
         return false;
     if (status == TCrDepositStatus::dsTransmittal && !transmittalMayBeVoided()) return false;
     const bool related = rules_.AnyRelatedDeposits();
+    if (!relatedMayBeVoided()) return false;
     if (ShowMsgDialog(Question(), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes)
         return false;
     const std::string cycle = cycleCode();
@@ -96,23 +122,53 @@ bool TCRDepositVoid::Execute()
 
 bool TCRDepositVoid::transmittalMayBeVoided()
 {
-    TCrListDepositReceipts& rows = rules_.Deposit()->DepositReceipts();
-    const TCRListDepositReceipt* lastDeposited = nullptr;
-    for (int i = 0; i < rows.Count(); ++i) {
-        const auto* row = dynamic_cast<const TCRListDepositReceipt*>(rows.ModelAt(i));
-        if (!row) throw qor::EAssertionFailed("The deposit receipt rows need their class");
-        if (row->IsReconciled()) {
-            ShowMsgDialog(kCrVoidTransmittalReconciled, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
-            return false;
-        }
-        if (row->IsDeposited()) lastDeposited = row;
-    }
-    if (!lastDeposited) return true;
     std::string dateText, key;
-    lastDeposited->DepositDateAndKey(dateText, key);
-    ShowMsgDialog(FormatWinMessage(kCrVoidTransmittalDeposited, {dateText, key}), TMsgDlgType::mtError,
-                  {TMsgDlgBtn::mbOK});
+    switch (CrTransmittalReceiptsState(*rules_.Deposit(), dateText, key)) {
+        case CrTransmittalReceipts::Open:
+            return true;
+        case CrTransmittalReceipts::Reconciled:
+            CrVoidRefuse(kCrVoidTransmittalReconciled);
+            return false;
+        case CrTransmittalReceipts::Deposited:
+            CrVoidRefuse(FormatWinMessage(kCrVoidTransmittalDeposited, {dateText, key}));
+            return false;
+    }
     return false;
+}
+
+// After AnyRelatedDeposits: refused when a deposit sharing the receipts can
+// not be voided with this one, for the void would reopen receipts it still
+// holds. Each transmittal voided with it must pass the transmittal's own
+// refusals too.
+bool TCRDepositVoid::relatedMayBeVoided()
+{
+    const TCRDeposit& deposit = *rules_.Deposit();
+    const bool transmittal = deposit.StatusEnum() == TCrDepositStatus::dsTransmittal;
+    if (rules_.UnvoidableDepositId != 0) {
+        const TCRDeposit* other = TCRDeposit::FindDeposit(rules_.UnvoidableDepositId);
+        const std::vector<std::string> named{std::to_string(rules_.UnvoidableDepositId),
+                                             other ? other->BankAccountCode() : std::string()};
+        if (!transmittal)
+            CrVoidRefuse(FormatWinMessage(kCrVoidRelatedDepositReconciled, named));
+        else if (other && other->StatusEnum() == TCrDepositStatus::dsTransmittal)
+            CrVoidRefuse(FormatWinMessage(kCrVoidRelatedTransmittalReceived, named));
+        else  // a bank deposit of its receipts, reconciled
+            CrVoidRefuse(kCrVoidTransmittalReconciled);
+        return false;
+    }
+    for (const int32_t id : rules_.RelatedDepositIds) {
+        TCRDeposit* other = TCRDeposit::FindDeposit(id);
+        if (id == deposit.CrDepositId() || !other || other->StatusEnum() != TCrDepositStatus::dsTransmittal) continue;
+        std::string dateText, key;
+        const CrTransmittalReceipts state = CrTransmittalReceiptsState(*other, dateText, key);
+        if (state == CrTransmittalReceipts::Open) continue;
+        const std::vector<std::string> named{std::to_string(id), other->BankAccountCode(), dateText, key};
+        CrVoidRefuse(FormatWinMessage(state == CrTransmittalReceipts::Reconciled ? kCrVoidRelatedTransmittalReconciled
+                                                                                 : kCrVoidRelatedTransmittalDeposited,
+                                      named));
+        return false;
+    }
+    return true;
 }
 
 std::string TCRDepositVoid::Question()

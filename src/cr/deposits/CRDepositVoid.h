@@ -19,6 +19,21 @@ inline constexpr const char* kCrVoidTransmittalReconciled =
     "This transmittal can not be voided because the receipts have been reconciled in bank reconciliation.";
 inline constexpr const char* kCrVoidTransmittalDeposited =
     "This transmittal can not be voided because the receipts have been deposited on %1, item number %2";
+// The void would reopen receipts another deposit or transmittal still holds
+// and that one can not be voided with it: %1 its number, %2 its bank
+// account.
+inline constexpr const char* kCrVoidRelatedDepositReconciled =
+    "This deposit can not be voided because its receipts are also in deposit %1, bank account %2, which has been "
+    "reconciled in bank reconciliation.";
+inline constexpr const char* kCrVoidRelatedTransmittalReceived =
+    "This transmittal can not be voided because its receipts are also in transmittal %1, bank account %2, which has "
+    "been received.";
+inline constexpr const char* kCrVoidRelatedTransmittalReconciled =
+    "This transmittal can not be voided because its receipts are also in transmittal %1, bank account %2, whose "
+    "receipts have been reconciled in bank reconciliation.";
+inline constexpr const char* kCrVoidRelatedTransmittalDeposited =
+    "This transmittal can not be voided because its receipts are also in transmittal %1, bank account %2, whose "
+    "receipts have been deposited on %3, item number %4";
 inline constexpr const char* kCrVoidDepositQuestion =
     "WARNING, Voiding a Deposit will REOPEN receipts and CANNOT be undone.  Are you sure you want to continue?";
 inline constexpr const char* kCrVoidDepositChanged =
@@ -50,6 +65,7 @@ public:
 
 private:
     bool transmittalMayBeVoided();
+    bool relatedMayBeVoided();
     std::string cycleCode();
     void voidAndApply(bool related, const std::string& cycle);
 

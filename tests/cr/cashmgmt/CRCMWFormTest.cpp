@@ -612,6 +612,12 @@ TEST_F(CrCashManagementWindow, RefusedAndFailedVoidsLeaveNothingWrittenOrBuffere
     const int r3 = Saved("BAKER");
     Deposit(901, "GEN", "d", "n", "25", "2025-12-09");
     Holds(901, r3);
+    // A receipt split over SEW (920) and GEN (921, reconciled).
+    const int r4 = Saved("DAVIS", true);
+    Deposit(920, "SEW", "d", "n", "25", "2025-12-09");
+    Deposit(921, "GEN", "d", "y", "25", "2025-12-09");
+    Holds(920, r4);
+    Holds(921, r4);
     open();
     prepareVoid();
     select("910");
@@ -620,11 +626,25 @@ TEST_F(CrCashManagementWindow, RefusedAndFailedVoidsLeaveNothingWrittenOrBuffere
     EXPECT_EQ(DepositState(910), "tr/n");
 
     presenter.Messages.clear();
-    prepareVoid(true);
-    select("901");
+    openRow("920");
     presenter.QueueAnswer(mrYes);
     form->btnVoid()->defaultAction()->trigger();
     QApplication::processEvents();
+    EXPECT_EQ(texts(), std::vector<std::string>{"This deposit can not be voided because its receipts are also in "
+                                                "deposit 921, bank account GEN, which has been reconciled in bank "
+                                                "reconciliation."});
+    EXPECT_EQ(Buffered(), 0);
+    EXPECT_EQ(DepositState(920), "d/n");
+    EXPECT_EQ(DepositState(921), "d/y");
+    EXPECT_EQ(Count("GL_TRX_TRANSACTIONS"), "0");
+
+    presenter.Messages.clear();
+    prepareVoid(true);
+    openRow("901");
+    presenter.QueueAnswer(mrYes);
+    form->btnVoid()->defaultAction()->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(texts(), std::vector<std::string>{kCrVoidDepositQuestion});
     EXPECT_EQ(Buffered(), 0);
     EXPECT_EQ(DepositState(901), "d/n");
     storage.ApplyUpdates();

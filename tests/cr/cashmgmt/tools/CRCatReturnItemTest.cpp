@@ -980,8 +980,9 @@ protected:
     }
     // Tools > Cash Management (a reconciled deposit listed by Reconciled
     // "All" and Search), the deposit's row double-clicked to its detail,
-    // Void Deposit clicked; Yes at the question, OK at the date.
-    void VoidInCashManagement(int deposit, bool reconciled = false)
+    // Void Deposit clicked; Yes at the question, OK at the date (nothing
+    // answered when the void is to be refused before any question).
+    void VoidInCashManagement(int deposit, bool reconciled = false, bool refused = false)
     {
         cash = new TCRCMWForm();
         cash->resize(1000, 700);
@@ -1004,8 +1005,10 @@ protected:
         ASSERT_TRUE(cash->btnVoid()->isVisible());
         ASSERT_TRUE(cash->btnVoid()->isEnabled());
         presenter.Messages.clear();
-        presenter.QueueAnswer(mrYes);
-        presenter.QueueDialog([](QDialog& d) { TQorScriptedDialogPresenter::ClickButton(d, "OKButton"); });
+        if (!refused) {
+            presenter.QueueAnswer(mrYes);
+            presenter.QueueDialog([](QDialog& d) { TQorScriptedDialogPresenter::ClickButton(d, "OKButton"); });
+        }
         QTest::mouseClick(cash->btnVoid(), Qt::LeftButton);
         QApplication::processEvents();
     }
@@ -1243,10 +1246,10 @@ public:
             {"ClearedThenReturnedThenVoided",
              &CrDepositHistories::ClearedThenReturnedThenVoided,
              {{"GEN", "0.00", {}, {"5.00", "7.00"}, "0.00"}}},
-            // The deposit made again in SEW stands beside the one cleared.
-            {"SplitOverTwoAccountsOneDepositVoided",
-             &CrDepositHistories::SplitWithOneDepositVoided,
-             {{"GEN", "0.00", {}, {"9.00"}}, {"SEW", "9.00", {}, {"9.00"}}}},
+            // GEN's deposit, never voided, is cleared with the return.
+            {"SplitOverTwoAccountsTheVoidBesideAClearedDepositRefused",
+             &CrDepositHistories::SplitWithTheVoidBesideAClearedDepositRefused,
+             {{"GEN", "0.00", {"9.00"}, {"9.00"}, "0.00"}, {"SEW", "0.00", {}, {"9.00"}, "0.00"}}},
         };
         return histories;
     }
@@ -1290,9 +1293,10 @@ public:
         ASSERT_EQ(DepositState(deposit), "v/y") << LastMessage();
     }
     // WHITE's SPLIT receipt of 9.00 deposited in GEN and SEW; SEW's deposit
-    // cleared on a finished statement; GEN's voided (SEW's, reconciled,
-    // stays); the receipt deposited again in both and returned.
-    void SplitWithOneDepositVoided()
+    // cleared on a finished statement; GEN's void refused, for it would
+    // reopen the receipt whose SEW part the bank counted; the receipt
+    // returned.
+    void SplitWithTheVoidBesideAClearedDepositRefused()
     {
         ASSERT_NO_FATAL_FAILURE(SetUpThePosting(GetParam()));
         ASSERT_NO_FATAL_FAILURE(SaveAReceipt("9.00", "WHITE", "SPLIT"));
@@ -1300,11 +1304,14 @@ public:
         const int gen = std::stoi(
             Value("select CR_DEPOSIT_ID from CR_DEPOSITS where BANK_ACCOUNT_CODE = 'GEN' and STATUS = 'd' and "
                   "RECONCILED_YN = 'n'"));
+        const std::string sew =
+            Value("select CR_DEPOSIT_ID from CR_DEPOSITS where BANK_ACCOUNT_CODE = 'SEW' and STATUS = 'd'");
         ASSERT_NO_FATAL_FAILURE(FinishAnEarlierStatement("SEW", "9.00"));
-        ASSERT_NO_FATAL_FAILURE(VoidInCashManagement(gen));
-        ASSERT_EQ(DepositState(gen), "v/y") << LastMessage();
+        ASSERT_NO_FATAL_FAILURE(VoidInCashManagement(gen, false, true));
+        EXPECT_EQ(LastMessage(), "This deposit can not be voided because its receipts are also in deposit " + sew +
+                                     ", bank account SEW, which has been reconciled in bank reconciliation.");
+        ASSERT_EQ(DepositState(gen), "d/n");
         delete cash.data();
-        ASSERT_NE(DepositReopened(1), 0);
         ASSERT_NO_FATAL_FAILURE(ReturnTheDepositedReceipt("9.00"));
     }
 

@@ -6,15 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "CRDepartmentBusinessRules.h"
 #include "CRDepositBusinessRules.h"
 #include "CRDepositVoid.h"
 #include "CRListRows.h"
+#include "CRMRWSearchCriteria.h"
 #include "CROptionBusinessRules.h"
+#include "CRProcessDeposits.h"
 #include "CRProcessDepositsStrategies.h"
 #include "CRReceiptBusinessRules.h"
+#include "CRUserOption.h"
 #include "CrHeldRows.h"
 #include "CrReceiptBeingEntered.h"
 #include "CrReceiptsTestDb.h"
@@ -25,7 +31,10 @@
 #include "QorExceptions.h"
 #include "QorFormatSettings.h"
 #include "QorScriptedDialogPresenter.h"
+#include "QorStrUtils.h"
 #include "QorTransactionDateRule.h"
+#include "TestSupport.h"
+#include "VelnorIniFiles.h"
 
 namespace {
 
@@ -71,6 +80,7 @@ protected:
     }
     void TearDown() override
     {
+        TCRUserOption::SetFile(nullptr);
         TCrConsolidationFactory::Register(nullptr);
         procedures.reset();
         storage.FixServerDate(qor::DateTime(0));
@@ -87,6 +97,75 @@ protected:
         Exec("update CR_RECEIPTS set CR_RECEIPT_STATUS_CODE_ID = " + StatusKey(TCrReceiptStatusEnum::esDeposited) +
              " where CR_RECEIPT_ID = " + std::to_string(id));
         return id;
+    }
+    // The same receipt left open, for a deposit run to take.
+    int Open(const char* payer, bool twoBanks = false)
+    {
+        return SaveCashReceipt(payer, kDepositVoidToday, twoBanks ? "SEWR" : nullptr,
+                               std::make_unique<DepositVoidDateRule>());
+    }
+    // Department 5, the user's, sends its receipts as transmittals.
+    void SendTransmittals()
+    {
+        user = std::make_unique<TVelnorIniFile>(dir.file("user.ini"), "Usr");
+        TCRUserOption::SetFile(user.get());
+        TCRUserOption::WriteDefaultDepartment("Clerk");
+        CurrentCrOption()->SetUseTransmittalBool(true);
+        TCRDepartment::FindByKey(5)->SetTransmittalRole(TCrTransmittalTypeEnum::ttSend);
+        storage.ApplyUpdates();
+    }
+    // Process Deposits (Process Transmittals for a sending department) of
+    // department 5's open receipts on 12/12/2025, with the ledger accounts
+    // it posts to and the due-to and due-from accounts it checks for: the
+    // deposits it made, in order.
+    std::vector<int32_t> Run()
+    {
+        if (Count("GL_CHT_ACTIVITIES where ACTIVITY_CODE = '000'") == "0") {
+            Exec("insert into GL_CHT_ACTIVITIES (ACTIVITY_CODE, DESCRIPTION) values ('000', 'Activity')");
+            for (const char* account : {"10100", "40000"}) {
+                Exec(std::string("insert into GL_CHT_ACCOUNTS (ACCOUNT_CODE, DESCRIPTION) values ('") + account +
+                     "', 'Account')");
+                for (const char* fund : {"100", "200"})
+                    Exec(std::string("insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
+                                     "SUBACCOUNT_CODE, DESCRIPTION) values ('") +
+                         fund + "', '000', '" + account + "', '000', 'Sub')");
+            }
+            TCROption& options = *CurrentCrOption();
+            options.SetDueFromActivityCodeStr("000");
+            options.SetDueFromAccountCodeStr("10100");
+            options.SetDueToActivityCodeStr("000");
+            options.SetDueToAccountCodeStr("40000");
+            storage.ApplyUpdates();
+        }
+        TCRMRWSearchCriteria criteria;
+        criteria.DepartmentList = "5";
+        criteria.StatusList = StatusKey(TCrReceiptStatusEnum::esNotDeposited);
+        TCRProcessDeposits run(criteria);
+        run.DepositDate = qor::DateTime(kDepositVoidToday - 2);
+        run.CheckSelection();
+        run.ProcessAll();
+        storage.CancelUpdates();
+        return run.CreatedDepositIds;
+    }
+    // "GEN 1,SEW 1": for each bank account, how many live transmittals
+    // hold the receipt.
+    std::string LiveTransmittalsOf(int receiptId)
+    {
+        return Value(
+            "select list(BANK_ACCOUNT_CODE || ' ' || n, ',') from (select d.BANK_ACCOUNT_CODE, count(*) as n from "
+            "CR_DEPOSIT_DETAILS dd join CR_DEPOSITS d on d.CR_DEPOSIT_ID = dd.CR_DEPOSIT_ID where d.STATUS = 'tr' "
+            "and dd.CR_RECEIPT_ID = " +
+            std::to_string(receiptId) + " group by d.BANK_ACCOUNT_CODE order by d.BANK_ACCOUNT_CODE)");
+    }
+    std::string AccountOf(int depositId)
+    {
+        return Value("select BANK_ACCOUNT_CODE from CR_DEPOSITS where CR_DEPOSIT_ID = " + std::to_string(depositId));
+    }
+    std::vector<std::string> Texts()
+    {
+        std::vector<std::string> texts;
+        for (const auto& message : presenter.Messages) texts.push_back(message.Text);
+        return texts;
     }
     void Deposit(int id, const char* account, const char* status = "d", const char* reconciled = "n",
                  const char* amount = "25")
@@ -158,6 +237,8 @@ protected:
     }
 
     std::unique_ptr<TKYSStoredProcDataModule> procedures;
+    qortest::TempDir dir;
+    std::unique_ptr<TVelnorIniFile> user;
     std::unique_ptr<TCRDepositBusinessRules> rules;
     TQorScriptedDialogPresenter presenter;
     TScopedDialogPresenter scoped{presenter};
@@ -200,8 +281,9 @@ TEST_F(CrDepositVoid, ABankDepositIsVoidedItsReceiptsReopenedAndItsPostingRevers
 TEST_F(CrDepositVoid, DepositsSharingReceiptsAreVoidedTogetherEachOnce)
 {
     // r1 lies in 901 (GEN) and 902 (SEW); r2 in 902 and 903: 903 is reached
-    // only through 902. 904 (reconciled) and 905 (a credit-card deposit)
-    // hold r1 too and are left alone.
+    // only through 902. 904 (reconciled) holds r1 too: the bank counted r1's
+    // part there, so the void is refused until 904 is voided. 905 (a
+    // credit-card deposit) holds r1 too and is left alone.
     const int r1 = Saved("SMITH", true);
     const int r2 = Saved("JONES", true);
     Deposit(901, "GEN");
@@ -218,12 +300,25 @@ TEST_F(CrDepositVoid, DepositsSharingReceiptsAreVoidedTogetherEachOnce)
     auto voider = Voider(901);
     ASSERT_TRUE(rules->AnyRelatedDeposits());
     EXPECT_EQ((std::vector<int32_t>{901, 902, 903}), rules->RelatedDepositIds);
+    const std::string before = Snapshot();
+    EXPECT_FALSE(voider->Execute());
+    EXPECT_EQ(Texts(), std::vector<std::string>{"This deposit can not be voided because its receipts are also in "
+                                                "deposit 904, bank account GEN, which has been reconciled in bank "
+                                                "reconciliation."});
+    EXPECT_EQ(0, Buffered());
+    storage.ApplyUpdates();
+    EXPECT_EQ(before, Snapshot());
+
+    // A voided deposit stands in the way no more.
+    Exec("update CR_DEPOSITS set STATUS = 'v' where CR_DEPOSIT_ID = 904");
+    storage.CancelUpdates();
+    voider = Voider(901);
     presenter.QueueAnswer(mrYes);
     ASSERT_TRUE(voider->Execute());
     EXPECT_EQ("v/y", DepositState(901));
     EXPECT_EQ("v/y", DepositState(902));
     EXPECT_EQ("v/y", DepositState(903));
-    EXPECT_EQ("d/y", DepositState(904));
+    EXPECT_EQ("v/y", DepositState(904));
     EXPECT_EQ("cc/n", DepositState(905));
     EXPECT_EQ("1", Count("GL_TRX_TRANSACTIONS"));
     EXPECT_EQ("901", Value("select REFERENCE from GL_TRX_TRANSACTIONS"));
@@ -232,6 +327,136 @@ TEST_F(CrDepositVoid, DepositsSharingReceiptsAreVoidedTogetherEachOnce)
     EXPECT_EQ("0", Value("select count(*) from (select FUND_CODE from GL_TRX_ENTRIES group by FUND_CODE having "
                          "sum(AMOUNT) <> 0)"));
     for (int id : {r1, r2}) EXPECT_EQ(openStatus, Col("CR_RECEIPT_STATUS_CODE_ID", id));
+}
+
+// A receipt split over GEN and SEW, sent by one Process Transmittals run,
+// lies in a transmittal of each account. Voiding one voids the other with
+// it, as the bank deposits of such a receipt are: the question lists both,
+// no ledger row is written (a transmittal posts nothing), the receipt is
+// open and in no live transmittal, and sent again each of its parts lies in
+// one live transmittal. A transmittal voided already is no obstacle.
+TEST_F(CrDepositVoid, ASplitReceiptsTransmittalsAreVoidedTogether)
+{
+    SendTransmittals();
+    const int r = Open("SMITH", true);
+    const std::vector<int32_t> sent = Run();
+    ASSERT_EQ(2u, sent.size());
+    ASSERT_EQ("GEN", AccountOf(sent[0]));
+    ASSERT_EQ("GEN 1,SEW 1", LiveTransmittalsOf(r));
+    const std::string ledger = Count("GL_TRX_TRANSACTIONS") + "/" + Count("GL_TRX_ENTRIES");
+    presenter.QueueAnswer(mrYes);
+    ASSERT_TRUE(Voider(sent[0])->Execute());
+    ASSERT_EQ(1u, presenter.Messages.size());
+    for (const int32_t id : sent)
+        EXPECT_NE(std::string::npos,
+                  presenter.Messages[0].Text.find("Deposit " + std::to_string(id) + ", bank account " + AccountOf(id)))
+            << presenter.Messages[0].Text;
+    for (const int32_t id : sent) EXPECT_EQ("vt/y", DepositState(id));
+    EXPECT_EQ(ledger, Count("GL_TRX_TRANSACTIONS") + "/" + Count("GL_TRX_ENTRIES"));
+    EXPECT_EQ(StatusKey(TCrReceiptStatusEnum::esNotDeposited), Col("CR_RECEIPT_STATUS_CODE_ID", r));
+    EXPECT_EQ("", LiveTransmittalsOf(r));
+
+    const std::vector<int32_t> again = Run();
+    ASSERT_EQ(2u, again.size());
+    EXPECT_EQ("GEN 1,SEW 1", LiveTransmittalsOf(r));
+    EXPECT_EQ(StatusKey(TCrReceiptStatusEnum::esTransmitted), Col("CR_RECEIPT_STATUS_CODE_ID", r));
+
+    // The SEW transmittal voided alone earlier: the GEN one goes alone.
+    Exec("update CR_DEPOSITS set STATUS = 'vt', RECONCILED_YN = 'y' where CR_DEPOSIT_ID = " + std::to_string(again[1]));
+    storage.CancelUpdates();
+    presenter.Messages.clear();
+    presenter.QueueAnswer(mrYes);
+    ASSERT_TRUE(Voider(again[0])->Execute());
+    EXPECT_EQ(Texts(), std::vector<std::string>{kCrVoidDepositQuestion});
+    EXPECT_EQ("vt/y", DepositState(again[0]));
+    EXPECT_EQ("", LiveTransmittalsOf(r));
+}
+
+// The other transmittal of a split receipt can not be voided with this one:
+// received by the treasurer, or holding a receipt deposited since. The void
+// is refused naming it before anything is asked, and nothing is stored.
+TEST_F(CrDepositVoid, ATransmittalWhoseOtherTransmittalCanNotBeVoidedIsRefused)
+{
+    SendTransmittals();
+    const struct {
+        const char* name;
+        std::function<void(int32_t other)> arrange;
+        std::string refusal;  // %1: the other transmittal
+    } cases[] = {
+        {"the other received",
+         [this](int32_t other) {
+             Exec("update CR_DEPOSITS set RECONCILED_YN = 'y' where CR_DEPOSIT_ID = " + std::to_string(other));
+         },
+         "This transmittal can not be voided because its receipts are also in transmittal %1, bank account SEW, "
+         "which has been received."},
+        {"a receipt of the other deposited since",
+         [this](int32_t other) {
+             const int deposited = Saved("JONES", true);
+             Holds(other, deposited);
+             Deposit(911, "SEW");
+             Holds(911, deposited);
+         },
+         "This transmittal can not be voided because its receipts are also in transmittal %1, bank account SEW, "
+         "whose receipts have been deposited on " +
+             DateToDisplay(qor::DateTime(46001)) + ", item number 911"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open("SMITH", true);
+        const std::vector<int32_t> sent = Run();
+        ASSERT_EQ(2u, sent.size());
+        c.arrange(sent[1]);
+        storage.CancelUpdates();
+        const std::string before = Snapshot();
+        presenter.Messages.clear();
+        EXPECT_FALSE(Voider(sent[0])->Execute());
+        EXPECT_EQ(Texts(), std::vector<std::string>{FormatWinMessage(c.refusal, {std::to_string(sent[1])})});
+        EXPECT_EQ(0, Buffered());
+        storage.ApplyUpdates();
+        EXPECT_EQ(before, Snapshot());
+        EXPECT_EQ("tr/n", DepositState(sent[0]));
+    }
+}
+
+// A receipt split over GEN and SEW, deposited by one Process Deposits run
+// in a deposit of each account, and the GEN deposit reconciled: the SEW
+// deposit can not be voided, for its void would reverse and reopen the GEN
+// part the bank reconciliation counted. Refused naming the GEN deposit
+// before anything is asked; nothing is stored.
+TEST_F(CrDepositVoid, ADepositBesideAReconciledDepositOfItsReceiptIsRefused)
+{
+    const int r = Open("SMITH", true);
+    const std::vector<int32_t> made = Run();
+    ASSERT_EQ(2u, made.size());
+    ASSERT_EQ("GEN", AccountOf(made[0]));
+    Exec("update CR_DEPOSITS set RECONCILED_YN = 'y' where CR_DEPOSIT_ID = " + std::to_string(made[0]));
+    const std::string deposited = Col("CR_RECEIPT_STATUS_CODE_ID", r);
+    ASSERT_EQ(StatusKey(TCrReceiptStatusEnum::esDeposited), deposited);
+    const std::string before = Snapshot();
+    EXPECT_FALSE(Voider(made[1])->Execute());
+    EXPECT_EQ(Texts(), std::vector<std::string>{"This deposit can not be voided because its receipts are also in "
+                                                "deposit " +
+                                                std::to_string(made[0]) +
+                                                ", bank account GEN, which has been reconciled in bank "
+                                                "reconciliation."});
+    EXPECT_EQ(0, Buffered());
+    storage.ApplyUpdates();
+    EXPECT_EQ(before, Snapshot());
+    EXPECT_EQ("d/y", DepositState(made[0]));
+    EXPECT_EQ("d/n", DepositState(made[1]));
+    EXPECT_EQ(deposited, Col("CR_RECEIPT_STATUS_CODE_ID", r));
+
+    // Returned by the bank, the receipt is reopened by neither void: the
+    // reconciled deposit is no obstacle then.
+    Exec("update CR_RECEIPTS set HASBEENRETURNED_YN = 'y' where CR_RECEIPT_ID = " + std::to_string(r));
+    Exec("update CR_DEPOSIT_DETAILS set RECEIPTVOIDEDYN = 'y' where CR_RECEIPT_ID = " + std::to_string(r));
+    storage.CancelUpdates();
+    presenter.Messages.clear();
+    presenter.QueueAnswer(mrYes);
+    EXPECT_TRUE(Voider(made[1])->Execute());
+    EXPECT_EQ("v/y", DepositState(made[1]));
+    EXPECT_EQ("d/y", DepositState(made[0]));
+    EXPECT_EQ(deposited, Col("CR_RECEIPT_STATUS_CODE_ID", r));
 }
 
 TEST_F(CrDepositVoid, TheQuestionTexts)
