@@ -6,6 +6,7 @@
 
 #include "IncListGeometry.h"
 #include "IncRowText.h"
+#include "QorApplicationExceptions.h"
 #include "QorComboList.h"
 #include "QorExceptions.h"
 #include "QorText.h"
