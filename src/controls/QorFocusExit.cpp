@@ -154,10 +154,11 @@ public:
 
     bool refocusPending() const { return !refocusTarget_.isNull(); }
 
-    // The gesture under way (a click and the double click that follows it,
-    // a mnemonic and its animated click, a key) stops every command it
-    // starts once an exit it ran chose another row, whose consequences the
-    // clerk has not seen yet. A new press or key begins another gesture.
+    // The gesture under way (a click and the double or triple click that
+    // follows it, a mnemonic and its animated click, a key and its
+    // auto-repeats) stops every command it starts once an exit it ran chose
+    // another row, whose consequences the clerk has not seen yet. A new
+    // press or key begins another gesture.
     // `pressFollows`: the exit ran for a press that has still to reach its
     // widget, and that press is no new gesture.
     void stopGestureIfChosen(IQorFocusExitControl* control, bool pressFollows)
@@ -179,7 +180,12 @@ protected:
             case QEvent::KeyPress:
                 return onKeyPress(watched, static_cast<QKeyEvent*>(event));
             case QEvent::ShortcutOverride:
-                beginGesture();
+                onKey(static_cast<QKeyEvent*>(event));
+                return false;
+            case QEvent::KeyRelease:
+                // The key's commands ran at its presses (a mnemonic's
+                // animated click may still come); its repeats are no end.
+                if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) endGestureAfterItsCommand();
                 return false;
             case QEvent::Shortcut:
                 return onShortcut(watched);
@@ -188,7 +194,10 @@ protected:
                 return onMousePress(watched, static_cast<QMouseEvent*>(event));
             case QEvent::MouseButtonRelease:
                 // The click's command runs as the widget takes the release.
-                if (watched->isWidgetType()) endGestureAfterItsCommand();
+                if (watched->isWidgetType()) {
+                    clickReleased_ = true;
+                    endGestureAfterItsCommand();
+                }
                 return false;
             case QEvent::FocusIn:
                 onFocusIn(watched, static_cast<QFocusEvent*>(event));
@@ -203,23 +212,64 @@ protected:
 
 private:
     // Once the command the event under way starts has run, the gesture's
-    // stop has done its work; a double click to come takes it up again.
+    // stop has done its work; a double click or a repeat to come takes it up
+    // again. A mnemonic's animated click still to come is the gesture's too.
     void endGestureAfterItsCommand()
     {
         QMetaObject::invokeMethod(
-            this, [this] { gestureStops_ = false; }, Qt::QueuedConnection);
+            this,
+            [this] {
+                if (!animatedClickPending()) gestureStops_ = false;
+            },
+            Qt::QueuedConnection);
     }
 
     void beginGesture()
     {
+        // A key pressed before a mnemonic's animated click begins nothing:
+        // the click is still the mnemonic's.
+        if (animatedClickPending()) return;
         gestureStops_ = false;
         commandStopped_ = false;
         pressAwaited_ = false;
     }
 
+    // A repeat of the gesture's key, the double click after its click, or a
+    // third click soon after: the commands it starts stop when the
+    // gesture's did.
+    void continueGesture()
+    {
+        if (commandStopped_) gestureStops_ = true;
+    }
+
+    void onKey(const QKeyEvent* key)
+    {
+        if (key->isAutoRepeat())
+            continueGesture();
+        else
+            beginGesture();
+    }
+
+    bool animatedClickPending() const { return animatedClick_ && animatedClick_->isDown(); }
+
+    // A mnemonic clicks its button later, on a timer (and a held mnemonic
+    // again): the gesture's stop lasts until that click's command has run.
+    void awaitAnimatedClick(QAbstractButton* button)
+    {
+        if (animatedClick_ == button) return;
+        animatedClick_ = button;
+        connect(
+            button, &QAbstractButton::clicked, this,
+            [this] {
+                animatedClick_ = nullptr;
+                endGestureAfterItsCommand();
+            },
+            Qt::SingleShotConnection);
+    }
+
     bool onKeyPress(QObject* watched, QKeyEvent* key)
     {
-        beginGesture();
+        onKey(key);
         QWidget* focus = QApplication::focusWidget();
         if (running_ || watched != focus || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
         if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) return false;
@@ -239,25 +289,22 @@ private:
         if (running_ || !target) return false;
         QWidget* controlWidget = nullptr;
         IQorFocusExitControl* control = focusExitControlOf(QApplication::focusWidget(), &controlWidget);
-        if (!control || focusExitIsInside(target, controlWidget)) return false;
-        focusExitTarget = target;
-        const bool refused = !preExit(control, controlWidget);
-        focusExitTarget = nullptr;
-        if (!refused) {
+        if (control && !focusExitIsInside(target, controlWidget)) {
+            focusExitTarget = target;
+            const bool refused = !preExit(control, controlWidget);
+            focusExitTarget = nullptr;
+            if (refused) return true;
             stopGestureIfChosen(control, false);
-            // A button's mnemonic clicks it later, on a timer.
-            if (auto* clicked = qobject_cast<QAbstractButton*>(target); clicked && gestureStops_)
-                connect(
-                    clicked, &QAbstractButton::clicked, this, [this] { endGestureAfterItsCommand(); },
-                    Qt::SingleShotConnection);
         }
-        return refused;
+        if (auto* clicked = qobject_cast<QAbstractButton*>(target); clicked && gestureStops_)
+            awaitAnimatedClick(clicked);
+        return false;
     }
 
     bool onMousePress(QObject* watched, QMouseEvent* mouse)
     {
         if (watched->isWidgetType()) {
-            onWidgetPress(mouse->type() == QEvent::MouseButtonDblClick);
+            onWidgetPress(static_cast<QWidget*>(watched), mouse);
             return false;
         }
         // Seen at the window, before Qt hands the focus to the widget clicked
@@ -287,12 +334,21 @@ private:
     // A press as the widget gets it. A press begins another click, unless it
     // is the one whose exit already stopped its gesture (run at the window,
     // or by the focus move Qt makes before the widget sees the press); a
-    // double click goes on with its first click, and stops when that
-    // click's command stopped.
-    void onWidgetPress(bool doubleClick)
+    // double click goes on with its first click, and so does a third press
+    // on the same button within the double-click interval of the last one
+    // (Qt gives it as a plain press): they stop when that click's command
+    // stopped.
+    void onWidgetPress(QWidget* widget, const QMouseEvent* mouse)
     {
-        if (doubleClick) {
-            if (commandStopped_) gestureStops_ = true;
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        const quint64 time = mouse->timestamp();
+        const bool tripleClick = button && button == lastPress_ && clickReleased_ && time >= lastPressTime_ &&
+                                 time - lastPressTime_ <= quint64(QApplication::doubleClickInterval());
+        lastPress_ = button;
+        lastPressTime_ = time;
+        clickReleased_ = false;
+        if (mouse->type() == QEvent::MouseButtonDblClick || tripleClick) {
+            continueGesture();
             return;
         }
         if (!pressAwaited_) gestureStops_ = false;
@@ -338,6 +394,13 @@ private:
     bool pressAwaited_ = false;
     // A command stopped since the last press or key.
     bool commandStopped_ = false;
+    // The button a mnemonic of the gesture is to click.
+    QPointer<QAbstractButton> animatedClick_;
+    // The last press a widget got (a button, else none), when, and whether
+    // its release came: a click a third press may go on with.
+    QPointer<QAbstractButton> lastPress_;
+    quint64 lastPressTime_ = 0;
+    bool clickReleased_ = false;
 };
 
 FocusExitFilter* FocusExitFilter::instance = nullptr;

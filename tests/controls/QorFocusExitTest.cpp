@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "HeldKeyAndTripleClick.h"
 #include "QorApplicationExceptions.h"
 #include "QorExceptions.h"
 #include "QorFocusExit.h"
@@ -87,7 +89,8 @@ public:
         ASSERT_EQ(1, first->enters);
     }
 
-    QWidget form;
+    // A dialog, as the tool windows are: Return clicks its default button.
+    QDialog form;
     FocusExitTestEdit* first = nullptr;
     FocusExitTestEdit* second = nullptr;
     QPushButton* button = nullptr;
@@ -212,9 +215,11 @@ TEST_F(FocusExitTest, ACommandCanRunTheExitWithoutMovingTheFocus)
 // refused exit or one that chose another row. The stop holds for the whole
 // gesture that started the command, however it is given: a click on a
 // button that takes the focus (as the button gets it, and as the window
-// gets it), a double click, a button that takes no focus, the mnemonic, or
-// a call with no gesture at all; the clerk's next click goes on, also after
-// a press whose release a question took.
+// gets it), a double click or a triple click, a button that takes no focus,
+// the mnemonic (also with a key pressed before its animated click), Return
+// on the default button or the mnemonic held until the keyboard repeats
+// them, or a call with no gesture at all; the clerk's next click goes on,
+// also after a press whose release a question took.
 TEST_F(FocusExitTest, ACommandStopsForTheWholeGestureAfterAnExitThatChoseAnotherRow)
 {
     auto* toolButton = new QToolButton(&form);
@@ -226,6 +231,7 @@ TEST_F(FocusExitTest, ACommandStopsForTheWholeGestureAfterAnExitThatChoseAnother
     const auto command = [&handedOver] { handedOver.push_back(TQorFocusExit::HandOverBeforeCommand()); };
     QObject::connect(button, &QPushButton::clicked, command);
     QObject::connect(toolButton, &QToolButton::clicked, command);
+    button->setDefault(true);
 
     const auto atWindow = [this](QWidget* w) { return w->mapTo(&form, w->rect().center()); };
     using Gesture = std::function<void()>;
@@ -244,12 +250,24 @@ TEST_F(FocusExitTest, ACommandStopsForTheWholeGestureAfterAnExitThatChoseAnother
     };
     // A question asked by the exit took the release: no command.
     const Gesture pressOnly = [this] { QTest::mousePress(button, Qt::LeftButton); };
+    const Gesture keyBeforeTheAnimatedClick = [this] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D);
+        QTest::qWait(300);
+    };
+    const Gesture returnHeld = [this] { qortest::holdKey(form.windowHandle(), Qt::Key_Return); };
+    const Gesture mnemonicHeld = [this] { qortest::holdKey(form.windowHandle(), Qt::Key_S, Qt::AltModifier); };
+    const Gesture tripleClick = [&] { qortest::tripleClick(form.windowHandle(), atWindow(button)); };
+    const Gesture toolTripleClick = [&] { qortest::tripleClick(form.windowHandle(), atWindow(toolButton)); };
     struct Case {
         const char* name;
         FocusExitTestRefusal refusal;
         bool chooses;
         Gesture gesture;
         std::vector<bool> handedOver;  // the gesture's commands, then the next click's
+        // The keyboard's timing decides how many animated clicks a held
+        // mnemonic makes: each one more is another of the gesture's first.
+        bool timed = false;
     };
     const Case cases[] = {
         {"a call, nothing chosen", FocusExitTestRefusal::None, false, call, {true, true}},
@@ -263,6 +281,13 @@ TEST_F(FocusExitTest, ACommandStopsForTheWholeGestureAfterAnExitThatChoseAnother
         {"a tool button's double click", FocusExitTestRefusal::None, true, toolDoubleClick, {false, false, true}},
         {"the mnemonic", FocusExitTestRefusal::None, true, mnemonic, {false, true}},
         {"a press whose release was taken", FocusExitTestRefusal::None, true, pressOnly, {true}},
+        {"a key before the animated click", FocusExitTestRefusal::None, true, keyBeforeTheAnimatedClick, {false, true}},
+        {"Return held", FocusExitTestRefusal::None, true, returnHeld, {false, false, false, false, true}},
+        {"Return held, nothing chosen", FocusExitTestRefusal::None, false, returnHeld, {true, true, true, true, true}},
+        {"the mnemonic held", FocusExitTestRefusal::None, true, mnemonicHeld, {false, false, true}, true},
+        {"a triple click", FocusExitTestRefusal::None, true, tripleClick, {false, false, false, true}},
+        {"a triple click, nothing chosen", FocusExitTestRefusal::None, false, tripleClick, {true, true, true, true}},
+        {"a tool button's triple click", FocusExitTestRefusal::None, true, toolTripleClick, {false, false, false, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,7 +303,10 @@ TEST_F(FocusExitTest, ACommandStopsForTheWholeGestureAfterAnExitThatChoseAnother
         // The clerk's next, separate Save.
         QTest::mouseClick(button, Qt::LeftButton);
         QApplication::processEvents();
-        EXPECT_EQ(c.handedOver, handedOver);
+        std::vector<bool> expected = c.handedOver;
+        if (c.timed && handedOver.size() > expected.size())
+            expected.insert(expected.begin(), handedOver.size() - expected.size(), expected.front());
+        EXPECT_EQ(expected, handedOver);
     }
 }
 

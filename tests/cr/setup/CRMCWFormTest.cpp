@@ -281,43 +281,74 @@ TEST_F(CrPayerWindow, APayerSavedWhileTheListShowsInactivePayersIsStillListed)
     EXPECT_FALSE(form->Criteria().ExtraKeys().empty());
 }
 
-// A category typed that is in no row, added when its list closes: the Save
-// that leaves the box stops with the new category on screen (the question
-// answered either way), and the clerk's next click on Save stores the payer
-// with it, once.
+// A category typed that is in no row, added at the question that comes
+// when its list closes: by Escape before Save, or by the click on Save whose
+// press closes the list. Either way one Save stops, with the new category
+// on screen (the Save that leaves the box, or the click that closed the
+// list), and the clerk's next click on Save stores the payer with it, once,
+// with nothing more said.
 TEST_F(CrPayerWindow, AfterTheCategoryQuestionTheNextSaveStores)
 {
     open();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.data()));
-    QTest::mouseClick(form->btnNew(), Qt::LeftButton);
-    ASSERT_EQ(mainWindow.Mode, 2);
-    QTest::keyClicks(form->frameCustomers()->edtCustomerName(), "Quinn Surveying");
     TIncCombo* category = form->frameCustomers()->cbCrCustomerCategoryID();
-    category->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
-    QTest::keyClick(category, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(category, "Zz");
-    presenter.QueueAnswer(mrYes);
-    if (category->ListVisible()) QTest::keyClick(category->ListWindow(), Qt::Key_Escape);
-    QApplication::processEvents();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([category] { return category->hasFocus(); }));
-    ASSERT_EQ(presenter.Messages.size(), 1u);
-    EXPECT_EQ(presenter.Messages.back().Text, "Add new category \"Zz\" ?");
-    EXPECT_EQ(category->Text(), "Zz");
-    QTest::mouseClick(form->btnSave(), Qt::LeftButton);
-    QApplication::processEvents();
-    EXPECT_EQ(mainWindow.Mode, 2) << "that Save stops";
-    EXPECT_EQ(category->Text(), "Zz");
-    EXPECT_EQ(db.value("select count(*) from CR_CUSTOMERS"), "0");
-    QTest::mouseClick(form->btnSave(), Qt::LeftButton);
-    QApplication::processEvents();
-    EXPECT_EQ(mainWindow.Mode, 0);
-    EXPECT_EQ(db.value("select list(c.CUSTOMER_NAME || '/' || k.CUSTOMER_CATEGORY) from CR_CUSTOMERS c join "
-                       "CR_CUSTOMER_CATEGORIES k on k.CR_CUSTOMER_CATEGORY_ID = c.CR_CUSTOMER_CATEGORY_ID"),
-              "Quinn Surveying/Zz");
-    EXPECT_EQ(presenter.Messages.size(), 1u);
+    QToolButton* save = form->btnSave();
+    const auto escapeThenSave = [&] {
+        if (category->ListVisible()) QTest::keyClick(category->ListWindow(), Qt::Key_Escape);
+        QApplication::processEvents();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([category] { return category->hasFocus(); }));
+        ASSERT_EQ(presenter.Messages.size(), 1u) << "asked as the list closed";
+        QTest::mouseClick(save, Qt::LeftButton);
+    };
+    // Through the window, as the window system delivers it: the open list
+    // takes the press and closes; the press goes no further.
+    const auto clickOnSaveWithTheListOpen = [&] {
+        ASSERT_TRUE(category->ListVisible());
+        const QPoint at = save->mapTo(form.data(), save->rect().center());
+        QTest::mousePress(form->windowHandle(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        QTest::mouseRelease(form->windowHandle(), Qt::LeftButton, {}, at);
+    };
+    const struct {
+        const char* road;
+        const char* payer;
+        const char* typed;
+        std::function<void()> closeAndSave;
+    } roads[] = {
+        {"Escape, then Save", "Quinn Surveying", "Zz", escapeThenSave},
+        {"a click on Save with the list open", "Xavier Hall", "Xx", clickOnSaveWithTheListOpen},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        presenter.Messages.clear();
+        QTest::mouseClick(form->btnNew(), Qt::LeftButton);
+        ASSERT_EQ(mainWindow.Mode, 2);
+        QTest::keyClicks(form->frameCustomers()->edtCustomerName(), r.payer);
+        category->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(category, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(category, r.typed);
+        presenter.QueueAnswer(mrYes);
+        ASSERT_NO_FATAL_FAILURE(r.closeAndSave());
+        QApplication::processEvents();
+        ASSERT_EQ(presenter.Messages.size(), 1u);
+        EXPECT_EQ(presenter.Messages.back().Text, "Add new category \"" + std::string(r.typed) + "\" ?");
+        EXPECT_EQ(mainWindow.Mode, 2) << "that Save stops";
+        EXPECT_EQ(category->Text(), r.typed);
+        EXPECT_EQ(db.value("select count(*) from CR_CUSTOMERS where CUSTOMER_NAME = '" + std::string(r.payer) + "'"),
+                  "0");
+        QTest::mouseClick(save, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(mainWindow.Mode, 0);
+        EXPECT_EQ(db.value("select list(k.CUSTOMER_CATEGORY) from CR_CUSTOMERS c join CR_CUSTOMER_CATEGORIES k on "
+                           "k.CR_CUSTOMER_CATEGORY_ID = c.CR_CUSTOMER_CATEGORY_ID where c.CUSTOMER_NAME = '" +
+                           std::string(r.payer) + "'"),
+                  r.typed);
+        EXPECT_EQ(presenter.Messages.size(), 1u);
+        if (mainWindow.Mode != 0) QTest::mouseClick(form->btnCancel(), Qt::LeftButton);
+    }
 }
 
 // Characters the database's character set cannot hold are refused at the

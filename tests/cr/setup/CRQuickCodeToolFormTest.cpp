@@ -28,6 +28,7 @@
 #include "CrCodeTableSupport.h"
 #include "CrCodesTestDb.h"
 #include "CrToolWindowTestSupport.h"
+#include "HeldKeyAndTripleClick.h"
 #include "IncCombo.h"
 #include "QorCXGDataSource.h"
 #include "QorConversions.h"
@@ -306,11 +307,11 @@ TEST_F(CrQuickCodeTool, SaveWithTheDepartmentBeingEditedLeavesTheBoxFirst)
 }
 
 // One Save gesture is one Save, however it is given: with another
-// department completed in the box being edited, a double click on Save,
-// Save's mnemonic, Return on the default button or a click stops every Save
-// it starts, with the line seen to go and nothing stored or said; the
-// clerk's next click on Save
-// stores the quick code once.
+// department completed in the box being edited, a double or triple click on
+// Save, Save's mnemonic, Return on the default button (either of them held
+// until the keyboard repeats it) or a click stops every Save it starts, with
+// the line seen to go and nothing stored or said; the clerk's next click on
+// Save stores the quick code once.
 TEST_F(CrQuickCodeTool, OneSaveGestureIsOneSave)
 {
     Open();
@@ -331,6 +332,12 @@ TEST_F(CrQuickCodeTool, OneSaveGestureIsOneSave)
          }},
         {"Return on the default button", [&f] { QTest::keyClick(f.cbCrdeptid, Qt::Key_Return); }},
         {"a click on Save", [save] { QTest::mouseClick(save, Qt::LeftButton); }},
+        {"a triple click on Save",
+         [this, save] {
+             qortest::tripleClick(window->windowHandle(), save->mapTo(window.data(), save->rect().center()));
+         }},
+        {"Alt+S held", [this] { qortest::holdKey(window->windowHandle(), Qt::Key_S, Qt::AltModifier); }},
+        {"Return held", [this] { qortest::holdKey(window->windowHandle(), Qt::Key_Return); }},
     };
     int stored = 3;
     for (const auto& [gesture, give] : gestures) {
@@ -339,6 +346,7 @@ TEST_F(CrQuickCodeTool, OneSaveGestureIsOneSave)
         const size_t messages = presenter.Messages.size();
         give();
         QApplication::processEvents();
+        ASSERT_TRUE(window) << "the window closed";
         EXPECT_EQ(2, window->Mode) << "still adding";
         EXPECT_EQ("Clerk", f.cbCrdeptid->Text());
         EXPECT_EQ(0, f.cxgQuickCodeDetails->TableView()->model()->rowCount()) << "Animal Control's line went";
