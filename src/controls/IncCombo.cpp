@@ -257,19 +257,18 @@ void TIncCombo::listHidden()
         letGoOfListMoves();
         if (OnCloseUp) OnCloseUp(*this);
     }
-    const bool clickElsewhere = !closing_ || closingByClickElsewhere_;
     list_->ScrollTimer().stop();
     fitTextMargins();
     // Closing the list runs the add strategy; its error must not reach the
-    // event loop. The list takes the click elsewhere that closes it (a click
-    // on Save goes no further): when the add strategy's question made the
-    // text a new row, that click was the gesture the question stopped, with
-    // the row on screen, and the visit goes on from that row, so that the
-    // clerk's next click is not stopped again for it.
-    qor::CallGuarded([this, clickElsewhere] {
+    // event loop. When its question made the text a new row, the clerk has
+    // seen that row and answered for it, however the list closed (Escape, or
+    // a click on Save that the list took and that goes no further): the
+    // visit goes on from that row, so that the clerk's next Save is not
+    // stopped again for it.
+    qor::CallGuarded([this] {
         const std::string held = engine_.ChosenKey();
         engine_.ListClosed();
-        if (clickElsewhere && engine_.ChosenKey() != held) engine_.StartVisitAgain();
+        if (engine_.ChosenKey() != held) engine_.StartVisitAgain();
     });
 }
 
@@ -730,7 +729,6 @@ void TIncDropDownList::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !combo_.Engine().EditAllowed()) return;
     const int row = RowAt(event->position().toPoint());
-    pressElsewhere_ = !rect().contains(event->position().toPoint());
     selecting_ = true;
     rowPicked_ = row >= 0;
     scrollTimer_.start(IncListScrollInterval(0));
@@ -784,7 +782,6 @@ void TIncDropDownList::mouseReleaseEvent(QMouseEvent* event)
         combo_.Engine().MarkRowFromList();
         combo_.closeWithChoice();
     } else {
-        const QScopedValueRollback<bool> elsewhere(combo_.closingByClickElsewhere_, pressElsewhere_);
         combo_.CloseDropDown();
     }
 }

@@ -173,8 +173,6 @@ private:
     bool tracking_ = false;
     bool closing_ = false;
     bool closeChoosing_ = false;
-    // The list closes for a click outside it, which it took.
-    bool closingByClickElsewhere_ = false;
     bool pushing_ = false;
     bool exitChoseAnotherRow_ = false;
 };
@@ -217,7 +215,6 @@ private:
     QTimer scrollTimer_;
     int top_ = 0;
     bool selecting_ = false;
-    bool rowPicked_ = false;       // the press or the drag is on a row
-    bool pressElsewhere_ = false;  // the press is outside the list
+    bool rowPicked_ = false;  // the press or the drag is on a row
     int mouseDistance_ = 0;   // rows above (<0) or below (>0) the list
 };

@@ -282,11 +282,10 @@ TEST_F(CrPayerWindow, APayerSavedWhileTheListShowsInactivePayersIsStillListed)
 }
 
 // A category typed that is in no row, added at the question that comes
-// when its list closes: by Escape before Save, or by the click on Save whose
-// press closes the list. Either way one Save stops, with the new category
-// on screen (the Save that leaves the box, or the click that closed the
-// list), and the clerk's next click on Save stores the payer with it, once,
-// with nothing more said.
+// when its list closes: by Escape, or by the click on Save whose press
+// closes the list (the list takes it: that click saves nothing). The clerk
+// has then seen the new category and answered for it: the next click on
+// Save stores the payer with it, once, with nothing more said.
 TEST_F(CrPayerWindow, AfterTheCategoryQuestionTheNextSaveStores)
 {
     open();
@@ -294,13 +293,12 @@ TEST_F(CrPayerWindow, AfterTheCategoryQuestionTheNextSaveStores)
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.data()));
     TIncCombo* category = form->frameCustomers()->cbCrCustomerCategoryID();
     QToolButton* save = form->btnSave();
-    const auto escapeThenSave = [&] {
-        if (category->ListVisible()) QTest::keyClick(category->ListWindow(), Qt::Key_Escape);
+    const auto escape = [&] {
+        ASSERT_TRUE(category->ListVisible());
+        QTest::keyClick(category->ListWindow(), Qt::Key_Escape);
         QApplication::processEvents();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitFor([category] { return category->hasFocus(); }));
-        ASSERT_EQ(presenter.Messages.size(), 1u) << "asked as the list closed";
-        QTest::mouseClick(save, Qt::LeftButton);
     };
     // Through the window, as the window system delivers it: the open list
     // takes the press and closes; the press goes no further.
@@ -315,9 +313,9 @@ TEST_F(CrPayerWindow, AfterTheCategoryQuestionTheNextSaveStores)
         const char* road;
         const char* payer;
         const char* typed;
-        std::function<void()> closeAndSave;
+        std::function<void()> closeList;
     } roads[] = {
-        {"Escape, then Save", "Quinn Surveying", "Zz", escapeThenSave},
+        {"Escape", "Quinn Surveying", "Zz", escape},
         {"a click on Save with the list open", "Xavier Hall", "Xx", clickOnSaveWithTheListOpen},
     };
     for (const auto& r : roads) {
@@ -331,11 +329,11 @@ TEST_F(CrPayerWindow, AfterTheCategoryQuestionTheNextSaveStores)
         QTest::keyClick(category, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(category, r.typed);
         presenter.QueueAnswer(mrYes);
-        ASSERT_NO_FATAL_FAILURE(r.closeAndSave());
+        ASSERT_NO_FATAL_FAILURE(r.closeList());
         QApplication::processEvents();
-        ASSERT_EQ(presenter.Messages.size(), 1u);
+        ASSERT_EQ(presenter.Messages.size(), 1u) << "asked as the list closed";
         EXPECT_EQ(presenter.Messages.back().Text, "Add new category \"" + std::string(r.typed) + "\" ?");
-        EXPECT_EQ(mainWindow.Mode, 2) << "that Save stops";
+        EXPECT_EQ(mainWindow.Mode, 2);
         EXPECT_EQ(category->Text(), r.typed);
         EXPECT_EQ(db.value("select count(*) from CR_CUSTOMERS where CUSTOMER_NAME = '" + std::string(r.payer) + "'"),
                   "0");
