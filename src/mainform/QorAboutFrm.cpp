@@ -10,6 +10,7 @@
 #include "QorAnsi.h"
 #include "QorApplicationExceptions.h"
 #include "QorCursors.h"
+#include "QorDialogs.h"
 #include "QorDesktop.h"
 #include "QorFileUtils.h"
 #include "QorFormRegistry.h"

@@ -8,6 +8,7 @@
 #include "QorAnsi.h"
 #include "QorControls.h"
 #include "QorStrUtils.h"
+#include "QorText.h"
 #include "ui_QorListBoxFilterFrame.h"
 
 namespace {

@@ -36,6 +36,7 @@
 #include "QorNewDatabaseDM.h"
 #include "QorNewDatabaseFrm.h"
 #include "QorScriptedDialogPresenter.h"
+#include "QorText.h"
 #include "SchemaTestDb.h"
 #include "TestSupport.h"
 #include "VelnorIniFiles.h"

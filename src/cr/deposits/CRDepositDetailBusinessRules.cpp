@@ -4,6 +4,7 @@
 #include "CRReceiptBusinessRules.h"
 #include "KYDao.h"
 #include "QorStrUtils.h"
+#include "QorText.h"
 
 const ModelClass TCRDepositDetail::Class{"TCRDepositDetail", &MakeModel<TCRDepositDetail>};
 

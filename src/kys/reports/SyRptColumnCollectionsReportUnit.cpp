@@ -2,6 +2,7 @@
 
 #include "KYDao.h"
 #include "KYDao_DomainValidates.h"
+#include "KYDao_sy_system.h"
 #include "QorReportComponents.h"
 #include "QorText.h"
 #include "SyRptColumnCollectionsFrm.h"

@@ -22,6 +22,7 @@
 #include "CRImportDOSUBFrm.h"
 #include "CRImportDataFrme.h"
 #include "CRMCWQuickSearchFrm.h"
+#include "CRMRWPayerFrme.h"
 #include "CRMTWFrm.h"
 #include "CRMainFrm.h"
 #include "CRProcessDeposits.h"
