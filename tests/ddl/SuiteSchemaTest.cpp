@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iterator>
 #include <map>
+#include <numeric>
 #include <set>
 #include <sstream>
 #include <string>
@@ -284,6 +285,124 @@ TEST(SuiteSchema, AnOlderDatabaseIsUpgraded)
     EXPECT_EQ(marks.front(), 40);
     EXPECT_EQ(static_cast<int32_t>(marks.size()), listedStatements() - 40);
     module.IBDatabase.dropDatabase();
+}
+
+// The statements of an INI schema script, each as its words joined by one
+// blank; blank lines and "rem" lines are no statements.
+std::vector<std::string> iniScriptStatements(const std::string& script)
+{
+    std::vector<std::string> statements;
+    std::istringstream in(script);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string word, statement;
+        while (words >> word) statement += (statement.empty() ? "" : " ") + word;
+        std::string verb = statement.substr(0, statement.find(' '));
+        std::transform(verb.begin(), verb.end(), verb.begin(), ::tolower);
+        if (!statement.empty() && verb != "rem") statements.push_back(statement);
+    }
+    return statements;
+}
+
+// The application option files of released builds, named by the schema
+// revision their scripts reach: the builds' own App.ism, as offices that
+// installed them keep their option files. Up to the release at 1023, a
+// script's line was placed among the others above; from 1024 on, every
+// release's statements are the first statements of the next.
+const std::vector<int32_t> kReleasedRevisions{1017, 1023, 1024};
+constexpr int32_t kFirstReleaseInOrder = 1024;
+
+std::string releasedAppScript(int32_t revision)
+{
+    return qortest::readFile(std::string(QOR_RELEASED_FOLDER) + "/App-" + std::to_string(revision) + ".ism");
+}
+
+// An option file runs each statement once, by its number, so a release's
+// statements stay the first statements of every later App.ism; the scripts
+// a release lists keep their statements, so they still reach its revision.
+TEST(SuiteSchema, EveryReleasedStatementKeepsItsPlace)
+{
+    const std::vector<std::string> today = iniScriptStatements(qortest::readFile(qortest::ProgramFolder() + "App.ism"));
+    for (int32_t revision : kReleasedRevisions) {
+        SCOPED_TRACE("the release at revision " + std::to_string(revision));
+        const std::vector<std::string> released = iniScriptStatements(releasedAppScript(revision));
+        ASSERT_LE(released.size(), today.size());
+        if (revision >= kFirstReleaseInOrder)
+            for (size_t i = 0; i < released.size(); ++i)
+                ASSERT_EQ(today[i], released[i]) << "App.ism statement " << i + 1 << " moved: new statements go last";
+        int32_t statements = 0;
+        const std::string prefix = "assign KYS_Schema_Manager.";
+        for (const std::string& statement : released)
+            if (statement.rfind(prefix, 0) == 0) {
+                const std::string script = statement.substr(prefix.size(), statement.find(' ', prefix.size()) - prefix.size());
+                statements += static_cast<int32_t>(
+                    ParseSqlScript(qortest::readFile(qortest::ProgramFolder() + script)).size());
+            }
+        EXPECT_EQ(statements, revision) << "a released schema script changed its count of statements";
+    }
+}
+
+// An office keeps its option file and its database when the program is
+// updated: each made by a released build, then opened by this one, which
+// brings the option file to this App.ism, keeping the office's own
+// settings, and the database to the newest revision, each statement once.
+TEST(SuiteSchema, AnInstalledOfficeReachesTheNewestRevisionOnUpdate)
+{
+    std::vector<std::string> freshLines;
+    int32_t newest = 0;
+    {
+        qortest::ScopedProgramOptions fresh;
+        qor::StringList lines;
+        AppOptions()->ReadSectionValues("KYS Schema Manager", lines);
+        for (int i = 0; i < lines.count(); ++i) freshLines.push_back(lines[i]);
+        newest = listedStatements();
+    }
+    const int32_t todayStatements =
+        static_cast<int32_t>(iniScriptStatements(qortest::readFile(qortest::ProgramFolder() + "App.ism")).size());
+    for (int32_t revision : kReleasedRevisions) {
+        SCOPED_TRACE("an office installed at revision " + std::to_string(revision));
+        qortest::TempDir office;
+        const std::string released = office.path().string() + "/program/";
+        fs::create_directories(released);
+        for (const auto& entry : fs::directory_iterator(qortest::ProgramFolder()))
+            if (entry.path().extension() == ".sql")
+                fs::copy_file(entry.path(), released + entry.path().filename().string());
+        qortest::writeFile(released + "App.ism", releasedAppScript(revision));
+        const std::string optionFile = office.file("cr.INI");
+        const std::string path = office.file("office.fdb");
+        {
+            fb::Attachment creator;
+            fb::ConnectParams p;
+            p.database = path;
+            p.user = "SYSDBA";
+            creator.createDatabase(p, 4096, "ISO8859_1", false);
+        }
+        {
+            qortest::ScopedProgramOptions program(released, optionFile);
+            TQorIbxDataModule module;
+            module.OpenDatabase(loginTo(path));
+            ASSERT_EQ(module.DataRevision, revision);
+            module.CloseDatabase();
+            AppOptions()->WriteString("help", "SupportRequestUrl", "https://help.office.example/desk");
+        }
+        qortest::ScopedProgramOptions program(qortest::ProgramFolder(), optionFile);
+        EXPECT_EQ(AppOptions()->ReadInteger("INI Schema Manager", "HighestStatementNumber", 0), todayStatements);
+        qor::StringList lines;
+        AppOptions()->ReadSectionValues("KYS Schema Manager", lines);
+        std::vector<std::string> listed;
+        for (int i = 0; i < lines.count(); ++i) listed.push_back(lines[i]);
+        EXPECT_EQ(listed, freshLines);
+        EXPECT_EQ(AppOptions()->ReadString("help", "SupportRequestUrl", ""), "https://help.office.example/desk");
+        TQorIbxDataModule module;
+        std::vector<int32_t> marks;
+        module.BeforeStatementAction().OnExecute = [&](TQorAction&) { marks.push_back(module.StatementMark); };
+        module.OpenDatabase(loginTo(path));
+        EXPECT_EQ(module.DataRevision, newest);
+        std::vector<int32_t> once(static_cast<size_t>(newest - revision));
+        std::iota(once.begin(), once.end(), revision);
+        EXPECT_EQ(marks, once);
+        module.IBDatabase.dropDatabase();
+    }
 }
 
 // A database of an earlier release: the key constraints script as shipped

@@ -68,8 +68,8 @@ std::string ProgramFolder()
     return QOR_PROGRAM_DIR "/";
 }
 
-ScopedProgramOptions::ScopedProgramOptions(const std::string& programFolder)
-    : appFile_(dir_.file("cr.INI")), savedProgram_(qor::programFilePath())
+ScopedProgramOptions::ScopedProgramOptions(const std::string& programFolder, const std::string& appFile)
+    : appFile_(appFile.empty() ? dir_.file("cr.INI") : appFile), savedProgram_(qor::programFilePath())
 {
     if (TVelnorIniFile* app = AppOptions()) savedAppFile_ = app->FileName();
     qor::setProgramFilePath(programFolder + "cr");

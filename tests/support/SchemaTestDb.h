@@ -17,10 +17,12 @@ std::string ProgramFolder();
 // For its lifetime the process runs as the program in `programFolder`
 // (qor::programFilePath) with a fresh application option file in its own
 // temporary folder, brought up to date by that folder's App.ism. Both are
-// put back afterwards.
+// put back afterwards. Given `appFile`, that option file is opened instead,
+// as an installed office keeps its own across program updates.
 class ScopedProgramOptions {
 public:
-    explicit ScopedProgramOptions(const std::string& programFolder = ProgramFolder());
+    explicit ScopedProgramOptions(const std::string& programFolder = ProgramFolder(),
+                                  const std::string& appFile = {});
     ~ScopedProgramOptions();
     ScopedProgramOptions(const ScopedProgramOptions&) = delete;
     ScopedProgramOptions& operator=(const ScopedProgramOptions&) = delete;
