@@ -177,19 +177,29 @@ std::string TCRDepositVoid::Question()
     std::string returned;
     qor::Money returnedTotal;
     if (rules_.RelatedDepositIds.size() > 1) {
+        // Transmittals post nothing to the ledger: their question names
+        // each transmittal and promises no G/L entries.
+        const bool transmittals = deposit.StatusEnum() == TCrDepositStatus::dsTransmittal;
         std::string list;
         qor::Money sum;
         for (size_t i = 0; i < rules_.RelatedDepositIds.size(); ++i) {
             const TCRDeposit* related = TCRDeposit::FindDeposit(rules_.RelatedDepositIds[i]);
             if (!related) continue;
             if (!list.empty()) list += std::string(", ") + "\n";
-            list += "Deposit " + std::to_string(related->CrDepositId()) + ", bank account " +
-                    related->BankAccountCode() + ", for " + CurrToDisplay(related->CrDepositAmount());
+            list += (transmittals ? "Transmittal " : "Deposit ") + std::to_string(related->CrDepositId()) +
+                    ", bank account " + related->BankAccountCode() + ", for " +
+                    CurrToDisplay(related->CrDepositAmount());
             if (rules_.RelatedBankAccountInactive(static_cast<int>(i)))
                 list += std::string(10, ' ') + "BANK IS INACTIVE";
             sum = sum + related->CrDepositAmount();
         }
         rules_.ReturnedReceiptsMessage(returned, returnedTotal);
+        if (transmittals)
+            return "Warning: This transmittal contains a receipt that has multiple banks. The following transmittals "
+                   "will need to be voided: \n\n" +
+                   list + "\n\n" + returned + "Their receipts, for a total amount of " +
+                   CurrToDisplay(sum - returnedTotal) + ", will be open to be sent again. No G/L entries are created "
+                   "for transmittals. \n\nDo you want to continue and void these transmittals?";
         return "Warning: This deposit contains a receipt that has multiple banks. The following deposits will need to "
                "be voided: \n\n" +
                list + "\n\n" + returned + "G/L entries for each deposit will be created for a total amount of " +

@@ -260,6 +260,51 @@ TEST_F(CrTransmittalReports, EachSheetOfARunTotalsItsOwnTransmittal)
     }
 }
 
+// A sheet printed again reads what was stored when its money was sent:
+// after a summary code moved to another account of its fund, each
+// transmittal of the run still totals its own receipts by fund and by its
+// own bank account. O'Brien's receipt is split over GEN and SEW.
+TEST_F(CrTransmittalReports, ASheetPrintedAgainAfterASummaryCodeMovedTotalsItsStoredTransmittal)
+{
+    const struct Case {
+        const char* movedCode;  // summary code
+        const char* account;    // its new bank account
+        const char* fund;
+    } cases[] = {{"1", "GEN2", "100"}, {"2", "SEW2", "200"}};
+    auto sheet = [&](const char* account) {
+        const std::string deposit =
+            Value(std::string("select CR_DEPOSIT_ID from CR_DEPOSITS where STATUS = 'tr' and BANK_ACCOUNT_CODE = '") +
+                  account + "'");
+        TCRRptTransmittalExec runner(txTemplate("deposits/TransmittalReport.rtm"));
+        ToPdf(runner, dir.file(std::string(account) + ".pdf"));
+        runner.PrintForDeposit(std::stoi(deposit));
+        EXPECT_TRUE(runner.RunCompleted);
+        EXPECT_TRUE(presenter.Messages.empty()) << presenter.Messages.front().Text;
+        presenter.Messages.clear();
+        std::vector<std::string> lines = txRows(runner.ReportData(), {"FUND_CODE", "SUM"});
+        for (const std::string& bank :
+             txRows(runner.ReportTables().TableByName("BankTotals").Rows(), {"BANK_ACCOUNT_CODE", "NAME", "SUM"}))
+            lines.push_back(bank);
+        lines.push_back("count " + std::to_string(runner.RecordCount));
+        return lines;
+    };
+    const std::vector<std::string> gen{"100|95.00", "GEN|First National|95.00", "count 3"};
+    const std::vector<std::string> sew{"200|60.50", "SEW|First National|60.50", "count 1"};
+    ASSERT_EQ(sheet("GEN"), gen);
+    ASSERT_EQ(sheet("SEW"), sew);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("summary code ") + c.movedCode + " moved to " + c.account);
+        const std::string before = Value("select BANK_ACCOUNT_CODE from CR_SUMMARY_CODES where CR_SUMMARY_ID = " +
+                                         std::string(c.movedCode));
+        AddBankAccount(c.account, c.fund, false);
+        Exec(std::string("update CR_SUMMARY_CODES set BANK_ACCOUNT_CODE = '") + c.account +
+             "' where CR_SUMMARY_ID = " + c.movedCode);
+        EXPECT_EQ(sheet("GEN"), gen);
+        EXPECT_EQ(sheet("SEW"), sew);
+        Exec("update CR_SUMMARY_CODES set BANK_ACCOUNT_CODE = '" + before + "' where CR_SUMMARY_ID = " + c.movedCode);
+    }
+}
+
 // Transmittals of one department, date and amount each have their row in
 // the report's filter, told apart by their numbers, and each row prints its
 // own transmittal; the other rows look as before.

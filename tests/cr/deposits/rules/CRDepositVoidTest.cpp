@@ -161,6 +161,14 @@ protected:
     {
         return Value("select BANK_ACCOUNT_CODE from CR_DEPOSITS where CR_DEPOSIT_ID = " + std::to_string(depositId));
     }
+    // The stored amount of the deposits, together, as the questions show it.
+    std::string AmountOf(int depositId, int otherId = 0)
+    {
+        return CurrToDisplay(crtest::CrMoney(Value("select sum(CR_DEPOSIT_AMOUNT) from CR_DEPOSITS where CR_DEPOSIT_ID "
+                                                   "in (" +
+                                                   std::to_string(depositId) + ", " + std::to_string(otherId) + ")")
+                                                 .c_str()));
+    }
     std::vector<std::string> Texts()
     {
         std::vector<std::string> texts;
@@ -347,10 +355,16 @@ TEST_F(CrDepositVoid, ASplitReceiptsTransmittalsAreVoidedTogether)
     presenter.QueueAnswer(mrYes);
     ASSERT_TRUE(Voider(sent[0])->Execute());
     ASSERT_EQ(1u, presenter.Messages.size());
-    for (const int32_t id : sent)
-        EXPECT_NE(std::string::npos,
-                  presenter.Messages[0].Text.find("Deposit " + std::to_string(id) + ", bank account " + AccountOf(id)))
-            << presenter.Messages[0].Text;
+    // Transmittals are named as such, and post nothing to the ledger.
+    EXPECT_EQ(presenter.Messages[0].Text,
+              "Warning: This transmittal contains a receipt that has multiple banks. The following transmittals "
+              "will need to be voided: \n\nTransmittal " +
+                  std::to_string(sent[0]) + ", bank account GEN, for " + AmountOf(sent[0]) + ", \nTransmittal " +
+                  std::to_string(sent[1]) + ", bank account SEW, for " + AmountOf(sent[1]) +
+                  "\n\nTheir receipts, for a total amount of " + AmountOf(sent[0], sent[1]) +
+                  ", will be open to be sent again. No G/L entries are created for transmittals. \n\nDo you want to "
+                  "continue and void these transmittals?");
+    EXPECT_EQ(presenter.Messages[0].Text.find("G/L entries for each"), std::string::npos);
     for (const int32_t id : sent) EXPECT_EQ("vt/y", DepositState(id));
     EXPECT_EQ(ledger, Count("GL_TRX_TRANSACTIONS") + "/" + Count("GL_TRX_ENTRIES"));
     EXPECT_EQ(StatusKey(TCrReceiptStatusEnum::esNotDeposited), Col("CR_RECEIPT_STATUS_CODE_ID", r));
