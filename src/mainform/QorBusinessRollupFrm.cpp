@@ -1183,9 +1183,16 @@ void TQORBusinessRollupForm::GoToValue(const QVariant& value, bool repositionFir
         return;
     }
     const int size = search_->PageSize();
-    if (i == -2 || search_->PageCount() == 0) {
-        viewService_->AskNextPageForKey(-1, value, SortFields, SortProperties);
-        viewService_->GoFirst();
+    // A value before the page, or past it: the page that starts at the
+    // value, whose first row is the row whose sort text is the value, else
+    // the first row after it. (The page that ends before the value's
+    // successor would end with the greatest row that begins with the value:
+    // "Smithers, Jo" for "Smith".) Past the last row, the page that ends
+    // there.
+    const bool pastThePage = i == -1 && search_->PageCount() > 0;
+    viewService_->AskNextPageForKey(-1, value, SortFields, SortProperties);
+    viewService_->GoFirst();
+    if (!viewService_->AtEnd() || !pastThePage) {
         if (viewService_->AtEnd()) ReturnToSavedPage();
         OnFirstPage = false;
         OnLastPage = search_->PageCount() < size;

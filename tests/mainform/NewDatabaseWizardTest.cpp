@@ -470,12 +470,14 @@ TEST_F(NewDatabaseWizard, AnOlderWizardDatabaseGivesItsUsersTheUseOfEverythingWh
         if (file.path().extension() == ".sql" || file.path().extension() == ".ism")
             fs::copy_file(file.path(), olderFolder + file.path().filename().string());
     std::string ism = qortest::readFile(olderFolder + "App.ism");
-    const size_t line = ism.find("assign KYS_Schema_Manager.sy-usage-grants.sql");
-    ASSERT_NE(line, std::string::npos);
-    // Its scripts end before the grants: later scripts were not written yet.
-    size_t end = line;
-    while (ism.compare(end, 26, "assign KYS_Schema_Manager.") == 0) end = ism.find('\n', end) + 1;
-    ism.erase(line, end - line);
+    ASSERT_NE(ism.find("assign KYS_Schema_Manager.sy-usage-grants.sql"), std::string::npos);
+    // Its scripts end before the grants: later scripts were not written yet
+    // (App.ism lists some scripts twice: each run of lines goes).
+    for (size_t line; (line = ism.find("assign KYS_Schema_Manager.sy-usage-grants.sql")) != std::string::npos;) {
+        size_t end = line;
+        while (ism.compare(end, 26, "assign KYS_Schema_Manager.") == 0) end = ism.find('\n', end) + 1;
+        ism.erase(line, end - line);
+    }
     qortest::writeFile(olderFolder + "App.ism", ism);
 
     auto queueLogin = [this](const char* user) {

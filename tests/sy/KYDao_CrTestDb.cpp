@@ -12,7 +12,8 @@ namespace qortest {
 
 std::vector<std::string> HandWrittenSchemaScripts()
 {
-    // App.ism lists the installed scripts ("kys-tables.sql" is src/sy/ddl/schema/kys_tables.sql).
+    // App.ism lists the installed scripts ("kys-tables.sql" is src/sy/ddl/schema/kys_tables.sql);
+    // a script listed again keeps the place of its first line.
     const std::string prefix = "assign KYS_Schema_Manager.";
     const std::string folder = std::string(QOR_SOURCE_DIR) + "/src/sy/ddl/schema/";
     std::vector<std::string> scripts;
@@ -21,7 +22,8 @@ std::vector<std::string> HandWrittenSchemaScripts()
         if (line.rfind(prefix, 0) != 0) continue;
         std::string name = line.substr(prefix.size(), line.find(' ', prefix.size()) - prefix.size());
         std::replace(name.begin(), name.end(), '-', '_');
-        if (name != "kys_tables.sql" && name != "kys_keys.sql" && std::filesystem::exists(folder + name))
+        if (name != "kys_tables.sql" && name != "kys_keys.sql" && std::filesystem::exists(folder + name) &&
+            std::find(scripts.begin(), scripts.end(), folder + name) == scripts.end())
             scripts.push_back(folder + name);
     }
     return scripts;

@@ -587,6 +587,69 @@ TEST_F(CrPayerWindow, GoToReachesAPayerPastThePageReadForTheTextBefore)
     }
 }
 
+// Go To lands on the row whose name is the text typed, else on the first
+// row after it, also past the page shown: SMITH beside "Smithers, Jo", after
+// 650 other payers.
+TEST_F(CrPayerWindow, GoToPastThePageLandsOnTheNameTyped)
+{
+    db.execute(
+        "execute block as declare i integer = 0; begin while (i < 650) do begin "
+        "insert into CR_CUSTOMERS (CR_CUSTOMER_ID, CUSTOMER_NAME, CUSTOMER_NAME_UPPER, ACTIVEYN, "
+        "CR_CUSTOMER_CATEGORY_ID) values (1000 + :i, 'Adams ' || lpad(:i, 3, '0'), 'ADAMS ' || lpad(:i, 3, '0'), "
+        "'y', 0); i = i + 1; end end");
+    for (const char* row : {"3000, 'Dupont, Rene', 'DUPONT, RENE', '9 Elm St'", "3001, 'SMITH', 'SMITH', '1 Caps Row'",
+                            "3002, 'Smithers, Jo', 'SMITHERS, JO', '2 Long Rd'",
+                            "3003, 'Smithson Ltd', 'SMITHSON LTD', '3 Mill Ln'"})
+        db.execute(std::string("insert into CR_CUSTOMERS (CR_CUSTOMER_ID, CUSTOMER_NAME, CUSTOMER_NAME_UPPER, "
+                               "ADDRESS1, ACTIVEYN, CR_CUSTOMER_CATEGORY_ID) values (") +
+                   row + ", 'y', 0)");
+    CrCustomersConfigure(true, false).ForgetRecordCount();
+    open();
+    auto* listForm = qobject_cast<TCRMCWListViewForm*>(form->ListForm());
+    ASSERT_NE(listForm, nullptr);
+    TIncCombo& goTo = *listForm->cbGoToCustomer();
+    const auto current = [&] {
+        return form->ListView()->currentItem() ? form->ListView()->currentItem()->text(0).toStdString()
+                                               : std::string("<none>");
+    };
+    const struct Case {
+        const char* typed;
+        Qt::Key leaveBy;
+        const char* lands;
+    } cases[] = {
+        {"Smith", Qt::Key_Return, "SMITH"},
+        {"Smith", Qt::Key_Tab, "SMITH"},
+        {"Smithers, Jo", Qt::Key_Return, "Smithers, Jo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("Go To \"") + c.typed + "\"");
+        form->actFirstPageExecute();
+        goTo.AssignText("");
+        // The road: a name at the far end of the list first.
+        for (const char* typed : {"dupont, rene", c.typed}) {
+            QApplication::setActiveWindow(form);
+            goTo.setFocus();
+            goTo.AssignText("");
+            QTest::keyClicks(&goTo, typed);
+            if (goTo.FillTimer().isActive()) goTo.FireFillTimer();
+            QTest::keyClick(&goTo, typed == c.typed ? c.leaveBy : Qt::Key_Tab);
+            QApplication::processEvents();
+            if (typed != c.typed) ASSERT_EQ(current(), "Dupont, Rene");
+        }
+        EXPECT_EQ(current(), c.lands);
+        EXPECT_EQ(form->frameCustomers()->edtCustomerName()->text().toStdString(), c.lands);
+    }
+    // A text that is no name lands on the first name after it; past the
+    // last name, on the last.
+    for (const auto& [value, lands] : std::vector<std::pair<const char*, const char*>>{
+             {"SMITHE", "Smithers, Jo"}, {"SMITHERSZ", "Smithson Ltd"}, {"ZZZ", "Smithson Ltd"}}) {
+        SCOPED_TRACE(value);
+        form->actFirstPageExecute();
+        form->GoToValue(QString(value), true);
+        EXPECT_EQ(current(), lands);
+    }
+}
+
 TEST_F(CrPayerWindow, SortedByCityThePagesNeitherLoseNorRepeatAPayer)
 {
     // Six towns, two states: many payers share a city, and the state and

@@ -324,6 +324,31 @@ TEST_F(CrMtwWindow, PagesForwardAndBack)
     EXPECT_EQ(column(1).first(), "Bldg");
 }
 
+// Go To lands on the code typed, else on the first code after it, also past
+// the page shown: PARK beside PARKING, after 130 other codes.
+TEST_F(CrMtwWindow, GoToPastThePageLandsOnTheCodeTyped)
+{
+    for (int i = 0; i < 130; ++i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "P%03d", i);
+        SeedTranCode(db, 100 + i, 5, code, std::string("Permit ") + code, 3, {});
+    }
+    SeedTranCode(db, 300, 5, "Park", "Park pavilion", 3, {});
+    SeedTranCode(db, 301, 5, "Parking", "Parking permit", 3, {});
+    SeedTranCode(db, 302, 5, "Parks", "Parks program", 3, {});
+    open();
+    for (const auto& [value, lands] : std::vector<std::pair<const char*, const char*>>{
+             {"PARK", "Park"}, {"PARKI", "Parking"}, {"PARKINGS", "Parks"}, {"PARKZ", "Parks"}}) {
+        SCOPED_TRACE(value);
+        form->actFirstPageExecute();
+        ASSERT_EQ(column(1).first(), "Bldg");
+        form->GoToValue(QString(value), true);
+        ASSERT_NE(form->ListView()->currentItem(), nullptr);
+        EXPECT_EQ(form->ListView()->currentItem()->text(1).toStdString(), lands);
+        EXPECT_EQ(shownCode().TransCode(), lands);
+    }
+}
+
 // Whether the window still held the rules of a code when the storage freed
 // the code: rules let go afterwards touch the freed code.
 class CodeFreedWatch : public IModelsObserver {
