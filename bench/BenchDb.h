@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -26,7 +27,7 @@ inline void RunScript(fb::Attachment& a, const std::string& name)
 }
 
 // The schema scripts the program runs, in the order App.ism lists them
-// (App.ism names "kys_tables.sql" as "kys-tables.sql").
+// (App.ism names "kys_tables.sql" as "kys-tables.sql"), each once.
 inline std::vector<std::string> ListedScripts()
 {
     const std::string prefix = "assign KYS_Schema_Manager.";
@@ -39,7 +40,8 @@ inline std::vector<std::string> ListedScripts()
         std::string name = line.substr(prefix.size(), line.find(' ', prefix.size()) - prefix.size());
         for (char& c : name)
             if (c == '-') c = '_';
-        scripts.push_back(name);
+        // A script listed again keeps the place of its first line.
+        if (std::find(scripts.begin(), scripts.end(), name) == scripts.end()) scripts.push_back(name);
     }
     return scripts;
 }
