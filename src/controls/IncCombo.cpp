@@ -239,6 +239,8 @@ void TIncCombo::closeWithChoice()
         CloseDropDown();
         return;
     }
+    // The letters typed choose, not the blanks after them.
+    qor::CallGuarded([this] { engine_.DropTrailingBlanks(); });
     const QScopedValueRollback<bool> choosing(closeChoosing_, true);
     CloseDropDown();
 }

@@ -382,12 +382,40 @@ void TIncComboEngine::Exit()
     if (firstFocusPending_) return;  // no visit open
     keepFocus_ = false;
     RevertOnReject = true;
+    DropTrailingBlanks();
     if (!matchFound_ && (!CanBeBlank || !text_.empty())) {
         NewItemAccepted = true;
         fireNewItem();
         if (!NewItemAccepted && RevertOnReject) RevertText();
     }
     handleExit();
+}
+
+void TIncComboEngine::DropTrailingBlanks()
+{
+    const size_t last = text_.find_last_not_of(' ');
+    if (last == std::string::npos || last + 1 == text_.size()) return;
+    // A row whose own text ends in the blanks is that row.
+    if (firstRowOfText(text_) >= 0) return;
+    const std::string letters = text_.substr(0, last + 1);
+    int row = firstRowOfText(letters);
+    if (row < 0 && list_) {
+        // A type-ahead box holds the rows of the letters read last.
+        try {
+            readRowsFor(letters);
+        } catch (...) {
+            qor::HandleApplicationException(std::current_exception());
+        }
+        row = firstRowOfText(letters);
+    }
+    listStart_.reset();
+    typedSearch_.reset();
+    rowFromList_ = false;
+    putText(row >= 0 ? cell0(row) : letters);
+    typed_ = searchText_ = text_;
+    takeRow(row);
+    matchFound_ = row >= 0;
+    SelectAll();
 }
 
 void TIncComboEngine::handleExit()

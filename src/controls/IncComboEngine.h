@@ -250,6 +250,11 @@ public:
     bool InVisit() const { return !firstFocusPending_; }
     // An exit handler keeps the focus in the control.
     void KeepFocus();
+    // Blanks typed after the last letter are no part of the text: the box
+    // keeps its letters, shown as their row's own text when they name a row
+    // whole (read through the type-ahead list when the rows held lack it).
+    // Leaving runs it, and so does the list closed on the clerk's choice.
+    void DropTrailingBlanks();
     // The visit starts on row `row` (-1: none) under the text shown, which
     // stays: the window knows which of several rows of one text, if any,
     // its record holds. Call it as the visit begins (OnEnter); Escape and

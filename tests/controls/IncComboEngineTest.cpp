@@ -728,6 +728,40 @@ INSTANTIATE_TEST_SUITE_P(
                       IncExitCase{"NoHandler", nullptr, "Apple", "Apple"}),
     [](const ::testing::TestParamInfo<IncExitCase>& info) { return info.param.name; });
 
+// Leaving, blanks typed after the letters are no part of the text: the
+// letters of a row are that row, shown as the row spells itself; other
+// letters stay without the blanks; a row whose own text ends in blanks is
+// that row as typed.
+TEST(IncComboEngineTest, LeavingDropsTheBlanksTypedAfterTheLetters)
+{
+    const std::vector<std::string> rows = {"SMITH", "Smithers, Jo", "Tab "};
+    const struct Case {
+        const char* name;
+        TComboStyle style;
+        const char* typed;
+        const char* shown;
+        int row;
+        bool acceptNew;
+    } cases[] = {
+        {"a row's letters, free text", kEdit, "Smith ", "SMITH", 0, true},
+        {"a row's letters, strict", kStrict, "Smith ", "SMITH", 0, false},
+        {"a longer row's letters", kEdit, "smithers, jo  ", "Smithers, Jo", 1, true},
+        {"letters of no row", kEdit, "Quinn ", "Quinn", -1, true},
+        {"a row ending in a blank", kEdit, "Tab ", "Tab ", 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IncEngineHarness h(c.style, rows, {"1", "2", "3"});
+        h.combo.OnNewItem = [&c](TIncComboEngine& e) { e.NewItemAccepted = c.acceptNew; };
+        h.enter();
+        h.combo.AssignText(c.typed);
+        h.combo.Exit();
+        EXPECT_EQ(h.combo.Text(), c.shown);
+        EXPECT_EQ(h.combo.ItemIndex(), c.row);
+        EXPECT_EQ(h.combo.ChosenKey(), c.row >= 0 ? std::to_string(c.row + 1) : std::string());
+    }
+}
+
 TEST(IncComboEngineTest, AnExitHandlerThatKeepsTheFocusAbortsSilently)
 {
     IncEngineHarness h(kEdit, kIncEngineFruit);

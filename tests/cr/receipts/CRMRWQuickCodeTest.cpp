@@ -333,6 +333,10 @@ TEST_F(CrQuickCodeBox, TheSameKeysLoadTheSameQuickCodeAtAnySpeed)
         {"Permit typed whole beside Permits, Tab at once", nullptr, "Permit", false, "PERMIT", "NONE", false},
         {"on Edit: Permit typed whole, the look-up run, Tab", nullptr, "Permit", true, "PERMIT", "NONE", true},
         {"Permit typed whole over Permits, Tab at once", "Permits", "Permit", false, "PERMIT", "NONE", false},
+        // Blanks after the letters are no part of the name.
+        {"PARK and a blank, Tab at once", nullptr, "PARK ", false, "Park", "FLAT", false},
+        {"on Edit: Permit and a blank over Permits, the look-up run, Tab", "Permits", "Permit ", true, "PERMIT",
+         "NONE", true},
     };
     for (const bool typeAhead : {false, true}) {
         SCOPED_TRACE(typeAhead ? "a hundred quick codes: the box types ahead" : "the box lists every quick code");

@@ -200,7 +200,7 @@ TEST_P(CrTypedName, TheBoxShowsHoldsAndStoresTheRowTyped)
     const int id = receipt().CrReceiptId();
     ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
         << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
-    EXPECT_EQ(Col(c.payer ? "CUSTOMER_NAME || '|' || ADDRESS1" : "CR_DEPT_ID", id), c.stored);
+    EXPECT_EQ(Col(c.payer ? "CUSTOMER_NAME || '|' || coalesce(ADDRESS1, '')" : "CR_DEPT_ID", id), c.stored);
 }
 
 constexpr bool kPayer = true;
@@ -238,6 +238,31 @@ INSTANTIATE_TEST_SUITE_P(
                         CrLeaving::Return, "Dupont, Ren\xE9", "Dupont, Ren\xE9|3 Rue Haute"},
         CrTypedNameCase{"DupontTypeAheadNewClickElsewhere", kPayer, nullptr, "dupont, rene", kTypeAhead, kNew,
                         CrLeaving::ClickElsewhere, "Dupont, Ren\xE9", "Dupont, Ren\xE9|3 Rue Haute"}),
+    crTypedNameCaseName);
+
+// A trailing blank typed after a name: the name of a row is that row, a
+// name of no row is stored without the blank and with no row's address.
+INSTANTIATE_TEST_SUITE_P(
+    ANameTypedWithATrailingBlank, CrTypedName,
+    ::testing::Values(
+        CrTypedNameCase{"SmithBlankWholeListNewTab", kPayer, nullptr, "Smith ", kWholeList, kNew, CrLeaving::Tab,
+                        "SMITH", "SMITH|1 Main St"},
+        CrTypedNameCase{"SmithBlankTypeAheadNewTab", kPayer, nullptr, "Smith ", kTypeAhead, kNew, CrLeaving::Tab,
+                        "SMITH", "SMITH|1 Main St"},
+        CrTypedNameCase{"SmithBlankWholeListEditSave", kPayer, nullptr, "Smith ", kWholeList, kEdit,
+                        CrLeaving::Save, "SMITH", "SMITH|1 Main St"},
+        CrTypedNameCase{"SmithBlankTypeAheadEditClickElsewhere", kPayer, nullptr, "Smith ", kTypeAhead, kEdit,
+                        CrLeaving::ClickElsewhere, "SMITH", "SMITH|1 Main St"},
+        CrTypedNameCase{"QuinnBlankWholeListNewTab", kPayer, nullptr, "Quinn ", kWholeList, kNew, CrLeaving::Tab,
+                        "Quinn", "Quinn|"},
+        CrTypedNameCase{"QuinnBlankTypeAheadEditReturn", kPayer, "SMITH", "Quinn ", kTypeAhead, kEdit,
+                        CrLeaving::Return, "Quinn", "Quinn|"},
+        CrTypedNameCase{"ParkBlankWholeListNewTab", kDepartment, nullptr, "Park ", kWholeList, kNew, CrLeaving::Tab,
+                        "PARK", "301"},
+        CrTypedNameCase{"ParkBlankTypeAheadNewTab", kDepartment, nullptr, "Park ", kTypeAhead, kNew, CrLeaving::Tab,
+                        "PARK", "301"},
+        CrTypedNameCase{"ParkBlankTypeAheadEditReturn", kDepartment, nullptr, "Park ", kTypeAhead, kEdit,
+                        CrLeaving::Return, "PARK", "301"}),
     crTypedNameCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
