@@ -17,6 +17,8 @@
 #include "QorAnsi.h"
 #include "QorApplicationExceptions.h"
 #include "QorBeep.h"
+#include "QorDialogs.h"
+#include "QorStorableText.h"
 
 namespace {
 
@@ -397,7 +399,9 @@ void TIncCombo::keyPressEvent(QKeyEvent* event)
     }
     const QString typed = event->text();
     if (!typed.isEmpty() && typed.at(0).isPrint() && !(event->modifiers() & Qt::ControlModifier)) {
-        for (char c : qor::qStringToAnsi(typed)) engine_.KeyPress(c);
+        const std::string letters = qor::qStringToAnsi(typed);
+        if (refuseUnstorable(letters)) return;
+        for (char c : letters) engine_.KeyPress(c);
         return;
     }
     // Anything else would change the text behind the engine's back.
@@ -436,7 +440,22 @@ void TIncCombo::EditCopy()
 
 void TIncCombo::EditPaste()
 {
-    engine_.Paste(qor::qStringToAnsi(QApplication::clipboard()->text()));
+    const std::string text = qor::qStringToAnsi(QApplication::clipboard()->text());
+    if (engine_.EditAllowed() && refuseUnstorable(text)) return;
+    engine_.Paste(text);
+}
+
+bool TIncCombo::refuseUnstorable(const std::string& text)
+{
+    if (!qor::holdsAnsiMarker(text)) return false;
+    // The field is the control's name less its lower-case prefix, as the
+    // binder binds it (cbCustomerName: "Customer Name").
+    const std::string name = objectName().toStdString();
+    const size_t start = name.find_first_not_of("abcdefghijklmnopqrstuvwxyz");
+    const std::string field =
+        start == std::string::npos ? std::string("The text") : qor::PropertyCaption(name.substr(start));
+    ShowMsgDialog(qor::UnstorableTextMessage(field, text), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    return true;
 }
 
 void TIncCombo::EditClear()
@@ -463,8 +482,11 @@ void TIncCombo::contextMenuEvent(QContextMenuEvent* event)
 void TIncCombo::inputMethodEvent(QInputMethodEvent* event)
 {
     const QString commit = event->commitString();
-    if (!commit.isEmpty() && engine_.EditAllowed())
-        for (char c : qor::qStringToAnsi(commit)) engine_.KeyPress(c);
+    if (!commit.isEmpty() && engine_.EditAllowed()) {
+        const std::string letters = qor::qStringToAnsi(commit);
+        if (!refuseUnstorable(letters))
+            for (char c : letters) engine_.KeyPress(c);
+    }
     event->accept();
 }
 

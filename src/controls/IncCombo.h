@@ -150,6 +150,11 @@ protected:
 
 private:
     friend class TIncDropDownList;
+    // A text typed or pasted that holds a character the database cannot
+    // store (one Windows-1252 lacks) never reaches the box: the clerk is
+    // told which characters, naming the field as the table layer names it
+    // when it refuses a row. True when refused.
+    bool refuseUnstorable(const std::string& text);
     void pushDisplay();
     void pullSelection();
     void fitTextMargins();
