@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -37,12 +38,20 @@ std::string crImportDOSUBBenchFile(int lines)
                               ("qor_dosub_" + std::to_string(::getpid()) + "_" + std::to_string(lines) + ".asc"))
                                  .string();
     std::ofstream out(file, std::ios::binary);
+    // Receipts of two and three lines by turns: 2.5 lines a receipt, each
+    // due the total of its lines.
+    const auto receiptOf = [](int line) { return line / 5 * 2 + (line % 5 >= 2 ? 1 : 0); };
+    const auto centsOf = [](int line) { return (line % 7 + 1) * 100 + 25; };
+    std::vector<int> dueCents(static_cast<size_t>(receiptOf(std::max(lines - 1, 0)) + 1));
+    for (int i = 0; i < lines; ++i) dueCents[static_cast<size_t>(receiptOf(i))] += centsOf(i);
+    const auto money = [](int cents) {
+        return std::to_string(cents / 100) + "." + (cents % 100 < 10 ? "0" : "") + std::to_string(cents % 100);
+    };
     for (int i = 0; i < lines; ++i) {
-        // Receipts of two and three lines by turns: 2.5 lines a receipt.
-        const int receipt = i / 5 * 2 + (i % 5 >= 2 ? 1 : 0);
-        out << "ID" << receipt << "\t12/1/2026\t12/2/2026\t90.00\tPAYER " << receipt
-            << "\t12 Main St\t\tTown\tOH\t44000\t100.00\t0\t\t\t" << (i % 2 ? "NONE" : "SEWER") << "\tUtility bill "
-            << i << "\t" << (i % 7 + 1) << ".25\r\n";
+        const int receipt = receiptOf(i);
+        out << "ID" << receipt << "\t12/1/2026\t12/2/2026\t" << money(dueCents[static_cast<size_t>(receipt)])
+            << "\tPAYER " << receipt << "\t12 Main St\t\tTown\tOH\t44000\t100.00\t0\t\t\t" << (i % 2 ? "NONE" : "SEWER")
+            << "\tUtility bill " << i << "\t" << money(centsOf(i)) << "\r\n";
     }
     return file;
 }

@@ -27,6 +27,12 @@ inline constexpr const char* kCrImportDOSUBBadAmount = "%1 '%2' is not a valid a
 inline constexpr const char* kCrImportDOSUBTooLong = "%1 is longer than %2 characters";
 inline constexpr const char* kCrImportDOSUBControlCharacter = "%1 holds a control character";
 inline constexpr const char* kCrImportDOSUBNoLines = "The file holds no lines";
+// A receipt must add up as the receipts window requires it: its lines total
+// its amount due, and what was paid covers it.
+inline constexpr const char* kCrImportDOSUBLinesNotAmountDue =
+    "Receipt %1 has an amount due of %2, but its lines total %3";
+inline constexpr const char* kCrImportDOSUBPaidBelowAmountDue =
+    "Receipt %1 was paid %2, less than its amount due of %3";
 
 // The import's entries in the event log. Every error entry about a line
 // begins with the line's number, so that the event table's cut of a long

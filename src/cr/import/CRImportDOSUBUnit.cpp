@@ -202,6 +202,8 @@ void TCRImportDOSUB::resetCounters()
     transferRun_ = false;
     payments_.clear();
     receiptLines_.clear();
+    receiptLinesRead_.clear();
+    receiptLinesIndex_.clear();
     logger_.ErrorCount = 0;
     logger_.LineNumber = 0;
 }
@@ -251,8 +253,10 @@ void TCRImportDOSUB::runPass(const std::string& fileName, int pass)
         line_->SplitColumns(text);
         if (pass == 1) {
             if (line_->IsSkippable()) continue;
+            bool valid = false;
             try {
-                if (!line_->Validate(DepartmentKey))
+                valid = line_->Validate(DepartmentKey);
+                if (!valid)
                     ++rowsRejected_;
                 else
                     payments_.push_back(paymentKey());
@@ -261,6 +265,7 @@ void TCRImportDOSUB::runPass(const std::string& fileName, int pass)
                 logger_.LogLineError(line_->PayerName, line_->TransactionCode, error.what());
                 ++rowsRejected_;
             }
+            addToReceiptLines(!valid);
             continue;
         }
         if (line_->IsSkippable()) continue;
@@ -274,6 +279,46 @@ void TCRImportDOSUB::runPass(const std::string& fileName, int pass)
             amountTotal_ = qor::Money::fromRaw(total);
         }
         if (!reviewMode_) SaveLine();
+    }
+    logger_.LineNumber = 0;
+    if (pass == 1) rejectReceiptsThatDoNotAddUp();
+}
+
+void TCRImportDOSUB::addToReceiptLines(bool rejected)
+{
+    const TCRImportParseLine& l = *line_;
+    // Keys group lines exactly as SaveLine makes receipts of them.
+    auto [it, added] = receiptLinesIndex_.try_emplace(l.IDNumber, receiptLinesRead_.size());
+    if (added) receiptLinesRead_.push_back({l.IDNumber, l.AmountDue, l.CashPaid + l.CheckPaid, {}, {}, {}});
+    TReceiptLines& receipt = receiptLinesRead_[it->second];
+    receipt.LinesTotal += l.DetailAmount;
+    receipt.Lines.push_back({lineNumber_, l.PayerName, l.TransactionCode});
+    receipt.Rejected.push_back(rejected);
+}
+
+void TCRImportDOSUB::rejectReceiptsThatDoNotAddUp()
+{
+    for (const TReceiptLines& receipt : receiptLinesRead_) {
+        // A receipt with a line refused already is refused: its amounts may
+        // be those of fields that could not be read.
+        if (std::find(receipt.Rejected.begin(), receipt.Rejected.end(), true) != receipt.Rejected.end()) continue;
+        std::vector<std::string> messages;
+        if (receipt.LinesTotal != receipt.AmountDue)
+            messages.push_back(DosFormatText(kCrImportDOSUBLinesNotAmountDue,
+                                             {receipt.IDNumber, CurrToDisplay(receipt.AmountDue),
+                                              CurrToDisplay(receipt.LinesTotal)}));
+        if (receipt.Paid < receipt.AmountDue)
+            messages.push_back(DosFormatText(kCrImportDOSUBPaidBelowAmountDue,
+                                             {receipt.IDNumber, CurrToDisplay(receipt.Paid),
+                                              CurrToDisplay(receipt.AmountDue)}));
+        if (messages.empty()) continue;
+        for (size_t i = 0; i < receipt.Lines.size(); ++i) {
+            const TPendingLine& line = receipt.Lines[i];
+            logger_.LineNumber = line.Line;
+            for (const std::string& message : messages)
+                logger_.LogLineError(line.PayerName, line.TransactionCode, message);
+            ++rowsRejected_;
+        }
     }
     logger_.LineNumber = 0;
 }

@@ -102,6 +102,18 @@ private:
         bool operator<(const TPaymentKey& other) const;
     };
     TPaymentKey paymentKey() const;
+    // The lines of one receipt key as pass 1 reads them: the receipt takes
+    // its amounts from its first line, and each line's detail amount.
+    struct TReceiptLines {
+        std::string IDNumber;
+        qor::Money AmountDue, Paid, LinesTotal;
+        std::vector<TPendingLine> Lines;
+        std::vector<bool> Rejected;
+    };
+    void addToReceiptLines(bool rejected);
+    // Rejects every line of a receipt whose lines passed their checks but
+    // that does not add up.
+    void rejectReceiptsThatDoNotAddUp();
     bool confirmRepeatedLines();
     int countRepeatedLines() const;
     void storeReceiptRows();
@@ -127,6 +139,9 @@ private:
     bool transferRun_ = false;
     // The payment of each line that passed the checks.
     std::vector<TPaymentKey> payments_;
+    // Pass 1's receipts, in the order of their first lines.
+    std::vector<TReceiptLines> receiptLinesRead_;
+    std::unordered_map<std::string, size_t> receiptLinesIndex_;
     // The first line of each receipt made, in the order of receiptKeys_.
     std::vector<TPendingLine> receiptLines_;
     std::unordered_set<std::string> keysMet_;

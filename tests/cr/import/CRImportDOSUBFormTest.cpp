@@ -33,7 +33,8 @@ namespace {
 std::string CRImportDOSUBFormLine(const std::string& key, const std::string& paid, const std::string& code,
                                   const std::string& amount, const std::string& description = "Water bill")
 {
-    return key + "\t" + paid + "\t12/2/2026\t90.00\tSMITH, JOHN\t12 Main St\t\tTown\tOH\t44000\t100.00\t0\t\t\t" +
+    // The receipt is due its one line's amount.
+    return key + "\t" + paid + "\t12/2/2026\t" + amount + "\tSMITH, JOHN\t12 Main St\t\tTown\tOH\t44000\t100.00\t0\t\t\t" +
            code + "\t" + description + "\t" + amount;
 }
 

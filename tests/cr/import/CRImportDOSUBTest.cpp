@@ -100,12 +100,14 @@ TEST_F(CRImportDOSUBTest, ReviewChecksEveryLineSavesNothingAndCountsFirstLineOfE
 {
     CRImportDOSUBTestLine a, a2, b, zero;
     a.payer = "MU\xD1OZ, ANA";
+    a.amount = "85.00";
     a2.payer = "Someone Else";
     a2.due = "999.00";
     a2.amount = "5.00";
     a2.key = "A1";  // the same receipt: only its first line counts
     b.key = "B7";
     b.due = "10.50";
+    b.amount = "10.50";
     zero.key = "Z";
     zero.amount = "0";
     zero.due = "1000";
@@ -173,11 +175,63 @@ TEST_F(CRImportDOSUBTest, EveryFailedCheckLogsItsOwnEntryWithTheLineAndBlocksThe
     EXPECT_EQ(Statistics()[1], "Rows Imported: 0") << "a refused transfer stored nothing";
 }
 
+// A receipt must add up as the receipts window requires: its lines total
+// its amount due (that of its first line), and what was paid covers it.
+// Every line of one that does not is rejected, naming the receipt and both
+// amounts, and the transfer stores no receipt of the file.
+TEST_F(CRImportDOSUBTest, AReceiptThatDoesNotAddUpIsRejectedWithItsLines)
+{
+    CRImportDOSUBTestLine moreDue, underpaid, twoLines, twoLinesSewer, byCheck;
+    moreDue.key = "W5";
+    moreDue.due = moreDue.cash = "16.05";
+    moreDue.amount = "15.05";
+    underpaid.key = "W7";
+    underpaid.payer = "PARK, LEE";
+    underpaid.due = underpaid.amount = "17.00";
+    underpaid.cash = "12.00";
+    twoLines.key = twoLinesSewer.key = "W8";
+    twoLines.due = "15.00";
+    twoLines.amount = "10.00";
+    twoLinesSewer.code = "XFER";
+    twoLinesSewer.amount = "6.00";
+    twoLinesSewer.payer = "Second line";
+    byCheck.key = "W9";
+    byCheck.due = byCheck.amount = byCheck.check = "10.00";
+    byCheck.cash = "0";
+    const std::string who = " for Customer Name: ";
+    const std::vector<std::string> rejected{
+        "Line 1: Receipt W5 has an amount due of $16.05, but its lines total $15.05" + who + "SMITH, JOHN Rate Code: NONE",
+        "Line 2: Receipt W7 was paid $12.00, less than its amount due of $17.00" + who + "PARK, LEE Rate Code: NONE",
+        "Line 3: Receipt W8 has an amount due of $15.00, but its lines total $16.00" + who + "SMITH, JOHN Rate Code: NONE",
+        "Line 5: Receipt W8 has an amount due of $15.00, but its lines total $16.00" + who + "Second line Rate Code: XFER",
+    };
+    for (const bool review : {true, false}) {
+        SCOPED_TRACE(review ? "review" : "transfer");
+        run({moreDue.text(), underpaid.text(), twoLines.text(), byCheck.text(), twoLinesSewer.text()}, review);
+        EXPECT_EQ(Errors(), rejected);
+        EXPECT_EQ(importer.RowsRejected(), 4);
+        EXPECT_EQ(Statistics()[2], "Rows Rejected: 4");
+        EXPECT_FALSE(importer.TransferCommitted());
+        EXPECT_EQ(Value("select count(*) from CR_RECEIPTS"), "0");
+    }
+    // Mended, the file imports whole.
+    moreDue.amount = "16.05";
+    underpaid.cash = "17.00";
+    twoLinesSewer.amount = "5.00";
+    run({moreDue.text(), underpaid.text(), twoLines.text(), byCheck.text(), twoLinesSewer.text()}, false);
+    ASSERT_TRUE(importer.TransferCommitted()) << testing::PrintToString(Errors());
+    EXPECT_EQ(Value("select list(DOCUMENTNBR || ':' || AMOUNT_DUE || ':' || TOTAL_AMOUNT_PAID || ':' || CHANGE_DUE, "
+                    "'|') from (select * from CR_RECEIPTS order by RECEIPT_NUM)"),
+              "W5:16.0500:16.0500:0.0000|W7:17.0000:17.0000:0.0000|W8:15.0000:100.0000:85.0000|"
+              "W9:10.0000:10.0000:0.0000");
+}
+
 TEST_F(CRImportDOSUBTest, TransferWritesReceiptsWithTheDefaultsAndOneDetailPerLine)
 {
     CRImportDOSUBTestLine a, a2, b, zero;
     a.payer = "MU\xD1OZ, ANA";
     a.checks = "101 102";
+    a.amount = "80.00";
     a2.payer = "Someone Else";
     a2.code = "xfer";
     a2.amount = "10.00";
@@ -206,7 +260,7 @@ TEST_F(CRImportDOSUBTest, TransferWritesReceiptsWithTheDefaultsAndOneDetailPerLi
     EXPECT_EQ(Value("select list(x, '|') from (select r.RECEIPT_NUM || ':' || d.CR_TRANSACTION_CODE_ID || ':' || "
                     "d.DESCRIPTION || ':' || d.QUANTITY || ':' || d.AMOUNT as x from CR_RECEIPT_DETAILS d join "
                     "CR_RECEIPTS r on r.CR_RECEIPT_ID = d.CR_RECEIPT_ID order by d.CR_RECEIPT_DETAIL_ID)"),
-              "100:13:Water bill:1.0000:90.0000|101:13:Water bill:1.0000:20.0000|100:16:Sewer:1.0000:10.0000");
+              "100:13:Water bill:1.0000:80.0000|101:13:Water bill:1.0000:20.0000|100:16:Sewer:1.0000:10.0000");
     EXPECT_EQ(Value("select NEXT_RCPT_NUM from CR_DEPARTMENTS where CR_DEPT_ID = 5"), "102");
 
     ASSERT_EQ(importer.ReceiptKeyTable().size(), 2u);
@@ -226,6 +280,7 @@ TEST_F(CRImportDOSUBTest, LongFileTakesConsecutiveNumbersOverSeveralWrites)
     for (int i = 0; i < 2500; ++i) {
         CRImportDOSUBTestLine l;
         l.key = "K" + std::to_string(i / 2);  // two lines a receipt
+        l.due = "3.00";
         l.amount = i % 2 ? "1.00" : "2.00";
         lines.push_back(l.text());
     }
@@ -254,6 +309,7 @@ TEST_F(CRImportDOSUBTest, AFileStoresTheSameRowsWhateverTheWritesCut)
         Exec("insert into CR_RECEIPTS (CR_RECEIPT_ID, CR_DEPT_ID, RECEIPT_NUM, CR_RECEIPT_STATUS_CODE_ID) values (" +
              std::to_string(id) + ", " + std::to_string(dept) + ", " + std::to_string(number) + ", 2)");
     CRImportDOSUBTestLine a1, b2, a1Sewer, c3, zero, d4, b2Late, e5, lowerA1;
+    a1.amount = "85.00";
     b2.key = "B2";
     b2.payer = "MU\xD1OZ, ANA";
     b2.code = "XFER";
@@ -261,7 +317,7 @@ TEST_F(CRImportDOSUBTest, AFileStoresTheSameRowsWhateverTheWritesCut)
     b2.cash = "0";
     b2.check = "20.00";
     b2.checks = "4411";
-    b2.amount = "20.00";
+    b2.amount = "18.75";
     a1Sewer.code = "xfer";
     a1Sewer.descr = "Sewer";
     a1Sewer.amount = "5.00";
@@ -279,7 +335,8 @@ TEST_F(CRImportDOSUBTest, AFileStoresTheSameRowsWhateverTheWritesCut)
     d4.key = "D4";
     d4.payer = "TOWN \"HALL\"";
     d4.payType = "Cash";
-    d4.cash = "12.345";
+    d4.due = "12.35";
+    d4.cash = "12.355";
     d4.amount = "12.35";
     b2Late = b2;
     b2Late.descr = "Late fee";
@@ -325,8 +382,8 @@ TEST_F(CRImportDOSUBTest, AFileStoresTheSameRowsWhateverTheWritesCut)
                   "3|104|2027-01-05|2027-01-06|now|5|7.5000|92.5000|SYSDBA|01|O'Brien & Sons|12 Main St|Suite "
                   "4|Town|OH|44000|O'BRIEN & SONS|12 MAIN ST|SUITE 4|TOWN|OH|44000|n/a||100.0000|0.0000|0.0000|"
                   "100.0000||SYSDBA||6|3|n|-|C3",
-                  "4|105|2026-12-01|2026-12-02|now|5|90.0000|-77.6550|SYSDBA|01|TOWN \"HALL\"" + address +
-                      "TOWN \"HALL\"" + upperAddress + "12.3450|0.0000|0.0000|12.3450||SYSDBA||6|3|n|-|D4",
+                  "4|105|2026-12-01|2026-12-02|now|5|12.3500|0.0050|SYSDBA|01|TOWN \"HALL\"" + address +
+                      "TOWN \"HALL\"" + upperAddress + "12.3550|0.0000|0.0000|12.3550||SYSDBA||6|3|n|-|D4",
                   "5|106|2026-12-01|2026-12-02|now|5|90.0000|10.0000|SYSDBA|01||12 Main St||Town|OH|44000-1234||12 MAIN "
                   "ST||TOWN|OH|44000-1234|n/a||100.0000|0.0000|0.0000|100.0000||SYSDBA||6|3|n|-|E5",
                   "6|107|2026-12-01|2026-12-02|now|5|90.0000|10.0000|SYSDBA|01|lower case key" + address +
@@ -335,8 +392,8 @@ TEST_F(CRImportDOSUBTest, AFileStoresTheSameRowsWhateverTheWritesCut)
     // Lines in file order; a receipt's later lines after a write find it stored.
     EXPECT_EQ(rows("CR_RECEIPT_DETAILS", "1=1", "CR_RECEIPT_DETAIL_ID"),
               (std::vector<std::string>{
-                  "1|1|13|Water bill|1.0000|90.0000|",
-                  "2|2|16|Water bill|1.0000|20.0000|",
+                  "1|1|13|Water bill|1.0000|85.0000|",
+                  "2|2|16|Water bill|1.0000|18.7500|",
                   "3|1|16|Sewer|1.0000|5.0000|",
                   "4|3|13|Water bill|1.0000|7.5000|",
                   "5|4|13|Water bill|1.0000|12.3500|",
@@ -357,7 +414,7 @@ TEST_F(CRImportDOSUBTest, AFileStoresTheSameRowsWhateverTheWritesCut)
                   path_);
     EXPECT_EQ(Statistics(), (std::vector<std::string>{"Context: Import DOS UB Entries", "Rows Imported: 10",
                                                       "Rows Rejected: 0", "Rows Processed: 10",
-                                                      "Total Rows Processed: 10", "Total Amount Imported: $387.50"}));
+                                                      "Total Rows Processed: 10", "Total Amount Imported: $309.85"}));
 }
 
 // Another workstation stores receipts of the department while the file is
@@ -444,7 +501,7 @@ TEST_F(CRImportDOSUBTest, DatabaseFailureRollsTheWholeFileBackAndNamesItsLine)
             CRImportDOSUBTestLine l;
             l.key = "K" + std::to_string(i);
             if (i == 7) {
-                l.amount = "77.77";
+                l.due = l.amount = "77.77";
                 l.payer = "Refused Payer";
             }
             lines.push_back(l.text());
@@ -669,8 +726,9 @@ TEST_F(CRImportDOSUBTest, AUtf8FileIsReadAsUtf8AndAnyOtherAsTheSingleByteTextItI
 TEST_F(CRImportDOSUBTest, TheTotalIsWhatTheSavedReceiptsAreDue)
 {
     CRImportDOSUBTestLine a, lower, again;
+    a.amount = "85.00";
     lower.key = "a1";
-    lower.due = "999.00";
+    lower.due = lower.amount = lower.cash = "999.00";
     again.due = "5.00";  // a later line of A1: a detail only
     again.amount = "5.00";
     for (const bool review : {true, false}) {
@@ -732,6 +790,7 @@ TEST_F(CRImportDOSUBTest, RowsImportedCountsWhatATransferStored)
 TEST_F(CRImportDOSUBTest, LinesMatchingImportedReceiptsAreImportedOnlyWhenTheClerkSaysSo)
 {
     CRImportDOSUBTestLine a, a2, b, zero;
+    a.amount = "80.00";
     a2.code = "xfer";
     a2.amount = "10.00";
     b.key = "B7";
@@ -767,7 +826,9 @@ TEST_F(CRImportDOSUBTest, LinesMatchingImportedReceiptsAreImportedOnlyWhenTheCle
     // payment; the one line that repeats one is named, and Yes imports all.
     CRImportDOSUBTestLine otherDay = a, otherAmount = b, otherKey = b, lowerKey = b, again = b;
     otherDay.paid = "12/3/2026";
-    otherAmount.due = "21.00";
+    otherDay.amount = "90.00";  // alone, the line is the whole receipt
+    otherAmount.due = "41.00";  // with the 20.00 of `again`, the same receipt
+    otherAmount.amount = "21.00";
     otherKey.key = "C9";
     lowerKey.key = "b7";
     presenter.QueueAnswer(mrYes);
@@ -786,6 +847,7 @@ TEST_F(CRImportDOSUBTest, LinesMatchingImportedReceiptsAreImportedOnlyWhenTheCle
 TEST_F(CRImportDOSUBTest, ImportedReceiptsAreStoredWithTheirDistributionsAndBankRows)
 {
     CRImportDOSUBTestLine a, b, aSewer;
+    a.due = "100.00";
     b.key = "B7";
     b.due = "20.00";
     b.amount = "20.00";
@@ -841,6 +903,7 @@ TEST_F(CRImportDOSUBTest, AmountsBeyondWhatAReceiptHoldsAreRejectedAndTheTotalSt
         SCOPED_TRACE(c.due + std::string(" / ") + c.cash);
         CRImportDOSUBTestLine l;
         l.due = c.due;
+        l.amount = c.due;
         l.cash = c.cash;
         run({l.text()}, true);
         EXPECT_EQ(importer.RowsRejected(), c.valid ? 0 : 1) << testing::PrintToString(Errors());
@@ -851,7 +914,7 @@ TEST_F(CRImportDOSUBTest, AmountsBeyondWhatAReceiptHoldsAreRejectedAndTheTotalSt
     for (int i = 0; i < 10; ++i) {
         CRImportDOSUBTestLine l;
         l.key = "K" + std::to_string(i);
-        l.due = "99999999999999.9999";
+        l.due = l.amount = l.cash = "99999999999999.9999";
         lines.push_back(l.text());
     }
     run(lines, true);
