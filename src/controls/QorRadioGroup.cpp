@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QLabel>
+#include <algorithm>
 
 #include "QorLockWindow.h"
 
@@ -22,6 +23,7 @@ void TCustomQorRadioGroup::SetCaption(const QString& caption)
 {
     captionLabel_->setText(caption);
     captionLabel_->adjustSize();
+    updateGeometry();
     ArrangeButtons();
     update();
 }
@@ -133,6 +135,7 @@ void TCustomQorRadioGroup::RebuildButtons()
     suppressClicks_ = false;
     itemIndex_ = remembered;
     rebuilding_ = false;
+    updateGeometry();
     ArrangeButtons();
 }
 
@@ -160,6 +163,29 @@ void TCustomQorRadioGroup::ArrangeButtons()
         checkOnly(itemIndex_);
         suppressClicks_ = false;
     }
+}
+
+QSize TCustomQorRadioGroup::minimumSizeHint() const
+{
+    const int h = fontMetrics().height();
+    int buttonWidth = 0;
+    int buttonHeight = h;
+    for (const TTestQorRadioButtonv3* button : buttons_) {
+        const QSize hint = button->sizeHint();
+        buttonWidth = std::max(buttonWidth, hint.width());
+        buttonHeight = std::max(buttonHeight, hint.height());
+    }
+    const int count = static_cast<int>(buttons_.size());
+    const int rows = (count + Columns() - 1) / Columns();
+    // The arrangement's margins: 8 before the first column, 10 in all; the
+    // caption's line and 5 above the rows, and a little below the last.
+    const int width = std::max(captionLabel_->sizeHint().width() + 16, Columns() * buttonWidth + 10);
+    return QSize(width, h + 5 + rows * buttonHeight + 6);
+}
+
+QSize TCustomQorRadioGroup::sizeHint() const
+{
+    return minimumSizeHint();
 }
 
 void TCustomQorRadioGroup::buttonClicked(int index)

@@ -59,6 +59,11 @@ public:
     // Places the buttons in their columns.
     void ArrangeButtons();
 
+    // Room for the caption and the buttons in their columns, so that a
+    // layout shows the whole group.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;

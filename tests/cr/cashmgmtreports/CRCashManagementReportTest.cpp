@@ -8,7 +8,9 @@
 // receipts and grouped by bank account.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
+#include <QTest>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -242,6 +244,52 @@ TEST_F(CrCashManagementReports, FilterChoicesGiveTheConditionOrderAndFilterInfo)
         } else {
             EXPECT_EQ(ids, (std::vector<std::string>{gen1, sew1, gen2, "900"}));
         }
+    }
+}
+
+// The clerk sees the form's Reconciled and Print groups and clicks them: the
+// report then holds the deposits of the choice, the reconciled one among
+// them for "All", with or without their receipts.
+TEST_F(CrCashManagementReports, TheReconciledAndPrintChoicesShownReachTheReport)
+{
+    const struct Case {
+        const char* reconciled;
+        const char* print;
+        std::vector<std::string> ids;
+        const char* detail;
+    } cases[] = {
+        {"All", "Summary", {gen1, sew1, gen2, "900"}, "N"},
+        {"Yes", "Detail", {"900"}, "Y"},
+        {"No", "Summary", {gen1, sew1, gen2}, "N"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.reconciled) + ", " + c.print);
+        TCRRptCashManageExec runner(cmTemplate());
+        presenter.QueueDialog([&c](QDialog& dialog) {
+            auto& form = dynamic_cast<TCRCMWFilterForm&>(dialog);
+            dialog.show();
+            QApplication::processEvents();
+            for (TQorRadioGroup* group : {form.rgReconcile(), form.rgSummaryDetail()}) {
+                ASSERT_TRUE(group->isVisible());
+                const char* choice = group == form.rgReconcile() ? c.reconciled : c.print;
+                TTestQorRadioButtonv3* button = nullptr;
+                for (TTestQorRadioButtonv3* b : group->Buttons())
+                    if (b->text() == QString::fromLatin1(choice)) button = b;
+                ASSERT_NE(button, nullptr) << choice;
+                // Each button lies whole inside its group, as the clerk sees it.
+                ASSERT_TRUE(group->rect().contains(button->geometry())) << choice;
+                ASSERT_TRUE(button->isVisible()) << choice;
+                QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+            }
+            EXPECT_EQ(form.rgReconcile()->Buttons()[1]->text().toStdString(), "No");
+            TQorScriptedDialogPresenter::ClickButton(dialog, "OKButton");
+        });
+        ASSERT_TRUE(runner.TakeFilterChoices());
+        EXPECT_EQ(runner.Criteria().Reconciled, c.reconciled);
+        runner.RunAsSubReport();
+        ASSERT_TRUE(runner.RunCompleted);
+        EXPECT_EQ(DepositIds(runner.ReportData()), c.ids);
+        EXPECT_EQ(LastInfo(runner).substr(0, 1), c.detail);
     }
 }
 
