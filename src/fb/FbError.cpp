@@ -55,4 +55,9 @@ bool Error::isConnectionLost() const noexcept
     return false;
 }
 
+bool Error::isDatabaseOpenElsewhere() const noexcept
+{
+    return hasGdsCode(isc_already_opened);
+}
+
 }  // namespace fb

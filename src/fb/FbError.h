@@ -36,6 +36,8 @@ public:
     bool isForeignKeyViolation() const noexcept;
     bool isLoginError() const noexcept;
     bool isConnectionLost() const noexcept;
+    // The embedded engine of another process holds the database file.
+    bool isDatabaseOpenElsewhere() const noexcept;
 
     // The kind of the statement that failed, as the layer that sent it knows
     // it: 'I' insert, 'U' update, 'D' delete; 0 when not told. A constraint's

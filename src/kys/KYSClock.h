@@ -1,6 +1,7 @@
 #pragma once
 // The workstation's "today" and "now" as the suite's rules see them: the
-// system clock unless a clock is set (tests pin it; the program never does).
+// system clock unless a clock is set (tests pin it; the program sets its
+// command-line test date while a database is open).
 #include <functional>
 
 #include "QorDateTime.h"

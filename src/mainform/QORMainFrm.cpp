@@ -395,7 +395,10 @@ void TQORMainForm::FileOpenActionExecute()
             // Exactly a login or connection error of the client: show it and
             // ask again; anything more specific ends the command.
             if (typeid(e) != typeid(fb::Error)) throw;
-            qor::HandleApplicationException(std::current_exception());
+            if (e.isDatabaseOpenElsewhere())
+                ShowMsgDialog(kQorDatabaseOpenElsewhere, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+            else
+                qor::HandleApplicationException(std::current_exception());
             continue;
         }
         break;

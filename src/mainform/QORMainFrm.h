@@ -66,6 +66,13 @@ public:
     virtual bool RestoreRequested() const = 0;
 };
 
+// A database kept on this computer is opened by one program at a time: the
+// login names the cause in place of the engine's text.
+inline constexpr const char* kQorDatabaseOpenElsewhere =
+    "Another program on this computer has this database open. A database kept on this computer is opened by one "
+    "program at a time: close the database in the other program, or that program, and log in again. Desks that "
+    "work at the same time share a database kept by a Firebird server.";
+
 // Registry names of the windows the main window opens by name.
 inline constexpr const char* kPreferencesFormClass = "TQorPreferencesForm";
 inline constexpr const char* kRunSQLScriptFormClass = "TQorRunSQLScriptWizardForm";

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -235,6 +236,42 @@ TEST_F(MainFormLogin, CancelOpensNothingAndAConnectionErrorAsksAgain)
     EXPECT_EQ(presenter.Messages[0].Type, TMsgDlgType::mtError);
     EXPECT_NE(presenter.Messages[0].Text.find("missing.fdb"), std::string::npos) << presenter.Messages[0].Text;
     EXPECT_EQ(presenter.Dialogs.size(), 3u);
+}
+
+// A second program opening a database kept on this computer, while another
+// program's embedded engine holds it, is told so (not the engine's text),
+// and the login asks again; once the other program closed it, it opens.
+TEST_F(MainFormLogin, ADatabaseAnotherProgramHoldsIsNamedAsSuchAndAskedAgain)
+{
+    suite.attachment().disconnect();
+    QProcess other;
+    other.start("isql-fb", {"-q", "-user", "SYSDBA", QString::fromStdString(suite.path())});
+    ASSERT_TRUE(other.waitForStarted()) << "isql-fb is needed";
+    other.write("select 'READY' from rdb$database;\n");
+    QByteArray shown;
+    while (!shown.contains("READY") && other.waitForReadyRead(10000)) shown += other.readAllStandardOutput();
+    ASSERT_TRUE(shown.contains("READY")) << shown.toStdString() << other.readAllStandardError().toStdString();
+
+    LoginTestMainForm form;
+    form.SecurityEnabled = false;
+    queueLogin({"Main", "anne", "pw"});
+    presenter.QueueAnswer(mrOk);
+    presenter.QueueDialog([&other](QDialog& d) {
+        // The other program closes the database.
+        other.closeWriteChannel();
+        other.waitForFinished(10000);
+        auto& login = dynamic_cast<TQorIbxConnectForm&>(d);
+        login.PasswordEdit()->setText("pw");
+        login.OkButton()->click();
+    });
+    form.FileOpenActionExecute();
+    ASSERT_EQ(presenter.Messages.size(), 1u);
+    EXPECT_EQ(presenter.Messages[0].Text, kQorDatabaseOpenElsewhere);
+    EXPECT_EQ(presenter.Messages[0].Type, TMsgDlgType::mtError);
+    EXPECT_EQ(presenter.Dialogs.size(), 2u);
+    EXPECT_TRUE(form.DatabaseConnected());
+    form.FileCloseAction->trigger();
+    suite.attachment().connect(suite.params());
 }
 
 TEST_F(MainFormLogin, AUserOutsideTheApplicationsGroupsIsRefusedAndAskedAgain)

@@ -1077,6 +1077,11 @@ void TCRMainForm::DoAfterOpen()
         // The storage answers the test date as today's from now on.
         KYDao::TStorage* storage = KYSDataModule()->Storage();
         storage->FixServerDate(TestDate);
+        testClock_.reset();
+        if (TestDate.days() != 0) {
+            const qor::DateTime now = qor::DateTime::now();
+            testClock_ = std::make_unique<TScopedKysClock>(TestDate.datePart() + (now - now.datePart()));
+        }
         statusPanels_[0]->setText(qor::ansiToQString(DateToDisplay(storage->ServerDate())));
         statusPanels_[2]->setText(qor::ansiToQString(storage->ConnectedUser()));
     }
@@ -1105,6 +1110,7 @@ void TCRMainForm::DoClose()
     SetMode(0);
     ShowQuickSearch({});
     TKYSMainForm::DoClose();
+    testClock_.reset();
     ShowStartPage();
     ApplyUserRights();
     statusPanels_[0]->setText(qor::ansiToQString(DateToDisplay(qor::DateTime::today())));

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "KYSClock.h"
 #include "KYSMainFrm.h"
 #include "QORQuickSearchFrm.h"
 #include "QorDateTime.h"
@@ -209,4 +210,7 @@ private:
     QTimer* timer_;
     bool observing_ = false;
     bool startPageShown_ = false;
+    // While a database is open under a test date, the suite's rules take it
+    // for today too (the fiscal-year rule, the receipts' default dates).
+    std::unique_ptr<TScopedKysClock> testClock_;
 };

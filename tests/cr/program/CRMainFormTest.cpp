@@ -24,6 +24,7 @@
 
 #include "BBBanks.h"
 #include "CRMainFrm.h"
+#include "KYSClock.h"
 #include "CRPreferencesFrm.h"
 #include "CRProgramRegistration.h"
 #include "CRRefreshGLPreviewToolFrm.h"
@@ -277,6 +278,8 @@ TEST_F(CRMainForm, OpenAndCloseRunTheSuiteStepsAndTheStatusBarFollows)
     EXPECT_EQ(form.StatusPanel(0)->text().toStdString(), DateToDisplay(testDate));
     EXPECT_EQ(qor::LowerAscii(form.StatusPanel(2)->text().toStdString()), "sysdba");
     EXPECT_EQ(KYSDataModule()->Storage()->ServerDate().days(), testDate.days());
+    // The suite's rules take the test date for today as well.
+    EXPECT_EQ(KysToday().days(), testDate.days());
     // The start page is the task window after the open, and the only one.
     ASSERT_NE(form.TaskWindow(), nullptr);
     EXPECT_EQ(form.TaskWindow()->metaObject()->className(), std::string("TQOROverviewForm"));
@@ -289,6 +292,7 @@ TEST_F(CRMainForm, OpenAndCloseRunTheSuiteStepsAndTheStatusBarFollows)
     EXPECT_EQ(KYSStoredProcDataModule(), nullptr);
     EXPECT_EQ(form.StatusPanel(2)->text().toStdString(), "Logged Out");
     EXPECT_EQ(form.StatusPanel(0)->text().toStdString(), DateToDisplay(qor::DateTime::today()));
+    EXPECT_EQ(KysToday().days(), qor::DateTime::today().days());
     ASSERT_NE(form.TaskWindow(), nullptr);
     EXPECT_EQ(form.TaskWindow()->metaObject()->className(), std::string("TQOROverviewForm"));
 }
