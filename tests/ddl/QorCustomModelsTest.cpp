@@ -79,9 +79,13 @@ public:
         m->value = value;
         return m;
     }
+    // A test model by its value; a model of another class (adopted) by
+    // that class.
     static std::string name(TCustomModel* m)
     {
-        return m ? std::to_string(static_cast<TTestModel*>(m)->value) : std::string("nil");
+        if (!m) return "nil";
+        if (const auto* test = dynamic_cast<TTestModel*>(m)) return std::to_string(test->value);
+        return "other";
     }
 
 protected:
@@ -535,6 +539,7 @@ TEST(ModelsObservers, InsertionsAreAnnouncedBeforeTheDefaultsAndTheNewItem)
     EXPECT_EQ(list.log, (std::vector<std::string>{"before insert 0", "added 0 in=1", "after insert 0", "change 42",
                                                   "changed 0", "new 42", "before insert 0", "added 0 in=1",
                                                   "after insert 0", "change 42", "changed 0", "new 42"}));
+    list.RemoveObserver(observer);  // it goes first, before the log the list's end would be told into
 }
 
 TEST(ModelsObservers, RemovalsAndChangesCarryTheirIndex)
@@ -557,6 +562,7 @@ TEST(ModelsObservers, RemovalsAndChangesCarryTheirIndex)
                                         "changed 1", "before insert 1", "added 0 in=1", "after insert 1", "delete 0",
                                         "deleting 0 in=1", "before remove 0", "after remove 0"}));
     EXPECT_EQ(values(list), (std::vector<int>{0, 5}));
+    list.RemoveObserver(observer);  // it goes first
 }
 
 TEST(ModelsObservers, ClearAndAssignAreOneResetEach)

@@ -45,7 +45,7 @@ TEST(ExceptionReport, LinesInOrderWithTheRaisingStack)
     } catch (const std::exception& e) {
         const std::string report = ExceptionReportText(e, "while testing");
         const auto l = lines(report);
-        ASSERT_GE(l.size(), 7u) << report;
+        ASSERT_GE(l.size(), 6u) << report;
         EXPECT_NE(l[0].find(",out_of_range - "), std::string::npos) << l[0];
         EXPECT_EQ(l[1], "while testing");
         EXPECT_EQ(l[2].rfind("Operating System: ", 0), 0u);
@@ -56,6 +56,11 @@ TEST(ExceptionReport, LinesInOrderWithTheRaisingStack)
         EXPECT_EQ(l[5], "");
         // The stack of the raise, not of the report: from the library's
         // throwing routine through the test's own function.
+#ifdef QOR_NO_THROW_RECORDER
+        GTEST_SKIP() << "built without the throw recorder (the address sanitizer takes the throw): no stack of "
+                        "the raise to read";
+#endif
+        ASSERT_GE(l.size(), 7u) << report;
         EXPECT_EQ(l[6].rfind("libstdc++", 0), 0u) << report;
         EXPECT_NE(report.find("raiseFromLibrary"), std::string::npos) << report;
         EXPECT_EQ(report.find("ExceptionReportText"), std::string::npos);
@@ -103,6 +108,9 @@ TEST(ExceptionReport, WrittenAsOneEntryCutAt5120Bytes)
 
 TEST(ExceptionTracker, KeepsTheStackOfEachThrownObject)
 {
+#ifdef QOR_NO_THROW_RECORDER
+    GTEST_SKIP() << "built without the throw recorder (the address sanitizer takes the throw): no stack is recorded";
+#endif
     std::string firstStack;
     try {
         raiseFromLibrary();

@@ -299,6 +299,8 @@ TEST_F(IbxModelsStorageTest, IdleDefaultTransactionIsRolledBackAndLogged)
 
 TEST_F(IbxModelsStorageTest, IdleDatabaseIsClosedWithItsCachesAndLogged)
 {
+    // Before the storage: its close at the end still traces into it.
+    std::vector<fb::TraceEvent> trace;
     TQorIbxModelsStorage storage;
     pointAtDatabase(storage);
     storage.Open();
@@ -318,7 +320,6 @@ TEST_F(IbxModelsStorageTest, IdleDatabaseIsClosedWithItsCachesAndLogged)
     EXPECT_LT(tr, db);
 
     // Caches went with the connection: a reopen reads a fresh id.
-    std::vector<fb::TraceEvent> trace;
     storage.OnSqlTrace = [&](const fb::TraceEvent& e) { trace.push_back(e); };
     storage.SetDatabaseIdleTimer(0);
     storage.Open();
@@ -426,9 +427,10 @@ TEST_F(IbxModelsStorageTest, AStorageOnAThreadWithoutAnEventLoopStartsNoIdleTime
 
 TEST_F(IbxModelsStorageTest, TraceNeverCarriesAPassword)
 {
+    // Before the storage: its close at the end still traces into it.
+    std::vector<fb::TraceEvent> trace;
     TQorIbxModelsStorage storage;
     pointAtDatabase(storage);
-    std::vector<fb::TraceEvent> trace;
     storage.OnSqlTrace = [&](const fb::TraceEvent& e) { trace.push_back(e); };
     storage.Open();
     auto q = storage.CreateQuery();

@@ -327,9 +327,11 @@ TEST(SuiteSchema, EveryReleasedStatementKeepsItsPlace)
         SCOPED_TRACE("the release at revision " + std::to_string(revision));
         const std::vector<std::string> released = iniScriptStatements(releasedAppScript(revision));
         ASSERT_LE(released.size(), today.size());
-        if (revision >= kFirstReleaseInOrder)
-            for (size_t i = 0; i < released.size(); ++i)
+        if (revision >= kFirstReleaseInOrder) {
+            for (size_t i = 0; i < released.size(); ++i) {
                 ASSERT_EQ(today[i], released[i]) << "App.ism statement " << i + 1 << " moved: new statements go last";
+            }
+        }
         int32_t statements = 0;
         const std::string prefix = "assign KYS_Schema_Manager.";
         for (const std::string& statement : released)

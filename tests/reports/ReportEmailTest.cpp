@@ -66,7 +66,8 @@ SmtpMessage reportEmailSample()
     m.subject = "Receipts by Department";
     m.body = "The report is attached to this email.";
     m.attachmentName = "Receipts.pdf";
-    m.attachment = std::string("%PDF-1.4\n\0\xff binary", 20);
+    static constexpr char kBytes[] = "%PDF-1.4\n\0\xff binary";  // a NUL and a high byte among them
+    m.attachment = std::string(kBytes, sizeof kBytes - 1);
     return m;
 }
 

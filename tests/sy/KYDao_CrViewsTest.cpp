@@ -266,7 +266,9 @@ TEST_F(CrViewsDb, ViewsShowTheRowsTheListsExpect)
                    "CR_LIST_RECEIPTS.CR_RECEIPT_ID desc"),
               (std::vector<std::string>{"20", "10"}));
 
-    EXPECT_EQ(Rows("select CR_DEPOSIT_ID, BANK_NAME, DEPT_NAME, DEPT_NAME_UPPER, STATUS from CR_LIST_DEPOSITS"),
+    // Other tests of the suite's database store deposits of their own.
+    EXPECT_EQ(Rows("select CR_DEPOSIT_ID, BANK_NAME, DEPT_NAME, DEPT_NAME_UPPER, STATUS from CR_LIST_DEPOSITS where "
+                   "CR_DEPOSIT_ID = 5"),
               std::vector<std::string>{"5|First Bank|Clerk|CLERK|d"});
     EXPECT_EQ(
         Rows("select CR_DEPOSIT_DETAIL_ID, RECEIPT_NUM, DEPOSIT_AMT, BANK_ACCOUNT_CODE, DEPT_PREFIX, STATUS_CODE "

@@ -352,6 +352,8 @@ TEST_F(SyDb, TotalAndFormulaCascadesReachTheirTermsAndColumns)
 TEST_F(SyDb, ChildrenNoCascadeReachesAreRefusedUnderAProvisionalKey)
 {
     // The message details and the values' table key follow no cascade.
+    const std::string footers = "select count(*) from SY_RPT_MSG_DETAILS where MESSAGE_TYPE = 'Footer'";
+    const int64_t footersBefore = Count(footers);  // other tests' rows of the suite's database
     TCustomSyRptMsgReport* report = s.SyRptMsgReportsWorking().AddModel();
     report->SetSourceapp("CR");
     TCustomSyRptMsgDetail* message = s.SyRptMsgDetailsWorking().AddModel();
@@ -359,7 +361,7 @@ TEST_F(SyDb, ChildrenNoCascadeReachesAreRefusedUnderAProvisionalKey)
     message->SetMessageType("Footer");
     EXPECT_THROW(s.ApplyUpdates(), fb::Error);
     s.CancelUpdates();
-    EXPECT_EQ(Count("select count(*) from SY_RPT_MSG_DETAILS where MESSAGE_TYPE = 'Footer'"), 0);
+    EXPECT_EQ(Count(footers), footersBefore);
 
     TCustomSyUdfTable* table = s.SyUdfTablesWorking().AddModel();
     table->SetTableName("AP_VENDORS");

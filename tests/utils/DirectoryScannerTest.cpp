@@ -126,6 +126,7 @@ TEST_F(DirectoryScannerTest, SkipsMissingFoldersAndEndsOnLoopsAndErrors)
 
 TEST(DirectoryScannerMask, WindowsStyleMatching)
 {
+    const std::string manyA(200, 'a');
     struct Case {
         const char* mask;
         const char* name;
@@ -141,7 +142,7 @@ TEST(DirectoryScannerMask, WindowsStyleMatching)
         {"report.*", "report", true},
         {"*", "", true},
         {"", "x", false},
-        {"*a*a*a*a*a*b", std::string(200, 'a').c_str(), false},
+        {"*a*a*a*a*a*b", manyA.c_str(), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TQorDirectoryScanner::MatchesMask(c.mask, c.name), c.match) << c.mask << " " << c.name;

@@ -237,7 +237,10 @@ TEST(SystemInfo, LinuxAnswers)
     EXPECT_FALSE(IsVistaSevenOrEight());
     EXPECT_FALSE(IsXPClassWindows());
     EXPECT_GT(ScreenColorDepth(), 8);
+#ifndef QOR_SANITIZED
+    // The address sanitizer's allocator keeps no count for mallinfo2.
     EXPECT_GT(TaskHeapAllocatedBytes(), 0);
+#endif
     EXPECT_NO_THROW(MinimizeTaskHeap());
 }
 

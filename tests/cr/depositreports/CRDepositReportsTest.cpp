@@ -1262,32 +1262,39 @@ TEST_F(CrDepositReports, CashDrawerAmountsAreWhatStayedInTheDrawer)
             drawerForm.frameDepartments()->ResetToAll();
             drawerForm.cbPayMethod()->SelectByKey("-1");  // every cash drawer type
         }));
-        std::vector<PageItem> items;
+        // What the pages print, read while the preview shows them: their
+        // components go with the report.
+        struct Printed {
+            std::string component, text;
+            int band = 0;
+        };
+        std::vector<Printed> items;
         presenter.QueueDialog([&items](QDialog& dialog) {
             auto& preview = dynamic_cast<TQorReportPreviewForm&>(dialog);
             for (int page = 1; page <= preview.pageCount(); ++page)
-                for (const PageItem& item : preview.page(page).items) items.push_back(item);
+                for (const PageItem& item : preview.page(page).items)
+                    if (item.component) items.push_back({item.component->name, item.text, item.band});
             dialog.reject();
         });
         RunReportFile(drTemplate(templatePath), "VIEW", false, false);
         EXPECT_EQ(presenter.Unanswered, 0);
         const auto named = [&items](const char* component) {
-            std::vector<const PageItem*> found;
-            for (const PageItem& item : items)
-                if (item.component && item.component->name == component) found.push_back(&item);
+            std::vector<const Printed*> found;
+            for (const Printed& item : items)
+                if (item.component == component) found.push_back(&item);
             return found;
         };
-        const std::vector<const PageItem*> total = named("calcAmount");
+        const std::vector<const Printed*> total = named("calcAmount");
         ASSERT_EQ(total.size(), 1u);
         EXPECT_EQ(total[0]->text, "$313.00");
         // The walk-in payer's line: 42.50, not the 50.00 paid.
         std::string walkIn;
-        for (const PageItem* receipt : named("txtReceipt"))
+        for (const Printed* receipt : named("txtReceipt"))
             if (receipt->text == "1008")
-                for (const PageItem* amount : named("txtAmount"))
+                for (const Printed* amount : named("txtAmount"))
                     if (amount->band == receipt->band) walkIn = amount->text;
         EXPECT_EQ(walkIn, "42.50");
-        for (const PageItem* date : named("txtDate")) EXPECT_NE(date->text, "12/30/1899");
+        for (const Printed* date : named("txtDate")) EXPECT_NE(date->text, "12/30/1899");
     }
     for (const std::string& key : RegisteredReportRunnerKeys()) UnregisterReportRunner(key);
 }

@@ -626,15 +626,17 @@ TEST_F(CrPayerWindow, GoToPastThePageLandsOnTheNameTyped)
         form->actFirstPageExecute();
         goTo.AssignText("");
         // The road: a name at the far end of the list first.
-        for (const char* typed : {"dupont, rene", c.typed}) {
+        for (const bool last : {false, true}) {
             QApplication::setActiveWindow(form);
             goTo.setFocus();
             goTo.AssignText("");
-            QTest::keyClicks(&goTo, typed);
+            QTest::keyClicks(&goTo, last ? c.typed : "dupont, rene");
             if (goTo.FillTimer().isActive()) goTo.FireFillTimer();
-            QTest::keyClick(&goTo, typed == c.typed ? c.leaveBy : Qt::Key_Tab);
+            QTest::keyClick(&goTo, last ? c.leaveBy : Qt::Key_Tab);
             QApplication::processEvents();
-            if (typed != c.typed) ASSERT_EQ(current(), "Dupont, Rene");
+            if (!last) {
+                ASSERT_EQ(current(), "Dupont, Rene");
+            }
         }
         EXPECT_EQ(current(), c.lands);
         EXPECT_EQ(form->frameCustomers()->edtCustomerName()->text().toStdString(), c.lands);
