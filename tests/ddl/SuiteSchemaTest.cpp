@@ -308,8 +308,10 @@ std::vector<std::string> iniScriptStatements(const std::string& script)
 // revision their scripts reach: the builds' own App.ism, as offices that
 // installed them keep their option files. Up to the release at 1023, a
 // script's line was placed among the others above; from 1024 on, every
-// release's statements are the first statements of the next.
-const std::vector<int32_t> kReleasedRevisions{1017, 1023, 1024};
+// release's statements are the first statements of the next. (Before the
+// build of 727, scripts already listed still changed their counts of
+// statements: their databases hold other statements at the same revisions.)
+const std::vector<int32_t> kReleasedRevisions{727, 1017, 1023, 1024};
 constexpr int32_t kFirstReleaseInOrder = 1024;
 
 std::string releasedAppScript(int32_t revision)
