@@ -19,6 +19,7 @@
 #include "QorBeep.h"
 #include "QorDialogs.h"
 #include "QorStorableText.h"
+#include "QorStrUtils.h"
 
 namespace {
 
@@ -448,12 +449,10 @@ void TIncCombo::EditPaste()
 bool TIncCombo::refuseUnstorable(const std::string& text)
 {
     if (!qor::holdsAnsiMarker(text)) return false;
-    // The field is the control's name less its lower-case prefix, as the
-    // binder binds it (cbCustomerName: "Customer Name").
-    const std::string name = objectName().toStdString();
-    const size_t start = name.find_first_not_of("abcdefghijklmnopqrstuvwxyz");
-    const std::string field =
-        start == std::string::npos ? std::string("The text") : qor::PropertyCaption(name.substr(start));
+    // The field is the property the binder binds the control to
+    // (cbCustomerName: "Customer Name").
+    const std::string property = DropLowerCasePrefix(objectName().toStdString());
+    const std::string field = property.empty() ? std::string("The text") : qor::PropertyCaption(property);
     ShowMsgDialog(qor::UnstorableTextMessage(field, text), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     return true;
 }

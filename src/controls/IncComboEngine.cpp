@@ -411,10 +411,11 @@ void TIncComboEngine::DropTrailingBlanks()
     listStart_.reset();
     typedSearch_.reset();
     rowFromList_ = false;
-    putText(row >= 0 ? cell0(row) : letters);
-    typed_ = searchText_ = text_;
+    // The row first: the change the text announces reads it.
     takeRow(row);
     matchFound_ = row >= 0;
+    putText(row >= 0 ? cell0(row) : letters);
+    typed_ = searchText_ = text_;
     SelectAll();
 }
 

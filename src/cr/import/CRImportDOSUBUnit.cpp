@@ -289,11 +289,11 @@ void TCRImportDOSUB::addToReceiptLines(bool rejected)
     const TCRImportParseLine& l = *line_;
     // Keys group lines exactly as SaveLine makes receipts of them.
     auto [it, added] = receiptLinesIndex_.try_emplace(l.IDNumber, receiptLinesRead_.size());
-    if (added) receiptLinesRead_.push_back({l.IDNumber, l.AmountDue, l.CashPaid + l.CheckPaid, {}, {}, {}});
+    if (added) receiptLinesRead_.push_back({l.IDNumber, l.AmountDue, l.CashPaid + l.CheckPaid, {}, {}});
     TReceiptLines& receipt = receiptLinesRead_[it->second];
     receipt.LinesTotal += l.DetailAmount;
     receipt.Lines.push_back({lineNumber_, l.PayerName, l.TransactionCode});
-    receipt.Rejected.push_back(rejected);
+    receipt.LineRejected = receipt.LineRejected || rejected;
 }
 
 void TCRImportDOSUB::rejectReceiptsThatDoNotAddUp()
@@ -301,7 +301,7 @@ void TCRImportDOSUB::rejectReceiptsThatDoNotAddUp()
     for (const TReceiptLines& receipt : receiptLinesRead_) {
         // A receipt with a line refused already is refused: its amounts may
         // be those of fields that could not be read.
-        if (std::find(receipt.Rejected.begin(), receipt.Rejected.end(), true) != receipt.Rejected.end()) continue;
+        if (receipt.LineRejected) continue;
         std::vector<std::string> messages;
         if (receipt.LinesTotal != receipt.AmountDue)
             messages.push_back(DosFormatText(kCrImportDOSUBLinesNotAmountDue,
@@ -312,8 +312,7 @@ void TCRImportDOSUB::rejectReceiptsThatDoNotAddUp()
                                              {receipt.IDNumber, CurrToDisplay(receipt.Paid),
                                               CurrToDisplay(receipt.AmountDue)}));
         if (messages.empty()) continue;
-        for (size_t i = 0; i < receipt.Lines.size(); ++i) {
-            const TPendingLine& line = receipt.Lines[i];
+        for (const TPendingLine& line : receipt.Lines) {
             logger_.LineNumber = line.Line;
             for (const std::string& message : messages)
                 logger_.LogLineError(line.PayerName, line.TransactionCode, message);

@@ -108,7 +108,7 @@ private:
         std::string IDNumber;
         qor::Money AmountDue, Paid, LinesTotal;
         std::vector<TPendingLine> Lines;
-        std::vector<bool> Rejected;
+        bool LineRejected = false;  // a line failed its own checks
     };
     void addToReceiptLines(bool rejected);
     // Rejects every line of a receipt whose lines passed their checks but
