@@ -338,27 +338,45 @@ TEST(SuiteSchema, EveryReleasedStatementKeepsItsPlace)
         const std::string prefix = "assign KYS_Schema_Manager.";
         for (const std::string& statement : released)
             if (statement.rfind(prefix, 0) == 0) {
-                const std::string script = statement.substr(prefix.size(), statement.find(' ', prefix.size()) - prefix.size());
-                statements += static_cast<int32_t>(
-                    ParseSqlScript(qortest::readFile(qortest::ProgramFolder() + script)).size());
+                const std::string script =
+                    statement.substr(prefix.size(), statement.find(' ', prefix.size()) - prefix.size());
+                statements +=
+                    static_cast<int32_t>(ParseSqlScript(qortest::readFile(qortest::ProgramFolder() + script)).size());
             }
         EXPECT_EQ(statements, revision) << "a released schema script changed its count of statements";
     }
 }
 
+// Every section of the open application option file, as its name=value
+// lines in file order.
+std::map<std::string, std::vector<std::string>> appOptionSections()
+{
+    std::map<std::string, std::vector<std::string>> sections;
+    qor::StringList names;
+    AppOptions()->ReadSections(names);
+    for (int s = 0; s < names.count(); ++s) {
+        qor::StringList lines;
+        AppOptions()->ReadSectionValues(names[s], lines);
+        std::vector<std::string>& section = sections[names[s]];
+        for (int i = 0; i < lines.count(); ++i) section.push_back(lines[i]);
+    }
+    return sections;
+}
+
 // An office keeps its option file and its database when the program is
 // updated: each made by a released build, then opened by this one, which
-// brings the option file to this App.ism, keeping the office's own
-// settings, and the database to the newest revision, each statement once.
+// brings the option file to this App.ism, section by section what a new
+// office gets but for the office's own settings, and the database to the
+// newest revision, each statement once.
 TEST(SuiteSchema, AnInstalledOfficeReachesTheNewestRevisionOnUpdate)
 {
-    std::vector<std::string> freshLines;
+    const std::string ownSection = "help", ownKey = "SupportRequestUrl", ownValue = "https://help.office.example/desk";
+    std::map<std::string, std::vector<std::string>> expected;
     int32_t newest = 0;
     {
         qortest::ScopedProgramOptions fresh;
-        qor::StringList lines;
-        AppOptions()->ReadSectionValues("KYS Schema Manager", lines);
-        for (int i = 0; i < lines.count(); ++i) freshLines.push_back(lines[i]);
+        AppOptions()->WriteString(ownSection, ownKey, ownValue);
+        expected = appOptionSections();
         newest = listedStatements();
     }
     const int32_t todayStatements =
@@ -387,16 +405,18 @@ TEST(SuiteSchema, AnInstalledOfficeReachesTheNewestRevisionOnUpdate)
             module.OpenDatabase(loginTo(path));
             ASSERT_EQ(module.DataRevision, revision);
             module.CloseDatabase();
-            AppOptions()->WriteString("help", "SupportRequestUrl", "https://help.office.example/desk");
+            AppOptions()->WriteString(ownSection, ownKey, ownValue);
         }
         qortest::ScopedProgramOptions program(qortest::ProgramFolder(), optionFile);
         EXPECT_EQ(AppOptions()->ReadInteger("INI Schema Manager", "HighestStatementNumber", 0), todayStatements);
-        qor::StringList lines;
-        AppOptions()->ReadSectionValues("KYS Schema Manager", lines);
-        std::vector<std::string> listed;
-        for (int i = 0; i < lines.count(); ++i) listed.push_back(lines[i]);
-        EXPECT_EQ(listed, freshLines);
-        EXPECT_EQ(AppOptions()->ReadString("help", "SupportRequestUrl", ""), "https://help.office.example/desk");
+        const std::map<std::string, std::vector<std::string>> updated = appOptionSections();
+        for (const auto& [name, lines] : expected) {
+            const auto found = updated.find(name);
+            EXPECT_EQ(found == updated.end() ? std::vector<std::string>{} : found->second, lines)
+                << "section [" << name << "] differs from a new office's";
+        }
+        for (const auto& [name, lines] : updated)
+            EXPECT_TRUE(expected.count(name)) << "a section [" << name << "] a new office lacks";
         TQorIbxDataModule module;
         std::vector<int32_t> marks;
         module.BeforeStatementAction().OnExecute = [&](TQorAction&) { marks.push_back(module.StatementMark); };
