@@ -153,4 +153,27 @@ std::string CrReceiptsDbTest::StoredBankTotal(int receiptId)
                     std::to_string(receiptId));
 }
 
+std::string CrReceiptsDbTest::BankLinkFaults(int receiptId)
+{
+    const std::string id = std::to_string(receiptId);
+    const std::string dists = Value(
+        "select coalesce(list(fault, ', '), '') from (select 'dist ' || x.CR_RECEIPT_DETAIL_DIST_ID || ' on ' || "
+        "coalesce(rb.BANK_ACCOUNT_CODE, 'none') || ', its code deposits to ' || s.BANK_ACCOUNT_CODE as fault "
+        "from CR_RECEIPT_DETAIL_DISTS x join CR_RECEIPT_DETAILS d on d.CR_RECEIPT_DETAIL_ID = x.CR_RECEIPT_DETAIL_ID "
+        "join CR_SUMMARY_CODES s on s.CR_SUMMARY_ID = x.CR_SUMMARY_ID join BB_BANK_ACCOUNTS ba on ba.BANK_ID = "
+        "s.BANK_ID and ba.BANK_ACCOUNT_CODE = s.BANK_ACCOUNT_CODE left join CR_RECEIPT_BANKS rb on "
+        "rb.CR_RECEIPTS_BANKS_ID = x.CR_RECEIPTS_BANKS_ID and rb.CR_RECEIPT_ID = d.CR_RECEIPT_ID where "
+        "d.CR_RECEIPT_ID = " +
+        id +
+        " and (rb.CR_RECEIPTS_BANKS_ID is null or rb.BANK_ID <> s.BANK_ID or rb.BANK_ACCOUNT_CODE <> "
+        "s.BANK_ACCOUNT_CODE) order by x.CR_RECEIPT_DETAIL_DIST_ID)");
+    const std::string rows = Value(
+        "select coalesce(list(fault, ', '), '') from (select 'row ' || rb.BANK_ACCOUNT_CODE || ' named by none' as "
+        "fault from CR_RECEIPT_BANKS rb where rb.CR_RECEIPT_ID = " +
+        id +
+        " and not exists (select 1 from CR_RECEIPT_DETAIL_DISTS x where x.CR_RECEIPTS_BANKS_ID = "
+        "rb.CR_RECEIPTS_BANKS_ID) order by rb.CR_RECEIPTS_BANKS_ID)");
+    return dists + (!dists.empty() && !rows.empty() ? ", " : "") + rows;
+}
+
 }  // namespace crtest

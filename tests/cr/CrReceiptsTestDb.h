@@ -46,6 +46,12 @@ protected:
     // Sums over the stored rows of a receipt, as "12.3400" texts.
     std::string StoredDistTotal(int receiptId);
     std::string StoredBankTotal(int receiptId);
+    // What is wrong with the links of a receipt's stored distributions to
+    // its bank rows, as "dist N on X, its code deposits to Y" for each
+    // distribution that does not name the receipt's row of its summary
+    // code's account, and "row X named by none" for each bank row no
+    // distribution names; empty when each was sent where its code says.
+    std::string BankLinkFaults(int receiptId);
 };
 
 qor::Money CrMoney(const char* text);

@@ -18,6 +18,7 @@
 #include "QorIbxAuthDM.h"
 #include "QorIbxDM.h"
 #include "SchemaTestDb.h"
+#include "SuiteSchemaEarlierRelease.h"
 #include "TestSupport.h"
 #include "VelnorIniFiles.h"
 
@@ -429,57 +430,13 @@ TEST(SuiteSchema, AnInstalledOfficeReachesTheNewestRevisionOnUpdate)
     }
 }
 
-// A database of an earlier release: the key constraints script as shipped
-// before the key checks took the null sentinel, and none of the scripts
-// listed from `firstNewScript` on (by default the one that brought the
-// deposit's bank account into the deposit-receipts view and the null
-// sentinel into the key checks). The schema manager brings it up to date.
-class SuiteSchemaEarlierRelease {
-public:
-    // The release that shipped the scripts listed before `firstNewScript`;
-    // `shippedKeys`, when given, is its key constraints script.
-    explicit SuiteSchemaEarlierRelease(const std::string& firstNewScript = "kys-deposit-receipts-null-keys.sql",
-                                       const char* shippedKeys = QOR_SHIPPED_KEYS_SCRIPT)
-        : FirstNewScript(firstNewScript)
-    {
-        for (const auto& entry : fs::directory_iterator(qortest::ProgramFolder()))
-            if (entry.path().extension() == ".sql" || entry.path().extension() == ".ism")
-                fs::copy_file(entry.path(), Folder() + entry.path().filename().string());
-        if (shippedKeys) fs::copy_file(shippedKeys, Folder() + "kys-keys.sql", fs::copy_options::overwrite_existing);
-        std::istringstream ism(qortest::readFile(Folder() + "App.ism"));
-        std::string kept;
-        bool cut = false;
-        for (std::string line; std::getline(ism, line);) {
-            if (line.rfind("assign KYS_Schema_Manager." + firstNewScript, 0) == 0) cut = true;
-            if (cut && line.rfind("assign KYS_Schema_Manager.", 0) == 0) continue;
-            kept += line + "\n";
-        }
-        EXPECT_TRUE(cut) << firstNewScript << " is not listed in App.ism";
-        qortest::writeFile(Folder() + "App.ism", kept);
-    }
-    std::string Folder() const { return dir_.path().string() + "/"; }
-    // A database at `path` as this release made it; its revision.
-    int32_t MakeDatabase(const std::string& path) const
-    {
-        {
-            fb::Attachment creator;
-            fb::ConnectParams p;
-            p.database = path;
-            p.user = "SYSDBA";
-            creator.createDatabase(p, 4096, "ISO8859_1", false);
-        }
-        qortest::ScopedProgramOptions program(Folder());
-        TQorIbxDataModule module;
-        module.OpenDatabase(loginTo(path));
-        const int32_t revision = module.DataRevision;
-        module.CloseDatabase();
-        return revision;
-    }
-    const std::string FirstNewScript;
+using qortest::SuiteSchemaEarlierRelease;
 
-private:
-    qortest::TempDir dir_;
-};
+// The release before the key checks took the null sentinel: the key
+// constraints script as it shipped, without the scripts from the one that
+// brought the deposit's bank account into the deposit-receipts view and the
+// null sentinel into the key checks.
+constexpr const char* kNullKeysScript = "kys-deposit-receipts-null-keys.sql";
 
 // "table.column:source" of every CHECK on a key column where 0 means none.
 std::vector<std::string> suiteSchemaKeyChecks(fb::Attachment& attachment)
@@ -509,7 +466,7 @@ TEST(SuiteSchema, AnEarlierReleaseGetsTheDepositReceiptsViewAndTheNullSentinelKe
     EXPECT_EQ(ParseSqlScript(qortest::readFile(QOR_SHIPPED_KEYS_SCRIPT)).size(),
               ParseSqlScript(qortest::readFile(qortest::ProgramFolder() + "kys-keys.sql")).size());
 
-    SuiteSchemaEarlierRelease earlier;
+    SuiteSchemaEarlierRelease earlier(kNullKeysScript, QOR_SHIPPED_KEYS_SCRIPT);
     qortest::TempDir dir;
     const std::string path = dir.file("earlier.fdb");
     const int32_t earlierRevision = earlier.MakeDatabase(path);
@@ -603,7 +560,7 @@ TEST(SuiteSchema, AnEarlierReleaseGetsTheDepositReceiptsViewAndTheNullSentinelKe
 // deposit's bank rows, and its cash and checks add up to them.
 TEST(SuiteSchema, AnEarlierReleaseGetsDepositSlipsOfTheDepositsOwnBankRows)
 {
-    SuiteSchemaEarlierRelease earlier("cr-deposit-papers.sql");
+    SuiteSchemaEarlierRelease earlier("cr-deposit-papers.sql", QOR_SHIPPED_KEYS_SCRIPT);
     qortest::TempDir dir;
     const std::string path = dir.file("slips.fdb");
     earlier.MakeDatabase(path);

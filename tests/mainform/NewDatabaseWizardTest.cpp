@@ -472,12 +472,11 @@ TEST_F(NewDatabaseWizard, AnOlderWizardDatabaseGivesItsUsersTheUseOfEverythingWh
     std::string ism = qortest::readFile(olderFolder + "App.ism");
     ASSERT_NE(ism.find("assign KYS_Schema_Manager.sy-usage-grants.sql"), std::string::npos);
     // Its scripts end before the grants: later scripts were not written yet
-    // (App.ism lists some scripts twice: each run of lines goes).
-    for (size_t line; (line = ism.find("assign KYS_Schema_Manager.sy-usage-grants.sql")) != std::string::npos;) {
-        size_t end = line;
-        while (ism.compare(end, 26, "assign KYS_Schema_Manager.") == 0) end = ism.find('\n', end) + 1;
-        ism.erase(line, end - line);
-    }
+    // (App.ism lists some scripts twice, and new ones at its end: every
+    // script line from the grants' first on goes).
+    const size_t grants = ism.find("assign KYS_Schema_Manager.sy-usage-grants.sql");
+    for (size_t line; (line = ism.find("assign KYS_Schema_Manager.", grants)) != std::string::npos;)
+        ism.erase(line, ism.find('\n', line) + 1 - line);
     qortest::writeFile(olderFolder + "App.ism", ism);
 
     auto queueLogin = [this](const char* user) {

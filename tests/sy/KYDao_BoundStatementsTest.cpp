@@ -48,6 +48,13 @@ protected:
         temp_ = std::make_unique<qortest::TempDatabase>("bound.fdb");
         for (const std::string& sql : qortest::ScriptStatements(qortest::readFile(qortest::SchemaScriptPath())))
             if (sql.rfind("create table", 0) == 0 || sql.rfind("create generator", 0) == 0) temp_->execute(sql);
+        // The columns later scripts add, without their constraints.
+        for (const std::string& path : qortest::LaterColumnScriptPaths())
+            for (std::string sql : qortest::ScriptStatements(qortest::readFile(path))) {
+                while (sql.rfind("/*", 0) == 0) sql.erase(0, sql.find_first_not_of(" \r\n", sql.find("*/") + 2));
+                if (sql.rfind("alter table", 0) == 0 && sql.find(" add constraint ") == std::string::npos)
+                    temp_->execute(sql);
+            }
         KYDao::SuiteStorage().SetConnectParams(temp_->params());
         KYDao::SuiteStorage().Open();
         ReadColumnTypes();

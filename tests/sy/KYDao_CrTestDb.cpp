@@ -15,7 +15,9 @@ std::vector<std::string> HandWrittenSchemaScripts()
     // App.ism lists the installed scripts ("kys-tables.sql" is src/sy/ddl/schema/kys_tables.sql);
     // a script listed again keeps the place of its first line.
     const std::string prefix = "assign KYS_Schema_Manager.";
+    // The scripts that add described columns ran with the suite database.
     const std::string folder = std::string(QOR_SOURCE_DIR) + "/src/sy/ddl/schema/";
+    const std::vector<std::string> ran = LaterColumnScriptPaths();
     std::vector<std::string> scripts;
     std::istringstream ism(readFile(std::string(QOR_SOURCE_DIR) + "/src/app/App.ism"));
     for (std::string line; std::getline(ism, line);) {
@@ -23,6 +25,7 @@ std::vector<std::string> HandWrittenSchemaScripts()
         std::string name = line.substr(prefix.size(), line.find(' ', prefix.size()) - prefix.size());
         std::replace(name.begin(), name.end(), '-', '_');
         if (name != "kys_tables.sql" && name != "kys_keys.sql" && std::filesystem::exists(folder + name) &&
+            std::find(ran.begin(), ran.end(), folder + name) == ran.end() &&
             std::find(scripts.begin(), scripts.end(), folder + name) == scripts.end())
             scripts.push_back(folder + name);
     }

@@ -18,7 +18,8 @@ namespace qortest {
 inline constexpr int64_t kNull64 = ::NullInteger;
 
 // The hand-written schema scripts the program runs after the generated
-// kys_tables.sql and kys_keys.sql, in the order App.ism lists them.
+// kys_tables.sql and kys_keys.sql, in the order App.ism lists them, but for
+// those that add described columns (the suite database ran them).
 std::vector<std::string> HandWrittenSchemaScripts();
 
 class CrDbTest : public ::testing::Test {

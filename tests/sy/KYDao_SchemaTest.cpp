@@ -124,9 +124,13 @@ bool Matches(const kydao::ColumnInfo& c, const Column& db)
 
 TEST(SchemaScript, DatabaseMatchesTheTableLayer)
 {
+    // The tables as the schema script makes them, and the columns later
+    // scripts add.
     qortest::TempDatabase db;
-    for (const std::string& sql : qortest::ScriptStatements(qortest::readFile(qortest::SchemaScriptPath())))
-        db.execute(sql);
+    std::vector<std::string> scripts{qortest::SchemaScriptPath(), qortest::KeysScriptPath()};
+    for (const std::string& later : qortest::LaterColumnScriptPaths()) scripts.push_back(later);
+    for (const std::string& path : scripts)
+        for (const std::string& sql : qortest::ScriptStatements(qortest::readFile(path))) db.execute(sql);
     fb::Transaction tr(db.attachment());
     tr.start();
     for (const kydao::TableInfo* info : KYDao::TStorage::Tables()) {

@@ -1,5 +1,8 @@
 #include "KYDao_TestDb.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <regex>
 #include <stdexcept>
 
 #include "FbStatement.h"
@@ -16,6 +19,25 @@ std::string SchemaScriptPath()
 std::string KeysScriptPath()
 {
     return std::string(QOR_SOURCE_DIR) + "/src/sy/ddl/schema/kys_keys.sql";
+}
+
+std::vector<std::string> LaterColumnScriptPaths()
+{
+    const std::string source = std::string(QOR_SOURCE_DIR) + "/src/sy/ddl/";
+    std::vector<std::filesystem::path> descriptions;
+    for (const auto& entry : std::filesystem::directory_iterator(source + "tables"))
+        if (entry.path().extension() == ".tables") descriptions.push_back(entry.path());
+    std::sort(descriptions.begin(), descriptions.end());
+    std::vector<std::string> scripts;
+    const std::regex named(R"((^|\s)script=(\S+))");
+    for (const auto& description : descriptions) {
+        const std::string text = readFile(description.string());
+        for (std::sregex_iterator it(text.begin(), text.end(), named), end; it != end; ++it) {
+            const std::string path = source + "schema/" + (*it)[2].str();
+            if (std::find(scripts.begin(), scripts.end(), path) == scripts.end()) scripts.push_back(path);
+        }
+    }
+    return scripts;
 }
 
 std::vector<std::string> ScriptStatements(const std::string& text)
@@ -35,7 +57,9 @@ namespace {
 const std::string& suiteDbTemplate()
 {
     return DatabaseTemplate("suite tables", [](fb::Attachment& a) {
-        for (const std::string& path : {SchemaScriptPath(), KeysScriptPath()})
+        std::vector<std::string> scripts{SchemaScriptPath(), KeysScriptPath()};
+        for (const std::string& later : LaterColumnScriptPaths()) scripts.push_back(later);
+        for (const std::string& path : scripts)
             for (const std::string& sql : ScriptStatements(readFile(path))) a.executeImmediate(sql);
     });
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A suite database for the storage tests: an embedded database in a temporary
-// folder built by the committed schema and key scripts, and the process's storage
-// opened on it.
+// folder built by the committed schema and key scripts and the later scripts
+// that add described columns, and the process's storage opened on it.
 #include <string>
 #include <vector>
 
@@ -14,6 +14,9 @@ namespace qortest {
 std::string SchemaScriptPath();
 // The committed script of the key constraints, applied after it.
 std::string KeysScriptPath();
+// The later schema scripts that add columns to the described tables (the
+// scripts the descriptions name with script=), each once.
+std::vector<std::string> LaterColumnScriptPaths();
 // The statements of a script in the interpreter's syntax: a statement ends
 // with a line whose last character is '#'.
 std::vector<std::string> ScriptStatements(const std::string& text);

@@ -142,7 +142,9 @@ void receiptWriterPutAccounts(TCustomCrReceiptDetailDist& row, const TCrDetailDi
     row.SetPerRcptDepCreditSubaccount(info.PerReceiptDepositCredit.SubAccount);
 }
 
-void receiptWriterAddToBank(TCRReceipt& receipt, const TBBBankAccount& account, qor::Money amount)
+// The receipt's bank row of the account, made when there is none yet, with
+// the amount added.
+TCustomCrReceiptBank& receiptWriterAddToBank(TCRReceipt& receipt, const TBBBankAccount& account, qor::Money amount)
 {
     KYDao::TStorage& storage = KYDao::SuiteStorage();
     TCustomCrReceiptBank* bank =
@@ -156,6 +158,7 @@ void receiptWriterAddToBank(TCRReceipt& receipt, const TBBBankAccount& account, 
         bank->SetDepositAmt(qor::Money());
     }
     bank->SetDepositAmt(bank->DepositAmt() + amount);
+    return *bank;
 }
 
 }  // namespace
@@ -197,8 +200,12 @@ void TCrReceiptDetailWriterCash::WriteDetailRows(TCRReceipt& receipt, TCrReceipt
         const std::vector<qor::Money> written = TKysRounding::RoundRowsCarryingRemainder(amounts);
         for (int j = 0; j < entries.Count(); ++j) {
             const TCrReceiptDetailDistEntry& entry = *entries.ItemAt(j);
+            // A kept line's stored row stands, and names the bank row made
+            // anew that it adds to.
+            TCustomCrReceiptDetailDist* row =
+                kept ? storage.FindCrReceiptDetailDist(entry.CrreceiptdetailDistid) : nullptr;
             if (!kept) {
-                TCustomCrReceiptDetailDist* row = storage.CrReceiptDetailDistsWorking().AddModel();
+                row = storage.CrReceiptDetailDistsWorking().AddModel();
                 TCrTransactionCodeUtils::ResolveDistributionAccounts(entry, info);
                 row->SetCrReceiptDetailDistId(storage.NextProvisionalCrReceiptDetailDistsKey());
                 row->SetCrReceiptDetailId(detailKey);
@@ -210,10 +217,14 @@ void TCrReceiptDetailWriterCash::WriteDetailRows(TCRReceipt& receipt, TCrReceipt
                 row->SetAmount(written[static_cast<size_t>(j)]);
             }
             // The bank row takes what the distribution row holds, so a
-            // receipt's bank totals equal its distributions.
+            // receipt's bank totals equal its distributions; the row names
+            // it, as its summary code may deposit elsewhere later.
+            int32_t bankKey = NullInteger;
             if (const TBBBankAccount* account = entry.SummaryBankAccount())
-                receiptWriterAddToBank(receipt, *account,
-                                       DepositAmount(receipt, written[static_cast<size_t>(j)], line));
+                bankKey = receiptWriterAddToBank(receipt, *account,
+                                                 DepositAmount(receipt, written[static_cast<size_t>(j)], line))
+                              .CrReceiptsBanksId();
+            if (row) row->SetCrReceiptsBanksId(bankKey);
         }
     }
 }

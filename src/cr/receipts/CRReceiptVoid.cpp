@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -301,12 +302,15 @@ TCRReceipt* TCrReceiptUtils::MakeReversingReceipt(TCRReceipt& receipt, const std
         row->SetCrReceiptId(newKey);
     }
     const auto banks = snapshot(receipt.CrReceiptBanks());
+    // Each copied distribution names the copy of its bank row.
+    std::unordered_map<int32_t, int32_t> bankCopyOf;
     for (kydao::TTableModel* model : banks) {
         auto* row = static_cast<TCustomCrReceiptBank*>(storage.CrReceiptBanksWorking().AddModel());
         row->CopyValues(*model);
         row->SetCrReceiptsBanksId(storage.NextProvisionalCrReceiptBanksKey());
         row->SetCrReceiptId(newKey);
         row->SetDepositAmt(-row->DepositAmt());
+        bankCopyOf[static_cast<TCustomCrReceiptBank*>(model)->CrReceiptsBanksId()] = row->CrReceiptsBanksId();
     }
     const auto details = snapshot(*storage.FetchCrReceiptDetailsFirstPage(
         INT32_MAX, CrVoidKeyFilter("cr_receipt_id", oldKey), CrSortedKeyOrder("CR_RECEIPT_DETAIL_ID")));
@@ -326,6 +330,8 @@ TCRReceipt* TCrReceiptUtils::MakeReversingReceipt(TCRReceipt& receipt, const std
             dist->SetCrReceiptDetailDistId(storage.NextProvisionalCrReceiptDetailDistsKey());
             dist->SetCrReceiptDetailId(row->CrReceiptDetailId());
             dist->SetAmount(-dist->Amount());
+            const auto bank = bankCopyOf.find(dist->CrReceiptsBanksId());
+            dist->SetCrReceiptsBanksId(bank != bankCopyOf.end() ? bank->second : NullInteger);
         }
     }
     return &reversing;

@@ -13,30 +13,14 @@
 using namespace qor::reports;
 
 // The main, count and bank statements take of each receipt only its part
-// on the transmittal's own bank account, as stored when it was sent: a
-// receipt whose bank rows are all of that account sends every distribution;
-// a receipt split over several accounts goes out in one transmittal per
-// account, and each takes the distributions whose summary code deposits to
-// its account. A summary code may deposit elsewhere by the time a sheet is
-// printed again: its distributions of a split receipt then go with the one
-// bank row of that receipt that no distribution's summary code names.
-#define CR_TRANSMITTAL_NAMES_ACCOUNT(alias, bankId, accountCode)                                        \
-    "(select 1 from cr_receipt_details rd2"                                                           \
-    "  join cr_receipt_detail_dists rdd2 on rdd2.cr_receipt_detail_id = rd2.cr_receipt_detail_id"     \
-    "  join cr_summary_codes " alias " on " alias ".cr_summary_id = rdd2.cr_summary_id"               \
-    "  where rd2.cr_receipt_id = r.cr_receipt_id and " alias ".bank_id = " bankId " and " alias         \
-    ".bank_account_code = " accountCode ")"
-
-#define CR_TRANSMITTAL_OWN_PART                                                                        \
-    "  and (not exists (select 1 from cr_receipt_banks x where x.cr_receipt_id = r.cr_receipt_id"      \
-    "      and (x.bank_id <> d.bank_id or x.bank_account_code <> d.bank_account_code))"                \
-    "    or (s.bank_id = d.bank_id and s.bank_account_code = d.bank_account_code)"                     \
-    "    or (not exists (select 1 from cr_receipt_banks x where x.cr_receipt_id = r.cr_receipt_id"     \
-    "        and x.bank_id = s.bank_id and x.bank_account_code = s.bank_account_code)"                \
-    "      and not exists " CR_TRANSMITTAL_NAMES_ACCOUNT("s2", "d.bank_id", "d.bank_account_code")       \
-    "      and not exists (select 1 from cr_receipt_banks x where x.cr_receipt_id = r.cr_receipt_id"   \
-    "        and (x.bank_id <> d.bank_id or x.bank_account_code <> d.bank_account_code)"              \
-    "        and not exists " CR_TRANSMITTAL_NAMES_ACCOUNT("s3", "x.bank_id", "x.bank_account_code") ")))"
+// on the transmittal's own bank account: the distributions whose stored
+// link names the receipt's bank row of that account, the row they were sent
+// on. A receipt split over several accounts goes out in one transmittal per
+// account. The summary codes give the funds only: the account a code
+// deposits to may have moved since the money was sent.
+#define CR_TRANSMITTAL_OWN_PART                                                        \
+    "  join cr_receipt_banks rb on rb.cr_receipts_banks_id = rdd.cr_receipts_banks_id" \
+    "    and rb.bank_id = d.bank_id and rb.bank_account_code = d.bank_account_code"
 
 const char* const kCrTransmittalMainSQL =
     "select dept.dept_name, dept.receipt_caption, d.cr_deposit_id, d.cr_deposit_date, sub.fund_code, "
@@ -45,14 +29,14 @@ const char* const kCrTransmittalMainSQL =
     "  join cr_deposit_details dd on dd.cr_deposit_id = d.cr_deposit_id"
     "  join cr_receipts r on r.cr_receipt_id = dd.cr_receipt_id"
     "  join cr_receipt_details rd on rd.cr_receipt_id = r.cr_receipt_id"
-    "  join cr_receipt_detail_dists rdd on rdd.cr_receipt_detail_id = rd.cr_receipt_detail_id"
+    "  join cr_receipt_detail_dists rdd on rdd.cr_receipt_detail_id = rd.cr_receipt_detail_id" CR_TRANSMITTAL_OWN_PART
     "  join cr_summary_codes s on s.cr_summary_id = rdd.cr_summary_id"
     "  join gl_cht_subaccounts sub on sub.fund_code = s.debit_fund_code"
     "    and sub.activity_code = s.debit_activity_code"
     "    and sub.account_code = s.debit_account_code"
     "    and sub.subaccount_code = s.debit_subaccount_code"
     "  join gl_cht_funds f on sub.fund_code = f.fund_code"
-    "  where d.cr_deposit_id = :cr_deposit_id" CR_TRANSMITTAL_OWN_PART
+    "  where d.cr_deposit_id = :cr_deposit_id"
     " group by dept.dept_name, dept.receipt_caption, d.cr_deposit_id, d.cr_deposit_date, sub.fund_code, "
     "f.description";
 
@@ -62,14 +46,14 @@ const char* const kCrTransmittalCountSQL =
     "  join cr_deposit_details dd on dd.cr_deposit_id = d.cr_deposit_id"
     "  join cr_receipts r on r.cr_receipt_id = dd.cr_receipt_id"
     "  join cr_receipt_details rd on rd.cr_receipt_id = r.cr_receipt_id"
-    "  join cr_receipt_detail_dists rdd on rdd.cr_receipt_detail_id = rd.cr_receipt_detail_id"
+    "  join cr_receipt_detail_dists rdd on rdd.cr_receipt_detail_id = rd.cr_receipt_detail_id" CR_TRANSMITTAL_OWN_PART
     "  join cr_summary_codes s on s.cr_summary_id = rdd.cr_summary_id"
     "  join gl_cht_subaccounts sub on sub.fund_code = s.debit_fund_code"
     "    and sub.activity_code = s.debit_activity_code"
     "    and sub.account_code = s.debit_account_code"
     "    and sub.subaccount_code = s.debit_subaccount_code"
     "  join gl_cht_funds f on sub.fund_code = f.fund_code"
-    "  where d.cr_deposit_id = :cr_deposit_id" CR_TRANSMITTAL_OWN_PART " ";
+    "  where d.cr_deposit_id = :cr_deposit_id ";
 
 // The bank account is the transmittal's own, not the one its receipts'
 // summary codes name today.
@@ -78,13 +62,11 @@ const char* const kCrTransmittalBankTotalsSQL =
     "  join cr_deposit_details dd on dd.cr_deposit_id = d.cr_deposit_id"
     "  join cr_receipts r on r.cr_receipt_id = dd.cr_receipt_id"
     "  join cr_receipt_details rd on rd.cr_receipt_id = r.cr_receipt_id"
-    "  join cr_receipt_detail_dists rdd on rdd.cr_receipt_detail_id = rd.cr_receipt_detail_id"
-    "  join cr_summary_codes s on s.cr_summary_id = rdd.cr_summary_id"
+    "  join cr_receipt_detail_dists rdd on rdd.cr_receipt_detail_id = rd.cr_receipt_detail_id" CR_TRANSMITTAL_OWN_PART
     "  join bb_banks bb on d.bank_id = bb.bank_id"
-    "  where d.cr_deposit_id = :cr_deposit_id" CR_TRANSMITTAL_OWN_PART " group by d.bank_account_code, bb.name";
+    "  where d.cr_deposit_id = :cr_deposit_id group by d.bank_account_code, bb.name";
 
 #undef CR_TRANSMITTAL_OWN_PART
-#undef CR_TRANSMITTAL_NAMES_ACCOUNT
 
 const char* const kCrTransmittalTransmitValuesSQL = "select * from cr_rpt_transmit_values(:Cr_Deposit_ID)";
 

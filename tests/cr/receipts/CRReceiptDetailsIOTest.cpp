@@ -146,6 +146,12 @@ TEST_F(CrReceiptWriter, ZeroLinesAreDroppedAndBankRowsArePerBankAccount)
                                  "CR_RECEIPT_ID = " +
                                  std::to_string(id)));
     EXPECT_EQ(StoredDistTotal(id), StoredBankTotal(id));
+    // Each distribution names the row it added to.
+    EXPECT_EQ("", BankLinkFaults(id));
+    EXPECT_EQ("17.0000", AmountOf("select sum(x.AMOUNT) from CR_RECEIPT_DETAIL_DISTS x join CR_RECEIPT_BANKS rb on "
+                                  "rb.CR_RECEIPTS_BANKS_ID = x.CR_RECEIPTS_BANKS_ID where rb.BANK_ACCOUNT_CODE = 'GEN' "
+                                  "and rb.CR_RECEIPT_ID = " +
+                                  std::to_string(id)));
     EXPECT_EQ("NONE fees",
               Value("select first 1 DESCRIPTION from CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " + std::to_string(id)));
 }
@@ -163,6 +169,7 @@ TEST_F(CrReceiptWriter, AReturnedItemTakesMoneyOutAndUsesTheReturnAccounts)
               dynamic_cast<TCrReceiptDetailWriterCash*>(TCrReceiptDetailWriterFactory::CreateWriter(nullptr).get()));
     const int id = Write(receipt);
     EXPECT_EQ("-40.0000", StoredBankTotal(id));
+    EXPECT_EQ("", BankLinkFaults(id));
     // Empty return parts leave the resolved ones.
     EXPECT_EQ("200",
               Value("select first 1 DEBIT_FUND from CR_RECEIPT_DETAIL_DISTS order by CR_RECEIPT_DETAIL_DIST_ID"));

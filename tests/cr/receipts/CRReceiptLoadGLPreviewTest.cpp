@@ -326,6 +326,8 @@ TEST_F(CrGlRefresh, RefreshedLinesTakeTheirCodesRowsAndWindowLinesKeepTheirs)
         EXPECT_EQ("NONE:2=4.0000 WIN:1=6.0000", Dists(id)) << windowFirst;
         EXPECT_EQ("GEN=6.0000 SEW=4.0000", Banks(id)) << windowFirst;
         EXPECT_EQ(StoredDistTotal(id), StoredBankTotal(id));
+        // The window line's row stands, and names the GEN row made anew.
+        EXPECT_EQ("", BankLinkFaults(id)) << windowFirst;
         EXPECT_EQ(windowRowKey,
                   Value("select x.CR_RECEIPT_DETAIL_DIST_ID from CR_RECEIPT_DETAIL_DISTS x join CR_RECEIPT_DETAILS d "
                         "on d.CR_RECEIPT_DETAIL_ID = x.CR_RECEIPT_DETAIL_ID where d.CR_TRANSACTION_CODE_ID = 12 and "

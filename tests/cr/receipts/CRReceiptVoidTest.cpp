@@ -205,6 +205,9 @@ TEST_F(CrReceiptVoid, VoidOfANotDepositedReceiptReadsBackWithItsReversingReceipt
         // check kept.
         EXPECT_EQ("-25.0000", StoredDistTotal(rev));
         EXPECT_EQ("-25.0000", StoredBankTotal(rev));
+        // Each copied distribution names the copy of its bank row.
+        EXPECT_EQ("", BankLinkFaults(rev));
+        EXPECT_EQ("", BankLinkFaults(id));
         EXPECT_EQ(Count("CR_RECEIPT_BANKS where CR_RECEIPT_ID = " + std::to_string(id)),
                   Count("CR_RECEIPT_BANKS where CR_RECEIPT_ID = " + std::to_string(rev)));
         EXPECT_EQ("-15.0000", AmountOf("select AMOUNT from CR_RECEIPT_DETAILS where CR_RECEIPT_ID = " +

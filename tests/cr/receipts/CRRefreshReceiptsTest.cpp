@@ -145,7 +145,10 @@ TEST_F(CrRefreshReceipts, OpenReceiptsFollowTheChangedCodesAsAFreshSaveWouldStor
     EXPECT_EQ(Rows(first), Rows(fresh));
     EXPECT_EQ(Rows(second), Rows(freshWindow));
     EXPECT_NE(Rows(first).find("NONE:2=4"), std::string::npos) << Rows(first);
-    for (const int id : {first, second}) EXPECT_EQ(StoredDistTotal(id), StoredBankTotal(id));
+    for (const int id : {first, second}) {
+        EXPECT_EQ(StoredDistTotal(id), StoredBankTotal(id));
+        EXPECT_EQ("", BankLinkFaults(id)) << id;
+    }
     EXPECT_EQ(Rows(deposited), depositedBefore);
     EXPECT_EQ(Rows(otherDept), otherBefore);
 }
@@ -219,7 +222,10 @@ TEST_F(CrRefreshReceipts, AFailureAtTheThirdReceiptKeepsTwoRefreshedAndTheRestAs
     EXPECT_NE(Rows(ids[0]).find("NONE:2="), std::string::npos);
     EXPECT_NE(Rows(ids[1]).find("NONE:2="), std::string::npos);
     for (const int i : {2, 3, 4}) EXPECT_EQ(Rows(ids[static_cast<size_t>(i)]), before[static_cast<size_t>(i)]) << i;
-    for (const int id : ids) EXPECT_EQ(StoredDistTotal(id), StoredBankTotal(id));
+    for (const int id : ids) {
+        EXPECT_EQ(StoredDistTotal(id), StoredBankTotal(id));
+        EXPECT_EQ("", BankLinkFaults(id)) << id;
+    }
 }
 
 TEST_F(CrRefreshReceipts, ImportedReceiptsOfEveryDepartmentAndPaymentTypeAreRefreshed)

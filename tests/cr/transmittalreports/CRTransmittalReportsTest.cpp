@@ -15,7 +15,9 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CRDepositBusinessRules.h"
@@ -28,6 +30,8 @@
 #include "CRVelnorMetadataSyncAppUserOptions.h"
 #include "CrDepositRecTransmittalBusinessRules.h"
 #include "CrTransmittalTestDb.h"
+#include "FbStatement.h"
+#include "FbTransaction.h"
 #include "IncCombo.h"
 #include "Money.h"
 #include "QorConversions.h"
@@ -40,6 +44,8 @@
 #include "QorRtmTables.h"
 #include "ReportFixture.h"
 #include "ReportSetupEnvironment.h"
+#include "SchemaTestDb.h"
+#include "SuiteSchemaEarlierRelease.h"
 #include "VelnorIniFiles.h"
 
 using namespace qor::reports;
@@ -302,6 +308,287 @@ TEST_F(CrTransmittalReports, ASheetPrintedAgainAfterASummaryCodeMovedTotalsItsSt
         EXPECT_EQ(sheet("GEN"), gen);
         EXPECT_EQ(sheet("SEW"), sew);
         Exec("update CR_SUMMARY_CODES set BANK_ACCOUNT_CODE = '" + before + "' where CR_SUMMARY_ID = " + c.movedCode);
+    }
+}
+
+// Every sheet, printed again after any history of summary codes moving,
+// totals its stored transmittal to the cent: by fund, by bank account, in
+// its count of distributions and in what was sent. Summary code 4 "GENB"
+// deposits to GEN like WATER, code 5 "WTR2" to GEN2 (fund 100). Sent on the
+// 13th: Carr 10.00 WATER, 5.00 GENB and 20.00 SEWER (GEN 15.00, SEW 20.00);
+// Dale 10.00 WATER and 5.00 WTR2 (GEN 10.00, GEN2 5.00); Ames 4.00 GENB
+// alone. The sheets of the 12th hold O'Brien split over GEN and SEW.
+TEST_F(CrTransmittalReports, EverySheetTotalsItsStoredTransmittalWhateverSummaryCodesMoveLater)
+{
+    AddBankAccount("GEN2", "100", false);
+    AddBankAccount("SEW2", "200", false);
+    AddSummaryCode(4, "GENB", "GEN", "100-000-10100.000", "100-000-40000.000");
+    AddSummaryCode(5, "WTR2", "GEN2", "100-000-10100.000", "100-000-40000.000");
+    AddCode(18, "GENB", 3);
+    AddCodeRow(181, 18, 4, "0");
+    AddCode(19, "WTR2", 3);
+    AddCodeRow(191, 19, 5, "0");
+    Stored({{"NONE", "10.00"}, {"GENB", "5.00"}, {"SEWR", "20.00"}}, "Carr", "35.00", "0", "0", "0");
+    Stored({{"NONE", "10.00"}, {"WTR2", "5.00"}}, "Dale", "15.00", "0", "0", "0");
+    Stored({{"GENB", "4.00"}}, "Ames", "4.00", "0", "0", "0");
+    SendOpenReceipts(qor::DateTime::fromDate(2025, 12, 13));
+
+    // Each transmittal's sheet as lines: its funds, its bank accounts, its
+    // count and what was sent; each total checked against the stored amount.
+    auto sheets = [&] {
+        std::vector<std::string> all;
+        const std::string keys = Value(
+            "select list(CR_DEPOSIT_ID, ' ') from (select CR_DEPOSIT_ID from CR_DEPOSITS where STATUS = 'tr' "
+            "order by CR_DEPOSIT_ID)");
+        std::istringstream in(keys);
+        for (std::string deposit; in >> deposit;) {
+            const std::string stored =
+                CrMoney(Value("select CR_DEPOSIT_AMOUNT from CR_DEPOSITS where CR_DEPOSIT_ID = " + deposit).c_str())
+                    .toString();
+            TCRRptTransmittalExec runner(txTemplate("deposits/TransmittalReport.rtm"));
+            ToPdf(runner, dir.file(deposit + ".pdf"));
+            runner.PrintForDeposit(std::stoi(deposit));
+            EXPECT_TRUE(runner.RunCompleted) << deposit;
+            const TQorReportRowSet& banks = runner.ReportTables().TableByName("BankTotals").Rows();
+            const TQorReportRowSet& sent = runner.ReportTables().TableByName("TransmitValues").Rows();
+            all.push_back(
+                Value("select BANK_ACCOUNT_CODE || ' ' || CR_DEPOSIT_DATE from CR_DEPOSITS where "
+                      "CR_DEPOSIT_ID = " +
+                      deposit));
+            qor::Money byFund, byBank;
+            for (int i = 0; i < runner.ReportData().rowCount(); ++i) {
+                all.push_back("  fund " + txText(runner.ReportData(), i, "FUND_CODE") + " " +
+                              txText(runner.ReportData(), i, "SUM"));
+                byFund += CrMoney(txText(runner.ReportData(), i, "SUM").c_str());
+            }
+            for (int i = 0; i < banks.rowCount(); ++i) {
+                all.push_back("  bank " + txText(banks, i, "BANK_ACCOUNT_CODE") + " " + txText(banks, i, "SUM"));
+                byBank += CrMoney(txText(banks, i, "SUM").c_str());
+            }
+            all.push_back("  count " + std::to_string(runner.RecordCount));
+            EXPECT_EQ(byFund.toString(), stored) << "by fund, transmittal " << deposit;
+            EXPECT_EQ(byBank.toString(), stored) << "by bank account, transmittal " << deposit;
+            EXPECT_EQ(sent.rowCount() == 1 ? CrMoney(txText(sent, 0, "TOTAL_AMOUNT").c_str()).toString() : "none",
+                      stored)
+                << "sent, transmittal " << deposit;
+        }
+        presenter.Messages.clear();
+        return all;
+    };
+    const std::vector<std::string> before = sheets();
+    ASSERT_EQ(before,
+              (std::vector<std::string>{"GEN 2025-12-12",  "  fund 100 95.00", "  bank GEN 95.00", "  count 3",
+                                        "SEW 2025-12-12",  "  fund 200 60.50", "  bank SEW 60.50", "  count 1",
+                                        "GEN 2025-12-13",  "  fund 100 29.00", "  bank GEN 29.00", "  count 4",
+                                        "SEW 2025-12-13",  "  fund 200 20.00", "  bank SEW 20.00", "  count 1",
+                                        "GEN2 2025-12-13", "  fund 100 5.00",  "  bank GEN2 5.00", "  count 1"}));
+
+    // Summary code -> the bank account it deposits to from then on.
+    const struct History {
+        const char* what;
+        std::vector<std::pair<int, const char*>> moves;
+    } histories[] = {
+        {"Carr's 5.00 line (and Ames) to another account", {{4, "GEN2"}}},
+        {"Carr's 10.00 line to another account, Dale's to the one Dale also holds", {{1, "GEN2"}}},
+        {"both of Carr's GEN lines", {{1, "GEN2"}, {4, "GEN2"}}},
+        {"a GEN line to SEW, an account Carr also holds", {{4, "SEW"}}},
+        {"WATER and SEWER exchange their accounts", {{1, "SEW"}, {2, "GEN"}}},
+        {"every code", {{1, "GEN2"}, {2, "SEW2"}, {4, "SEW"}, {5, "GEN"}}},
+    };
+    for (const History& history : histories) {
+        SCOPED_TRACE(history.what);
+        std::vector<std::pair<int, std::string>> undo;
+        for (const auto& [code, account] : history.moves) {
+            const std::string id = std::to_string(code);
+            undo.emplace_back(code,
+                              Value("select BANK_ACCOUNT_CODE from CR_SUMMARY_CODES where CR_SUMMARY_ID = " + id));
+            Exec(std::string("update CR_SUMMARY_CODES set BANK_ACCOUNT_CODE = '") + account +
+                 "' where CR_SUMMARY_ID = " + id);
+        }
+        EXPECT_EQ(sheets(), before);
+        for (const auto& [code, account] : undo)
+            Exec("update CR_SUMMARY_CODES set BANK_ACCOUNT_CODE = '" + account +
+                 "' where CR_SUMMARY_ID = " + std::to_string(code));
+    }
+}
+
+// An office updated from the build before, whose distributions named no
+// bank row: the update links each stored distribution to the row it was sent
+// on, and every stored sheet keeps its transmittal's totals, then and after
+// the summary codes move. Carr, Dale and Ames as above, and Eads (6.00 WATER,
+// 3.00 PARK on GEN, 2.00 SEWER on SEW), whose code PARK moved to GEN2 before
+// the update: its line goes with the one row of Eads it makes up exactly.
+TEST(CrTransmittalSheetsOfAnEarlierRelease, KeepTheirStoredTotalsAfterTheUpdateWhateverCodesMove)
+{
+    qortest::SuiteSchemaEarlierRelease earlier("cr-receipt-dist-banks.sql");
+    qortest::TempDir dir;
+    const std::string path = dir.file("office.fdb");
+    const int32_t before = earlier.MakeDatabase(path);
+    fb::ConnectParams params;
+    params.database = path;
+    params.user = "SYSDBA";
+    fb::Attachment a;
+    a.connect(params);
+    for (const char* sql : {
+             "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, RECEIPT_CAPTION) "
+             "values (5, 'Clerk', 'CLERK', 'Clerk of Courts')",
+             "insert into GL_ACY_CYCLES (CYCLE_CODE, DESCRIPTION) values ('01', 'July to June')",
+             "insert into GL_CHT_FUNDS (FUND_CODE, DESCRIPTION, CYCLE_CODE) values ('100', 'General', '01')",
+             "insert into GL_CHT_FUNDS (FUND_CODE, DESCRIPTION, CYCLE_CODE) values ('200', 'Water', '01')",
+             "insert into GL_CHT_ACTIVITIES (ACTIVITY_CODE, DESCRIPTION) values ('000', 'Activity')",
+             "insert into GL_CHT_ACCOUNTS (ACCOUNT_CODE, DESCRIPTION) values ('10100', 'Cash')",
+             "insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, SUBACCOUNT_CODE, DESCRIPTION) "
+             "values ('100', '000', '10100', '000', 'Cash')",
+             "insert into GL_CHT_SUBACCOUNTS (FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, SUBACCOUNT_CODE, DESCRIPTION) "
+             "values ('200', '000', '10100', '000', 'Cash')",
+             "insert into BB_BANKS (BANK_ID, NAME) values (1, 'First National')",
+             "insert into BB_BANK_ACCOUNTS (BANK_ID, BANK_ACCOUNT_CODE, FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
+             "SUBACCOUNT_CODE, ACTIVE_YN) values (1, 'GEN', '100', '000', '10100', '000', 'y')",
+             "insert into BB_BANK_ACCOUNTS (BANK_ID, BANK_ACCOUNT_CODE, FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
+             "SUBACCOUNT_CODE, ACTIVE_YN) values (1, 'GEN2', '100', '000', '10100', '000', 'y')",
+             "insert into BB_BANK_ACCOUNTS (BANK_ID, BANK_ACCOUNT_CODE, FUND_CODE, ACTIVITY_CODE, ACCOUNT_CODE, "
+             "SUBACCOUNT_CODE, ACTIVE_YN) values (1, 'SEW', '200', '000', '10100', '000', 'y')",
+         })
+        a.executeImmediate(sql);
+    // Summary codes as the receipts were sent: 1 WATER and 4 GENB and 6
+    // PARK on GEN, 5 WTR2 on GEN2 (fund 100), 2 SEWER on SEW (fund 200).
+    for (const auto& [id, code, account, fund] :
+         std::vector<std::tuple<int, const char*, const char*, const char*>>{{1, "WATER", "GEN", "100"},
+                                                                             {2, "SEWER", "SEW", "200"},
+                                                                             {4, "GENB", "GEN", "100"},
+                                                                             {5, "WTR2", "GEN2", "100"},
+                                                                             {6, "PARK", "GEN", "100"}})
+        a.executeImmediate(std::string("insert into CR_SUMMARY_CODES (CR_SUMMARY_ID, BANK_ID, BANK_ACCOUNT_CODE, "
+                                       "SUMMARY_CODE, SUMMARY_CODE_UPPER, DEBIT_FUND_CODE, DEBIT_ACTIVITY_CODE, "
+                                       "DEBIT_ACCOUNT_CODE, DEBIT_SUBACCOUNT_CODE, ACTIVE_YN) values (") +
+                           std::to_string(id) + ", 1, '" + account + "', '" + code + "', '" + code + "', '" + fund +
+                           "', '000', '10100', '000', 'y')");
+    // Receipt -> its lines (summary code, amount) and bank rows (account, amount),
+    // and the transmittals (account, amount) that sent them.
+    struct Stored {
+        const char* payer;
+        std::vector<std::pair<int, const char*>> lines;
+        std::vector<std::pair<const char*, const char*>> banks;
+    };
+    const Stored receipts[] = {
+        {"Carr", {{1, "10.00"}, {4, "5.00"}, {2, "20.00"}}, {{"GEN", "15.00"}, {"SEW", "20.00"}}},
+        {"Dale", {{1, "10.00"}, {5, "5.00"}}, {{"GEN", "10.00"}, {"GEN2", "5.00"}}},
+        {"Ames", {{4, "4.00"}}, {{"GEN", "4.00"}}},
+        {"Eads", {{1, "6.00"}, {6, "3.00"}, {2, "2.00"}}, {{"GEN", "9.00"}, {"SEW", "2.00"}}},
+    };
+    const std::vector<std::pair<const char*, const char*>> transmittals{
+        {"GEN", "38.00"}, {"SEW", "22.00"}, {"GEN2", "5.00"}};
+    for (size_t t = 0; t < transmittals.size(); ++t)
+        a.executeImmediate(
+            "insert into CR_DEPOSITS (CR_DEPOSIT_ID, BANK_ID, BANK_ACCOUNT_CODE, CR_DEPOSIT_DATE, "
+            "CR_DEPOSIT_AMOUNT, STATUS, RECONCILED_YN, CR_DEPT_ID) values (" +
+            std::to_string(t + 1) + ", 1, '" + transmittals[t].first + "', '2025-12-13', " + transmittals[t].second +
+            ", 'tr', 'n', 5)");
+    int detail = 0, bank = 0, link = 0;
+    // Each distribution's key -> the bank row it was sent on.
+    std::map<int, int> sentOn;
+    for (size_t r = 0; r < std::size(receipts); ++r) {
+        const Stored& receipt = receipts[r];
+        const std::string id = std::to_string(r + 1);
+        qor::Money due;
+        for (const auto& line : receipt.lines) due += CrMoney(line.second);
+        a.executeImmediate(
+            "insert into CR_RECEIPTS (CR_RECEIPT_ID, CR_DEPT_ID, RECEIPT_NUM, CUSTOMER_NAME, "
+            "AMOUNT_DUE, CASH_AMOUNT_PAID, TOTAL_AMOUNT_PAID, CHANGE_DUE) values (" +
+            id + ", 5, " + id + ", '" + receipt.payer + "', " + due.toString() + ", " + due.toString() + ", " +
+            due.toString() + ", 0)");
+        std::map<std::string, int> rowOf;
+        for (const auto& [account, amount] : receipt.banks) {
+            rowOf[account] = ++bank;
+            a.executeImmediate(
+                "insert into CR_RECEIPT_BANKS (CR_RECEIPTS_BANKS_ID, CR_RECEIPT_ID, BANK_ID, "
+                "BANK_ACCOUNT_CODE, DEPOSIT_AMT) values (" +
+                std::to_string(bank) + ", " + id + ", 1, '" + account + "', " + amount + ")");
+            for (size_t t = 0; t < transmittals.size(); ++t)
+                if (std::string(transmittals[t].first) == account)
+                    a.executeImmediate(
+                        "insert into CR_DEPOSIT_DETAILS (CR_DEPOSIT_DETAIL_ID, CR_DEPOSIT_ID, "
+                        "CR_RECEIPT_ID, RECEIPTVOIDEDYN) values (" +
+                        std::to_string(++link) + ", " + std::to_string(t + 1) + ", " + id + ", 'n')");
+        }
+        for (const auto& [code, amount] : receipt.lines) {
+            ++detail;
+            a.executeImmediate(
+                "insert into CR_RECEIPT_DETAILS (CR_RECEIPT_DETAIL_ID, CR_RECEIPT_ID, "
+                "CR_TRANSACTION_CODE_ID, AMOUNT) values (" +
+                std::to_string(detail) + ", " + id + ", 0, " + amount + ")");
+            a.executeImmediate(
+                "insert into CR_RECEIPT_DETAIL_DISTS (CR_RECEIPT_DETAIL_DIST_ID, CR_RECEIPT_DETAIL_ID, "
+                "CR_SUMMARY_ID, CR_REPORTING_CAT_ID, AMOUNT) values (" +
+                std::to_string(detail) + ", " + std::to_string(detail) + ", " + std::to_string(code) + ", 0, " +
+                amount + ")");
+            const char* account = code == 2 ? "SEW" : code == 5 ? "GEN2" : "GEN";
+            sentOn[detail] = rowOf[account];
+        }
+    }
+    // PARK moved before the update, to an account Eads holds no row of.
+    a.executeImmediate("update CR_SUMMARY_CODES set BANK_ACCOUNT_CODE = 'GEN2' where CR_SUMMARY_ID = 6");
+    a.disconnect();
+
+    {
+        qortest::ScopedProgramOptions program;
+        EXPECT_GT(qortest::SuiteSchemaEarlierRelease::Open(path), before);
+    }
+    a.connect(params);
+    auto rows = [&](std::string sql, int deposit) {
+        for (const char* name : {":cr_deposit_id", ":Cr_Deposit_ID"})
+            for (size_t at = sql.find(name); at != std::string::npos; at = sql.find(name))
+                sql.replace(at, std::string(name).size(), std::to_string(deposit));
+        fb::Transaction tr(a);
+        tr.start();
+        fb::Statement q(tr);
+        q.prepare(sql);
+        std::vector<std::string> lines;
+        for (q.open(); !q.eof(); q.next()) {
+            std::string line;
+            for (unsigned i = 0; i < q.fieldCount(); ++i) line += (i ? "|" : "") + q.field(i).asTrimmedString();
+            lines.push_back(line);
+        }
+        q.close();
+        tr.commit();
+        return lines;
+    };
+    {
+        fb::Transaction tr(a);
+        tr.start();
+        fb::Statement q(tr);
+        q.prepare("select CR_RECEIPT_DETAIL_DIST_ID, coalesce(CR_RECEIPTS_BANKS_ID, 0) from CR_RECEIPT_DETAIL_DISTS");
+        std::map<int, int> linked;
+        for (q.open(); !q.eof(); q.next()) linked[q.field(0u).asInt32()] = q.field(1u).asInt32();
+        q.close();
+        tr.commit();
+        EXPECT_EQ(linked, sentOn);
+    }
+    // Each sheet by fund, by bank account and in what was sent, and its
+    // count of distributions.
+    auto sheets = [&] {
+        std::vector<std::string> lines;
+        for (int deposit = 1; deposit <= static_cast<int>(transmittals.size()); ++deposit) {
+            std::string line = std::to_string(deposit);
+            for (const std::string& row : rows(kCrTransmittalMainSQL, deposit))
+                line += " fund " + row.substr(row.rfind('|', row.rfind('|') - 1) + 1);
+            for (const std::string& row : rows(kCrTransmittalBankTotalsSQL, deposit)) line += " bank " + row;
+            line += " count " + rows(kCrTransmittalCountSQL, deposit).front();
+            line += " sent " + rows("select TOTAL_AMOUNT from CR_RPT_TRANSMIT_VALUES(:cr_deposit_id)", deposit).front();
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    const std::vector<std::string> stored{"1 fund General|38 bank GEN|First National|38 count 6 sent 38",
+                                          "2 fund Water|22 bank SEW|First National|22 count 2 sent 22",
+                                          "3 fund General|5 bank GEN2|First National|5 count 1 sent 5"};
+    EXPECT_EQ(sheets(), stored);
+    for (const char* move : {"update CR_SUMMARY_CODES set BANK_ACCOUNT_CODE = 'GEN2' where CR_SUMMARY_ID in (1, 4)",
+                             "update CR_SUMMARY_CODES set BANK_ACCOUNT_CODE = 'GEN' where CR_SUMMARY_ID in (2, 5)",
+                             "update CR_SUMMARY_CODES set BANK_ACCOUNT_CODE = 'SEW' where CR_SUMMARY_ID in (1, 6)"}) {
+        SCOPED_TRACE(move);
+        a.executeImmediate(move);
+        EXPECT_EQ(sheets(), stored);
     }
 }
 

@@ -147,7 +147,11 @@ def schema_text(tables):
     for t in written:
         lines = ["create table %s (" % t.name]
         cols = []
+        # A column of a later script: that script adds it to databases
+        # of every revision, this one's included.
         for c in t.columns:
+            if c.script:
+                continue
             nn = " NOT NULL" if (c.name in t.key or c.notnull) else ""
             cols.append("  %s %s%s" % (c.sql_name, sql_type(c), nn))
         if t.key:

@@ -39,6 +39,7 @@ class Column:
         self.ref = None           # the table whose key the column holds (schema only)
         self.keycheck = False     # a key where 0 means none: a CHECK refusing negatives, no foreign key
         self.keyname = None       # the name of that constraint, where the shortened one is taken
+        self.script = None        # the later schema script that adds the column (schema only)
         self.index = 0
 
     @property
@@ -332,6 +333,8 @@ def _parse_column(where, args):
             c.keycheck = True
         elif k == "keyname" and eq:
             c.keyname = v
+        elif k == "script" and eq:
+            c.script = v
         elif a == "null":
             c.null_write = c.null_read = True
         elif a == "nullwrite":
@@ -352,6 +355,8 @@ def _parse_column(where, args):
             _err(where, "unknown column attribute %s" % a)
     if not re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*", prop):
         _err(where, "property must be an identifier: %s" % prop)
+    if c.script and (c.ref or c.keycheck or c.keyname):
+        _err(where, "a column of a later script carries its key constraint in that script, not ref or keycheck")
     if (c.ref or c.keycheck) and kind not in ("int", "int64", "int16"):
         _err(where, "ref and keycheck are for integer key columns")
     if c.keyname:
@@ -413,6 +418,14 @@ def check(tables):
                 _err(c.where, "table column without domain")
             if (c.null_write or c.null_read) and c.kind not in ("int", "int64", "date", "text", "memo"):
                 _err(c.where, "kind %s has no null sentinel" % c.kind)
+            if c.script and t.is_view:
+                _err(c.where, "script= is for table columns")
+            # ALTER TABLE ADD puts a column last: the columns of later
+            # scripts follow those the table was made with.
+            if not c.script and i > 0 and t.columns[i - 1].script:
+                _err(c.where, "a column of the table's own script after one added by %s" % t.columns[i - 1].script)
+            if c.script and c.name in t.key:
+                _err(c.where, "a key column comes with the table")
         if not t.has_list and (not t.is_view or t.readers):
             _err(w, "list none: only for a view family without readers")
         if t.is_view:
@@ -443,16 +456,21 @@ def check(tables):
             child = names.get(ct)
             if child is not None and child.column(cc) is None:
                 _err(t.where, "child column %s.%s does not exist" % (ct, cc))
+        later = {c.name for c in t.columns if c.script}
         for name, cols, rt, rcols, _ in t.fks:
             _check_constraint_name(t.where, name, ("_FK",))
             for c in cols:
                 if t.column(c) is None:
                     _err(t.where, "fk %s: no column %s" % (name, c))
+                if c in later:
+                    _err(t.where, "fk %s: column %s comes with a later script, and so does its key" % (name, c))
         for name, cols in t.uniques:
             _check_constraint_name(t.where, name, ("_UK", "_U"))
             for c in cols:
                 if t.column(c) is None:
                     _err(t.where, "unique %s: no column %s" % (name, c))
+                if c in later:
+                    _err(t.where, "unique %s: column %s comes with a later script, and so does the key" % (name, c))
         for c in t.columns:
             if c.ref is None:
                 continue
@@ -465,3 +483,5 @@ def check(tables):
             for c in cols:
                 if t.column(c) is None:
                     _err(t.where, "index %s: no column %s" % (name, c))
+                if c in later:
+                    _err(t.where, "index %s: column %s comes with a later script, and so does the index" % (name, c))
