@@ -49,6 +49,21 @@ bool CRImportDOSUBAmount(std::string_view text, qor::Money& amount)
     return false;
 }
 
+// Whether the amount read from the text is a whole number of cents, and so
+// is every digit written: a reading keeps four decimals and rounds away what
+// lies beyond them ("4.99999" reads as 5.0000). A text with an exponent is
+// judged by its reading alone.
+bool CRImportDOSUBWholeCents(std::string_view text, qor::Money amount)
+{
+    if (amount != amount.roundedToCents()) return false;
+    if (text.find_first_of("eE") != std::string_view::npos) return true;
+    const size_t point = text.find(qor::formatSettings().decimalSeparator);
+    if (point == std::string_view::npos) return true;
+    for (size_t i = point + 1, place = 1; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++place)
+        if (place > 2 && text[i] != '0') return false;
+    return true;
+}
+
 // A text field of the line, its name in the messages, and the column that
 // stores it (none for the receipt key: it groups the lines, and a receipt
 // keeps of it what its DOCUMENTNBR holds).
@@ -173,7 +188,8 @@ bool TCRImportParseLine::IsSkippable() const
     if (qor::TrimmedView(line_).empty()) return true;
     // A detail amount that is not a number is no zero: the line is checked.
     qor::Money amount;
-    return Complete() && CRImportDOSUBAmount(fields_[16], amount) && amount == qor::Money();
+    return Complete() && CRImportDOSUBAmount(fields_[16], amount) && amount == qor::Money() &&
+           CRImportDOSUBWholeCents(fields_[16], amount);
 }
 
 void TCRImportParseLine::logError(std::string_view message)
@@ -206,8 +222,12 @@ bool TCRImportParseLine::checkAmount(int field, const char* label)
 {
     qor::Money amount;
     const std::string& text = fields_[static_cast<size_t>(field)];
-    if (CRImportDOSUBAmount(text, amount)) return true;
-    logError(CRImportDOSUBFill(kCrImportDOSUBBadAmount, {label, text}));
+    if (!CRImportDOSUBAmount(text, amount))
+        logError(CRImportDOSUBFill(kCrImportDOSUBBadAmount, {label, text}));
+    else if (!CRImportDOSUBWholeCents(text, amount))
+        logError(CRImportDOSUBFill(kCrImportDOSUBFractionOfCent, {label, text}));
+    else
+        return true;
     return false;
 }
 

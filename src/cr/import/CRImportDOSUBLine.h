@@ -24,6 +24,8 @@ inline constexpr const char* kCrImportDOSUBBlankPaymentDate = "Payment Date may 
 inline constexpr const char* kCrImportDOSUBBlankTransactionDate = "Transaction Date may not be blank ";
 inline constexpr const char* kCrImportDOSUBFieldCount = "Line has %1 fields, 17 expected";
 inline constexpr const char* kCrImportDOSUBBadAmount = "%1 '%2' is not a valid amount";
+// Receipts hold money in whole cents, as the receipts window takes it.
+inline constexpr const char* kCrImportDOSUBFractionOfCent = "%1 '%2' is not a whole number of cents";
 inline constexpr const char* kCrImportDOSUBTooLong = "%1 is longer than %2 characters";
 inline constexpr const char* kCrImportDOSUBControlCharacter = "%1 holds a control character";
 inline constexpr const char* kCrImportDOSUBNoLines = "The file holds no lines";
@@ -67,14 +69,14 @@ public:
     // Fewer than 17 fields leave every value blank and every amount 0.
     void SplitColumns(std::string_view line);
     // A blank line, or a complete line whose detail amount is a number
-    // equal to 0.
+    // equal to 0 (to the last decimal written).
     bool IsSkippable() const;
     // Every check writes its own error entry; true when none failed. A short
     // line fails on its field count alone. The text fields come first: a
     // code refused there is never looked up.
     bool Validate(int32_t departmentKey);
-    // The checks that need no database (field count, amounts, dates), each
-    // logged; true when none failed.
+    // The checks that need no database (field count, amounts in whole
+    // cents, dates), each logged; true when none failed.
     bool ValidateText();
     // Each text field of a complete line fits the column that stores it,
     // holds no control character and no character the database cannot store

@@ -336,7 +336,7 @@ TEST_F(CRImportDOSUBTest, AFileStoresTheSameRowsWhateverTheWritesCut)
     d4.payer = "TOWN \"HALL\"";
     d4.payType = "Cash";
     d4.due = "12.35";
-    d4.cash = "12.355";
+    d4.cash = "12.36";
     d4.amount = "12.35";
     b2Late = b2;
     b2Late.descr = "Late fee";
@@ -382,8 +382,8 @@ TEST_F(CRImportDOSUBTest, AFileStoresTheSameRowsWhateverTheWritesCut)
                   "3|104|2027-01-05|2027-01-06|now|5|7.5000|92.5000|SYSDBA|01|O'Brien & Sons|12 Main St|Suite "
                   "4|Town|OH|44000|O'BRIEN & SONS|12 MAIN ST|SUITE 4|TOWN|OH|44000|n/a||100.0000|0.0000|0.0000|"
                   "100.0000||SYSDBA||6|3|n|-|C3",
-                  "4|105|2026-12-01|2026-12-02|now|5|12.3500|0.0050|SYSDBA|01|TOWN \"HALL\"" + address +
-                      "TOWN \"HALL\"" + upperAddress + "12.3550|0.0000|0.0000|12.3550||SYSDBA||6|3|n|-|D4",
+                  "4|105|2026-12-01|2026-12-02|now|5|12.3500|0.0100|SYSDBA|01|TOWN \"HALL\"" + address +
+                      "TOWN \"HALL\"" + upperAddress + "12.3600|0.0000|0.0000|12.3600||SYSDBA||6|3|n|-|D4",
                   "5|106|2026-12-01|2026-12-02|now|5|90.0000|10.0000|SYSDBA|01||12 Main St||Town|OH|44000-1234||12 MAIN "
                   "ST||TOWN|OH|44000-1234|n/a||100.0000|0.0000|0.0000|100.0000||SYSDBA||6|3|n|-|E5",
                   "6|107|2026-12-01|2026-12-02|now|5|90.0000|10.0000|SYSDBA|01|lower case key" + address +
@@ -883,18 +883,156 @@ TEST_F(CRImportDOSUBTest, ImportedReceiptsAreStoredWithTheirDistributionsAndBank
     EXPECT_EQ(Value(dists), stored);
 }
 
+// Receipts hold whole cents, as the receipts window takes them: an amount
+// written with a fraction of a cent in any money field rejects its line,
+// naming the line and the field, and the transfer stores nothing. A receipt
+// with such a line is not also refused for its total.
+TEST_F(CRImportDOSUBTest, AFractionOfACentInAnyMoneyFieldRejectsItsLine)
+{
+    const std::string who = " for Customer Name: SMITH, JOHN Rate Code: NONE";
+    struct Case {
+        const char* what;
+        std::function<std::vector<CRImportDOSUBTestLine>()> lines;
+        std::vector<std::string> errors;
+        int rejected = 1;
+    };
+    const auto one = [](std::function<void(CRImportDOSUBTestLine&)> change) {
+        return [change] {
+            CRImportDOSUBTestLine l;
+            change(l);
+            return std::vector<CRImportDOSUBTestLine>{l};
+        };
+    };
+    // Lines of 10.00 due, paid 10.00 cash, on NONE and XFER.
+    const auto twoLines = [](const char* first, const char* second) {
+        return [first, second] {
+            CRImportDOSUBTestLine a, b;
+            a.due = a.cash = "10.00";
+            a.amount = first;
+            b.due = b.cash = "10.00";
+            b.code = "XFER";
+            b.amount = second;
+            return std::vector<CRImportDOSUBTestLine>{a, b};
+        };
+    };
+    const Case cases[] = {
+        {"amount due",
+         one([](auto& l) { l.due = "90.005"; }),
+         {"Line 1: Amount Due '90.005' is not a whole number of cents" + who}},
+        {"cash",
+         one([](auto& l) { l.cash = "100.001"; }),
+         {"Line 1: Cash Paid '100.001' is not a whole number of cents" + who}},
+        {"check",
+         one([](auto& l) { l.check = "0.0050"; }),
+         {"Line 1: Check Amount Paid '0.0050' is not a whole number of cents" + who}},
+        {"detail amount",
+         one([](auto& l) { l.amount = "89.995"; }),
+         {"Line 1: Detail Amount '89.995' is not a whole number of cents" + who}},
+        {"below zero",
+         one([](auto& l) { l.amount = "-0.0001"; }),
+         {"Line 1: Detail Amount '-0.0001' is not a whole number of cents" + who}},
+        // Beyond the four decimals an amount is read with.
+        {"fifth decimal",
+         one([](auto& l) { l.amount = l.due = "89.99999"; }),
+         {"Line 1: Amount Due '89.99999' is not a whole number of cents" + who,
+          "Line 1: Detail Amount '89.99999' is not a whole number of cents" + who}},
+        // Read as 0.0000, the line would be passed over as one of no amount.
+        {"a fraction that reads as no amount",
+         one([](auto& l) { l.amount = "0.00001"; }),
+         {"Line 1: Detail Amount '0.00001' is not a whole number of cents" + who}},
+        {"every money field at once",
+         one([](auto& l) {
+             l.due = "9.999";
+             l.cash = "5.555";
+             l.check = "4.445";
+             l.amount = "9.999";
+         }),
+         {"Line 1: Amount Due '9.999' is not a whole number of cents" + who,
+          "Line 1: Cash Paid '5.555' is not a whole number of cents" + who,
+          "Line 1: Check Amount Paid '4.445' is not a whole number of cents" + who,
+          "Line 1: Detail Amount '9.999' is not a whole number of cents" + who}},
+        // Lines of 10.00 that a rounding of each to the cent would store as 10.01.
+        {"lines that add up only in fractions",
+         twoLines("5.005", "4.995"),
+         {"Line 1: Detail Amount '5.005' is not a whole number of cents" + who,
+          "Line 2: Detail Amount '4.995' is not a whole number of cents for Customer Name: SMITH, JOHN Rate Code: "
+          "XFER"},
+         2},
+        // Not also "an amount due of $10.00, but its lines total $10.00".
+        {"lines short by a fraction",
+         twoLines("5.00", "4.999"),
+         {"Line 2: Detail Amount '4.999' is not a whole number of cents for Customer Name: SMITH, JOHN Rate Code: "
+          "XFER"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> lines;
+        for (const CRImportDOSUBTestLine& l : c.lines()) lines.push_back(l.text());
+        for (const bool review : {true, false}) {
+            SCOPED_TRACE(review ? "review" : "transfer");
+            run(lines, review);
+            EXPECT_EQ(Errors(), c.errors);
+            EXPECT_EQ(importer.RowsRejected(), c.rejected);
+            EXPECT_FALSE(importer.TransferCommitted());
+            EXPECT_EQ(Value("select count(*) from CR_RECEIPTS"), "0");
+        }
+    }
+}
+
+// A file of three receipts written with fractions of a cent is refused
+// whole; written in whole cents it stores each receipt with bank rows that
+// total its distributions and what was paid less change, and no stored
+// amount holds a fraction of a cent.
+TEST_F(CRImportDOSUBTest, AFileInWholeCentsStoresBankRowsOfWhatWasPaid)
+{
+    CRImportDOSUBTestLine a1, a2, a2Sewer, a3;
+    const auto lines = [&] { return std::vector<std::string>{a1.text(), a2.text(), a2Sewer.text(), a3.text()}; };
+    a1.due = a1.cash = a1.amount = "10.005";
+    a2.key = "A2";
+    a2.due = a2.cash = "10.00";
+    a2.amount = "5.005";
+    a2Sewer = a2;
+    a2Sewer.code = "XFER";
+    a2Sewer.amount = "4.995";
+    a3.key = "A3";
+    a3.due = a3.amount = "7.125";
+    a3.cash = "7.13";
+    run(lines(), true);
+    EXPECT_EQ(importer.RowsRejected(), 4) << testing::PrintToString(Errors());
+    run(lines(), false);
+    EXPECT_FALSE(importer.TransferCommitted());
+    EXPECT_EQ(Value("select count(*) from CR_RECEIPTS"), "0");
+
+    a1.due = a1.cash = a1.amount = "10.01";
+    a2.amount = "5.01";
+    a2Sewer.amount = "4.99";
+    a3.due = a3.amount = "7.12";
+    run(lines(), false);
+    ASSERT_TRUE(importer.TransferCommitted()) << testing::PrintToString(Errors());
+    EXPECT_EQ(Value("select list(x, '|') from (select r.DOCUMENTNBR || ' banks ' || (select sum(b.DEPOSIT_AMT) from "
+                    "CR_RECEIPT_BANKS b where b.CR_RECEIPT_ID = r.CR_RECEIPT_ID) || ' distributions ' || (select "
+                    "sum(x.AMOUNT) from CR_RECEIPT_DETAIL_DISTS x join CR_RECEIPT_DETAILS d on d.CR_RECEIPT_DETAIL_ID "
+                    "= x.CR_RECEIPT_DETAIL_ID where d.CR_RECEIPT_ID = r.CR_RECEIPT_ID) || ' paid less change ' || "
+                    "(r.TOTAL_AMOUNT_PAID - r.CHANGE_DUE) as x from CR_RECEIPTS r order by r.RECEIPT_NUM)"),
+              "A1 banks 10.0100 distributions 10.0100 paid less change 10.0100|"
+              "A2 banks 10.0000 distributions 10.0000 paid less change 10.0000|"
+              "A3 banks 7.1200 distributions 7.1200 paid less change 7.1200");
+    EXPECT_EQ(AmountsWithAFractionOfACent(), std::vector<std::string>{});
+}
+
 TEST_F(CRImportDOSUBTest, AmountsBeyondWhatAReceiptHoldsAreRejectedAndTheTotalStaysInRange)
 {
-    // Amounts of 18 digits are receipts' amounts; one more digit is none,
-    // whatever its sign (a total paid or change of it has no value).
+    // Amounts of 16 digits in whole cents are receipts' amounts; one more
+    // digit is none, whatever its sign (a total paid or change of it has no
+    // value).
     struct Case {
         const char* due;
         const char* cash;
         bool valid;
     };
     const Case cases[] = {
-        {"99999999999999.9999", "99999999999999.9999", true},
-        {"-99999999999999.9999", "0", true},
+        {"99999999999999.99", "99999999999999.99", true},
+        {"-99999999999999.99", "0", true},
         {"100000000000000", "0", false},
         {"90.00", "922337203685477.5807", false},
         {"-922337203685477.5808", "0", false},
@@ -914,7 +1052,7 @@ TEST_F(CRImportDOSUBTest, AmountsBeyondWhatAReceiptHoldsAreRejectedAndTheTotalSt
     for (int i = 0; i < 10; ++i) {
         CRImportDOSUBTestLine l;
         l.key = "K" + std::to_string(i);
-        l.due = l.amount = l.cash = "99999999999999.9999";
+        l.due = l.amount = l.cash = "99999999999999.99";
         lines.push_back(l.text());
     }
     run(lines, true);
