@@ -24,11 +24,15 @@
 #include "BenchRatios.h"
 #include "CRDepartmentBusinessRules.h"
 #include "CRImportDOSUBUnit.h"
+#include "CROptionBusinessRules.h"
 #include "CRPaymentTypeBusinessRules.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRSummaryCodes.h"
 #include "FbAttachment.h"
 #include "KYDao.h"
+#include "KYSClock.h"
+#include "KYSStoredProcDM.h"
+#include "QorIbxAuthDM.h"
 
 namespace {
 
@@ -56,31 +60,9 @@ std::string crImportDOSUBBenchFile(int lines)
     return file;
 }
 
-double crImportDOSUBBenchTransfer(int lines)
+// A transfer of the file of that many lines, its CPU seconds.
+double crImportDOSUBBenchRun(int lines)
 {
-    bench::ScratchDb db("dosub", false);
-    std::vector<std::string> rows{
-        "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, NEXT_RCPT_NUM) values (1, 'Utilities', "
-        "'UTILITIES', 1)",
-        "insert into GL_ACY_CYCLES (CYCLE_CODE, DESCRIPTION) values ('01', 'July to June')",
-        "insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, PAYMENT_TYPE_DESCR, ACTIVE_YN, "
-        "PAYMENT_TYPE_CODE_UPPER, CR_PAYMENT_CODE_ID) values (6, 'Cash', 'Cash', 'y', 'CASH', 1)",
-    };
-    int id = 10;
-    for (const char* code : {"NONE", "SEWER"})
-        rows.push_back(
-            "insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, CR_CALC_TYPE_ID, TRANS_CODE, "
-            "TRANS_DESCR, ACTIVE_YN, TRANS_CODE_UPPER) values (" +
-            std::to_string(id++) + ", 1, 3, '" + code + "', 'Fees', 'y', '" + code + "')");
-    bench::FillSchema(db.params(), rows);
-    KYDao::TStorage& storage = KYDao::SuiteStorage();
-    RegisterCrDepartmentClass(storage);
-    RegisterCrPaymentTypeClasses(storage);
-    RegisterCrCodeClasses(storage);
-    RegisterCrReceiptClasses(storage);
-    storage.SetConnectParams(db.params());
-    storage.Open();
-
     const std::string file = crImportDOSUBBenchFile(lines);
     bench::QuietLogger logger;
     double seconds = 0;
@@ -99,6 +81,57 @@ double crImportDOSUBBenchTransfer(int lines)
                          importer.TransferCommitted() ? 1 : 0);
     }
     std::filesystem::remove(file);
+    return seconds;
+}
+
+double crImportDOSUBBenchTransfer(int lines)
+{
+    bench::ScratchDb db("dosub", false);
+    std::vector<std::string> rows{
+        "insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, NEXT_RCPT_NUM) values (1, 'Utilities', "
+        "'UTILITIES', 1)",
+        "insert into GL_ACY_CYCLES (CYCLE_CODE, DESCRIPTION) values ('01', 'July to June')",
+        "insert into CR_PAYMENT_TYPES (CR_PAYMENT_TYPE_ID, PAYMENT_TYPE_CODE, PAYMENT_TYPE_DESCR, ACTIVE_YN, "
+        "PAYMENT_TYPE_CODE_UPPER, CR_PAYMENT_CODE_ID) values (6, 'Cash', 'Cash', 'y', 'CASH', 1)",
+        // Each receipt's date is checked against the fiscal years, as the
+        // receipts window checks it, for a clerk who may post to them.
+        "insert into GL_ACY_CYCLE_YEARS (CYCLE_CODE, OPEN_MDATE, CLOSE_MDATE) values ('01', '2025-07-01', "
+        "'2026-07-01')",
+        "insert into GL_ACY_CYCLE_YEARS (CYCLE_CODE, OPEN_MDATE, CLOSE_MDATE) values ('01', '2026-07-01', "
+        "'2027-07-01')",
+        "insert into SY_ATH_USERS (USER_CODE) values ('clerk')",
+        "insert into SY_ATH_GROUPS (GROUP_CODE) values ('CLERKS')",
+        "insert into SY_ATH_GROUPS_USERS (GROUP_CODE, USER_CODE) values ('CLERKS', 'clerk')",
+        "insert into SY_ATH_GROUPS_RIGHTS (GROUP_CODE, RIGHT_CODE) values ('CLERKS', 'cr_upd_current_fiscal_year')",
+    };
+    int id = 10;
+    for (const char* code : {"NONE", "SEWER"})
+        rows.push_back(
+            "insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, CR_CALC_TYPE_ID, TRANS_CODE, "
+            "TRANS_DESCR, ACTIVE_YN, TRANS_CODE_UPPER) values (" +
+            std::to_string(id++) + ", 1, 3, '" + code + "', 'Fees', 'y', '" + code + "')");
+    bench::FillSchema(db.params(), rows);
+    KYDao::TStorage& storage = KYDao::SuiteStorage();
+    RegisterCrDepartmentClass(storage);
+    RegisterCrPaymentTypeClasses(storage);
+    RegisterCrCodeClasses(storage);
+    RegisterCrReceiptClasses(storage);
+    RegisterCrOptionClass(storage);
+    storage.SetConnectParams(db.params());
+    storage.Open();
+    fb::ConnectParams clerkParams = db.params();
+    clerkParams.user = "clerk";
+    fb::Attachment clerk;
+    clerk.connect(clerkParams);
+    double seconds = 0;
+    {
+        // The file's receipts lie in the current fiscal year.
+        const TScopedKysClock today(qor::DateTime::fromDate(2026, 12, 15));
+        const TQorIbxAuthDataModule rights(clerk, "cr");
+        const TKYSStoredProcDataModule procedures(storage);
+        seconds = crImportDOSUBBenchRun(lines);
+    }
+    clerk.disconnect();
     storage.CancelUpdates();
     storage.Close();
     return seconds;

@@ -24,11 +24,14 @@
 #include "CRImportDOSUBUnit.h"
 #include "FuzzScratch.h"
 #include "FuzzSuiteDb.h"
+#include "KYSClock.h"
 #include "KYSLoggers.h"
+#include "KYSStoredProcDM.h"
 #include "QorAnsi.h"
 #include "QorFormatSettings.h"
 #include "QorLoggers.h"
 #include "QorText.h"
+#include "RightsTestDb.h"
 #include "StringList.h"
 
 namespace {
@@ -114,6 +117,17 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     dosubDb = &fuzzsuite::OpenSuite(*argc, *argv);
     qor::setFormatSettings(qor::FormatSettings{});
+    // The receipts window's date rule, which the import applies to every
+    // receipt: fiscal years from July 2025 to July 2028, today in the one
+    // from July 2026 (the seeds' dates), the ledger's procedures and a clerk
+    // who may post to the current and the prior year.
+    for (int year = 2025; year < 2028; ++year)
+        dosubDb->Execute("insert into GL_ACY_CYCLE_YEARS (CYCLE_CODE, OPEN_MDATE, CLOSE_MDATE) values ('01', '" +
+                         std::to_string(year) + "-07-01', '" + std::to_string(year + 1) + "-07-01')");
+    static TScopedKysClock today(qor::DateTime::fromDate(2026, 12, 15));
+    static TKYSStoredProcDataModule procedures(dosubDb->Storage());
+    static qortest::UserWithRights clerk(dosubDb->Db(), "clerk",
+                                         {"cr_upd_current_fiscal_year", "cr_upd_prior_fiscal_year"});
     return 0;
 }
 
@@ -169,9 +183,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     require(db.Storage().CrReceiptsWorking().Count() == 0);
 
     // The next file starts from the same database.
-    for (const char* sql : {"delete from CR_RECEIPT_DETAILS", "delete from CR_RECEIPTS",
-                            "update CR_DEPARTMENTS set NEXT_RCPT_NUM = 100 where CR_DEPT_ID = 5",
-                            "delete from SY_EVT_ENTRIES"})
+    for (const char* sql :
+         {"delete from CR_RECEIPT_DETAILS", "delete from CR_RECEIPTS",
+          "update CR_DEPARTMENTS set NEXT_RCPT_NUM = 100 where CR_DEPT_ID = 5", "delete from SY_EVT_ENTRIES"})
         db.Execute(sql);
     db.Presenter().Messages.clear();
     return 0;

@@ -21,6 +21,7 @@
 #include "KYDaoWriteUpdates.h"
 #include "KYDao_DomainValidates.h"
 #include "KYDao_Models.h"
+#include "KYSFiscalYear.h"
 #include "QorAnsi.h"
 #include "QorCalendarDateText.h"
 #include "QorConversions.h"
@@ -28,6 +29,7 @@
 #include "QorExceptions.h"
 #include "QorFormatSettings.h"
 #include "QorLoggers.h"
+#include "QorStrUtils.h"
 #include "QorText.h"
 
 namespace {
@@ -112,10 +114,51 @@ std::string CRImportDOSUBDocumentNumber(const std::string& idNumber)
 // Days per IN list of the query for imported receipts.
 constexpr size_t kCRImportDOSUBDaysPerQuery = 500;
 
+// A message of the receipts window on one line of the event log: its line
+// breaks become blanks.
+std::string CRImportDOSUBOneLine(std::string_view message)
+{
+    std::vector<std::string> parts;
+    for (size_t start = 0; start <= message.size();) {
+        const size_t end = std::min(message.find_first_of("\r\n", start), message.size());
+        parts.push_back(qor::Trimmed(message.substr(start, end - start)));
+        start = end + 1;
+    }
+    return JoinNonBlank(parts, " ");
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // TCRImportDOSUB
+
+// The receipts window's fiscal-year rule for a receipt's date, asked once
+// per cycle code and day of the run: a file's receipts share a few days.
+class TCRImportDOSUB::TDateRule : public IQorTransactionDateValidator {
+public:
+    explicit TDateRule(std::map<std::pair<std::string, double>, TDateAnswer>& answers) : answers_(answers) {}
+    void Validate(const std::string& cycleCode, qor::DateTime date) override
+    {
+        auto [it, added] = answers_.try_emplace({cycleCode, date.datePart().days()});
+        if (added) {
+            TKYFiscalYearDateValidator rule;
+            try {
+                rule.Validate(cycleCode, date);
+            } catch (const std::exception& e) {
+                it->second.Refused = true;
+                it->second.Refusal = e.what();
+            }
+            it->second.PriorYear = rule.InPriorYear();
+        }
+        prior_ = it->second.PriorYear;
+        if (it->second.Refused) throw qor::Exception(it->second.Refusal);
+    }
+    bool InPriorYear() const override { return prior_; }
+
+private:
+    std::map<std::pair<std::string, double>, TDateAnswer>& answers_;
+    bool prior_ = false;
+};
 
 TCRImportDOSUB::TCRImportDOSUB(IQorLogger& logger)
     : logger_(logger), line_(std::make_unique<TCRImportParseLine>(logger_))
@@ -197,6 +240,7 @@ void TCRImportDOSUB::resetCounters()
     // Codes may have changed since the last run.
     codes_.clear();
     paymentTypes_.clear();
+    dateAnswers_.clear();
     pending_.clear();
     pendingLines_ = 0;
     transferRun_ = false;
@@ -281,7 +325,7 @@ void TCRImportDOSUB::runPass(const std::string& fileName, int pass)
         if (!reviewMode_) SaveLine();
     }
     logger_.LineNumber = 0;
-    if (pass == 1) rejectReceiptsThatDoNotAddUp();
+    if (pass == 1) rejectRefusedReceipts();
 }
 
 void TCRImportDOSUB::addToReceiptLines(bool rejected)
@@ -289,14 +333,25 @@ void TCRImportDOSUB::addToReceiptLines(bool rejected)
     const TCRImportParseLine& l = *line_;
     // Keys group lines exactly as SaveLine makes receipts of them.
     auto [it, added] = receiptLinesIndex_.try_emplace(l.IDNumber, receiptLinesRead_.size());
-    if (added) receiptLinesRead_.push_back({l.IDNumber, l.AmountDue, l.CashPaid + l.CheckPaid, {}, {}});
+    if (added) {
+        TReceiptLines receipt;
+        receipt.IDNumber = l.IDNumber;
+        receipt.AmountDue = l.AmountDue;
+        receipt.CashPaid = l.CashPaid;
+        receipt.CheckPaid = l.CheckPaid;
+        if (!rejected) {
+            receipt.PaymentDate = CRImportDOSUBDay(l.PaymentDate);
+            receipt.TransactionDate = CRImportDOSUBDay(l.TransactionDate);
+        }
+        receiptLinesRead_.push_back(std::move(receipt));
+    }
     TReceiptLines& receipt = receiptLinesRead_[it->second];
     receipt.LinesTotal += l.DetailAmount;
     receipt.Lines.push_back({lineNumber_, l.PayerName, l.TransactionCode});
     receipt.LineRejected = receipt.LineRejected || rejected;
 }
 
-void TCRImportDOSUB::rejectReceiptsThatDoNotAddUp()
+void TCRImportDOSUB::rejectRefusedReceipts()
 {
     for (const TReceiptLines& receipt : receiptLinesRead_) {
         // A receipt with a line refused already is refused: its amounts may
@@ -304,22 +359,54 @@ void TCRImportDOSUB::rejectReceiptsThatDoNotAddUp()
         if (receipt.LineRejected) continue;
         std::vector<std::string> messages;
         if (receipt.LinesTotal != receipt.AmountDue)
-            messages.push_back(DosFormatText(kCrImportDOSUBLinesNotAmountDue,
-                                             {receipt.IDNumber, CurrToDisplay(receipt.AmountDue),
-                                              CurrToDisplay(receipt.LinesTotal)}));
-        if (receipt.Paid < receipt.AmountDue)
-            messages.push_back(DosFormatText(kCrImportDOSUBPaidBelowAmountDue,
-                                             {receipt.IDNumber, CurrToDisplay(receipt.Paid),
-                                              CurrToDisplay(receipt.AmountDue)}));
-        if (messages.empty()) continue;
-        for (const TPendingLine& line : receipt.Lines) {
+            messages.push_back(
+                DosFormatText(kCrImportDOSUBLinesNotAmountDue,
+                              {receipt.IDNumber, CurrToDisplay(receipt.AmountDue), CurrToDisplay(receipt.LinesTotal)}));
+        if (receipt.Paid() < receipt.AmountDue)
+            messages.push_back(
+                DosFormatText(kCrImportDOSUBPaidBelowAmountDue,
+                              {receipt.IDNumber, CurrToDisplay(receipt.Paid()), CurrToDisplay(receipt.AmountDue)}));
+        std::vector<std::string> firstLine = messages;
+        for (std::string& refusal : windowRefusals(receipt)) firstLine.push_back(std::move(refusal));
+        for (size_t i = 0; i < receipt.Lines.size(); ++i) {
+            const TPendingLine& line = receipt.Lines[i];
+            const std::vector<std::string>& own = i == 0 ? firstLine : messages;
+            if (own.empty()) continue;
             logger_.LineNumber = line.Line;
-            for (const std::string& message : messages)
-                logger_.LogLineError(line.PayerName, line.TransactionCode, message);
+            for (const std::string& message : own) logger_.LogLineError(line.PayerName, line.TransactionCode, message);
             ++rowsRejected_;
         }
     }
     logger_.LineNumber = 0;
+}
+
+std::vector<std::string> TCRImportDOSUB::windowRefusals(const TReceiptLines& lines)
+{
+    std::vector<std::string> refusals;
+    try {
+        // The receipt as the transfer would store it, on its own: the rules
+        // asked read none of its lines.
+        TCRReceipt receipt;
+        receipt.SetCrDeptId(DepartmentKey);
+        receipt.SetCrReceiptStatusCodeId(StatusKey);
+        receipt.SetCrPaymentTypeId(PaymentTypeKey);
+        receipt.SetCycleCodeDn(CycleCode);
+        receipt.SetPaymentDate(lines.PaymentDate);
+        receipt.SetTransactionDate(lines.TransactionDate);
+        receipt.SetAmountDue(lines.AmountDue);
+        receipt.SetCashAmountPaid(lines.CashPaid);
+        receipt.SetCheckAmountPaid(lines.CheckPaid);
+        receipt.SetTotalAmountPaid(lines.Paid());
+        receipt.SetChangeDue(lines.Paid() - lines.AmountDue);
+        TCRReceiptBusinessRules rules(receipt, std::make_unique<TDateRule>(dateAnswers_));
+        qor::StringList messages;
+        rules.CheckPayments(messages);
+        rules.CheckDates(messages);
+        for (int i = 0; i < messages.count(); ++i) refusals.push_back(CRImportDOSUBOneLine(messages[i]));
+    } catch (const std::exception& error) {
+        refusals.push_back(error.what());
+    }
+    return refusals;
 }
 
 void TCRImportDOSUB::transfer(const std::string& fileName)

@@ -7,6 +7,7 @@
 // commits after the last line, and any failure rolls the whole file back.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -103,17 +104,24 @@ private:
     };
     TPaymentKey paymentKey() const;
     // The lines of one receipt key as pass 1 reads them: the receipt takes
-    // its amounts from its first line, and each line's detail amount.
+    // its amounts and dates from its first line, and each line's detail
+    // amount.
     struct TReceiptLines {
         std::string IDNumber;
-        qor::Money AmountDue, Paid, LinesTotal;
+        qor::Money AmountDue, CashPaid, CheckPaid, LinesTotal;
+        double PaymentDate = 0, TransactionDate = 0;  // read when the first line passed
         std::vector<TPendingLine> Lines;
         bool LineRejected = false;  // a line failed its own checks
+        qor::Money Paid() const { return CashPaid + CheckPaid; }
     };
     void addToReceiptLines(bool rejected);
-    // Rejects every line of a receipt whose lines passed their checks but
-    // that does not add up.
-    void rejectReceiptsThatDoNotAddUp();
+    // Of the receipts whose lines passed their checks: rejects every line of
+    // one that does not add up, and the first line (which holds the dates
+    // and payments) of one that the receipts window would refuse for them.
+    void rejectRefusedReceipts();
+    // What the receipts window's rules say of the receipt's dates and
+    // payments; empty when they pass.
+    std::vector<std::string> windowRefusals(const TReceiptLines& receipt);
     bool confirmRepeatedLines();
     int countRepeatedLines() const;
     void storeReceiptRows();
@@ -149,6 +157,13 @@ private:
     std::unordered_map<std::string, int32_t> receiptKeyIndex_;
     std::unordered_map<std::string, TCRImportParseLine::TCodeInfo> codes_;
     std::unordered_map<std::string, bool> paymentTypes_;
+    // What the fiscal-year rule answered, by cycle code and day.
+    struct TDateAnswer {
+        bool Refused = false, PriorYear = false;
+        std::string Refusal;
+    };
+    std::map<std::pair<std::string, double>, TDateAnswer> dateAnswers_;
+    class TDateRule;
     // The rows written at the next flush, with the line that made them.
     std::unordered_map<const TCustomModel*, TPendingLine> pending_;
     int pendingLines_ = 0;

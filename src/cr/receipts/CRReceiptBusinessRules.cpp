@@ -793,11 +793,7 @@ void TCRReceiptBusinessRules::CheckReceipt()
 
     require(r.CrDeptId() != 0, kCrRcptDeptBlank);
     require(r.PaymentDate() != 0, kCrRcptDateBlank);
-    // Money taken in is never below zero; only money paid back is.
-    if (!r.PaysBack()) {
-        require(r.CashAmountPaid() >= qor::Money(), kCrRcptCashNegative);
-        require(r.CheckAmountPaid() >= qor::Money(), kCrCheckNotNegative);
-    }
+    CheckPayments(messages);
     require(r.ChangeDue() >= qor::Money(), kCrRcptChangeNegative);
     require(r.CrPaymentTypeId() > 0, kCrRcptPaymentBlank);
     require(!preview.IsOutOfBalance(), kCrRcptOutOfBalance);
@@ -825,18 +821,7 @@ void TCRReceiptBusinessRules::CheckReceipt()
         r.SetCycleCodeDn(years.OnlyCycleCode());
     }
 
-    const TCROption* options = CurrentCrOption();
-    if (options && options->PosttoGLViaReceipts()) {
-        require(r.TransactionDate() != 0, kCrRcptTranDateBlank);
-        if (r.TransactionDate() != 0 && r.PaymentDate() > r.TransactionDate()) messages.add(kCrRcptTranDateEarly);
-    } else if (options && options->PosttoGLViaDeposits() && r.CurrentStatus() != TCrReceiptStatusEnum::esReturned) {
-        r.SetTransactionDate(0);
-    }
-    try {
-        dateValidator_->Validate(r.CycleCodeDn(), qor::DateTime(r.PaymentDate()));
-    } catch (const std::exception& e) {
-        messages.add(e.what());
-    }
+    CheckDates(messages);
 
     for (int i = 0; i < lines.Count(); ++i) {
         const TCrReceiptDetailEntry& line = *lines.ItemAt(i);
@@ -856,6 +841,32 @@ void TCRReceiptBusinessRules::CheckReceipt()
         messages.add(text);
     }
     if (messages.count() > 0) throw EQorSimpleOrDetailException::CreateFromList("", messages);
+}
+
+void TCRReceiptBusinessRules::CheckPayments(qor::StringList& messages)
+{
+    const TCRReceipt& r = *receipt_;
+    // Money taken in is never below zero; only money paid back is.
+    if (r.PaysBack()) return;
+    if (r.CashAmountPaid() < qor::Money()) messages.add(kCrRcptCashNegative);
+    if (r.CheckAmountPaid() < qor::Money()) messages.add(kCrCheckNotNegative);
+}
+
+void TCRReceiptBusinessRules::CheckDates(qor::StringList& messages)
+{
+    TCRReceipt& r = *receipt_;
+    const TCROption* options = CurrentCrOption();
+    if (options && options->PosttoGLViaReceipts()) {
+        if (r.TransactionDate() == 0) messages.add(kCrRcptTranDateBlank);
+        if (r.TransactionDate() != 0 && r.PaymentDate() > r.TransactionDate()) messages.add(kCrRcptTranDateEarly);
+    } else if (options && options->PosttoGLViaDeposits() && r.CurrentStatus() != TCrReceiptStatusEnum::esReturned) {
+        r.SetTransactionDate(0);
+    }
+    try {
+        dateValidator_->Validate(r.CycleCodeDn(), qor::DateTime(r.PaymentDate()));
+    } catch (const std::exception& e) {
+        messages.add(e.what());
+    }
 }
 
 void TCRReceiptBusinessRules::SaveData()

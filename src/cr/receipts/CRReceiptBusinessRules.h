@@ -275,6 +275,14 @@ public:
     // per deposit) clears the transaction date, also when a check fails.
     void CheckReceipt();
     void CheckAll() override { CheckReceipt(); }
+    // Two steps of CheckReceipt, each adding its messages, for receipts made
+    // elsewhere than in the window. The payments: cash and check never below
+    // zero on a receipt of money taken in. The dates: the transaction date by
+    // the posting option (posting per deposit clears it: the deposit sets
+    // it), the receipt date by the fiscal-year rule for the receipt's cycle
+    // code.
+    void CheckPayments(qor::StringList& messages);
+    void CheckDates(qor::StringList& messages);
     // Adds the save's rows to the storage's working collections: a new
     // number of the department, detail, distribution and bank rows, the
     // check row. The caller applies the storage; after a failed apply

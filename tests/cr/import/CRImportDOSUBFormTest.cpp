@@ -12,11 +12,13 @@
 #include <filesystem>
 
 #include "CRImportDOSUBFrm.h"
+#include "CRImportDOSUBLedger.h"
 #include "CRImportDOSUBUnit.h"
 #include "CRImportDataFrme.h"
 #include "CRRefreshCashReceipts.h"
 #include "CrReceiptsTestDb.h"
 #include "IncCombo.h"
+#include "KYSStoredProcDM.h"
 #include "QOREventEntriesReportFrm.h"
 #include "QorAnsi.h"
 #include "QorControls.h"
@@ -40,13 +42,16 @@ std::string CRImportDOSUBFormLine(const std::string& key, const std::string& pai
 
 // The wizard over department 5 of the receipts fixture, with the home folder,
 // the user's option file and the program folder (for the report template)
-// in temporary folders.
+// in temporary folders; today is 15 December 2026, in the fiscal year from
+// July 2026, which the clerk may post to.
 class CRImportDOSUBFormTest : public crtest::CrReceiptsDbTest {
 protected:
     CRImportDOSUBFormTest() : home_("HOME", dir_.file("home")), config_("XDG_CONFIG_HOME", dir_.file("config")) {}
     void SetUp() override
     {
         crtest::CrReceiptsDbTest::SetUp();
+        crtest::AddCycleYears(db, 2025, 2027);
+        procedures_ = std::make_unique<TKYSStoredProcDataModule>(storage);
         connection_.IBDatabase.connect(db.params());
         OpenUserOptions(dir_.file("user.ini"));
         std::filesystem::create_directories(dir_.file("home/ub/data"));
@@ -54,6 +59,7 @@ protected:
     void TearDown() override
     {
         CloseUserOptions();
+        procedures_.reset();
         crtest::CrReceiptsDbTest::TearDown();
     }
     std::string dataFile(const std::string& name) const { return dir_.file("home/ub/data/" + name); }
@@ -81,6 +87,8 @@ protected:
     qor::ScopedFormatSettings settings_{qor::FormatSettings{}};
     qortest::ScopedProgramOptions program_;
     TQorIbxDataModule connection_;
+    crtest::CRImportDOSUBDateRuleSetting dateRule_{db, qor::DateTime::fromDate(2026, 12, 15)};
+    std::unique_ptr<TKYSStoredProcDataModule> procedures_;
 };
 
 TEST_F(CRImportDOSUBFormTest, PagesCarryTheirTextsAndTheDefaultsMustAllBeChosen)

@@ -6,11 +6,13 @@
 #include <set>
 #include <tuple>
 
+#include "CRImportDOSUBLedger.h"
 #include "CRImportDOSUBUnit.h"
 #include "CRRefreshCashReceipts.h"
 #include "CrReceiptBeingEntered.h"
 #include "CrReceiptsTestDb.h"
 #include "KYSLoggers.h"
+#include "KYSStoredProcDM.h"
 #include "QorCalendarDateText.h"
 #include "QorFormatSettings.h"
 #include "TestSupport.h"
@@ -35,12 +37,16 @@ struct CRImportDOSUBTestLine {
 // Department 5 with its codes (NONE, XFER: calculation none; SPLIT:
 // calculation none over two rows, which no receipt line may take; FLAT: flat
 // rate), code OTHER of department 6 only, and the file written into a
-// temporary folder with CR LF line ends.
+// temporary folder with CR LF line ends. Today is 15 December 2026, in the
+// fiscal year from July 2026 (the prior one from July 2025, the next from
+// July 2027), and the clerk may post to the current and the prior year.
 class CRImportDOSUBTest : public crtest::CrReceiptsDbTest {
 protected:
     void SetUp() override
     {
         crtest::CrReceiptsDbTest::SetUp();
+        crtest::AddCycleYears(db, 2025, 2028);
+        procedures_ = std::make_unique<TKYSStoredProcDataModule>(storage);
         Exec(
             "insert into CR_TRANSACTION_CODES (CR_TRANSACTION_CODE_ID, CR_DEPT_ID, CR_CALC_TYPE_ID, TRANS_CODE, "
             "TRANS_DESCR, ACTIVE_YN, TRANS_CODE_UPPER) values (20, 6, 3, 'OTHER', 'Other', 'y', 'OTHER')");
@@ -49,6 +55,11 @@ protected:
         importer.StatusKey = 3;
         importer.PaymentTypeKey = 6;
         importer.CycleCode = "01";
+    }
+    void TearDown() override
+    {
+        procedures_.reset();
+        crtest::CrReceiptsDbTest::TearDown();
     }
 
     std::string file(const std::vector<std::string>& lines, const char* end = "\r\n")
@@ -90,6 +101,8 @@ protected:
     }
 
     qor::ScopedFormatSettings settings_{qor::FormatSettings{}};
+    crtest::CRImportDOSUBDateRuleSetting dateRule_{db, qor::DateTime::fromDate(2026, 12, 15)};
+    std::unique_ptr<TKYSStoredProcDataModule> procedures_;
     qortest::TempDir dir_;
     std::string path_ = (dir_.path() / "CRRCPTS.ASC").string();
     TStorageLogger logger_{storage};
@@ -1018,6 +1031,89 @@ TEST_F(CRImportDOSUBTest, AFileInWholeCentsStoresBankRowsOfWhatWasPaid)
               "A2 banks 10.0000 distributions 10.0000 paid less change 10.0000|"
               "A3 banks 7.1200 distributions 7.1200 paid less change 7.1200");
     EXPECT_EQ(AmountsWithAFractionOfACent(), std::vector<std::string>{});
+}
+
+// A receipt the receipts window refuses for its date or its payments is
+// rejected with the window's own reason, on the line that holds them (the
+// receipt's first), and the transfer stores nothing: a date outside the
+// fiscal years the clerk may post to, cash or a check below zero, and under
+// posting per receipt a transaction date before the receipt date.
+TEST_F(CRImportDOSUBTest, AReceiptTheReceiptsWindowRefusesForItsDateOrPaymentsIsRejected)
+{
+    const std::string who = " for Customer Name: SMITH, JOHN Rate Code: NONE";
+    struct Case {
+        const char* what;
+        const char* posting;
+        std::function<void(CRImportDOSUBTestLine&)> change;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"dated 1990",
+         "n",
+         [](auto& l) {
+             l.paid = "01/05/1990";
+             l.tran = "01/05/1990";
+         },
+         {"Line 1: The date you have entered is invalid.  Transactions can only be dated for the current or prior "
+          "fiscal year. Current Fiscal Year: 7/1/2026 to 6/30/2027 Prior Fiscal Year: 7/1/2025 to 6/30/2026" +
+          who}},
+        {"dated over a year ahead",
+         "d",
+         [](auto& l) { l.paid = l.tran = "12/16/2027"; },
+         {"Line 1: The date you have entered is invalid.  Transactions can not be dated more than one year in "
+          "advance. Please enter a date before 12/16/2027" +
+          who}},
+        {"negative cash with a check",
+         "n",
+         [](auto& l) {
+             l.due = l.amount = "20.00";
+             l.cash = "-5.00";
+             l.check = "25.00";
+         },
+         {"Line 1: Total Cash may not be less than zero." + who}},
+        {"negative check with cash",
+         "d",
+         [](auto& l) {
+             l.due = l.amount = "20.00";
+             l.cash = "25.00";
+             l.check = "-5.00";
+         },
+         {"Line 1: Check amounts may not be less than zero." + who}},
+        {"posted per receipt before its receipt date",
+         "r",
+         [](auto& l) { l.tran = "11/30/2026"; },
+         {"Line 1: The transaction date may not be less than the receipt date." + who}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetOptions(c.posting, false);
+        CRImportDOSUBTestLine first, second, other;
+        c.change(first);
+        // A later line of the receipt holds no date or payment of it.
+        second = first;
+        second.code = "XFER";
+        second.amount = "5.00";
+        first.amount = (crtest::CrMoney(first.due.c_str()) - crtest::CrMoney("5.00")).toString();
+        other.key = "B7";
+        for (const bool review : {true, false}) {
+            SCOPED_TRACE(review ? "review" : "transfer");
+            run({first.text(), second.text(), other.text()}, review);
+            EXPECT_EQ(Errors(), c.errors);
+            EXPECT_EQ(importer.RowsRejected(), 1);
+            EXPECT_FALSE(importer.TransferCommitted());
+            EXPECT_EQ(Value("select count(*) from CR_RECEIPTS"), "0");
+        }
+    }
+    // Within the years, paid in full by cash and check, the file imports.
+    SetOptions("d", false);
+    CRImportDOSUBTestLine prior, current;
+    prior.paid = prior.tran = "07/01/2025";
+    current.key = "B7";
+    current.cash = "60.00";
+    current.check = "30.00";
+    run({prior.text(), current.text()}, false);
+    ASSERT_TRUE(importer.TransferCommitted()) << testing::PrintToString(Errors());
+    EXPECT_EQ(Value("select count(*) from CR_RECEIPTS"), "2");
 }
 
 TEST_F(CRImportDOSUBTest, AmountsBeyondWhatAReceiptHoldsAreRejectedAndTheTotalStaysInRange)
