@@ -11,6 +11,7 @@
 #include "CRDepartmentBusinessRules.h"
 #include "CRImportQorDosDataUnit.h"
 #include "CRPaymentTypeBusinessRules.h"
+#include "CRPostOneReceipt.h"
 #include "CRQorDosCRModels.h"
 #include "CRReceiptBusinessRules.h"
 #include "CRReceiptLineCodeCheck.h"
@@ -617,6 +618,10 @@ void TCRImportDOSUB::storeReceiptRows()
         rows.Source = &receipt->CRReceiptDetails();
         rows.Refresh(false);
         receipt->RecordWarnings();
+        // Posting per receipt, the receipt posts as the receipts window's save
+        // posts it: the deposit then moves its money out of the clearing
+        // account.
+        TCRPostOneReceipt::PostWhenSaved(*receipt);
         if (++inBatch >= LinesPerWrite) {
             KYDao::WriteUpdatesWithoutCommit(KYDao::SuiteStorage(), &failedRow_);
             inBatch = 0;

@@ -1,5 +1,6 @@
 #include "CRPostOneReceipt.h"
 
+#include "CROptionBusinessRules.h"
 #include "CRProcessDepositsStrategies.h"
 #include "CRReceiptBusinessRules.h"
 
@@ -13,4 +14,11 @@ void TCRPostOneReceipt::PostToLedger(TCRReceipt& receipt)
     consolidation->RemoveZeroEntries();
     // Nothing unbalanced reaches the apply.
     consolidation->BeforeApply();
+}
+
+void TCRPostOneReceipt::PostWhenSaved(TCRReceipt& receipt)
+{
+    const TCROption* options = CurrentCrOption();
+    if (options && options->PosttoGLViaReceipts() && receipt.CurrentStatus() != TCrReceiptStatusEnum::esSummary)
+        TCRPostOneReceipt().PostToLedger(receipt);
 }

@@ -11,6 +11,9 @@ public:
     // Raises EGlOutOfBalance when the receipt's lines do not balance within
     // each fund; the caller cancels then.
     void PostToLedger(TCRReceipt& receipt);
+    // What a receipt's save posts: the receipt, when the ledger is posted
+    // per receipt and the receipt is no summary receipt; else nothing.
+    static void PostWhenSaved(TCRReceipt& receipt);
     void Run(TCRReceipt& receipt) { PostToLedger(receipt); }
     // The name the receipt side uses.
     void Execute(TCRReceipt& receipt) { PostToLedger(receipt); }

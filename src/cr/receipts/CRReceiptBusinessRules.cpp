@@ -888,9 +888,7 @@ void TCRReceiptBusinessRules::SaveData()
     r.RecordWarnings();
     // Posting by receipt: the ledger rows go with the receipt's rows into
     // the same apply, or neither does.
-    const TCROption* options = CurrentCrOption();
-    if (options && options->PosttoGLViaReceipts() && r.CurrentStatus() != TCrReceiptStatusEnum::esSummary)
-        TCRPostOneReceipt().PostToLedger(r);
+    TCRPostOneReceipt::PostWhenSaved(r);
 }
 
 void TCRReceiptBusinessRules::DiscardSaveRows()
