@@ -198,6 +198,10 @@ bool TIncCombo::ListVisible() const
 void TIncCombo::OpenDropDown(TDropDownState state)
 {
     if (!engine_.DropDownAllowed() || ListVisible()) return;
+    if (listAway_) {
+        showListAgain();
+        return;
+    }
     if (!list_) list_ = new TIncDropDownList(*this);
     if (OnDropDown) OnDropDown(*this, state);
     try {
@@ -206,14 +210,7 @@ void TIncCombo::OpenDropDown(TDropDownState state)
         engine_.ListOpened();
         list_->SetTopRow(IncListTopRow(list_->CurrentRow(), engine_.RowsShown, engine_.DropDownOptions.MaxRows,
                                        engine_.Items().Count()));
-        const QPoint origin = mapToGlobal(QPoint(0, 0));
-        const QScreen* screen = this->screen();
-        const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-        const TIncRect placed = PlaceDropDown(
-            TIncRect{origin.x(), origin.y(), width(), height()}, list_->Layout().Width, list_->Layout().Height,
-            TIncRect{available.x(), available.y(), available.width(), available.height()}, AlignHorizontally,
-            AlignVertically);
-        list_->move(placed.Left, placed.Top);
+        placeList();
         list_->show();
         fitTextMargins();
     } catch (...) {
@@ -224,15 +221,57 @@ void TIncCombo::OpenDropDown(TDropDownState state)
     }
 }
 
+void TIncCombo::placeList()
+{
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    const QScreen* screen = this->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const TIncRect placed = PlaceDropDown(TIncRect{origin.x(), origin.y(), width(), height()}, list_->Layout().Width,
+                                          list_->Layout().Height,
+                                          TIncRect{available.x(), available.y(), available.width(), available.height()},
+                                          AlignHorizontally, AlignVertically);
+    list_->move(placed.Left, placed.Top);
+}
+
 void TIncCombo::CloseDropDown()
 {
     // A close-up handler that moves the focus away closes the list again
     // (focus out) while it still shows: one close-up per closing.
-    if (!ListVisible() || closing_) return;
+    if (closing_ || (!ListVisible() && !listAway_)) return;
     const QScopedValueRollback<bool> closing(closing_, true);
     if (!closeChoosing_) letGoOfListMoves();
     if (OnCloseUp) OnCloseUp(*this);
-    list_->hide();  // listHidden() follows from the hide
+    if (std::exchange(listAway_, false))
+        listClosed();  // hidden already
+    else
+        list_->hide();  // listHidden() follows from the hide
+}
+
+void TIncCombo::putListAway()
+{
+    if (!ListVisible()) return;
+    listAway_ = true;
+    list_->hide();
+}
+
+void TIncCombo::showListAgain()
+{
+    if (!listAway_ || !list_ || !engine_.DropDownAllowed()) return;
+    listAway_ = false;
+    // The rows may have been read again meanwhile.
+    list_->Relayout();
+    list_->ScrollToCurrent();
+    placeList();
+    list_->show();
+    fitTextMargins();
+}
+
+bool TIncCombo::listMakesWay() const
+{
+    // Hidden by Qt while the clerk is still in the box: every list closes
+    // when another window comes up (a message, a window the clerk switches
+    // to, another program's).
+    return isVisible() && isEnabled() && window()->focusWidget() == this;
 }
 
 void TIncCombo::closeWithChoice()
@@ -258,10 +297,24 @@ void TIncCombo::letGoOfListMoves()
 void TIncCombo::listHidden()
 {
     if (!closing_) {
-        // Closed from outside (a click elsewhere): no choice.
+        // Another window came up over the box's: the clerk has not left the
+        // box, which keeps what it holds, and its list shows again as it was
+        // when the window is active again.
+        if (listAway_ || listMakesWay()) {
+            listAway_ = true;
+            list_->ScrollTimer().stop();
+            fitTextMargins();
+            return;
+        }
+        // Closed from outside otherwise: no choice.
         letGoOfListMoves();
         if (OnCloseUp) OnCloseUp(*this);
     }
+    listClosed();
+}
+
+void TIncCombo::listClosed()
+{
     list_->ScrollTimer().stop();
     fitTextMargins();
     // Closing the list runs the add strategy; its error must not reach the
@@ -317,11 +370,22 @@ void TIncCombo::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
     pushDisplay();  // the edit's own focus handling may select on its own
+    // Back from another window: the list put away shows again, once the
+    // activation has settled.
+    if (listAway_)
+        QTimer::singleShot(0, this, [this] {
+            if (hasFocus() && isActiveWindow()) showListAgain();
+        });
 }
 
 void TIncCombo::focusOutEvent(QFocusEvent* event)
 {
-    if (event->reason() != Qt::PopupFocusReason) CloseDropDown();
+    // Another window taking the activation is no leaving: the list makes
+    // way. A popup taking the focus is the list itself.
+    if (event->reason() == Qt::ActiveWindowFocusReason)
+        putListAway();
+    else if (event->reason() != Qt::PopupFocusReason)
+        CloseDropDown();
     QLineEdit::focusOutEvent(event);
     if (event->reason() != Qt::PopupFocusReason) fitTextMargins();
 }
@@ -411,6 +475,8 @@ void TIncCombo::keyPressEvent(QKeyEvent* event)
 
 bool TIncCombo::event(QEvent* event)
 {
+    // A box hidden (its tab, its window) is left: a list put away closes.
+    if (event->type() == QEvent::Hide && listAway_) CloseDropDown();
     // Keep the edit's own shortcuts (undo, redo, paste...) away: the keys go
     // through keyPressEvent above.
     if (event->type() == QEvent::ShortcutOverride) {
@@ -750,12 +816,27 @@ void TIncDropDownList::paintEvent(QPaintEvent*)
 
 void TIncDropDownList::mousePressEvent(QMouseEvent* event)
 {
+    // A press in another program's window, which is about to take the
+    // activation: the list makes way, as for any other window.
+    if (pressOutsideTheProgram(*event)) {
+        combo_.putListAway();
+        return;
+    }
     if (event->button() != Qt::LeftButton || !combo_.Engine().EditAllowed()) return;
     const int row = RowAt(event->position().toPoint());
     selecting_ = true;
     rowPicked_ = row >= 0;
     scrollTimer_.start(IncListScrollInterval(0));
     if (row >= 0) qor::CallGuarded([&] { combo_.Engine().SelectListRow(row); });
+}
+
+bool TIncDropDownList::pressOutsideTheProgram(const QMouseEvent& event) const
+{
+    if (rect().contains(event.position().toPoint())) return false;
+    const QPoint at = event.globalPosition().toPoint();
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->frameGeometry().contains(at)) return false;
+    return true;
 }
 
 void TIncDropDownList::mouseMoveEvent(QMouseEvent* event)

@@ -158,7 +158,17 @@ private:
     void pushDisplay();
     void pullSelection();
     void fitTextMargins();
+    void placeList();
     void listHidden();
+    // The tail of every close: the engine's close (the add strategy).
+    void listClosed();
+    // Another window comes up over the box's, or takes the activation, while
+    // the list is open: the list is hidden without closing (no close-up, no
+    // moves let go), and shows again as it was when the clerk is back in the
+    // box's window; leaving the box, or the program's close, closes it then.
+    void putListAway();
+    void showListAgain();
+    bool listMakesWay() const;
     // Closes the list as the clerk's choice (see CloseUpChoseRow).
     void closeWithChoice();
     void letGoOfListMoves();
@@ -180,6 +190,7 @@ private:
     bool closeChoosing_ = false;
     bool pushing_ = false;
     bool exitChoseAnotherRow_ = false;
+    bool listAway_ = false;  // see putListAway
 };
 
 // The list window: rows of cells, an optional title row, a vertical scroll
@@ -214,6 +225,8 @@ protected:
 
 private:
     int dataTop() const;
+    // A press beside every window of the program: in another program's.
+    bool pressOutsideTheProgram(const QMouseEvent& event) const;
     TIncCombo& combo_;
     TIncListLayout layout_;
     QScrollBar* scrollBar_;

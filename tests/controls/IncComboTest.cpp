@@ -13,10 +13,12 @@
 #include <QTest>
 
 #include "IncCombo.h"
+#include "OtherWindows.h"
 #include "QorApplicationExceptions.h"
 #include "QorBeep.h"
 #include "QorComboList.h"
 #include "QorExceptions.h"
+#include "QorScriptedDialogPresenter.h"
 #include "TestSupport.h"
 
 namespace {
@@ -751,6 +753,93 @@ TEST_F(IncComboTestForm, ARowMovedToAndLetGoIsNoChoice)
     }
 }
 
+// Another window coming up over the form while a list is open (the message
+// refusing a letter the database cannot store, a window the clerk switches
+// to, a press in another program's window) is no close: the box keeps its
+// text, selection and row, no close-up runs, and the list shows again when
+// the form is active again. Then the list closes as the clerk closes it: the
+// row only moved to is let go on Escape, the letters typed are taken on
+// Return.
+TEST_F(IncComboTestForm, AListMakesWayForAnotherWindowAndShowsAgainAsItWas)
+{
+    TQorScriptedDialogPresenter presenter;
+    const TScopedDialogPresenter scope(presenter);
+    const auto key = [](TIncCombo& combo, Qt::Key k) {
+        QTest::keyClick(combo.ListVisible() ? static_cast<QWidget*>(combo.ListWindow()) : &combo, k);
+        QApplication::processEvents();
+    };
+    struct Road {
+        const char* name;
+        std::function<void(TIncCombo&)> comeAndGo;
+        bool message;
+    };
+    const Road roads[] = {
+        {"a letter refused, its message over the form",
+         [&](TIncCombo& combo) {
+             const qortest::MessageOverWindow messages(presenter, form);
+             qortest::typeLetters(combo.ListWindow(), QString::fromUtf8("\u03A9"));
+         },
+         true},
+        {"another window and back", [this](TIncCombo&) { qortest::SwitchToAnotherWindowAndBack(form); }, false},
+        {"a press in another program's window, and back",
+         [this](TIncCombo& combo) {
+             TIncDropDownList& list = *combo.ListWindow();
+             QTest::mouseClick(&list, Qt::LeftButton, {}, list.mapFromGlobal(QPoint(-5000, -5000)));
+             QApplication::processEvents();
+             qortest::SwitchToAnotherWindowAndBack(form);
+         },
+         false},
+    };
+    struct Case {
+        const char* name;
+        TIncCombo* combo;
+        std::function<void(TIncCombo&)> open;
+        const char* shown;
+        const char* selected;
+        Qt::Key close;
+        bool chose;
+        const char* after;  // the text once closed
+    };
+    const Case cases[] = {
+        {"moved in the list, then Escape", department,
+         [&](TIncCombo& c) {
+             for (int i = 0; i < 3; ++i) key(c, Qt::Key_Down);
+         },
+         "Police", "Police", Qt::Key_Escape, false, "Clerk"},
+        {"letters typed, then Return", customer, [](TIncCombo& c) { QTest::keyClicks(&c, "bro"); }, "Brown, Michael",
+         "wn, Michael", Qt::Key_Return, true, "Brown, Michael"},
+    };
+    for (const Road& road : roads) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(road.name) + ": " + c.name);
+            std::vector<bool> chose;
+            c.combo->OnCloseUp = [&](TIncCombo& combo) { chose.push_back(combo.CloseUpChoseRow()); };
+            c.combo->Engine().AutoDropDown = TAutoDropDown::adChanged;
+            department->SelectByKey("2");
+            customer->AssignText("");
+            presenter.Messages.clear();
+            ASSERT_NO_FATAL_FAILURE(refocus(c.combo));
+            c.open(*c.combo);
+            ASSERT_TRUE(c.combo->ListVisible());
+            ASSERT_EQ(c.combo->Text(), c.shown);
+            const int row = c.combo->ItemIndex();
+            ASSERT_NO_FATAL_FAILURE(road.comeAndGo(*c.combo));
+            EXPECT_EQ(presenter.Messages.size(), road.message ? 1u : 0u);
+            EXPECT_TRUE(QTest::qWaitFor([&c] { return c.combo->ListVisible(); }, 1000)) << "the list shows again";
+            EXPECT_TRUE(chose.empty()) << "no close-up";
+            EXPECT_EQ(c.combo->Text(), c.shown);
+            EXPECT_EQ(c.combo->selectedText().toStdString(), c.selected);
+            EXPECT_EQ(c.combo->ItemIndex(), row);
+            key(*c.combo, c.close);
+            EXPECT_FALSE(c.combo->ListVisible());
+            EXPECT_EQ(chose, std::vector<bool>{c.chose});
+            EXPECT_EQ(c.combo->Text(), c.after);
+            EXPECT_TRUE(handler.Messages.empty()) << ::testing::PrintToString(handler.Messages);
+            c.combo->OnCloseUp = nullptr;
+        }
+    }
+}
+
 // A name or its beginning typed faster than the look-up, then Return or Tab
 // on the open list: the same keys choose the same row whether the box lists
 // every customer or types ahead, the look-up still waiting for its timer or
@@ -763,7 +852,8 @@ TEST_F(IncComboTestForm, TheSameKeysChooseTheSameRowInBothListModesAtAnySpeed)
         Qt::Key key;
         bool chooses;
     };
-    const Road roads[] = {{"Return", Qt::Key_Return, true}, {"Tab", Qt::Key_Tab, true}, {"Escape", Qt::Key_Escape, false}};
+    const Road roads[] = {
+        {"Return", Qt::Key_Return, true}, {"Tab", Qt::Key_Tab, true}, {"Escape", Qt::Key_Escape, false}};
     struct Typed {
         const char* letters;
         bool lookedUp;  // the look-up ran after the last letter

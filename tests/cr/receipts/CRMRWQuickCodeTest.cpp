@@ -14,6 +14,7 @@
 #include "CrReceiptsTestDb.h"
 #include "CrReceiptsWindowTest.h"
 #include "CrTyping.h"
+#include "OtherWindows.h"
 #include "QORCurrencyEdit.h"
 #include "TestSupport.h"
 
@@ -335,8 +336,8 @@ TEST_F(CrQuickCodeBox, TheSameKeysLoadTheSameQuickCodeAtAnySpeed)
         {"Permit typed whole over Permits, Tab at once", "Permits", "Permit", false, "PERMIT", "NONE", false},
         // Blanks after the letters are no part of the name.
         {"PARK and a blank, Tab at once", nullptr, "PARK ", false, "Park", "FLAT", false},
-        {"on Edit: Permit and a blank over Permits, the look-up run, Tab", "Permits", "Permit ", true, "PERMIT",
-         "NONE", true},
+        {"on Edit: Permit and a blank over Permits, the look-up run, Tab", "Permits", "Permit ", true, "PERMIT", "NONE",
+         true},
     };
     for (const bool typeAhead : {false, true}) {
         SCOPED_TRACE(typeAhead ? "a hundred quick codes: the box types ahead" : "the box lists every quick code");
@@ -374,6 +375,77 @@ TEST_F(CrQuickCodeBox, TheSameKeysLoadTheSameQuickCodeAtAnySpeed)
             EXPECT_EQ(receipt().CRReceiptDetails().Count(), 1) << lines;
             EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
             ASSERT_TRUE(run(&TCRMRWForm::actCancelExecute)) << ::testing::PrintToString(errors);
+        }
+    }
+}
+
+// The box being typed into, its list open, keeps its text and row when
+// another window comes up over the receipt and goes: the message refusing
+// a letter the database cannot store, or a window the clerk switches to and
+// back from. "Per" completed to Permits, or its completion refused; the
+// list shows again, and Tab then takes what the box held.
+TEST_F(CrQuickCodeBox, TheBoxKeepsItsTextAndRowWhileAnotherWindowComesAndGoes)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    struct Road {
+        const char* name;
+        bool refusal;  // else the switch to another window and back
+    };
+    const Road roads[] = {{"a letter refused, its message over the window", true}, {"another window and back", false}};
+    struct Case {
+        const char* typed;
+        bool refuseCompletion;  // Backspace after the letters
+        const char* held;       // the box before and after the other window
+        const char* selected;
+        const char* line;  // the line Tab loads then, or null: none
+    };
+    const Case cases[] = {
+        {"Per", false, "Permits", "mits", "FLAT"},
+        {"Per", true, "Per", "", nullptr},
+    };
+    for (const bool typeAhead : {false, true}) {
+        SCOPED_TRACE(typeAhead ? "a hundred quick codes: the box types ahead" : "the box lists every quick code");
+        openWithQuickCodes(typeAhead);
+        for (const Road& road : roads) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(road.name) + ": " + c.held);
+                errors.clear();
+                presenter.Messages.clear();
+                SetOptions("d", true);  // the cancel below drops the options held in memory only
+                ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+                receipt().SetCustomerName("Baker, Maria");
+                ASSERT_NO_FATAL_FAILURE(activate());
+                ASSERT_NO_FATAL_FAILURE(clickIntoText(quick()));
+                lookUp();
+                typeQuickCode(c.typed);
+                if (c.refuseCompletion) key(quick(), Qt::Key_Backspace);
+                ASSERT_EQ(quick().Text(), c.held);
+                ASSERT_EQ(quick().selectedText().toStdString(), c.selected);
+                ASSERT_TRUE(quick().ListVisible());
+                const int row = quick().ItemIndex();
+                if (road.refusal) {
+                    const qortest::MessageOverWindow messages(presenter, *form);
+                    // The key reaches the open list, which hands it to the box.
+                    qortest::typeLetters(quick().ListWindow(), QString::fromUtf8("\u03C0"));
+                    ASSERT_EQ(texts().size(), 1u);
+                    EXPECT_EQ(texts().front().rfind("Quick Code holds characters the database cannot store: ", 0), 0u)
+                        << texts().front();
+                } else {
+                    ASSERT_NO_FATAL_FAILURE(qortest::SwitchToAnotherWindowAndBack(*form));
+                }
+                // The list shows again once the window is active.
+                EXPECT_TRUE(QTest::qWaitFor([this] { return quick().ListVisible(); }, 1000)) << "the list shows again";
+                EXPECT_EQ(quick().Text(), c.held);
+                EXPECT_EQ(quick().selectedText().toStdString(), c.selected);
+                EXPECT_EQ(quick().ItemIndex(), row);
+                EXPECT_EQ(receipt().CRReceiptDetails().Count(), 0) << "nothing chosen yet";
+                key(quick(), Qt::Key_Tab);
+                const std::string lines = shown();
+                EXPECT_EQ(lines.substr(0, lines.find(' ')), c.line ? c.line : "cash") << lines;
+                EXPECT_EQ(quick().Text(), c.held);
+                EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+                ASSERT_TRUE(run(&TCRMRWForm::actCancelExecute)) << ::testing::PrintToString(errors);
+            }
         }
     }
 }
