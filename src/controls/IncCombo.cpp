@@ -17,6 +17,7 @@
 #include "QorAnsi.h"
 #include "QorApplicationExceptions.h"
 #include "QorBeep.h"
+#include "QorControlText.h"
 #include "QorDialogs.h"
 #include "QorStorableText.h"
 #include "QorStrUtils.h"
@@ -515,10 +516,13 @@ void TIncCombo::EditPaste()
 bool TIncCombo::refuseUnstorable(const std::string& text)
 {
     if (!qor::holdsAnsiMarker(text)) return false;
-    // The field is the property the binder binds the control to
-    // (cbCustomerName: "Customer Name").
-    const std::string property = DropLowerCasePrefix(objectName().toStdString());
-    const std::string field = property.empty() ? std::string("The text") : qor::PropertyCaption(property);
+    // The field as the clerk reads it beside the box; without a label, the
+    // property the binder binds the box to (cbCustomerName: "Customer Name").
+    std::string field = ControlCaption(this);
+    if (field.empty()) {
+        const std::string property = DropLowerCasePrefix(objectName().toStdString());
+        field = property.empty() ? std::string("The text") : qor::PropertyCaption(property);
+    }
     ShowMsgDialog(qor::UnstorableTextMessage(field, text), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     return true;
 }

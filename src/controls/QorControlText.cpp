@@ -1,7 +1,10 @@
 #include "QorControlText.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -39,4 +42,65 @@ bool SetControlText(QWidget* control, std::string_view text)
         return false;
     }
     return true;
+}
+
+namespace {
+
+// The layout, under `layout`, whose own item `control` is.
+QLayout* controlTextLayoutOf(QLayout* layout, const QWidget* control)
+{
+    if (!layout) return nullptr;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == control) return layout;
+        if (QLayout* inner = controlTextLayoutOf(item->layout(), control)) return inner;
+    }
+    return nullptr;
+}
+
+const QLabel* controlTextLabelBefore(const QWidget* control)
+{
+    const QWidget* parent = control->parentWidget();
+    QLayout* layout = parent ? controlTextLayoutOf(parent->layout(), control) : nullptr;
+    if (!layout) return nullptr;
+    const int index = layout->indexOf(const_cast<QWidget*>(control));
+    if (auto* form = qobject_cast<QFormLayout*>(layout))
+        return qobject_cast<const QLabel*>(form->labelForField(const_cast<QWidget*>(control)));
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+        for (int c = column - 1; c >= 0; --c) {
+            const QLayoutItem* item = grid->itemAtPosition(row, c);
+            if (!item || !item->widget()) continue;
+            return qobject_cast<const QLabel*>(item->widget());
+        }
+        return nullptr;
+    }
+    auto* box = qobject_cast<QBoxLayout*>(layout);
+    if (!box || index <= 0 ||
+        (box->direction() != QBoxLayout::LeftToRight && box->direction() != QBoxLayout::RightToLeft))
+        return nullptr;
+    return qobject_cast<const QLabel*>(box->itemAt(index - 1)->widget());
+}
+
+}  // namespace
+
+std::string ControlCaption(const QWidget* control)
+{
+    if (!control) return {};
+    const QLabel* label = nullptr;
+    for (const QLabel* candidate : control->window()->findChildren<QLabel*>())
+        if (candidate->buddy() == control) label = candidate;
+    if (!label) label = controlTextLabelBefore(control);
+    if (!label) return {};
+    QString caption;
+    const QString text = label->text();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // "&&" shows one "&"; a single "&" marks the mnemonic.
+        if (text.at(i) == u'&' && ++i == text.size()) break;
+        caption += text.at(i);
+    }
+    caption = caption.trimmed();
+    if (caption.endsWith(u':')) caption.chop(1);
+    return qor::qStringToAnsi(caption.trimmed());
 }

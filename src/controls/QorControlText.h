@@ -13,3 +13,9 @@ class QWidget;
 std::string ControlText(const QWidget* control);
 // Sets that text; false when the widget holds no text of its own.
 bool SetControlText(QWidget* control, std::string_view text);
+// The name a clerk reads for a control on its form: the text of the label
+// that is its buddy, else of the label before it in its row of the layout
+// (the cell to its left, the label of its form row, the widget before it in
+// a horizontal box), without the mnemonic's "&" and the closing ":"; empty
+// when no label names it.
+std::string ControlCaption(const QWidget* control);

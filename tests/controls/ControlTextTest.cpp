@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -60,4 +63,57 @@ TEST(ControlText, PlainComboSelectsAnItemAndOtherWidgetsHoldNoText)
     EXPECT_FALSE(SetControlText(&plain, "x"));
     EXPECT_EQ(ControlText(&plain), "");
     EXPECT_EQ(ControlText(nullptr), "");
+}
+
+// A control is named as the clerk reads it on its form: its buddy label, else
+// the label before it in its layout row; the mnemonic's "&" and the closing
+// ":" are no part of the name, "&&" is one "&".
+TEST(ControlText, AControlIsNamedByTheLabelBesideIt)
+{
+    QWidget form;
+    auto* rows = new QVBoxLayout(&form);
+    auto* grid = new QGridLayout;
+    rows->addLayout(grid);
+    auto* buddied = new QLineEdit;
+    auto* buddy = new QLabel(QStringLiteral("&Department:"));
+    buddy->setBuddy(buddied);
+    grid->addWidget(new QLabel(QStringLiteral("Elsewhere:")), 0, 0);
+    grid->addWidget(buddied, 0, 1);
+    rows->addWidget(buddy);  // a buddy need not stand beside its control
+    auto* inGrid = new QLineEdit;
+    grid->addWidget(new QLabel(QStringLiteral("Payment Method: ")), 1, 0);
+    grid->addWidget(inGrid, 1, 2);
+    auto* gridWithout = new QLineEdit;
+    grid->addWidget(gridWithout, 2, 1);
+    auto* formRows = new QFormLayout;
+    rows->addLayout(formRows);
+    auto* inForm = new QLineEdit;
+    formRows->addRow(QStringLiteral("Fees && &Fines:"), inForm);
+    auto* inBox = new QLineEdit;
+    auto* box = new QHBoxLayout;
+    rows->addLayout(box);
+    box->addWidget(new QLabel(QStringLiteral("Quick Code")));
+    box->addWidget(inBox);
+    auto* afterEdit = new QLineEdit;
+    box->addWidget(afterEdit);
+    auto* alone = new QLineEdit;
+    rows->addWidget(alone);
+    const struct Case {
+        const char* name;
+        QWidget* control;
+        const char* caption;
+    } cases[] = {
+        {"its buddy", buddied, "Department"},
+        {"the label to its left in a grid", inGrid, "Payment Method"},
+        {"no label to its left in a grid", gridWithout, ""},
+        {"its form row's label", inForm, "Fees & Fines"},
+        {"the label before it in a row", inBox, "Quick Code"},
+        {"an edit before it in a row", afterEdit, ""},
+        {"no label", alone, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ControlCaption(c.control), c.caption);
+    }
+    EXPECT_EQ(ControlCaption(nullptr), "");
 }

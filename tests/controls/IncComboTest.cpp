@@ -753,6 +753,34 @@ TEST_F(IncComboTestForm, ARowMovedToAndLetGoIsNoChoice)
     }
 }
 
+// Letters the database cannot store are refused naming the field as the
+// clerk reads it on the form: the label beside the box. A box no label
+// names is named by the property it is bound to.
+TEST_F(IncComboTestForm, ARefusalNamesTheFieldByTheLabelBesideTheBox)
+{
+    TQorScriptedDialogPresenter presenter;
+    const TScopedDialogPresenter scope(presenter);
+    auto* unlabelled = new TIncCombo(&form);
+    unlabelled->setObjectName("cbCrPaymentTypeId");
+    unlabelled->Engine().Style = TComboStyle::csIncSearchEdit;
+    form.layout()->addWidget(unlabelled);
+    const struct Case {
+        TIncCombo* combo;
+        const char* field;
+    } cases[] = {{department, "Department"}, {customer, "Customer"}, {unlabelled, "Cr Payment Type Id"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        presenter.Messages.clear();
+        ASSERT_NO_FATAL_FAILURE(refocus(c.combo));
+        qortest::typeLetters(c.combo, QString::fromUtf8("\u0416"));
+        ASSERT_EQ(presenter.Messages.size(), 1u);
+        const std::string& message = presenter.Messages.front().Text;
+        EXPECT_EQ(message.rfind(std::string(c.field) + " holds characters the database cannot store: ", 0), 0u)
+            << message;
+        EXPECT_EQ(c.combo->Text(), "");
+    }
+}
+
 // Another window coming up over the form while a list is open (the message
 // refusing a letter the database cannot store, a window the clerk switches
 // to, a press in another program's window) is no close: the box keeps its

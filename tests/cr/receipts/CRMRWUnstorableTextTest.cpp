@@ -1,13 +1,15 @@
 // Letters the database cannot store (Greek, Chinese: Windows-1252 lacks
 // them) typed, pasted or given by the Edit menu into Manage Receipts' payer
-// and address boxes: each is refused at once naming the field, the box keeps
-// what it held and Save stores nothing of them. Letters it can store (é, ü,
-// ß) are stored as typed.
+// and address boxes: each is refused at once naming the field by its label,
+// the box keeps what it held and Save stores nothing of them. Letters it can
+// store (é, ü, ß) are stored as typed. Every box of the window names its
+// field as the clerk reads it beside the box.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
+#include <functional>
 #include <string>
 
 #include "CRMRWDetailFrme.h"
@@ -72,11 +74,10 @@ TEST_F(CrUnstorableText, LettersTheDatabaseCannotStoreAreRefusedInThePayerBoxes)
         const char* field;
         const char* shown;  // the box then: each key is judged alone, a paste whole
     } cases[] = {
-        {"a Greek name typed", true, "Παπαδόπουλος", CrTextRoad::Keys, "Customer Name", "Baker, Maria"},
-        {"a Greek street typed", false, "Οδός Ερμού 12", CrTextRoad::Keys, "Address 1", "  12"},
-        {"a Chinese street pasted", false, "北京市朝阳区", CrTextRoad::Paste, "Address 1", ""},
-        {"a Greek name by the Edit menu", true, "Παπαδόπουλος", CrTextRoad::EditMenu, "Customer Name",
-         "Baker, Maria"},
+        {"a Greek name typed", true, "Παπαδόπουλος", CrTextRoad::Keys, "Payer", "Baker, Maria"},
+        {"a Greek street typed", false, "Οδός Ερμού 12", CrTextRoad::Keys, "Address", "  12"},
+        {"a Chinese street pasted", false, "北京市朝阳区", CrTextRoad::Paste, "Address", ""},
+        {"a Greek name by the Edit menu", true, "Παπαδόπουλος", CrTextRoad::EditMenu, "Payer", "Baker, Maria"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,6 +111,46 @@ TEST_F(CrUnstorableText, LettersTheDatabaseCannotStoreAreRefusedInThePayerBoxes)
         ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute)) << ::testing::PrintToString(errors);
         EXPECT_EQ(Col("CUSTOMER_NAME || '|' || ADDRESS1", receipt().CrReceiptId()),
                   qor::qStringToAnsi(QString::fromUtf8("Müller, Jürgen|Große Straße 5")));
+    }
+}
+
+// Each box of the window, the detail's, the list's department filter and
+// the quick search's, refuses such a letter naming the field by the label
+// the clerk reads beside it.
+TEST_F(CrUnstorableText, EachBoxNamesItsFieldByItsLabel)
+{
+    qortest::UserWithRights clerk(db, "clerk", kCrMrwAllRights);
+    open();
+    ASSERT_NO_FATAL_FAILURE(activate());
+    const struct Case {
+        std::function<TIncCombo*()> box;
+        const char* field;
+        bool onNew;  // else while browsing: the filter takes no letters on a receipt being entered
+    } cases[] = {
+        {[this] { return form->cbDeptFilter(); }, "Department", false},
+        {[this] { return search->cbCustomer(); }, "Payer Name", false},
+        {[this] { return search->cbStatusFilter(); }, "Status", false},
+        {[this] { return search->cbPaymentMethod(); }, "Payment Method", false},
+        {[this] { return frame().cbCrdeptid(); }, "Department", true},
+        {[this] { return frame().cbQuickCode(); }, "Quick Code", true},
+        {[this] { return frame().cbCrPaymentTypeId(); }, "Payment Method", true},
+        {[this] { return &payer(); }, "Payer", true},
+        {[this] { return &street(); }, "Address", true},
+    };
+    bool onNew = false;
+    for (const Case& c : cases) {
+        if (c.onNew && !onNew) {
+            ASSERT_TRUE(run(&TCRMRWForm::actNewExecute)) << ::testing::PrintToString(errors);
+            onNew = true;
+        }
+        TIncCombo* box = c.box();
+        SCOPED_TRACE(box->objectName().toStdString());
+        presenter.Messages.clear();
+        qortest::typeLetters(box, QString::fromUtf8("Ж"));
+        ASSERT_EQ(presenter.Messages.size(), 1u) << "refused";
+        const std::string& message = presenter.Messages.front().Text;
+        EXPECT_EQ(message.rfind(std::string(c.field) + " holds characters the database cannot store: ", 0), 0u)
+            << message;
     }
 }
 

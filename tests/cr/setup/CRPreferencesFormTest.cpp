@@ -478,6 +478,31 @@ TEST_F(CrPreferencesTest, TheFieldsOfTheFirstReceiptAreReadableAtTheDefaultSize)
     }
 }
 
+// The workstation's boxes name their fields as the clerk reads them beside
+// each box when they refuse letters the database cannot store.
+TEST_F(CrPreferencesTest, TheWorkstationBoxesRefuseLettersNamingTheirLabels)
+{
+    TCRPrefsPanelUserConfigFrame frame;
+    frame.ShowUserOptions();
+    const struct Case {
+        TIncCombo* box;
+        const char* field;
+    } cases[] = {
+        {frame.cbDepartment(), "Department"},
+        {frame.cbPaymentType(), "Payment Method"},
+        {frame.cbReceiptPrinter(), "Receipt Printer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        presenter.Messages.clear();
+        qortest::typeLetters(c.box, QString::fromUtf8("\u0416"));
+        ASSERT_EQ(presenter.Messages.size(), 1u) << "refused";
+        const std::string& message = presenter.Messages.front().Text;
+        EXPECT_EQ(message.rfind(std::string(c.field) + " holds characters the database cannot store: ", 0), 0u)
+            << message;
+    }
+}
+
 // With 102 departments the Department box reads its rows as typed, after
 // "<Add New>". Whatever the box shows at OK, the workstation's default is a
 // department or none: a row moved to in the list and let go, or a text typed
