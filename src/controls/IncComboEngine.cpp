@@ -394,12 +394,13 @@ void TIncComboEngine::Exit()
 void TIncComboEngine::DropTrailingBlanks()
 {
     const size_t last = text_.find_last_not_of(' ');
-    if (last == std::string::npos || last + 1 == text_.size()) return;
+    if (text_.empty() || (last != std::string::npos && last + 1 == text_.size())) return;
     // A row whose own text ends in the blanks is that row.
     if (firstRowOfText(text_) >= 0) return;
-    const std::string letters = text_.substr(0, last + 1);
+    // Blanks alone are no text: the box is empty, as it looks.
+    const std::string letters = last == std::string::npos ? std::string() : text_.substr(0, last + 1);
     int row = firstRowOfText(letters);
-    if (row < 0 && list_) {
+    if (row < 0 && list_ && !letters.empty()) {
         // A type-ahead box holds the rows of the letters read last.
         try {
             readRowsFor(letters);

@@ -252,7 +252,8 @@ public:
     void KeepFocus();
     // Blanks typed after the last letter are no part of the text: the box
     // keeps its letters, shown as their row's own text when they name a row
-    // whole (read through the type-ahead list when the rows held lack it).
+    // whole (read through the type-ahead list when the rows held lack it);
+    // blanks alone leave it empty.
     // Leaving runs it, and so does the list closed on the clerk's choice.
     void DropTrailingBlanks();
     // The visit starts on row `row` (-1: none) under the text shown, which

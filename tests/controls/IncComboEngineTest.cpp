@@ -250,8 +250,7 @@ void expectTypedRows(const std::vector<std::string>& names, const std::vector<st
         for (const IncTypedRowCase& c : cases) {
             IncEngineHarness h(style, names, keys);
             if (*c.held) h.combo.SelectByKey(c.held);
-            SCOPED_TRACE(std::string(style == kStrict ? "strict, " : "free text, ") + h.combo.Text() + ", " +
-                         c.script);
+            SCOPED_TRACE(std::string(style == kStrict ? "strict, " : "free text, ") + h.combo.Text() + ", " + c.script);
             h.enter();
             h.combo.SelectAll();
             h.type(c.script);
@@ -276,41 +275,39 @@ void expectTypedRows(const std::vector<std::string>& names, const std::vector<st
 TEST(IncComboEngineTest, ATextTypedWholeIsItsRow)
 {
     const std::vector<std::string> keys = {"1", "2", "3", "4", "5", "6", "7", "8"};
-    expectTypedRows({"Caf\xE9 Services", "Park", "Parking", "Parks", "Parks and Recreation", "Smith", "Smith",
-                     "Smithers"},
-                    keys,
-                    {
-                        {"5", "parks", "Parks", "4"},
-                        {"5", "parks~", "Parks", "4"},  // Delete: no completion left to take back
-                        {"3", "park", "Park", "2"},
-                        {"8", "smith", "Smith", "6"},
-                        {"8", "smith~", "Smith", "6"},
-                        {"", "cafe s", "Caf\xE9 Services", "1"},
-                        {"", "caf\xE9 services", "Caf\xE9 Services", "1"},
-                        // Controls.
-                        {"5", "par", "Parks and Recreation", "5"},
-                        {"7", "smith", "Smith", "7"},
-                        {"5", "parks ", "Parks and Recreation", "5"},
-                    });
+    expectTypedRows(
+        {"Caf\xE9 Services", "Park", "Parking", "Parks", "Parks and Recreation", "Smith", "Smith", "Smithers"}, keys,
+        {
+            {"5", "parks", "Parks", "4"},
+            {"5", "parks~", "Parks", "4"},  // Delete: no completion left to take back
+            {"3", "park", "Park", "2"},
+            {"8", "smith", "Smith", "6"},
+            {"8", "smith~", "Smith", "6"},
+            {"", "cafe s", "Caf\xE9 Services", "1"},
+            {"", "caf\xE9 services", "Caf\xE9 Services", "1"},
+            // Controls.
+            {"5", "par", "Parks and Recreation", "5"},
+            {"7", "smith", "Smith", "7"},
+            {"5", "parks ", "Parks and Recreation", "5"},
+        });
     // The longer rows spelt as typed, in the order a sorted list holds them.
-    expectTypedRows({"Cafeteria", "Caf\xE9", "Dupont, Renee", "Dupont, Ren\xE9", "PARK", "Parking", "SMITH",
-                     "Smithers, Jo"},
-                    keys,
-                    {
-                        {"", "Smith", "SMITH", "7"},
-                        {"8", "Smith", "SMITH", "7"},
-                        {"", "Park", "PARK", "5"},
-                        {"6", "Park", "PARK", "5"},
-                        {"", "Cafe", "Caf\xE9", "2"},
-                        {"1", "Cafe", "Caf\xE9", "2"},
-                        {"", "dupont, rene", "Dupont, Ren\xE9", "4"},
-                        {"3", "dupont, rene", "Dupont, Ren\xE9", "4"},
-                        // Controls.
-                        {"7", "Smithe", "Smithers, Jo", "8"},
-                        {"", "Parki", "Parking", "6"},
-                        {"", "Cafet", "Cafeteria", "1"},
-                        {"4", "dupont, renee", "Dupont, Renee", "3"},
-                    });
+    expectTypedRows(
+        {"Cafeteria", "Caf\xE9", "Dupont, Renee", "Dupont, Ren\xE9", "PARK", "Parking", "SMITH", "Smithers, Jo"}, keys,
+        {
+            {"", "Smith", "SMITH", "7"},
+            {"8", "Smith", "SMITH", "7"},
+            {"", "Park", "PARK", "5"},
+            {"6", "Park", "PARK", "5"},
+            {"", "Cafe", "Caf\xE9", "2"},
+            {"1", "Cafe", "Caf\xE9", "2"},
+            {"", "dupont, rene", "Dupont, Ren\xE9", "4"},
+            {"3", "dupont, rene", "Dupont, Ren\xE9", "4"},
+            // Controls.
+            {"7", "Smithe", "Smithers, Jo", "8"},
+            {"", "Parki", "Parking", "6"},
+            {"", "Cafet", "Cafeteria", "1"},
+            {"4", "dupont, renee", "Dupont, Renee", "3"},
+        });
 }
 
 // Of rows alike but for an accent or a capital, the one spelt as typed is
@@ -730,8 +727,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Leaving, blanks typed after the letters are no part of the text: the
 // letters of a row are that row, shown as the row spells itself; other
-// letters stay without the blanks; a row whose own text ends in blanks is
-// that row as typed.
+// letters stay without the blanks, and blanks alone leave the box empty; a
+// row whose own text ends in blanks is that row as typed.
 TEST(IncComboEngineTest, LeavingDropsTheBlanksTypedAfterTheLetters)
 {
     const std::vector<std::string> rows = {"SMITH", "Smithers, Jo", "Tab "};
@@ -748,6 +745,7 @@ TEST(IncComboEngineTest, LeavingDropsTheBlanksTypedAfterTheLetters)
         {"a longer row's letters", kEdit, "smithers, jo  ", "Smithers, Jo", 1, true},
         {"letters of no row", kEdit, "Quinn ", "Quinn", -1, true},
         {"a row ending in a blank", kEdit, "Tab ", "Tab ", 2, true},
+        {"blanks alone", kEdit, "   ", "", -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -53,9 +53,9 @@ protected:
         crtest::CrReceiptsWindow::SetUp();
         forgetPayerCounts();
         // Each department with a code RS of its own for the receipt's line.
-        const std::pair<int, const char*> departments[] = {
-            {301, "PARK"},       {302, "Parking"}, {303, "Caf\xE9"},  {304, "Cafeteria"},
-            {311, "R\xE9sum\xE9"}, {312, "Resume"},  {313, "RESUME"}};
+        const std::pair<int, const char*> departments[] = {{301, "PARK"},      {302, "Parking"},      {303, "Caf\xE9"},
+                                                           {304, "Cafeteria"}, {311, "R\xE9sum\xE9"}, {312, "Resume"},
+                                                           {313, "RESUME"}};
         for (const auto& [id, name] : departments) {
             Exec("insert into CR_DEPARTMENTS (CR_DEPT_ID, DEPT_NAME, DEP_NAME_UPPER, ACTIVE_YN) values (" +
                  std::to_string(id) + ", '" + name + "', '" + qor::Upper1252(name) + "', 'Y')");
@@ -63,15 +63,18 @@ protected:
             AddCodeRow(id * 10, id, 1, "0");
         }
         CrTranCodesConfigure().ClearCodeCache();
-        const std::tuple<int, const char*, const char*> payers[] = {
-            {41, "SMITH", "1 Main St"},         {42, "Smithers, Jo", "2 Side St"},
-            {43, "Dupont, Ren\xE9", "3 Rue Haute"}, {44, "Dupont, Renee", "4 Low St"},
-            {45, "M\xFCller, Hans", "5 Lake Rd"},   {46, "Muller, Hans", "6 Hill Rd"}};
+        const std::tuple<int, const char*, const char*> payers[] = {{41, "SMITH", "1 Main St"},
+                                                                    {42, "Smithers, Jo", "2 Side St"},
+                                                                    {43, "Dupont, Ren\xE9", "3 Rue Haute"},
+                                                                    {44, "Dupont, Renee", "4 Low St"},
+                                                                    {45, "M\xFCller, Hans", "5 Lake Rd"},
+                                                                    {46, "Muller, Hans", "6 Hill Rd"}};
         for (const auto& [id, name, street] : payers)
-            Exec("insert into CR_CUSTOMERS (CR_CUSTOMER_ID, CUSTOMER_NAME, CUSTOMER_NAME_UPPER, ADDRESS1, CITY, STATE, "
-                 "ZIPCODE, ACTIVEYN) values (" +
-                 std::to_string(id) + ", '" + name + "', '" + qor::Upper1252(name) + "', '" + street +
-                 "', 'Reading', 'PA', '19601', 'y')");
+            Exec(
+                "insert into CR_CUSTOMERS (CR_CUSTOMER_ID, CUSTOMER_NAME, CUSTOMER_NAME_UPPER, ADDRESS1, CITY, STATE, "
+                "ZIPCODE, ACTIVEYN) values (" +
+                std::to_string(id) + ", '" + name + "', '" + qor::Upper1252(name) + "', '" + street +
+                "', 'Reading', 'PA', '19601', 'y')");
     }
     void TearDown() override
     {
@@ -90,7 +93,8 @@ protected:
         AddTypeAheadDepartments();
         Exec(
             "execute block as declare i integer = 0; begin while (i < 760) do begin "
-            "insert into CR_CUSTOMERS (CR_CUSTOMER_ID, CUSTOMER_NAME, CUSTOMER_NAME_UPPER, ACTIVEYN) values (1000 + :i, "
+            "insert into CR_CUSTOMERS (CR_CUSTOMER_ID, CUSTOMER_NAME, CUSTOMER_NAME_UPPER, ACTIVEYN) values (1000 + "
+            ":i, "
             "'Payer ' || lpad(:i, 3, '0'), 'PAYER ' || lpad(:i, 3, '0'), 'y'); i = i + 1; end end");
         forgetPayerCounts();
     }
@@ -201,6 +205,12 @@ TEST_P(CrTypedName, TheBoxShowsHoldsAndStoresTheRowTyped)
     ASSERT_TRUE(run(&TCRMRWForm::actSaveExecute))
         << ::testing::PrintToString(texts()) << ::testing::PrintToString(errors);
     EXPECT_EQ(Col(c.payer ? "CUSTOMER_NAME || '|' || coalesce(ADDRESS1, '')" : "CR_DEPT_ID", id), c.stored);
+    if (c.payer) {
+        // The copy the list searches by is the name's, in capitals.
+        const std::string stored = c.stored;
+        EXPECT_EQ(Col("'[' || CUSTOMER_NAME_UPPER || ']'", id),
+                  "[" + qor::Upper1252(stored.substr(0, stored.find('|'))) + "]");
+    }
 }
 
 constexpr bool kPayer = true;
@@ -217,74 +227,86 @@ std::string crTypedNameCaseName(const ::testing::TestParamInfo<CrTypedNameCase>&
 
 INSTANTIATE_TEST_SUITE_P(
     ANameTypedWholeBesideALongerOne, CrTypedName,
-    ::testing::Values(
-        CrTypedNameCase{"ParkWholeListNewTab", kDepartment, nullptr, "Park", kWholeList, kNew, CrLeaving::Tab, "PARK",
-                        "301"},
-        CrTypedNameCase{"ParkTypeAheadEditSave", kDepartment, nullptr, "Park", kTypeAhead, kEdit, CrLeaving::Save,
-                        "PARK", "301"},
-        CrTypedNameCase{"ParkOverParkingTypeAheadNewTab", kDepartment, "Parking", "Park", kTypeAhead, kNew,
-                        CrLeaving::Tab, "PARK", "301"},
-        CrTypedNameCase{"CafeWholeListEditClickElsewhere", kDepartment, nullptr, "Cafe", kWholeList, kEdit,
-                        CrLeaving::ClickElsewhere, "Caf\xE9", "303"},
-        CrTypedNameCase{"CafeTypeAheadNewReturn", kDepartment, nullptr, "Cafe", kTypeAhead, kNew, CrLeaving::Return,
-                        "Caf\xE9", "303"},
-        CrTypedNameCase{"SmithWholeListNewSave", kPayer, nullptr, "Smith", kWholeList, kNew, CrLeaving::Save, "SMITH",
-                        "SMITH|1 Main St"},
-        CrTypedNameCase{"SmithTypeAheadEditTab", kPayer, nullptr, "Smith", kTypeAhead, kEdit, CrLeaving::Tab, "SMITH",
-                        "SMITH|1 Main St"},
-        CrTypedNameCase{"SmithOverSmithersTypeAheadNewTab", kPayer, "Smithers, Jo", "Smith", kTypeAhead, kNew,
-                        CrLeaving::Tab, "SMITH", "SMITH|1 Main St"},
-        CrTypedNameCase{"DupontWholeListEditReturn", kPayer, nullptr, "dupont, rene", kWholeList, kEdit,
-                        CrLeaving::Return, "Dupont, Ren\xE9", "Dupont, Ren\xE9|3 Rue Haute"},
-        CrTypedNameCase{"DupontTypeAheadNewClickElsewhere", kPayer, nullptr, "dupont, rene", kTypeAhead, kNew,
-                        CrLeaving::ClickElsewhere, "Dupont, Ren\xE9", "Dupont, Ren\xE9|3 Rue Haute"}),
+    ::testing::Values(CrTypedNameCase{"ParkWholeListNewTab", kDepartment, nullptr, "Park", kWholeList, kNew,
+                                      CrLeaving::Tab, "PARK", "301"},
+                      CrTypedNameCase{"ParkTypeAheadEditSave", kDepartment, nullptr, "Park", kTypeAhead, kEdit,
+                                      CrLeaving::Save, "PARK", "301"},
+                      CrTypedNameCase{"ParkOverParkingTypeAheadNewTab", kDepartment, "Parking", "Park", kTypeAhead,
+                                      kNew, CrLeaving::Tab, "PARK", "301"},
+                      CrTypedNameCase{"CafeWholeListEditClickElsewhere", kDepartment, nullptr, "Cafe", kWholeList,
+                                      kEdit, CrLeaving::ClickElsewhere, "Caf\xE9", "303"},
+                      CrTypedNameCase{"CafeTypeAheadNewReturn", kDepartment, nullptr, "Cafe", kTypeAhead, kNew,
+                                      CrLeaving::Return, "Caf\xE9", "303"},
+                      CrTypedNameCase{"SmithWholeListNewSave", kPayer, nullptr, "Smith", kWholeList, kNew,
+                                      CrLeaving::Save, "SMITH", "SMITH|1 Main St"},
+                      CrTypedNameCase{"SmithTypeAheadEditTab", kPayer, nullptr, "Smith", kTypeAhead, kEdit,
+                                      CrLeaving::Tab, "SMITH", "SMITH|1 Main St"},
+                      CrTypedNameCase{"SmithOverSmithersTypeAheadNewTab", kPayer, "Smithers, Jo", "Smith", kTypeAhead,
+                                      kNew, CrLeaving::Tab, "SMITH", "SMITH|1 Main St"},
+                      CrTypedNameCase{"DupontWholeListEditReturn", kPayer, nullptr, "dupont, rene", kWholeList, kEdit,
+                                      CrLeaving::Return, "Dupont, Ren\xE9", "Dupont, Ren\xE9|3 Rue Haute"},
+                      CrTypedNameCase{"DupontTypeAheadNewClickElsewhere", kPayer, nullptr, "dupont, rene", kTypeAhead,
+                                      kNew, CrLeaving::ClickElsewhere, "Dupont, Ren\xE9",
+                                      "Dupont, Ren\xE9|3 Rue Haute"}),
     crTypedNameCaseName);
 
 // A trailing blank typed after a name: the name of a row is that row, a
 // name of no row is stored without the blank and with no row's address.
 INSTANTIATE_TEST_SUITE_P(
     ANameTypedWithATrailingBlank, CrTypedName,
-    ::testing::Values(
-        CrTypedNameCase{"SmithBlankWholeListNewTab", kPayer, nullptr, "Smith ", kWholeList, kNew, CrLeaving::Tab,
-                        "SMITH", "SMITH|1 Main St"},
-        CrTypedNameCase{"SmithBlankTypeAheadNewTab", kPayer, nullptr, "Smith ", kTypeAhead, kNew, CrLeaving::Tab,
-                        "SMITH", "SMITH|1 Main St"},
-        CrTypedNameCase{"SmithBlankWholeListEditSave", kPayer, nullptr, "Smith ", kWholeList, kEdit,
-                        CrLeaving::Save, "SMITH", "SMITH|1 Main St"},
-        CrTypedNameCase{"SmithBlankTypeAheadEditClickElsewhere", kPayer, nullptr, "Smith ", kTypeAhead, kEdit,
-                        CrLeaving::ClickElsewhere, "SMITH", "SMITH|1 Main St"},
-        CrTypedNameCase{"QuinnBlankWholeListNewTab", kPayer, nullptr, "Quinn ", kWholeList, kNew, CrLeaving::Tab,
-                        "Quinn", "Quinn|"},
-        CrTypedNameCase{"QuinnBlankTypeAheadEditReturn", kPayer, "SMITH", "Quinn ", kTypeAhead, kEdit,
-                        CrLeaving::Return, "Quinn", "Quinn|"},
-        CrTypedNameCase{"ParkBlankWholeListNewTab", kDepartment, nullptr, "Park ", kWholeList, kNew, CrLeaving::Tab,
-                        "PARK", "301"},
-        CrTypedNameCase{"ParkBlankTypeAheadNewTab", kDepartment, nullptr, "Park ", kTypeAhead, kNew, CrLeaving::Tab,
-                        "PARK", "301"},
-        CrTypedNameCase{"ParkBlankTypeAheadEditReturn", kDepartment, nullptr, "Park ", kTypeAhead, kEdit,
-                        CrLeaving::Return, "PARK", "301"}),
+    ::testing::Values(CrTypedNameCase{"SmithBlankWholeListNewTab", kPayer, nullptr, "Smith ", kWholeList, kNew,
+                                      CrLeaving::Tab, "SMITH", "SMITH|1 Main St"},
+                      CrTypedNameCase{"SmithBlankTypeAheadNewTab", kPayer, nullptr, "Smith ", kTypeAhead, kNew,
+                                      CrLeaving::Tab, "SMITH", "SMITH|1 Main St"},
+                      CrTypedNameCase{"SmithBlankWholeListEditSave", kPayer, nullptr, "Smith ", kWholeList, kEdit,
+                                      CrLeaving::Save, "SMITH", "SMITH|1 Main St"},
+                      CrTypedNameCase{"SmithBlankTypeAheadEditClickElsewhere", kPayer, nullptr, "Smith ", kTypeAhead,
+                                      kEdit, CrLeaving::ClickElsewhere, "SMITH", "SMITH|1 Main St"},
+                      CrTypedNameCase{"QuinnBlankWholeListNewTab", kPayer, nullptr, "Quinn ", kWholeList, kNew,
+                                      CrLeaving::Tab, "Quinn", "Quinn|"},
+                      CrTypedNameCase{"QuinnBlankTypeAheadEditReturn", kPayer, "SMITH", "Quinn ", kTypeAhead, kEdit,
+                                      CrLeaving::Return, "Quinn", "Quinn|"},
+                      CrTypedNameCase{"ParkBlankWholeListNewTab", kDepartment, nullptr, "Park ", kWholeList, kNew,
+                                      CrLeaving::Tab, "PARK", "301"},
+                      CrTypedNameCase{"ParkBlankTypeAheadNewTab", kDepartment, nullptr, "Park ", kTypeAhead, kNew,
+                                      CrLeaving::Tab, "PARK", "301"},
+                      CrTypedNameCase{"ParkBlankTypeAheadEditReturn", kDepartment, nullptr, "Park ", kTypeAhead, kEdit,
+                                      CrLeaving::Return, "PARK", "301"}),
     crTypedNameCaseName);
+
+// Blanks alone typed as the payer: the box shows no name, and no name is
+// stored, neither the blanks nor their capitals.
+INSTANTIATE_TEST_SUITE_P(APayerOfBlanks, CrTypedName,
+                         ::testing::Values(CrTypedNameCase{"BlanksWholeListNewTab", kPayer, nullptr, "   ", kWholeList,
+                                                           kNew, CrLeaving::Tab, "", "|"},
+                                           CrTypedNameCase{"BlanksTypeAheadEditTab", kPayer, nullptr, "   ", kTypeAhead,
+                                                           kEdit, CrLeaving::Tab, "", "|"},
+                                           CrTypedNameCase{"BlanksWholeListEditClickElsewhere", kPayer, nullptr, "   ",
+                                                           kWholeList, kEdit, CrLeaving::ClickElsewhere, "", "|"},
+                                           CrTypedNameCase{"BlanksTypeAheadNewReturn", kPayer, nullptr, "   ",
+                                                           kTypeAhead, kNew, CrLeaving::Return, "", "|"}),
+                         crTypedNameCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     TheTwinTypedInATypeAheadBox, CrTypedName,
-    ::testing::Values(
-        CrTypedNameCase{"ResumeOverAccentedNewTab", kDepartment, "R\xE9sum\xE9", "Resume", kTypeAhead, kNew,
-                        CrLeaving::Tab, "Resume", "312"},
-        CrTypedNameCase{"ResumeOverAccentedEditSave", kDepartment, "R\xE9sum\xE9", "Resume", kTypeAhead, kEdit,
-                        CrLeaving::Save, "Resume", "312"},
-        CrTypedNameCase{"AccentedOverCapitalsNewClickElsewhere", kDepartment, "RESUME", "R\xE9sum\xE9", kTypeAhead,
-                        kNew, CrLeaving::ClickElsewhere, "R\xE9sum\xE9", "311"},
-        CrTypedNameCase{"AccentedOverResumeEditReturn", kDepartment, "Resume", "R\xE9sum\xE9", kTypeAhead, kEdit,
-                        CrLeaving::Return, "R\xE9sum\xE9", "311"},
-        CrTypedNameCase{"MullerOverUmlautNewTab", kPayer, "M\xFCller, Hans", "Muller, Hans", kTypeAhead, kNew,
-                        CrLeaving::Tab, "Muller, Hans", "Muller, Hans|6 Hill Rd"},
-        CrTypedNameCase{"MullerOverUmlautEditClickElsewhere", kPayer, "M\xFCller, Hans", "Muller, Hans", kTypeAhead,
-                        kEdit, CrLeaving::ClickElsewhere, "Muller, Hans", "Muller, Hans|6 Hill Rd"},
-        CrTypedNameCase{"UmlautOverMullerEditSave", kPayer, "Muller, Hans", "M\xFCller, Hans", kTypeAhead, kEdit,
-                        CrLeaving::Save, "M\xFCller, Hans", "M\xFCller, Hans|5 Lake Rd"},
-        // Twins but for case: their rows are read together.
-        CrTypedNameCase{"ResumeOverCapitalsNewTab", kDepartment, "RESUME", "Resume", kTypeAhead, kNew, CrLeaving::Tab,
-                        "Resume", "312"}),
+    ::testing::Values(CrTypedNameCase{"ResumeOverAccentedNewTab", kDepartment, "R\xE9sum\xE9", "Resume", kTypeAhead,
+                                      kNew, CrLeaving::Tab, "Resume", "312"},
+                      CrTypedNameCase{"ResumeOverAccentedEditSave", kDepartment, "R\xE9sum\xE9", "Resume", kTypeAhead,
+                                      kEdit, CrLeaving::Save, "Resume", "312"},
+                      CrTypedNameCase{"AccentedOverCapitalsNewClickElsewhere", kDepartment, "RESUME", "R\xE9sum\xE9",
+                                      kTypeAhead, kNew, CrLeaving::ClickElsewhere, "R\xE9sum\xE9", "311"},
+                      CrTypedNameCase{"AccentedOverResumeEditReturn", kDepartment, "Resume", "R\xE9sum\xE9", kTypeAhead,
+                                      kEdit, CrLeaving::Return, "R\xE9sum\xE9", "311"},
+                      CrTypedNameCase{"MullerOverUmlautNewTab", kPayer, "M\xFCller, Hans", "Muller, Hans", kTypeAhead,
+                                      kNew, CrLeaving::Tab, "Muller, Hans", "Muller, Hans|6 Hill Rd"},
+                      CrTypedNameCase{"MullerOverUmlautEditClickElsewhere", kPayer, "M\xFCller, Hans", "Muller, Hans",
+                                      kTypeAhead, kEdit, CrLeaving::ClickElsewhere, "Muller, Hans",
+                                      "Muller, Hans|6 Hill Rd"},
+                      CrTypedNameCase{"UmlautOverMullerEditSave", kPayer, "Muller, Hans", "M\xFCller, Hans", kTypeAhead,
+                                      kEdit, CrLeaving::Save, "M\xFCller, Hans", "M\xFCller, Hans|5 Lake Rd"},
+                      // Twins but for case: their rows are read together.
+                      CrTypedNameCase{"ResumeOverCapitalsNewTab", kDepartment, "RESUME", "Resume", kTypeAhead, kNew,
+                                      CrLeaving::Tab, "Resume", "312"}),
     crTypedNameCaseName);
 
 }  // namespace
