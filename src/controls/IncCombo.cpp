@@ -74,6 +74,14 @@ void TIncCombo::textChangedBehind(const QString& text)
     // row follows it.
     const std::string ansi = qor::qStringToAnsi(text);
     if (ansi == engine_.Text()) return;
+    // So does the edit's own paste of the X selection (the middle button):
+    // letters the database cannot store are refused as in any paste, the box
+    // showing again what it held.
+    if (qor::holdsAnsiMarker(ansi)) {
+        pushDisplay();
+        refuseUnstorable(ansi);
+        return;
+    }
     qor::CallGuarded([&] { engine_.AssignText(ansi); });
 }
 

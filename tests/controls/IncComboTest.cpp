@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "IncCombo.h"
+#include "MiddleButtonPaste.h"
 #include "OtherWindows.h"
 #include "QorApplicationExceptions.h"
 #include "QorBeep.h"
@@ -778,6 +779,42 @@ TEST_F(IncComboTestForm, ARefusalNamesTheFieldByTheLabelBesideTheBox)
         EXPECT_EQ(message.rfind(std::string(c.field) + " holds characters the database cannot store: ", 0), 0u)
             << message;
         EXPECT_EQ(c.combo->Text(), "");
+    }
+}
+
+// The X selection pasted with the middle button goes past the engine (the
+// edit inserts it itself): letters the database cannot store are refused at
+// once as in any paste, the box keeping what it held; other letters are
+// taken.
+TEST_F(IncComboTestForm, AMiddleButtonPasteIsRefusedAsAnyPaste)
+{
+    TQorScriptedDialogPresenter presenter;
+    const TScopedDialogPresenter scope(presenter);
+    const struct Case {
+        const char* name;
+        const char* held;
+        const char* pasted;
+        const char* shown;
+        bool refused;
+    } cases[] = {
+        {"Greek letters into an empty box", "", "\u0391\u03B8\u03AE\u03BD\u03B1", "", true},
+        {"a Chinese street over a name", "Adams, Ruth", "\u5317\u4EAC", "Adams, Ruth", true},
+        {"a name Windows-1252 holds", "", "M\u00FCller", "M\xFCller", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        presenter.Messages.clear();
+        customer->AssignText(c.held);
+        ASSERT_NO_FATAL_FAILURE(refocus(customer));
+        qortest::MiddleButtonPaste(*customer, QString::fromUtf8(c.pasted));
+        QApplication::processEvents();
+        EXPECT_EQ(customer->Text(), c.shown);
+        EXPECT_EQ(customer->text().toStdString(), QString::fromLatin1(c.shown).toStdString());
+        ASSERT_EQ(presenter.Messages.size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            const std::string& message = presenter.Messages.front().Text;
+            EXPECT_EQ(message.rfind("Customer holds characters the database cannot store: ", 0), 0u) << message;
+        }
     }
 }
 

@@ -1,9 +1,10 @@
 // Letters the database cannot store (Greek, Chinese: Windows-1252 lacks
-// them) typed, pasted or given by the Edit menu into Manage Receipts' payer
-// and address boxes: each is refused at once naming the field by its label,
-// the box keeps what it held and Save stores nothing of them. Letters it can
-// store (é, ü, ß) are stored as typed. Every box of the window names its
-// field as the clerk reads it beside the box.
+// them) typed, pasted (also with the middle button) or given by the Edit
+// menu into Manage Receipts' payer and address boxes: each is refused at
+// once naming the field by its label, the box keeps what it held and Save
+// stores nothing of them. Letters it can store (é, ü, ß) are stored as
+// typed. Every box of the window names its field as the clerk reads it
+// beside the box.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include "CRMRWPayerFrme.h"
 #include "CrReceiptsWindowTest.h"
 #include "IncCombo.h"
+#include "MiddleButtonPaste.h"
 #include "QorAnsi.h"
 #include "TestSupport.h"
 
@@ -23,7 +25,7 @@ namespace {
 
 using crtest::kCrMrwAllRights;
 
-enum class CrTextRoad { Keys, Paste, EditMenu };
+enum class CrTextRoad { Keys, Paste, EditMenu, MiddleButton };
 
 class CrUnstorableText : public crtest::CrReceiptsWindow {
 protected:
@@ -46,6 +48,9 @@ protected:
             case CrTextRoad::EditMenu:
                 QApplication::clipboard()->setText(text);
                 box.EditPaste();
+                break;
+            case CrTextRoad::MiddleButton:
+                qortest::MiddleButtonPaste(box, text);
                 break;
         }
         if (box.FillTimer().isActive()) box.FireFillTimer();
@@ -78,6 +83,7 @@ TEST_F(CrUnstorableText, LettersTheDatabaseCannotStoreAreRefusedInThePayerBoxes)
         {"a Greek street typed", false, "Οδός Ερμού 12", CrTextRoad::Keys, "Address", "  12"},
         {"a Chinese street pasted", false, "北京市朝阳区", CrTextRoad::Paste, "Address", ""},
         {"a Greek name by the Edit menu", true, "Παπαδόπουλος", CrTextRoad::EditMenu, "Payer", "Baker, Maria"},
+        {"a Greek name by the middle button", true, "Παπαδόπουλος", CrTextRoad::MiddleButton, "Payer", "Baker, Maria"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
